@@ -1,0 +1,43 @@
+#pragma once
+// The one global error state. A failure is posted here and the failing routine returns its
+// plain failure flag; the first code posted wins until the error report has run.
+
+#include <cstdint>
+
+namespace korvel {
+
+using ErrorCode = uint16_t;
+
+inline constexpr ErrorCode kSystemError = 512;
+inline constexpr ErrorCode kUserCancelled = 700;
+inline constexpr ErrorCode kAlertAlreadyShown = 701;
+inline constexpr ErrorCode kOutOfMemory = 710;
+inline constexpr ErrorCode kListedError = 751;
+inline constexpr uint16_t kUnknownSystemErrorNumber = 65535;
+
+struct ErrorState {
+  bool errorPending = false;
+  bool userCancel = false;
+  uint16_t systemErrorNumber = 0;
+  ErrorCode errorCode = 0;
+  ErrorCode lastReportedCode = 0;
+};
+
+const ErrorState& GetErrorState();
+
+void PostError(ErrorCode code);
+bool PostErrorIf(bool failed, ErrorCode code);
+bool ErrorPending();
+bool PollErrorPending();
+bool PollUserCancel();
+void PostUserCancel();
+void PostSystemError(uint16_t number);
+void PostLastSystemError();
+void PostDialogBoxError();
+void PostUnknownSystemError();
+void ClearError();
+void ClearLastErrorCode();
+void ResetErrorState();
+void SoundBeep();
+
+}  // namespace korvel

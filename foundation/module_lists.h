@@ -1,0 +1,28 @@
+#pragma once
+// The lists that start-up runs before anything else: every module's reset, the capability
+// flags, and the initialisers that allocate the modules' first handles.
+
+#include <cstdint>
+#include <span>
+
+namespace korvel {
+
+inline constexpr uint32_t kOffscreenBudgetBytes = 8388608;
+
+struct ModuleReset {
+  const char* name;
+  void (*routine)();
+};
+
+// The resets in the order ResetModuleStates runs them.
+std::span<const ModuleReset> ModuleResetList();
+
+void ResetModuleStates();
+bool ClearCapabilityFlags();
+bool CapabilityFlag(int flag);
+bool InitRuntimeServices();
+
+uint32_t OffscreenMemoryBudget();
+void SetOffscreenBudget(uint32_t bytes);
+
+}  // namespace korvel

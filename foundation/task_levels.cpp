@@ -1,0 +1,116 @@
+#include "foundation/task_levels.h"
+
+#include "foundation/debug_assert.h"
+#include "foundation/module_lists.h"
+#include "os/window.h"
+#include "platform/event_pump.h"
+#include "platform/task_table.h"
+
+namespace korvel {
+
+namespace {
+
+TaskState state;
+
+bool IsValidLevel(TaskLevel level) { return level >= 0 && level < kTaskLevelCount; }
+
+uint32_t LevelBit(TaskLevel level) { return uint32_t{1} << (level & 31); }
+
+}  // namespace
+
+const TaskState& GetTaskState() { return state; }
+
+bool TaskIsPending(TaskLevel level) {
+  return IsValidLevel(level) && (state.pendingSet & LevelBit(level)) != 0;
+}
+
+// A level outside 0-25 would never be cleared by its (empty) routine and would spin the
+// loop for ever, so it is ignored.
+void PostTaskTo(TaskState& tasks, TaskLevel level) {
+  KORVEL_DEBUG_ASSERT(IsValidLevel(level), "task level outside 0-25");
+  if (!IsValidLevel(level)) return;
+  uint32_t bit = LevelBit(level);
+  if ((tasks.pendingSet & bit) != 0) return;
+  tasks.pendingSet |= bit;
+  if (level > tasks.highestPending) {
+    tasks.highestPending = level;
+    tasks.preemptionFlag = level > tasks.runningLevel;
+  }
+}
+
+void ClearTaskFrom(TaskState& tasks, TaskLevel level) {
+  KORVEL_DEBUG_ASSERT(IsValidLevel(level), "task level outside 0-25");
+  if (!IsValidLevel(level)) return;
+  uint32_t bit = LevelBit(level);
+  if ((tasks.pendingSet & bit) == 0) return;
+  tasks.pendingSet &= ~bit;
+  if (level == tasks.highestPending) {
+    do {
+      --tasks.highestPending;
+    } while (tasks.highestPending >= 0 && (tasks.pendingSet & LevelBit(tasks.highestPending)) == 0);
+    tasks.preemptionFlag = tasks.highestPending > tasks.runningLevel;
+  }
+}
+
+void PostTask(TaskLevel level) { PostTaskTo(state, level); }
+void ClearTask(TaskLevel level) { ClearTaskFrom(state, level); }
+
+void MainLoop() {
+  for (;;) {
+    state.runningLevel = state.highestPending;
+    state.preemptionFlag = false;
+    if (state.runningLevel < 0) {
+      IdleUntilTaskPending();
+    } else {
+      CallRoutine(TaskForLevel(state.runningLevel));
+    }
+    if (state.quitFlag) return;
+  }
+}
+
+void RequestQuit() { state.quitFlag = true; }
+
+bool PollTaskPreemption() {
+  PollEventsOncePerTick();
+  return state.preemptionFlag;
+}
+
+bool NoTaskPending() { return state.highestPending < 0; }
+
+bool OnlyLowTasksPending() { return state.highestPending < 7; }
+
+bool RunTaskNow(TaskLevel level) {
+  KORVEL_DEBUG_ASSERT(IsValidLevel(level), "task level outside 0-25");
+  if (!TaskIsPending(level)) return false;
+  TaskLevel remembered = state.runningLevel;
+  state.runningLevel = level;
+  state.preemptionFlag = false;
+  CallRoutine(TaskForLevel(level));
+  state.preemptionFlag = state.highestPending > remembered;
+  state.runningLevel = remembered;
+  return true;
+}
+
+void ResetTasks() {
+  state.pendingSet = 0;
+  state.highestPending = kNoTaskLevel;
+  state.preemptionFlag = false;
+  state.quitFlag = false;
+}
+
+uint32_t CurrentTicks() { return os::Milliseconds() >> 4; }
+
+void IdleStepTask() {
+  ResetBitmapBudgetTask();
+  RunIdleStep();
+  ClearTask(0);
+}
+
+void ResetBitmapBudgetTask() {
+  SetOffscreenBudget(kOffscreenBudgetBytes);
+  ClearTask(25);
+}
+
+void PostIdleStep() { PostTask(0); }
+
+}  // namespace korvel

@@ -1,0 +1,59 @@
+#pragma once
+// The cooperative scheduler: 26 numbered task levels, the main loop that runs the highest
+// pending one, and the polls by which long work yields to more urgent levels.
+
+#include <cstdint>
+
+namespace korvel {
+
+using TaskLevel = int16_t;
+using TaskRoutine = void (*)();
+
+inline constexpr TaskLevel kNoTaskLevel = -1;
+inline constexpr TaskLevel kTaskLevelCount = 26;
+
+struct TaskState {
+  uint32_t pendingSet = 0;        // bit L set: level L is pending
+  bool quitFlag = false;          // set once by RequestQuit; ends MainLoop
+  TaskLevel runningLevel = kNoTaskLevel;
+  TaskLevel highestPending = kNoTaskLevel;
+  bool preemptionFlag = false;    // a level above the running one was posted
+};
+
+const TaskState& GetTaskState();
+bool TaskIsPending(TaskLevel level);
+
+void PostTask(TaskLevel level);
+void ClearTask(TaskLevel level);
+// The rules of posting and clearing, on any task record; PostTask and ClearTask apply them
+// to the program's own.
+void PostTaskTo(TaskState& tasks, TaskLevel level);
+void ClearTaskFrom(TaskState& tasks, TaskLevel level);
+void MainLoop();
+void RequestQuit();
+bool PollTaskPreemption();
+bool NoTaskPending();
+bool OnlyLowTasksPending();
+bool RunTaskNow(TaskLevel level);
+void ResetTasks();
+uint32_t CurrentTicks();
+
+// Routines taken from tables are called only through these.
+template <typename Result>
+Result CallRoutine(Result (*routine)()) {
+  return routine();
+}
+template <typename Result, typename Argument>
+Result CallWithArgument(Argument argument, Result (*routine)(Argument)) {
+  return routine(argument);
+}
+template <typename Result, typename A, typename B>
+Result CallWithTwoArguments(A a, B b, Result (*routine)(A, B)) {
+  return routine(a, b);
+}
+
+void IdleStepTask();
+void ResetBitmapBudgetTask();
+void PostIdleStep();
+
+}  // namespace korvel

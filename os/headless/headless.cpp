@@ -1,0 +1,127 @@
+#include "os/headless/headless.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace korvel::os {
+
+HeadlessBackend::HeadlessBackend() { Reset(); }
+
+void HeadlessBackend::Reset() {
+  queue_.clear();
+  idleHook_ = nullptr;
+  idleHookCalls_ = 0;
+  fetchCalls_ = 0;
+  clockMs_ = 0;
+  clockStepMs_ = 1;
+  focused_ = true;
+  escapeDown_ = false;
+  beeps_ = 0;
+  beepFails_ = false;
+  answers_.clear();
+  messageBoxes_.clear();
+  captured_ = false;
+  windowExists_ = false;
+  dialogError_ = 0;
+}
+
+void HeadlessBackend::QueueEvent(Event event) {
+  event.timeMs = clockMs_;
+  queue_.push_back(event);
+}
+
+std::optional<Event> HeadlessBackend::WaitEvent() {
+  ++fetchCalls_;
+  if (queue_.empty()) {
+    ++idleHookCalls_;
+    if (idleHook_) idleHook_();
+    if (queue_.empty()) {
+      Event close;
+      close.kind = EventKind::Close;
+      QueueEvent(close);
+    }
+  }
+  Event event = queue_.front();
+  queue_.pop_front();
+  return event;
+}
+
+std::optional<Event> HeadlessBackend::TakeEvent() {
+  ++fetchCalls_;
+  if (queue_.empty()) return std::nullopt;
+  Event event = queue_.front();
+  queue_.pop_front();
+  return event;
+}
+
+std::optional<Event> HeadlessBackend::TakeEventOfKind(EventFilter filter) {
+  for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+    if (EventPassesFilter(*it, filter)) {
+      Event event = *it;
+      queue_.erase(it);
+      return event;
+    }
+  }
+  return std::nullopt;
+}
+
+void HeadlessBackend::PostEvent(const Event& event) { QueueEvent(event); }
+
+uint32_t HeadlessBackend::Milliseconds() {
+  clockMs_ += clockStepMs_;
+  return clockMs_;
+}
+
+bool HeadlessBackend::IsEscapeDown() { return focused_ && escapeDown_; }
+
+bool HeadlessBackend::CaptureMouse() {
+  captured_ = true;
+  return true;
+}
+
+bool HeadlessBackend::ReleaseMouseCapture() {
+  captured_ = false;
+  return true;
+}
+
+bool HeadlessBackend::Beep() {
+  if (beepFails_) {
+    errno = EIO;
+    return false;
+  }
+  ++beeps_;
+  return true;
+}
+
+MessageBoxAnswer HeadlessBackend::ShowMessageBox(MessageBoxKind kind, const std::string& text) {
+  messageBoxes_.push_back({kind, text});
+  if (!answers_.empty()) {
+    MessageBoxAnswer answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+  }
+  return kind == MessageBoxKind::StopOk ? MessageBoxAnswer::Ok : MessageBoxAnswer::No;
+}
+
+bool HeadlessBackend::CreateMainWindow() {
+  windowExists_ = true;
+  return true;
+}
+
+void HeadlessBackend::DestroyMainWindow() { windowExists_ = false; }
+
+uint32_t HeadlessBackend::CommonDialogError() { return dialogError_; }
+
+std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+
+HeadlessBackend& Headless() {
+  auto* headless = dynamic_cast<HeadlessBackend*>(&CurrentBackend());
+  if (headless == nullptr) {
+    std::fputs("korvel: the headless backend is not in use\n", stderr);
+    std::abort();
+  }
+  return *headless;
+}
+
+}  // namespace korvel::os

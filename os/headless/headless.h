@@ -1,0 +1,99 @@
+#pragma once
+// The backend without a display. Events come from a queue that tests and scripts fill, the
+// clock is a fake that only moves when told to (or by a fixed step at every read), and
+// message boxes are answered from a script and logged.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "os/backend.h"
+
+namespace korvel::os {
+
+struct MessageBoxRecord {
+  MessageBoxKind kind;
+  std::string text;  // Mac Roman, as the program passed it
+};
+
+class HeadlessBackend final : public Backend {
+ public:
+  HeadlessBackend();
+
+  std::optional<Event> WaitEvent() override;
+  std::optional<Event> TakeEvent() override;
+  std::optional<Event> TakeEventOfKind(EventFilter filter) override;
+  void PostEvent(const Event& event) override;
+  uint32_t Milliseconds() override;
+  bool IsEscapeDown() override;
+  bool CaptureMouse() override;
+  bool ReleaseMouseCapture() override;
+  bool Beep() override;
+  MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& text) override;
+  bool CreateMainWindow() override;
+  void DestroyMainWindow() override;
+  uint32_t CommonDialogError() override;
+
+  // Back to the state of a fresh backend.
+  void Reset();
+
+  // The queue.
+  void QueueEvent(Event event);  // stamps the event with the clock
+  size_t QueuedEventCount() const { return queue_.size(); }
+  // Called by WaitEvent when the queue is empty. The default posts a close request; when a
+  // hook leaves the queue empty the close request is posted anyway, so a run always ends.
+  void SetIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
+  int IdleHookCalls() const { return idleHookCalls_; }
+  // How often the program asked for an event (waiting or not).
+  int FetchCalls() const { return fetchCalls_; }
+
+  // The clock: every read first adds the step (1 ms by default, 0 for exact timing).
+  void AdvanceClock(uint32_t ms) { clockMs_ += ms; }
+  void SetClock(uint32_t ms) { clockMs_ = ms; }
+  void SetClockStep(uint32_t ms) { clockStepMs_ = ms; }
+  uint32_t PeekClock() const { return clockMs_; }
+
+  // Keyboard focus and the Escape key.
+  void SetFocus(bool focused) { focused_ = focused; }
+  void SetEscapeDown(bool down) { escapeDown_ = down; }
+
+  // Beeps.
+  int BeepCount() const { return beeps_; }
+  void SetBeepFails(bool fails) { beepFails_ = fails; }
+
+  // Message boxes: answers are taken in order; without one a stop box answers Ok and a
+  // question No.
+  void ScriptMessageBoxAnswer(MessageBoxAnswer answer) { answers_.push_back(answer); }
+  const std::vector<MessageBoxRecord>& MessageBoxLog() const { return messageBoxes_; }
+  void ClearMessageBoxLog() { messageBoxes_.clear(); }
+
+  bool MouseCaptured() const { return captured_; }
+  bool MainWindowExists() const { return windowExists_; }
+  void SetCommonDialogError(uint32_t error) { dialogError_ = error; }
+
+ private:
+  std::deque<Event> queue_;
+  std::function<void()> idleHook_;
+  int idleHookCalls_ = 0;
+  int fetchCalls_ = 0;
+  uint32_t clockMs_ = 0;
+  uint32_t clockStepMs_ = 1;
+  bool focused_ = true;
+  bool escapeDown_ = false;
+  int beeps_ = 0;
+  bool beepFails_ = false;
+  std::deque<MessageBoxAnswer> answers_;
+  std::vector<MessageBoxRecord> messageBoxes_;
+  bool captured_ = false;
+  bool windowExists_ = false;
+  uint32_t dialogError_ = 0;
+};
+
+std::unique_ptr<Backend> MakeHeadlessBackend();
+
+// The backend in use, which must be the headless one (tests and scripted runs).
+HeadlessBackend& Headless();
+
+}  // namespace korvel::os

@@ -1,0 +1,7 @@
+#include "platform/floating_palettes.h"
+
+namespace korvel {
+
+void FollowCurrentVariable() {}
+
+}  // namespace korvel

@@ -1,0 +1,246 @@
+#include "platform/main_window.h"
+
+#include <algorithm>
+
+#include "foundation/error_state.h"
+#include "foundation/task_levels.h"
+#include "platform/graphics_state.h"
+#include "platform/shell_state.h"
+#include "platform/special_commands.h"
+#include "store/document.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr TaskLevel kDispatchLevel = 22;
+
+// Arrow keys reach the windows as these codes.
+constexpr uint8_t kLeftArrow = 28;
+constexpr uint8_t kRightArrow = 29;
+constexpr uint8_t kUpArrow = 30;
+constexpr uint8_t kDownArrow = 31;
+
+constexpr uint8_t kMacBullet = 165;
+constexpr uint8_t kMacInfinity = 176;
+
+bool ArrowCode(os::VirtualKey key, uint8_t& code) {
+  switch (key) {
+    case os::VirtualKey::Left: code = kLeftArrow; return true;
+    case os::VirtualKey::Up: code = kUpArrow; return true;
+    case os::VirtualKey::Right: code = kRightArrow; return true;
+    case os::VirtualKey::Down: code = kDownArrow; return true;
+    default: return false;
+  }
+}
+
+void HandleKeyDown(const os::Event& event) {
+  InputState& input = MutableInputState();
+  uint8_t code = 0;
+  if (event.key == os::VirtualKey::Shift) {
+    input.shiftKeyDown = true;
+  } else if (event.key == os::VirtualKey::Control) {
+    input.controlKeyDown = true;
+  } else if (ArrowCode(event.key, code)) {
+    DeliverKeyDown(code, event.repeat);
+  }
+}
+
+void HandleKeyUp(const os::Event& event) {
+  InputState& input = MutableInputState();
+  uint8_t code = 0;
+  if (event.key == os::VirtualKey::Shift) {
+    input.shiftKeyDown = false;
+  } else if (event.key == os::VirtualKey::Control) {
+    input.controlKeyDown = false;
+  } else if (ArrowCode(event.key, code)) {
+    DeliverKeyUp(code);
+  }
+}
+
+void HandleSize(const os::Event& event) {
+  ShellState& shell = MutableShellState();
+  if (!shell.mainWindowMade) return;
+  if (event.sizeType == os::SizeType::Maximised) {
+    shell.maximised = true;
+    shell.minimised = false;
+  } else {
+    shell.maximised = false;
+    shell.minimised = event.sizeType == os::SizeType::Minimised;
+  }
+}
+
+}  // namespace
+
+void MainWindowProc(const os::Event& event) {
+  switch (event.kind) {
+    case os::EventKind::Close:
+      QuitCommand();
+      break;
+    case os::EventKind::Size:
+      HandleSize(event);
+      break;
+    case os::EventKind::Activate:
+      MutableShellState().windowActive = event.active;
+      PostTask(kDispatchLevel);
+      break;
+    case os::EventKind::Paint:
+      PaintMainWindow(event.area);
+      break;
+    case os::EventKind::KeyDown:
+      HandleKeyDown(event);
+      break;
+    case os::EventKind::KeyUp:
+      HandleKeyUp(event);
+      break;
+    case os::EventKind::Char:
+      DeliverKeyDown(event.character, event.repeat);
+      break;
+    case os::EventKind::Command:
+      ClearLastErrorCode();
+      HandleCommandMessage(event.command);
+      break;
+    case os::EventKind::MouseMove:
+      RecordMouseState(event);
+      MutableInputState().cursorResetPending = true;
+      MutableInputState().cursorRecheck = true;
+      break;
+    case os::EventKind::MouseDown:
+    case os::EventKind::MouseUp:
+      RecordMouseState(event);
+      break;
+    case os::EventKind::Move:
+    case os::EventKind::MenuOpening:
+    case os::EventKind::ClipboardChanged:
+      // Handled by the window manager, the menu bar and the clipboard once they exist.
+      break;
+  }
+}
+
+void HandleCommandMessage(uint16_t id) {
+  switch (id) {
+    case 8001: DeliverKeyDown(kMacBullet, false); return;
+    case 8002: DeliverKeyDown(kMacInfinity, false); return;
+    case 8003: PostSpecialCommand(13); return;
+    case 8011: PostSpecialCommand(0); return;
+    case 8012: PostSpecialCommand(2); return;
+    case 8013: PostSpecialCommand(1); return;
+    case 8014: PostSpecialCommand(3); return;
+    case 8015: PostSpecialCommand(8); return;
+    case 8016: PostSpecialCommand(7); return;
+    default:
+      SnapshotEventModifiers();
+      // The menu decoder takes (id >> 5, id & 31) here once it exists.
+      ClearEventModifiers();
+      return;
+  }
+}
+
+void DeliverKeyDown(uint8_t macRomanCharacter, bool repeat) {
+  ClearLastErrorCode();
+  EventModifiers& modifiers = MutableEventModifiers();
+  modifiers.keyCharacter = macRomanCharacter;
+  modifiers.keyRepeat = repeat;
+  const InputState& input = GetInputState();
+  modifiers.xModifier = input.shiftKeyDown;
+  modifiers.yModifier = input.controlKeyDown;
+  modifiers.rightButtonModifier = input.rightButtonDown;
+  // The current window's KeyPressed operation runs here once windows exist.
+  ClearEventModifiers();
+}
+
+void DeliverKeyUp(uint8_t keyCode) {
+  EventModifiers& modifiers = MutableEventModifiers();
+  modifiers.keyCharacter = keyCode;
+  modifiers.keyRepeat = false;
+  const InputState& input = GetInputState();
+  modifiers.xModifier = input.shiftKeyDown;
+  modifiers.yModifier = input.controlKeyDown;
+  modifiers.rightButtonModifier = input.rightButtonDown;
+  // The current window's KeyReleased operation runs here once windows exist.
+  ClearEventModifiers();
+}
+
+void RecordMouseState(const os::Event& event) {
+  InputState& input = MutableInputState();
+  input.mousePoint = PixelPoint{event.v, event.h};
+  input.shiftKeyDown = event.shiftDown;
+  input.controlKeyDown = event.controlDown;
+  input.leftButtonDown = event.leftDown;
+  input.rightButtonDown = event.rightDown;
+  bool anyDown = input.leftButtonDown || input.rightButtonDown;
+  if (!anyDown && input.mouseCaptured) {
+    if (!os::ReleaseMouseCapture()) PostUnknownSystemError();
+    input.mouseCaptured = false;
+  } else if (anyDown && !input.mouseCaptured) {
+    os::CaptureMouse();
+    input.buttonWentDown = true;
+    input.mouseCaptured = true;
+  }
+}
+
+void SnapshotEventModifiers() {
+  const InputState& input = GetInputState();
+  EventModifiers& modifiers = MutableEventModifiers();
+  modifiers.xModifier = input.shiftKeyDown;
+  modifiers.yModifier = input.controlKeyDown;
+  modifiers.rightButtonModifier = input.rightButtonDown;
+  modifiers.eventPoint = input.mousePoint;
+}
+
+void ClearEventModifiers() {
+  EventModifiers& modifiers = MutableEventModifiers();
+  modifiers.xModifier = false;
+  modifiers.yModifier = false;
+  modifiers.rightButtonModifier = false;
+}
+
+bool IsShiftKeyDown() { return GetInputState().shiftKeyDown; }
+
+void PaintMainWindow(const os::EventRect& area) {
+  PostScreenPaletteTask();
+  if (area.left < area.right && area.top < area.bottom) {
+    ShellState& shell = MutableShellState();
+    PixelRect rect{area.top, area.left, area.bottom, area.right};
+    if (shell.pendingUpdateArea) {
+      PixelRect& pending = *shell.pendingUpdateArea;
+      pending.top = std::min(pending.top, rect.top);
+      pending.left = std::min(pending.left, rect.left);
+      pending.bottom = std::max(pending.bottom, rect.bottom);
+      pending.right = std::max(pending.right, rect.right);
+    } else {
+      shell.pendingUpdateArea = rect;
+    }
+    PostTask(kDispatchLevel);
+  }
+}
+
+void CreateMainWindow() {
+  ShellState& shell = MutableShellState();
+  InputState& input = MutableInputState();
+  shell.startTimeMs = os::Milliseconds();
+  shell.lastPollTick = CurrentTicks();
+  shell.messageWaiting = false;
+  shell.pumpCounter = 0;
+  shell.activationApplied = false;
+  shell.windowActive = false;
+  input = InputState{};
+  shell.maximised = true;
+  // The saved placement decides between maximised and restored once preferences exist.
+  if (!os::CreateMainWindow()) {
+    PostLastSystemError();
+    return;
+  }
+  shell.activationApplied = true;
+  shell.windowActive = true;
+  shell.mainWindowMade = true;
+}
+
+void DestroyMainWindowIfMade() {
+  ShellState& shell = MutableShellState();
+  if (!shell.mainWindowMade) return;
+  os::DestroyMainWindow();
+  shell.mainWindowMade = false;
+}
+
+}  // namespace korvel

@@ -1,0 +1,33 @@
+#include "platform/message_boxes.h"
+
+#include "os/window.h"
+
+namespace korvel {
+
+std::string ListedText(int list, int item) {
+  return "[list " + std::to_string(list) + " item " + std::to_string(item) + "]";
+}
+
+void ShowStopMessage(const std::string& text) {
+  os::ShowMessageBox(os::MessageBoxKind::StopOk, text);
+}
+
+void ShowListedMessage(int list, int item) { ShowStopMessage(ListedText(list, item)); }
+
+void ShowListedMessagePair(int list, int item, int secondItem) {
+  std::string text = ListedText(list, item);
+  if (secondItem > 0) text += " " + ListedText(list, secondItem);
+  ShowStopMessage(text);
+}
+
+bool AskYesNo(const std::string& text) {
+  return os::ShowMessageBox(os::MessageBoxKind::WarningYesNo, text) == os::MessageBoxAnswer::Yes;
+}
+
+// The Problem alert's own dialog comes with the dialog templates; until then it is a stop
+// box, and its Help button is not offered.
+void ShowAlertWithHelp(const std::string& text, int /*helpTopic*/) { ShowStopMessage(text); }
+
+int AskYesNoDialog(const std::string& text) { return AskYesNo(text) ? 2 : 1; }
+
+}  // namespace korvel

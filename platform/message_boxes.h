@@ -1,0 +1,23 @@
+#pragma once
+// The program's message boxes and the small alerts of the shell. Texts are Mac Roman.
+// Until the string lists exist, a listed text shows as its list and item numbers.
+
+#include <cstdint>
+#include <string>
+
+namespace korvel {
+
+// The text of a string-list item, or its numbers while the lists are not built.
+std::string ListedText(int list, int item);
+
+void ShowStopMessage(const std::string& text);
+void ShowListedMessage(int list, int item);
+void ShowListedMessagePair(int list, int item, int secondItem);
+bool AskYesNo(const std::string& text);
+
+// The Problem alert; a help topic of -1 hides its Help button.
+void ShowAlertWithHelp(const std::string& text, int helpTopic);
+// The two-button question "YesNo": 1 for No, 2 for Yes.
+int AskYesNoDialog(const std::string& text);
+
+}  // namespace korvel

@@ -1,0 +1,88 @@
+#pragma once
+// The shell's global records: the input state the window procedure writes, the modifiers of
+// the event being delivered, and the record of the main window and its message pump.
+
+#include <cstdint>
+#include <optional>
+
+#include "os/window.h"
+
+namespace korvel {
+
+struct PixelPoint {
+  int16_t v = 0;
+  int16_t h = 0;
+  friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
+};
+
+struct PixelRect {
+  int16_t top = 0;
+  int16_t left = 0;
+  int16_t bottom = 0;
+  int16_t right = 0;
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+struct CursorSnapshotRecord {
+  PixelPoint point;
+  bool shift = false;
+  bool control = false;
+  bool rightButton = false;
+};
+
+struct InputState {
+  PixelPoint mousePoint;
+  bool leftButtonDown = false;
+  bool rightButtonDown = false;
+  bool shiftKeyDown = false;
+  bool controlKeyDown = false;
+  bool mouseCaptured = false;
+  bool buttonWentDown = false;
+  bool escapeKeyDown = false;
+  CursorSnapshotRecord cursorSnapshot;
+  bool cursorRecheck = false;
+  bool cursorResetPending = false;
+};
+
+struct EventModifiers {
+  bool xModifier = false;            // Shift
+  bool yModifier = false;            // Control
+  bool rightButtonModifier = false;
+  PixelPoint eventPoint;
+  uint8_t keyCharacter = 0;          // Mac Roman, or an arrow key 28-31
+  bool keyRepeat = false;
+};
+
+struct ShellState {
+  bool maximised = false;
+  bool minimised = false;
+  bool windowActive = false;
+  bool activationApplied = false;
+  bool windowsCreated = false;
+  bool mainWindowMade = false;
+  uint32_t startTimeMs = 0;
+  std::optional<os::Event> messageSlot;
+  bool messageWaiting = false;
+  bool openRequested = false;
+  // The client area the system asked to repaint, as its bounding rectangle.
+  std::optional<PixelRect> pendingUpdateArea;
+  uint16_t pumpCounter = 0;
+  uint32_t lastPollTick = 0;
+  bool busy = false;
+  uint32_t busyTick = 0;
+  uint8_t busyFrame = 0;
+  uint32_t lastClickTimeMs = 0;
+  PixelPoint lastClickPoint;
+};
+
+const InputState& GetInputState();
+const EventModifiers& GetEventModifiers();
+const ShellState& GetShellState();
+
+InputState& MutableInputState();
+EventModifiers& MutableEventModifiers();
+ShellState& MutableShellState();
+
+void ResetShellState();
+
+}  // namespace korvel

@@ -1,0 +1,35 @@
+#include "platform/startup.h"
+
+#include "foundation/module_lists.h"
+#include "foundation/task_levels.h"
+#include "platform/main_window.h"
+#include "platform/shell_state.h"
+#include "store/document.h"
+
+namespace korvel {
+
+// The steps of modules that are not built yet take their places here as they come.
+bool StartUp() {
+  ResetModuleStates();
+  if (!ClearCapabilityFlags() || !InitRuntimeServices()) {
+    ShutDown();
+    return false;
+  }
+  CreateMainWindow();
+  MutableShellState().windowsCreated = true;
+  return true;
+}
+
+void ShutDown() {
+  CloseDocument();
+  DestroyMainWindowIfMade();
+}
+
+int ProgramEntry() {
+  if (!StartUp()) return 0;
+  MainLoop();
+  ShutDown();
+  return 0;
+}
+
+}  // namespace korvel

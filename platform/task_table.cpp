@@ -1,0 +1,64 @@
+#include "platform/task_table.h"
+
+#include <array>
+#include <cstddef>
+
+#include "action/interpreter.h"
+#include "analyses/model_iteration.h"
+#include "platform/error_alerts.h"
+#include "platform/event_pump.h"
+#include "platform/event_queue.h"
+#include "platform/graphics_state.h"
+#include "platform/special_commands.h"
+#include "plots/smoother_queue.h"
+
+namespace korvel {
+
+namespace {
+
+// The routine of a level whose owner is not built yet: it only clears its level, so the
+// loop does not run it again.
+template <TaskLevel level>
+void ClearOnly() {
+  ClearTask(level);
+}
+
+constexpr std::array<TaskRoutine, kTaskLevelCount> kTaskRoutines = {
+    IdleStepTask,                // 0
+    ClearOnly<1>,                // 1 the trash's deferred discards
+    RunInterpreterTask,          // 2
+    ClearOnly<3>,                // 3 recomputation of environment-dependent values
+    ClearOnly<4>,                // 4 computed objects of formula windows
+    ClearOnly<5>,                // 5 update pass back to front
+    ClearOnly<6>,                // 6 desktop resized
+    ClearOnly<7>,                // 7 the object links' deferred work
+    ModelIterationTask,          // 8
+    DeliverSmootherMessages,     // 9
+    RunQueuedEvents,             // 10
+    RunPendingUpdates,           // 11
+    ClearOnly<12>,               // 12 deferred refresh
+    ClearOnly<13>,               // 13 update windows front to back
+    ClearOnly<14>,               // 14 redraw frame parts
+    ClearOnly<15>,               // 15 text windows' caret
+    MarkScreenPaletteRealised,   // 16
+    ClearOnly<17>,               // 17 folder scroll bars
+    ClearOnly<18>,               // 18 icon redraw queue
+    ClearOnly<19>,               // 19 renumbering the editing sequence
+    ClearOnly<20>,               // 20 slide change
+    ClearOnly<21>,               // 21 closing the windows of trashed objects
+    DispatchWindowMessage,       // 22
+    RunSpecialCommand,           // 23
+    ReportErrorTask,             // 24
+    ResetBitmapBudgetTask,       // 25
+};
+
+}  // namespace
+
+void DoNothing() {}
+
+TaskRoutine TaskForLevel(TaskLevel level) {
+  if (level < 0 || level >= kTaskLevelCount) return DoNothing;
+  return kTaskRoutines[static_cast<size_t>(level)];
+}
+
+}  // namespace korvel

@@ -1,0 +1,31 @@
+#include "store/document.h"
+
+#include "foundation/task_levels.h"
+
+namespace korvel {
+
+namespace {
+
+DocumentState state;
+
+}  // namespace
+
+const DocumentState& GetDocumentState() { return state; }
+void ResetDocumentState() { state = DocumentState{}; }
+
+bool CloseDocumentWithPrompt() {
+  if (!state.documentOpen) return true;
+  // Asking about unsaved changes and discarding the document come with the object store.
+  return false;
+}
+
+void CloseDocument() {}
+
+void QuitCommand() {
+  if (CloseDocumentWithPrompt()) RequestQuit();
+}
+
+// Opening files comes with the file-system layer; until then a request is only consumed.
+void OpenRequestedDocument() {}
+
+}  // namespace korvel

@@ -1,0 +1,22 @@
+#pragma once
+// The open document's life: new, open, close with the question whether to save, and quit.
+// Only the parts that need no object store exist so far: with no document open, closing
+// succeeds at once and quitting ends the main loop.
+
+namespace korvel {
+
+struct DocumentState {
+  bool documentOpen = false;
+  bool changed = false;
+  bool readOnlyCopy = false;
+};
+
+const DocumentState& GetDocumentState();
+void ResetDocumentState();
+
+bool CloseDocumentWithPrompt();
+void CloseDocument();
+void QuitCommand();
+void OpenRequestedDocument();
+
+}  // namespace korvel
