@@ -5,6 +5,7 @@
 #include "action/interpreter.h"
 #include "analyses/model_iteration.h"
 #include "foundation/error_state.h"
+#include "foundation/preferences_store.h"
 #include "foundation/task_levels.h"
 #include "platform/cursors.h"
 #include "platform/error_alerts.h"
@@ -27,6 +28,7 @@ constexpr int kCapabilityFlagCount = 10;
 // that do not exist yet take theirs when they are built.
 constexpr std::array kModuleResets = {
     ModuleReset{"ResetShellState", ResetShellState},
+    ModuleReset{"ResetPreferences", ResetPreferences},
     ModuleReset{"ResetTasks", ResetTasks},
     ModuleReset{"ResetErrorState", ResetErrorState},
     ModuleReset{"ResetGraphicsState", ResetGraphicsState},
