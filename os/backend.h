@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "os/system.h"
 #include "os/window.h"
 
 namespace korvel::os {
@@ -25,6 +26,7 @@ class Backend {
   virtual bool CreateMainWindow() = 0;
   virtual void DestroyMainWindow() = 0;
   virtual uint32_t CommonDialogError() = 0;
+  virtual std::optional<LocaleSeparators> UserLocaleSeparators() = 0;
 };
 
 Backend& CurrentBackend();

@@ -1,10 +1,15 @@
 #include "os/system.h"
 
+#include <langinfo.h>
+#include <locale.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "os/mac_roman.h"
 
 namespace korvel::os {
 
@@ -36,5 +41,24 @@ std::string TemporaryFolder() {
 }
 
 uint32_t ProcessId() { return static_cast<uint32_t>(getpid()); }
+
+std::optional<LocaleSeparators> SeparatorsOfLocale(const char* localeName) {
+  locale_t locale = newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, localeName, locale_t{});
+  if (locale == locale_t{}) return std::nullopt;
+  bool utf8 = std::string_view(nl_langinfo_l(CODESET, locale)) == "UTF-8";
+  // Outside UTF-8 only ASCII is understood; anything else stands as '?'.
+  auto toMacRoman = [utf8](const char* text) {
+    if (utf8) return Utf8ToMacRoman(text);
+    std::string out(text);
+    for (char& c : out) {
+      if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+    }
+    return out;
+  };
+  LocaleSeparators separators{toMacRoman(nl_langinfo_l(RADIXCHAR, locale)),
+                              toMacRoman(nl_langinfo_l(THOUSEP, locale))};
+  freelocale(locale);
+  return separators;
+}
 
 }  // namespace korvel::os

@@ -24,6 +24,7 @@ void HeadlessBackend::Reset() {
   captured_ = false;
   windowExists_ = false;
   dialogError_ = 0;
+  localeSeparators_ = LocaleSeparators{".", ","};
 }
 
 void HeadlessBackend::QueueEvent(Event event) {
@@ -112,6 +113,10 @@ bool HeadlessBackend::CreateMainWindow() {
 void HeadlessBackend::DestroyMainWindow() { windowExists_ = false; }
 
 uint32_t HeadlessBackend::CommonDialogError() { return dialogError_; }
+
+std::optional<LocaleSeparators> HeadlessBackend::UserLocaleSeparators() {
+  return localeSeparators_;
+}
 
 std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
 

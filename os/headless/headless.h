@@ -35,6 +35,7 @@ class HeadlessBackend final : public Backend {
   bool CreateMainWindow() override;
   void DestroyMainWindow() override;
   uint32_t CommonDialogError() override;
+  std::optional<LocaleSeparators> UserLocaleSeparators() override;
 
   // Back to the state of a fresh backend.
   void Reset();
@@ -73,6 +74,12 @@ class HeadlessBackend final : public Backend {
   bool MainWindowExists() const { return windowExists_; }
   void SetCommonDialogError(uint32_t error) { dialogError_ = error; }
 
+  // The user locale's separators: "." and "," unless a test sets others (or none, for a
+  // locale the system lacks).
+  void SetLocaleSeparators(std::optional<LocaleSeparators> separators) {
+    localeSeparators_ = std::move(separators);
+  }
+
  private:
   std::deque<Event> queue_;
   std::function<void()> idleHook_;
@@ -89,6 +96,7 @@ class HeadlessBackend final : public Backend {
   bool captured_ = false;
   bool windowExists_ = false;
   uint32_t dialogError_ = 0;
+  std::optional<LocaleSeparators> localeSeparators_;
 };
 
 std::unique_ptr<Backend> MakeHeadlessBackend();
