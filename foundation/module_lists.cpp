@@ -5,6 +5,7 @@
 #include "action/interpreter.h"
 #include "analyses/model_iteration.h"
 #include "foundation/error_state.h"
+#include "foundation/number_text.h"
 #include "foundation/preferences_store.h"
 #include "foundation/task_levels.h"
 #include "platform/cursors.h"
@@ -41,6 +42,9 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetInterpreterStacks", ResetInterpreterStacks},
     ModuleReset{"ResetEventQueueState", ResetEventQueueState},
     ModuleReset{"ResetDocumentState", ResetDocumentState},
+    // Not in the start-up order: start-up reads the locale later, and tests start from
+    // '.' and ','.
+    ModuleReset{"ResetLocaleSeparators", ResetLocaleSeparators},
 };
 
 std::array<bool, kCapabilityFlagCount> capabilityFlags{};
