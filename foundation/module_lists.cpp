@@ -4,6 +4,7 @@
 
 #include "action/interpreter.h"
 #include "analyses/model_iteration.h"
+#include "foundation/character_maps.h"
 #include "foundation/error_state.h"
 #include "foundation/memory_areas.h"
 #include "foundation/preferences_store.h"
@@ -79,8 +80,9 @@ bool CreateBuiltinAreas() {
   return true;
 }
 
-// Colours, character maps, text font, symbol glyphs, string lists, as they are built.
-void BuildBuiltinTables() {}
+// In this order: the colour table, the character maps, the text font, the symbol glyphs
+// and the string lists; the builders not listed here take their places as they are built.
+void BuildBuiltinTables() { BuildCharacterMaps(); }
 
 bool InitRuntimeServices() {
   offscreenBudget = kOffscreenBudgetBytes;
