@@ -20,6 +20,11 @@ std::span<const ModuleReset> ModuleResetList();
 void ResetModuleStates();
 bool ClearCapabilityFlags();
 bool CapabilityFlag(int flag);
+// The memory areas and the built-in tables, run by CreateAreaArena once the arena exists;
+// false when an area could not be carved.
+bool CreateModuleAreas();
+bool CreateBuiltinAreas();
+void BuildBuiltinTables();
 bool InitRuntimeServices();
 
 uint32_t OffscreenMemoryBudget();
