@@ -40,7 +40,10 @@ int32_t ElementValue(int32_t area, int32_t bits, int32_t index) {
 }
 
 // Areas whose builders exist fill them at start-up; the rest hold their fill everywhere.
-bool FilledByABuilder(int32_t area) { return area == 35 || area == 36; }
+bool FilledByABuilder(int32_t area) {
+  return area == 0 || area == 1 || area == 2 || area == 4 || area == 5 || area == 35 ||
+         area == 36;
+}
 
 TEST(MemoryAreas, StartUpCreatesEveryAreaWithItsWidthCountAndFill) {
   ASSERT_TRUE(AreaArenaExists());

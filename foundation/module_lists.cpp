@@ -9,6 +9,7 @@
 #include "foundation/memory_areas.h"
 #include "foundation/number_text.h"
 #include "foundation/preferences_store.h"
+#include "foundation/string_lists.h"
 #include "foundation/task_levels.h"
 #include "platform/cursors.h"
 #include "platform/error_alerts.h"
@@ -80,13 +81,18 @@ bool CreateModuleAreas() {
 
 bool CreateBuiltinAreas() {
   if (!CreateAreaGroup(AreaGroup::Builtin)) return false;
+  ResetStringListBuilder();
   BuildBuiltinTables();
   return true;
 }
 
 // In this order: the colour table, the character maps, the text font, the symbol glyphs
 // and the string lists; the builders not listed here take their places as they are built.
-void BuildBuiltinTables() { BuildCharacterMaps(); }
+void BuildBuiltinTables() {
+  BuildCharacterMaps();
+  BuildStringLists0To36();
+  BuildStringLists37To90();
+}
 
 bool InitRuntimeServices() {
   offscreenBudget = kOffscreenBudgetBytes;
