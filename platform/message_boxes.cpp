@@ -1,11 +1,12 @@
 #include "platform/message_boxes.h"
 
+#include "foundation/string_lists.h"
 #include "os/window.h"
 
 namespace korvel {
 
 std::string ListedText(int list, int item) {
-  return "[list " + std::to_string(list) + " item " + std::to_string(item) + "]";
+  return ListStringText(static_cast<int16_t>(list), static_cast<int16_t>(item));
 }
 
 void ShowStopMessage(const std::string& text) {
