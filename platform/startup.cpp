@@ -3,6 +3,7 @@
 #include "foundation/memory_areas.h"
 #include "foundation/module_lists.h"
 #include "foundation/task_levels.h"
+#include "lang/locale_separators.h"
 #include "platform/main_window.h"
 #include "platform/shell_state.h"
 #include "store/document.h"
@@ -18,6 +19,7 @@ bool StartUp() {
   }
   CreateMainWindow();
   MutableShellState().windowsCreated = true;
+  ReadLocaleSeparators();
   return true;
 }
 

@@ -6,6 +6,8 @@
 #include "foundation/handles.h"
 #include "foundation/memory_areas.h"
 #include "foundation/module_lists.h"
+#include "foundation/number_text.h"
+#include "foundation/string_lists.h"
 #include "foundation/task_levels.h"
 #include "os/headless/headless.h"
 #include "platform/shell_state.h"
@@ -20,6 +22,16 @@ TEST(StartUp, CreatesTheMemoryAreasBeforeTheWindow) {
   EXPECT_TRUE(os::Headless().MainWindowExists());
   EXPECT_EQ(OffscreenMemoryBudget(), kOffscreenBudgetBytes);
   for (int flag = 0; flag < 10; ++flag) EXPECT_FALSE(CapabilityFlag(flag)) << flag;
+  ShutDown();
+}
+
+TEST(StartUp, BuildsTheStringListsAndReadsTheLocaleSeparators) {
+  os::Headless().SetLocaleSeparators(os::LocaleSeparators{",", "."});
+  ASSERT_TRUE(StartUp());
+  EXPECT_EQ(StoredStringCount(), 2283);
+  EXPECT_EQ(ListStringText(37, 1), "sqrt");
+  EXPECT_EQ(DecimalSeparator(), ',');
+  EXPECT_EQ(ThousandsSeparator(), '.');
   ShutDown();
 }
 
