@@ -43,33 +43,53 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetDocumentState", ResetDocumentState},
 };
 
-std::array<bool, kCapabilityFlagCount> capabilityFlags{};
-uint32_t offscreenBudget = kOffscreenBudgetBytes;
+// Each initialiser makes its module's empty handles. Modules that do not exist yet take
+// their places when they are built: the property tables and the command arguments before
+// the interpreter's stacks, the frame buffer between them and the event queue, then the
+// text engine, the icon windows, Empty Trash and the variable window before the smoothers.
+constexpr std::array kModuleInitialisers = {
+    ModuleInitialiser{"AllocateInterpreterStacks", AllocateInterpreterStacks},
+    ModuleInitialiser{"InitEventQueue", InitEventQueue},
+    ModuleInitialiser{"AllocateSmootherLockTable", AllocateSmootherLockTable},
+};
+
+struct ModuleListsState {
+  std::array<bool, kCapabilityFlagCount> capabilityFlags{};
+  uint32_t offscreenBudget = kOffscreenBudgetBytes;
+};
+
+ModuleListsState state;
 
 }  // namespace
 
 std::span<const ModuleReset> ModuleResetList() { return kModuleResets; }
+std::span<const ModuleInitialiser> ModuleInitialiserList() { return kModuleInitialisers; }
 
 void ResetModuleStates() {
   for (const ModuleReset& reset : kModuleResets) CallRoutine(reset.routine);
 }
 
 bool ClearCapabilityFlags() {
-  for (int flag = 1; flag < kCapabilityFlagCount; ++flag) capabilityFlags[flag] = false;
+  for (int flag = 1; flag < kCapabilityFlagCount; ++flag) {
+    state.capabilityFlags[static_cast<size_t>(flag)] = false;
+  }
   return true;
 }
 
 bool CapabilityFlag(int flag) {
   if (flag < 0 || flag >= kCapabilityFlagCount) return false;
-  return capabilityFlags[static_cast<size_t>(flag)];
+  return state.capabilityFlags[static_cast<size_t>(flag)];
 }
 
 bool InitRuntimeServices() {
-  offscreenBudget = kOffscreenBudgetBytes;
+  state.offscreenBudget = kOffscreenBudgetBytes;
+  for (const ModuleInitialiser& initialiser : kModuleInitialisers) {
+    if (!CallRoutine(initialiser.routine)) return false;
+  }
   return true;
 }
 
-uint32_t OffscreenMemoryBudget() { return offscreenBudget; }
-void SetOffscreenBudget(uint32_t bytes) { offscreenBudget = bytes; }
+uint32_t OffscreenMemoryBudget() { return state.offscreenBudget; }
+void SetOffscreenBudget(uint32_t bytes) { state.offscreenBudget = bytes; }
 
 }  // namespace korvel
