@@ -4,7 +4,9 @@
 
 #include "action/interpreter.h"
 #include "analyses/model_iteration.h"
+#include "foundation/character_maps.h"
 #include "foundation/error_state.h"
+#include "foundation/memory_areas.h"
 #include "foundation/preferences_store.h"
 #include "foundation/task_levels.h"
 #include "platform/cursors.h"
@@ -24,9 +26,10 @@ namespace {
 constexpr int kCapabilityFlagCount = 10;
 
 // Each reset only stores constants into its own module, so none depends on another. The
-// shell's reset runs first; the rest keep their place in the start-up order, and modules
-// that do not exist yet take theirs when they are built.
+// memory areas' reset runs first, then the shell's; the rest keep their place in the
+// start-up order, and modules that do not exist yet take theirs when they are built.
 constexpr std::array kModuleResets = {
+    ModuleReset{"ResetAreaArena", ResetAreaArena},
     ModuleReset{"ResetShellState", ResetShellState},
     ModuleReset{"ResetPreferences", ResetPreferences},
     ModuleReset{"ResetTasks", ResetTasks},
@@ -80,6 +83,23 @@ bool CapabilityFlag(int flag) {
   if (flag < 0 || flag >= kCapabilityFlagCount) return false;
   return state.capabilityFlags[static_cast<size_t>(flag)];
 }
+
+bool CreateModuleAreas() {
+  // Each later group's builder fills its areas here as it is built: the block operation
+  // table, the floating palettes' slots, the summary-statistic tables.
+  return CreateBuiltinAreas() && CreateAreaGroup(AreaGroup::BlockOperations) &&
+         CreateAreaGroup(AreaGroup::PaletteSlots) && CreateAreaGroup(AreaGroup::SummaryTables);
+}
+
+bool CreateBuiltinAreas() {
+  if (!CreateAreaGroup(AreaGroup::Builtin)) return false;
+  BuildBuiltinTables();
+  return true;
+}
+
+// In this order: the colour table, the character maps, the text font, the symbol glyphs
+// and the string lists; the builders not listed here take their places as they are built.
+void BuildBuiltinTables() { BuildCharacterMaps(); }
 
 bool InitRuntimeServices() {
   state.offscreenBudget = kOffscreenBudgetBytes;

@@ -46,11 +46,8 @@ const std::map<std::string, int>& InitialiserOrder() {
 TEST(ModuleLists, ResetsRunInTheStartUpOrder) {
   int last = 0;
   for (const ModuleReset& reset : ModuleResetList()) {
-    // The shell's own reset is not one of the numbered modules; it runs first.
-    if (std::string(reset.name) == "ResetShellState") {
-      EXPECT_EQ(last, 0);
-      continue;
-    }
+    // The shell's own reset is not one of the numbered modules.
+    if (std::string(reset.name) == "ResetShellState") continue;
     const auto found = ResetOrder().find(reset.name);
     ASSERT_NE(found, ResetOrder().end()) << reset.name << " has no place in the order";
     EXPECT_GT(found->second, last) << reset.name << " runs out of order";
