@@ -5,6 +5,7 @@
 #include "action/interpreter.h"
 #include "analyses/model_iteration.h"
 #include "foundation/character_maps.h"
+#include "foundation/colour_table.h"
 #include "foundation/error_state.h"
 #include "foundation/memory_areas.h"
 #include "foundation/preferences_store.h"
@@ -99,7 +100,10 @@ bool CreateBuiltinAreas() {
 
 // In this order: the colour table, the character maps, the text font, the symbol glyphs
 // and the string lists; the builders not listed here take their places as they are built.
-void BuildBuiltinTables() { BuildCharacterMaps(); }
+void BuildBuiltinTables() {
+  BuildColourTable();
+  BuildCharacterMaps();
+}
 
 bool InitRuntimeServices() {
   state.offscreenBudget = kOffscreenBudgetBytes;
