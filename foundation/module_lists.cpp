@@ -7,6 +7,8 @@
 #include "foundation/character_maps.h"
 #include "foundation/colour_table.h"
 #include "foundation/error_state.h"
+#include "foundation/glyph_builders.h"
+#include "foundation/glyph_store.h"
 #include "foundation/memory_areas.h"
 #include "foundation/preferences_store.h"
 #include "foundation/task_levels.h"
@@ -94,15 +96,30 @@ bool CreateModuleAreas() {
 
 bool CreateBuiltinAreas() {
   if (!CreateAreaGroup(AreaGroup::Builtin)) return false;
+  ResetGlyphPoolCursors();
   BuildBuiltinTables();
   return true;
 }
 
 // In this order: the colour table, the character maps, the text font, the symbol glyphs
-// and the string lists; the builders not listed here take their places as they are built.
+// and the string lists; the string lists' builders take their place at the end as they
+// are built.
 void BuildBuiltinTables() {
   BuildColourTable();
   BuildCharacterMaps();
+  BuildTextFont();
+  BuildSymbolGlyphs();
+  BuildSymbolGlyphs8To12();
+  BuildSymbolGlyphs13To24();
+  BuildSymbolGlyphs25To61();
+  BuildSymbolGlyphs62To70();
+  BuildSymbolGlyphs71To88();
+  BuildSymbolGlyphs89To128();
+  BuildSymbolGlyphs129To162();
+  BuildSymbolGlyphs163To183();
+  BuildSymbolGlyphs184To211();
+  BuildSymbolGlyphs212To219();
+  BuildSymbolGlyphs220To262();
 }
 
 bool InitRuntimeServices() {
