@@ -41,8 +41,10 @@ int32_t ElementValue(int32_t area, int32_t bits, int32_t index) {
 
 // Areas whose builders exist fill them at start-up; the rest hold their fill everywhere.
 bool FilledByABuilder(int32_t area) {
-  return area == 0 || area == 1 || area == 2 || area == 4 || area == 5 || area == 35 ||
-         area == 36;
+  // The counters, the string store, the glyph pool and its three tables, the colour table,
+  // the code pages.
+  return area == 0 || area == 1 || area == 2 || area == 4 || area == 5 ||
+         (area >= 6 && area <= 10) || area == 35 || area == 36;
 }
 
 TEST(MemoryAreas, StartUpCreatesEveryAreaWithItsWidthCountAndFill) {
@@ -131,12 +133,13 @@ TEST(MemoryAreas, CarvingPastTheArenaFailsAndChangesNothing) {
 }
 
 TEST(MemoryAreas, CountersHandOutConsecutiveValues) {
+  // Counter 3 is one that no builder uses.
   int16_t value = -1;
-  ASSERT_TRUE(TakeCounterValue(2, &value));
+  ASSERT_TRUE(TakeCounterValue(3, &value));
   EXPECT_EQ(value, 0);
-  ASSERT_TRUE(TakeCounterValue(2, &value));
+  ASSERT_TRUE(TakeCounterValue(3, &value));
   EXPECT_EQ(value, 1);
-  EXPECT_EQ(GetCounter(2), 2);
+  EXPECT_EQ(GetCounter(3), 2);
   ASSERT_TRUE(TakeCounterValues(7, 4, &value));
   EXPECT_EQ(value, 0);
   ASSERT_TRUE(TakeCounterValues(7, 4, &value));

@@ -5,7 +5,10 @@
 #include "action/interpreter.h"
 #include "analyses/model_iteration.h"
 #include "foundation/character_maps.h"
+#include "foundation/colour_table.h"
 #include "foundation/error_state.h"
+#include "foundation/glyph_builders.h"
+#include "foundation/glyph_store.h"
 #include "foundation/memory_areas.h"
 #include "foundation/number_text.h"
 #include "foundation/preferences_store.h"
@@ -51,25 +54,42 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetLocaleSeparators", ResetLocaleSeparators},
 };
 
-std::array<bool, kCapabilityFlagCount> capabilityFlags{};
-uint32_t offscreenBudget = kOffscreenBudgetBytes;
+// Each initialiser makes its module's empty handles. Modules that do not exist yet take
+// their places when they are built: the property tables and the command arguments before
+// the interpreter's stacks, the frame buffer between them and the event queue, then the
+// text engine, the icon windows, Empty Trash and the variable window before the smoothers.
+constexpr std::array kModuleInitialisers = {
+    ModuleInitialiser{"AllocateInterpreterStacks", AllocateInterpreterStacks},
+    ModuleInitialiser{"InitEventQueue", InitEventQueue},
+    ModuleInitialiser{"AllocateSmootherLockTable", AllocateSmootherLockTable},
+};
+
+struct ModuleListsState {
+  std::array<bool, kCapabilityFlagCount> capabilityFlags{};
+  uint32_t offscreenBudget = kOffscreenBudgetBytes;
+};
+
+ModuleListsState state;
 
 }  // namespace
 
 std::span<const ModuleReset> ModuleResetList() { return kModuleResets; }
+std::span<const ModuleInitialiser> ModuleInitialiserList() { return kModuleInitialisers; }
 
 void ResetModuleStates() {
   for (const ModuleReset& reset : kModuleResets) CallRoutine(reset.routine);
 }
 
 bool ClearCapabilityFlags() {
-  for (int flag = 1; flag < kCapabilityFlagCount; ++flag) capabilityFlags[flag] = false;
+  for (int flag = 1; flag < kCapabilityFlagCount; ++flag) {
+    state.capabilityFlags[static_cast<size_t>(flag)] = false;
+  }
   return true;
 }
 
 bool CapabilityFlag(int flag) {
   if (flag < 0 || flag >= kCapabilityFlagCount) return false;
-  return capabilityFlags[static_cast<size_t>(flag)];
+  return state.capabilityFlags[static_cast<size_t>(flag)];
 }
 
 bool CreateModuleAreas() {
@@ -82,24 +102,42 @@ bool CreateModuleAreas() {
 bool CreateBuiltinAreas() {
   if (!CreateAreaGroup(AreaGroup::Builtin)) return false;
   ResetStringListBuilder();
+  ResetGlyphPoolCursors();
   BuildBuiltinTables();
   return true;
 }
 
 // In this order: the colour table, the character maps, the text font, the symbol glyphs
-// and the string lists; the builders not listed here take their places as they are built.
+// and the string lists.
 void BuildBuiltinTables() {
+  BuildColourTable();
   BuildCharacterMaps();
+  BuildTextFont();
+  BuildSymbolGlyphs();
+  BuildSymbolGlyphs8To12();
+  BuildSymbolGlyphs13To24();
+  BuildSymbolGlyphs25To61();
+  BuildSymbolGlyphs62To70();
+  BuildSymbolGlyphs71To88();
+  BuildSymbolGlyphs89To128();
+  BuildSymbolGlyphs129To162();
+  BuildSymbolGlyphs163To183();
+  BuildSymbolGlyphs184To211();
+  BuildSymbolGlyphs212To219();
+  BuildSymbolGlyphs220To262();
   BuildStringLists0To36();
   BuildStringLists37To90();
 }
 
 bool InitRuntimeServices() {
-  offscreenBudget = kOffscreenBudgetBytes;
+  state.offscreenBudget = kOffscreenBudgetBytes;
+  for (const ModuleInitialiser& initialiser : kModuleInitialisers) {
+    if (!CallRoutine(initialiser.routine)) return false;
+  }
   return true;
 }
 
-uint32_t OffscreenMemoryBudget() { return offscreenBudget; }
-void SetOffscreenBudget(uint32_t bytes) { offscreenBudget = bytes; }
+uint32_t OffscreenMemoryBudget() { return state.offscreenBudget; }
+void SetOffscreenBudget(uint32_t bytes) { state.offscreenBudget = bytes; }
 
 }  // namespace korvel

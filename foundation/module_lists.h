@@ -14,8 +14,15 @@ struct ModuleReset {
   void (*routine)();
 };
 
-// The resets in the order ResetModuleStates runs them.
+struct ModuleInitialiser {
+  const char* name;
+  bool (*routine)();
+};
+
+// The resets in the order ResetModuleStates runs them, and the initialisers in the order
+// InitRuntimeServices runs them.
 std::span<const ModuleReset> ModuleResetList();
+std::span<const ModuleInitialiser> ModuleInitialiserList();
 
 void ResetModuleStates();
 bool ClearCapabilityFlags();
@@ -25,6 +32,8 @@ bool CapabilityFlag(int flag);
 bool CreateModuleAreas();
 bool CreateBuiltinAreas();
 void BuildBuiltinTables();
+// The off-screen budget, then the initialisers; false at the first that fails, and the
+// ones after it do not run.
 bool InitRuntimeServices();
 
 uint32_t OffscreenMemoryBudget();
