@@ -27,20 +27,21 @@ LocaleSeparatorState separators;
 // Writes text into a counted string, never past its 255 bytes.
 class CountedWriter {
  public:
-  explicit CountedWriter(CountedString& destination, uint8_t start = 0)
+  explicit CountedWriter(CountedString* destination, uint8_t start = 0)
       : destination_(destination), length_(start) {}
-  ~CountedWriter() { destination_.bytes[0] = length_; }
+  ~CountedWriter() { destination_->bytes[0] = length_; }
   CountedWriter(const CountedWriter&) = delete;
   CountedWriter& operator=(const CountedWriter&) = delete;
 
   void Put(uint8_t c) {
-    if (length_ < kCountedStringMaxLength) destination_.bytes[++length_] = c;
+    if (length_ < kCountedStringMaxLength) destination_->bytes[++length_] = c;
   }
   void Put(char c) { Put(static_cast<uint8_t>(c)); }
   void PutDecimal(int64_t value) {
     char text[24];
     int n = 0;
-    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    uint64_t magnitude =
+        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     do {
       text[n++] = static_cast<char>('0' + magnitude % 10);
       magnitude /= 10;
@@ -50,7 +51,7 @@ class CountedWriter {
   }
 
  private:
-  CountedString& destination_;
+  CountedString* destination_;
   uint8_t length_;
 };
 
@@ -68,13 +69,13 @@ bool ReadInteger(std::span<const uint8_t> value, Integer* out) {
   return true;
 }
 
-void WriteBullet(CountedString& destination) {
+void WriteBullet(CountedString* destination) {
   CountedWriter out(destination);
   out.Put(kBulletByte);
 }
 
 template <typename Integer>
-void FormatIntegerValue(std::span<const uint8_t> value, CountedString& destination) {
+void FormatIntegerValue(std::span<const uint8_t> value, CountedString* destination) {
   Integer x{};
   if (!ReadInteger(value, &x)) {
     WriteBullet(destination);
@@ -83,7 +84,7 @@ void FormatIntegerValue(std::span<const uint8_t> value, CountedString& destinati
   FormatInteger(static_cast<int32_t>(x), destination);
 }
 
-void FormatRealValue(std::span<const uint8_t> value, int16_t digits, CountedString& destination,
+void FormatRealValue(std::span<const uint8_t> value, int16_t digits, CountedString* destination,
                      FormatStyle style, bool trim) {
   bool present = false;
   double x = ReadDouble(value, &present);
@@ -99,11 +100,11 @@ int16_t ClampDigits(int16_t digits, FormatStyle style) {
   return std::clamp(digits, low, kMaxFormatDigits);
 }
 
-void LocalizePoints(CountedString& text) {
+void LocalizePoints(CountedString* text) {
   uint8_t decimal = separators.decimalSeparator;
   if (decimal == '.') return;
-  for (int i = 1; i <= text.bytes[0]; ++i) {
-    if (text.bytes[i] == '.') text.bytes[i] = decimal;
+  for (int i = 1; i <= text->bytes[0]; ++i) {
+    if (text->bytes[i] == '.') text->bytes[i] = decimal;
   }
 }
 
@@ -124,17 +125,17 @@ void SetLocaleSeparatorBytes(uint8_t decimal, uint8_t thousands) {
 
 void ResetLocaleSeparators() { separators = LocaleSeparatorState{}; }
 
-void FormatInteger(int32_t value, CountedString& destination) {
+void FormatInteger(int32_t value, CountedString* destination) {
   CountedWriter out(destination);
   out.PutDecimal(value);
 }
 
-void AppendInteger(CountedString& destination, int32_t value) {
-  CountedWriter out(destination, destination.bytes[0]);
+void AppendInteger(CountedString* destination, int32_t value) {
+  CountedWriter out(destination, destination->bytes[0]);
   out.PutDecimal(value);
 }
 
-void FormatDoubleStyled(const double* value, int16_t digits, CountedString& destination,
+void FormatDoubleStyled(const double* value, int16_t digits, CountedString* destination,
                         FormatStyle style, bool trim) {
   CountedWriter out(destination);
   double x = *value;
@@ -211,12 +212,12 @@ void FormatDoubleStyled(const double* value, int16_t digits, CountedString& dest
   out.PutDecimal(x10);
 }
 
-void FormatDouble(const double* value, int16_t digits, CountedString& destination) {
+void FormatDouble(const double* value, int16_t digits, CountedString* destination) {
   FormatDoubleStyled(value, digits, destination, FormatStyle::General, true);
 }
 
 void FormatDoubleDefaultDigits(const double* value, int16_t digits,
-                               CountedString& destination) {
+                               CountedString* destination) {
   if (digits == kPreferenceDigits) digits = static_cast<int16_t>(GetWordPreference(1));
   FormatDouble(value, digits, destination);
 }
@@ -257,32 +258,32 @@ ValueFormatter ChooseValueFormatter(const NumberFormat& format, int16_t sizeCode
 }
 
 void FormatValueUInt8(const NumberFormat&, std::span<const uint8_t> value,
-                      CountedString& destination) {
+                      CountedString* destination) {
   FormatIntegerValue<uint8_t>(value, destination);
 }
 
 void FormatValueInt8(const NumberFormat&, std::span<const uint8_t> value,
-                     CountedString& destination) {
+                     CountedString* destination) {
   FormatIntegerValue<int8_t>(value, destination);
 }
 
 void FormatValueUInt16(const NumberFormat&, std::span<const uint8_t> value,
-                       CountedString& destination) {
+                       CountedString* destination) {
   FormatIntegerValue<uint16_t>(value, destination);
 }
 
 void FormatValueInt16(const NumberFormat&, std::span<const uint8_t> value,
-                      CountedString& destination) {
+                      CountedString* destination) {
   FormatIntegerValue<int16_t>(value, destination);
 }
 
 void FormatValueInt32(const NumberFormat&, std::span<const uint8_t> value,
-                      CountedString& destination) {
+                      CountedString* destination) {
   FormatIntegerValue<int32_t>(value, destination);
 }
 
 void FormatValueGeneralDefault(const NumberFormat& format, std::span<const uint8_t> value,
-                               CountedString& destination) {
+                               CountedString* destination) {
   bool present = false;
   double x = ReadDouble(value, &present);
   if (!present) {
@@ -293,35 +294,35 @@ void FormatValueGeneralDefault(const NumberFormat& format, std::span<const uint8
 }
 
 void FormatValueGeneral(const NumberFormat& format, std::span<const uint8_t> value,
-                        CountedString& destination) {
+                        CountedString* destination) {
   FormatRealValue(value, format.digits, destination, FormatStyle::General, true);
 }
 
 void FormatValueFixed(const NumberFormat& format, std::span<const uint8_t> value,
-                      CountedString& destination) {
+                      CountedString* destination) {
   FormatRealValue(value, format.digits, destination, FormatStyle::Fixed, false);
 }
 
 // The style field of these two holds decimal places, which these styles have no use for.
 void FormatValueScientific(const NumberFormat& format, std::span<const uint8_t> value,
-                           CountedString& destination) {
+                           CountedString* destination) {
   FormatRealValue(value, format.digits, destination, FormatStyle::Scientific, true);
 }
 
 void FormatValueEngineering(const NumberFormat& format, std::span<const uint8_t> value,
-                            CountedString& destination) {
+                            CountedString* destination) {
   FormatRealValue(value, format.digits, destination, FormatStyle::Engineering, true);
 }
 
 void FormatValueStyled(const NumberFormat& format, std::span<const uint8_t> value,
-                       CountedString& destination) {
+                       CountedString* destination) {
   FormatStyle style = format.style <= 3 ? static_cast<FormatStyle>(format.style)
                                         : FormatStyle::General;
   FormatRealValue(value, format.digits, destination, style, format.trim != 0);
 }
 
 void FormatValueUnknown(const NumberFormat&, std::span<const uint8_t>,
-                        CountedString& destination) {
+                        CountedString* destination) {
   WriteBullet(destination);
 }
 
@@ -343,7 +344,7 @@ void FormatValueSeries(std::span<const uint8_t> values, const NumberFormat& form
   size_t written = 0;
   CountedString scratch;
   for (int64_t i = 0; i < available; ++i) {
-    formatter(format, values.subspan(static_cast<size_t>(i * stride)), scratch);
+    formatter(format, values.subspan(static_cast<size_t>(i * stride)), &scratch);
     int32_t length = scratch.bytes[0];
     if (*budget - length < 0 || written + static_cast<size_t>(length) > text.size()) {
       *count = static_cast<int32_t>(available - i);
@@ -382,7 +383,7 @@ void FormatValueBlock(const NumberFormat& format, int16_t sizeCode, int32_t tota
 }
 
 void FormatValueLocalized(const NumberFormat& format, const double* value,
-                          CountedString& destination) {
+                          CountedString* destination) {
   uint8_t bytes[sizeof(double)];
   std::memcpy(bytes, value, sizeof bytes);
   ChooseValueFormatter(format, kDoubleSizeCode)(format, std::span<const uint8_t>(bytes),
@@ -390,16 +391,16 @@ void FormatValueLocalized(const NumberFormat& format, const double* value,
   LocalizePoints(destination);
 }
 
-void FormatFixedLocalized(int16_t digits, const double* value, CountedString& destination) {
+void FormatFixedLocalized(int16_t digits, const double* value, CountedString* destination) {
   FormatValueLocalized(NumberFormat{kRealFormatKind, 2, digits, 0, 0}, value, destination);
 }
 
 void FormatFixedLocalizedStyled(int16_t digits, const double* value,
-                                CountedString& destination) {
+                                CountedString* destination) {
   FormatValueLocalized(NumberFormat{kRealFormatKind, 2, digits, 1, 0}, value, destination);
 }
 
-void FormatGeneralLocalized(int16_t digits, const double* value, CountedString& destination) {
+void FormatGeneralLocalized(int16_t digits, const double* value, CountedString* destination) {
   FormatValueLocalized(NumberFormat{kRealFormatKind, 0, digits, 0, 0}, value, destination);
 }
 

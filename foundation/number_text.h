@@ -51,45 +51,45 @@ uint8_t ThousandsSeparator();
 void SetLocaleSeparatorBytes(uint8_t decimal, uint8_t thousands);
 void ResetLocaleSeparators();
 
-void FormatInteger(int32_t value, CountedString& destination);
-void AppendInteger(CountedString& destination, int32_t value);
+void FormatInteger(int32_t value, CountedString* destination);
+void AppendInteger(CountedString* destination, int32_t value);
 
-void FormatDoubleStyled(const double* value, int16_t digits, CountedString& destination,
+void FormatDoubleStyled(const double* value, int16_t digits, CountedString* destination,
                         FormatStyle style, bool trim);
-void FormatDouble(const double* value, int16_t digits, CountedString& destination);
+void FormatDouble(const double* value, int16_t digits, CountedString* destination);
 void FormatDoubleDefaultDigits(const double* value, int16_t digits,
-                               CountedString& destination);
+                               CountedString* destination);
 
 // A value formatter reads its value from the start of the bytes it is given; a value that
 // needs more bytes than there are shows as the bullet.
 using ValueFormatter = void (*)(const NumberFormat& format, std::span<const uint8_t> value,
-                                CountedString& destination);
+                                CountedString* destination);
 ValueFormatter ChooseValueFormatter(const NumberFormat& format, int16_t sizeCode);
 
 void FormatValueUInt8(const NumberFormat& format, std::span<const uint8_t> value,
-                      CountedString& destination);
+                      CountedString* destination);
 void FormatValueInt8(const NumberFormat& format, std::span<const uint8_t> value,
-                     CountedString& destination);
+                     CountedString* destination);
 void FormatValueUInt16(const NumberFormat& format, std::span<const uint8_t> value,
-                       CountedString& destination);
+                       CountedString* destination);
 void FormatValueInt16(const NumberFormat& format, std::span<const uint8_t> value,
-                      CountedString& destination);
+                      CountedString* destination);
 void FormatValueInt32(const NumberFormat& format, std::span<const uint8_t> value,
-                      CountedString& destination);
+                      CountedString* destination);
 void FormatValueGeneralDefault(const NumberFormat& format, std::span<const uint8_t> value,
-                               CountedString& destination);
+                               CountedString* destination);
 void FormatValueGeneral(const NumberFormat& format, std::span<const uint8_t> value,
-                        CountedString& destination);
+                        CountedString* destination);
 void FormatValueFixed(const NumberFormat& format, std::span<const uint8_t> value,
-                      CountedString& destination);
+                      CountedString* destination);
 void FormatValueScientific(const NumberFormat& format, std::span<const uint8_t> value,
-                           CountedString& destination);
+                           CountedString* destination);
 void FormatValueEngineering(const NumberFormat& format, std::span<const uint8_t> value,
-                            CountedString& destination);
+                            CountedString* destination);
 void FormatValueStyled(const NumberFormat& format, std::span<const uint8_t> value,
-                       CountedString& destination);
+                       CountedString* destination);
 void FormatValueUnknown(const NumberFormat& format, std::span<const uint8_t> value,
-                        CountedString& destination);
+                        CountedString* destination);
 
 // Formats *count values from values (one every element size) into text, back to back,
 // with each text's length in lengths, while the budget lasts. On return *count is the
@@ -107,11 +107,11 @@ void FormatValueBlock(const NumberFormat& format, int16_t sizeCode, int32_t tota
 
 // The descriptor's formatter at size code 6, then every '.' becomes the decimal separator.
 void FormatValueLocalized(const NumberFormat& format, const double* value,
-                          CountedString& destination);
-void FormatFixedLocalized(int16_t digits, const double* value, CountedString& destination);
+                          CountedString* destination);
+void FormatFixedLocalized(int16_t digits, const double* value, CountedString* destination);
 void FormatFixedLocalizedStyled(int16_t digits, const double* value,
-                                CountedString& destination);
-void FormatGeneralLocalized(int16_t digits, const double* value, CountedString& destination);
+                                CountedString* destination);
+void FormatGeneralLocalized(int16_t digits, const double* value, CountedString* destination);
 
 // One field, the whole text, with the decimal separator; unreadable text is missing.
 void ParseDouble(const CountedString& text, double* out);

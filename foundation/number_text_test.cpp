@@ -21,7 +21,7 @@ std::string TextOf(const CountedString& s) {
 
 std::string Styled(double x, int16_t digits, FormatStyle style, bool trim) {
   CountedString s;
-  FormatDoubleStyled(&x, digits, s, style, trim);
+  FormatDoubleStyled(&x, digits, &s, style, trim);
   return TextOf(s);
 }
 
@@ -94,7 +94,7 @@ TEST(NumberText, HugeDigitCountsStillFitACountedString) {
                               FormatStyle::Scientific, FormatStyle::Engineering}) {
       for (int16_t digits : {int16_t{247}, int16_t{248}, int16_t{249}, int16_t{32767}}) {
         CountedString s;
-        FormatDoubleStyled(&x, digits, s, style, false);
+        FormatDoubleStyled(&x, digits, &s, style, false);
         EXPECT_GT(CountedLength(s), 0);
       }
     }
@@ -107,14 +107,14 @@ TEST(NumberText, HugeDigitCountsStillFitACountedString) {
 
 TEST(NumberText, IntegersAsDecimalText) {
   CountedString s;
-  FormatInteger(-2147483647 - 1, s);
+  FormatInteger(-2147483647 - 1, &s);
   EXPECT_EQ(TextOf(s), "-2147483648");
-  FormatInteger(0, s);
+  FormatInteger(0, &s);
   EXPECT_EQ(TextOf(s), "0");
-  AppendInteger(s, 42);
+  AppendInteger(&s, 42);
   EXPECT_EQ(TextOf(s), "042");
   s.bytes[0] = 250;
-  AppendInteger(s, 1234567);  // cut at 255
+  AppendInteger(&s, 1234567);  // cut at 255
   EXPECT_EQ(CountedLength(s), 255);
   EXPECT_EQ(s.bytes[255], '5');
 }
@@ -122,19 +122,19 @@ TEST(NumberText, IntegersAsDecimalText) {
 TEST(NumberText, DefaultDigitsComeFromWordPreferenceOne) {
   double x = 3.14159265;
   CountedString s;
-  FormatDoubleDefaultDigits(&x, kPreferenceDigits, s);
+  FormatDoubleDefaultDigits(&x, kPreferenceDigits, &s);
   EXPECT_EQ(TextOf(s), "3.1415927");  // the default 8
   SetWordPreference(1, 3);
-  FormatDoubleDefaultDigits(&x, kPreferenceDigits, s);
+  FormatDoubleDefaultDigits(&x, kPreferenceDigits, &s);
   EXPECT_EQ(TextOf(s), "3.14");
-  FormatDoubleDefaultDigits(&x, 5, s);
+  FormatDoubleDefaultDigits(&x, 5, &s);
   EXPECT_EQ(TextOf(s), "3.1416");
 }
 
 std::string FormatValue(const NumberFormat& format, int16_t sizeCode,
                         std::vector<uint8_t> bytes) {
   CountedString s;
-  ChooseValueFormatter(format, sizeCode)(format, bytes, s);
+  ChooseValueFormatter(format, sizeCode)(format, bytes, &s);
   return TextOf(s);
 }
 
@@ -246,21 +246,21 @@ TEST(NumberText, ABlockFormatsOverSeveralCallsAsTheBufferGrows) {
 TEST(NumberText, LocalizedTextUsesTheDecimalSeparator) {
   double x = 2.5;
   CountedString s;
-  FormatFixedLocalized(1, &x, s);
+  FormatFixedLocalized(1, &x, &s);
   EXPECT_EQ(TextOf(s), "2.5");
   SetLocaleSeparatorBytes(',', '.');
-  FormatFixedLocalized(1, &x, s);
+  FormatFixedLocalized(1, &x, &s);
   EXPECT_EQ(TextOf(s), "2,5");
-  FormatFixedLocalizedStyled(1, &x, s);
+  FormatFixedLocalizedStyled(1, &x, &s);
   EXPECT_EQ(TextOf(s), "2,5");
-  FormatGeneralLocalized(kPreferenceDigits, &x, s);
+  FormatGeneralLocalized(kPreferenceDigits, &x, &s);
   EXPECT_EQ(TextOf(s), "2,5");
-  FormatValueLocalized(NumberFormat{4, 3, 3, 0, 0}, &x, s);
+  FormatValueLocalized(NumberFormat{4, 3, 3, 0, 0}, &x, &s);
   EXPECT_EQ(TextOf(s), "2,5e0");
 
   // 46 bytes: the length byte is the code of '.', and stays.
   double y = 1.5;
-  FormatFixedLocalized(44, &y, s);
+  FormatFixedLocalized(44, &y, &s);
   EXPECT_EQ(CountedLength(s), 46);
   EXPECT_EQ(s.bytes[2], ',');
 }

@@ -98,17 +98,17 @@ std::span<const uint8_t> ListStringAt(int16_t list, int32_t index) {
   return pool.subspan(static_cast<size_t>(offset), length + 1);
 }
 
-void CopyListString(CountedString& destination, int16_t list, int16_t item) {
+void CopyListString(CountedString* destination, int16_t list, int16_t item) {
   std::span<const uint8_t> source = ListStringAt(list, item - 1);
-  std::memcpy(destination.bytes.data(), source.data(), source.size());
+  std::memcpy(destination->bytes.data(), source.data(), source.size());
 }
 
-void AppendListString(CountedString& destination, int16_t list, int16_t item) {
+void AppendListString(CountedString* destination, int16_t list, int16_t item) {
   std::span<const uint8_t> source = ListStringAt(list, item - 1);
-  size_t have = destination.bytes[0];
+  size_t have = destination->bytes[0];
   size_t take = std::min<size_t>(source[0], kCountedStringMaxLength - have);
-  std::memcpy(destination.bytes.data() + 1 + have, source.data() + 1, take);
-  destination.bytes[0] = static_cast<uint8_t>(have + take);
+  std::memcpy(destination->bytes.data() + 1 + have, source.data() + 1, take);
+  destination->bytes[0] = static_cast<uint8_t>(have + take);
 }
 
 std::span<const uint8_t> WordString(int16_t item) { return ListStringAt(kWordList, item - 1); }

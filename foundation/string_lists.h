@@ -45,8 +45,8 @@ uint16_t StringListCount(int16_t list);
 // The counted string in the pool, its length byte first; read-only, valid for the life of
 // the program. index is 0-based.
 std::span<const uint8_t> ListStringAt(int16_t list, int32_t index);
-void CopyListString(CountedString& destination, int16_t list, int16_t item);
-void AppendListString(CountedString& destination, int16_t list, int16_t item);
+void CopyListString(CountedString* destination, int16_t list, int16_t item);
+void AppendListString(CountedString* destination, int16_t list, int16_t item);
 std::span<const uint8_t> WordString(int16_t item);
 std::span<const uint8_t> EmptyWordString();
 

@@ -53,9 +53,9 @@ TEST(StringLists, ItemsAreOneBasedInEveryFetch) {
   EXPECT_EQ(Text(ListStringAt(37, 306)), "Coefficients");
   EXPECT_EQ(StringListCount(37), 307);
   CountedString s;
-  CopyListString(s, 40, 1);
+  CopyListString(&s, 40, 1);
   EXPECT_EQ(TextOf(s), "Linear Congruential");
-  AppendListString(s, 42, 13);
+  AppendListString(&s, 42, 13);
   EXPECT_EQ(TextOf(s), "Linear Congruential=");
   EXPECT_EQ(Text(WordString(2)), "Drag in a variable");
   EXPECT_EQ(Text(WordString(300)), "Drop Prob");
@@ -66,7 +66,7 @@ TEST(StringLists, ItemsAreOneBasedInEveryFetch) {
 TEST(StringLists, ListsAndItemsThatDoNotExistReadAsEmpty) {
   CountedString s;
   s.bytes[0] = 3;
-  CopyListString(s, 45, 1);
+  CopyListString(&s, 45, 1);
   EXPECT_EQ(CountedLength(s), 0);
   for (auto [list, item] : {std::pair<int16_t, int32_t>{0, 9}, {0, -1}, {-1, 0}, {128, 0},
                             {200, 0}, {90, 300}}) {
@@ -77,7 +77,7 @@ TEST(StringLists, ListsAndItemsThatDoNotExistReadAsEmpty) {
 TEST(StringLists, AppendingCutsAt255Bytes) {
   CountedString s;
   s.bytes[0] = 250;
-  AppendListString(s, 39, 3);  // "Medium"
+  AppendListString(&s, 39, 3);  // "Medium"
   EXPECT_EQ(CountedLength(s), 255);
   EXPECT_EQ(s.bytes[251], 'M');
   EXPECT_EQ(s.bytes[255], 'u');  // "Mediu"

@@ -5,7 +5,7 @@
 
 namespace korvel {
 
-void VersionText(CountedString& destination) {
+void VersionText(CountedString* destination) {
   CopyListString(destination, 11, 1);
   AppendListString(destination, 81, 3);
   AppendInteger(destination, kVersionMajor);
@@ -16,7 +16,7 @@ void VersionText(CountedString& destination) {
   AppendListString(destination, 81, 6);
 }
 
-void VersionTextWithPlatform(CountedString& destination) {
+void VersionTextWithPlatform(CountedString* destination) {
   VersionText(destination);
   AppendListString(destination, 81, 19);
   AppendListString(destination, 81, 32);

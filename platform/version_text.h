@@ -11,8 +11,8 @@ inline constexpr int32_t kVersionMinor = 3;
 inline constexpr int32_t kVersionRevision = 1;
 
 // "Korvel® 6.3.1".
-void VersionText(CountedString& destination);
+void VersionText(CountedString* destination);
 // The version text and the platform, "Korvel® 6.3.1 (Windows)".
-void VersionTextWithPlatform(CountedString& destination);
+void VersionTextWithPlatform(CountedString* destination);
 
 }  // namespace korvel

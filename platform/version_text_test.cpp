@@ -14,9 +14,9 @@ std::string TextOf(const CountedString& s) {
 
 TEST(VersionText, NameAndVersionFromTheStringLists) {
   CountedString s;
-  VersionText(s);
+  VersionText(&s);
   EXPECT_EQ(TextOf(s), "Korvel\xa8 6.3.1");
-  VersionTextWithPlatform(s);
+  VersionTextWithPlatform(&s);
   EXPECT_EQ(TextOf(s), "Korvel\xa8 6.3.1 (Windows)");
 }
 
