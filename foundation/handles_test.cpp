@@ -10,9 +10,13 @@
 #include <vector>
 
 #include "foundation/error_state.h"
+#include "testing/counted_text.h"
 
 namespace korvel {
 namespace {
+
+using testing::Counted;
+using testing::TextOf;
 
 std::vector<uint8_t> Contents(MemHandle handle) {
   std::span<uint8_t> bytes = MemHandleBytes(handle);
@@ -29,18 +33,6 @@ MemHandle HandleOf(const std::string& text) {
 std::string TextOf(MemHandle handle) {
   std::span<uint8_t> bytes = MemHandleBytes(handle);
   return {bytes.begin(), bytes.end()};
-}
-
-CountedString Counted(const std::string& text) {
-  CountedString string;
-  string.bytes[0] = static_cast<uint8_t>(text.size());
-  std::memcpy(string.bytes.data() + 1, text.data(), text.size());
-  return string;
-}
-
-std::string TextOf(const CountedString& string) {
-  std::span<const uint8_t> text = CountedText(string);
-  return {text.begin(), text.end()};
 }
 
 // Random splices, resizes, partial copies, shifts and appends on one handle and on a vector
