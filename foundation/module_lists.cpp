@@ -8,6 +8,7 @@
 #include "foundation/error_state.h"
 #include "foundation/memory_areas.h"
 #include "foundation/preferences_store.h"
+#include "foundation/shared_helpers.h"
 #include "foundation/task_levels.h"
 #include "platform/cursors.h"
 #include "platform/error_alerts.h"
@@ -15,6 +16,7 @@
 #include "platform/graphics_state.h"
 #include "platform/shell_state.h"
 #include "platform/special_commands.h"
+#include "platform/text_engine_state.h"
 #include "plots/smoother_queue.h"
 #include "store/block_store.h"
 #include "store/document.h"
@@ -37,6 +39,9 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetGraphicsState", ResetGraphicsState},
     ModuleReset{"ResetCursorState", ResetCursorState},
     ModuleReset{"ResetAlertState", ResetAlertState},
+    ModuleReset{"ResetTextEngineState", ResetTextEngineState},
+    // The edit state belongs with text editing, whose saved text it empties.
+    ModuleReset{"ResetEditState", ResetEditState},
     ModuleReset{"CancelModelIteration", CancelModelIteration},
     ModuleReset{"ResetCurrentSmoother", ResetCurrentSmoother},
     ModuleReset{"ResetBlockStoreState", ResetBlockStoreState},
@@ -84,9 +89,11 @@ bool CreateBuiltinAreas() {
 // and the string lists; the builders not listed here take their places as they are built.
 void BuildBuiltinTables() { BuildCharacterMaps(); }
 
+// The initialisers in their order, stopping at the first that fails; the others take
+// their places as their modules are built.
 bool InitRuntimeServices() {
   offscreenBudget = kOffscreenBudgetBytes;
-  return true;
+  return InitTextEngine();
 }
 
 uint32_t OffscreenMemoryBudget() { return offscreenBudget; }

@@ -10,8 +10,8 @@
 namespace korvel {
 namespace {
 
-using testing::Counted;
-using testing::TextOf;
+using fixtures::Counted;
+using fixtures::TextOf;
 
 struct Converted {
   std::string text;

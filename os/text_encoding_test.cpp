@@ -12,9 +12,9 @@
 namespace korvel::os {
 namespace {
 
-using korvel::testing::Counted;
-using korvel::testing::kPublishedMacRoman;
-using korvel::testing::TextOf;
+using korvel::fixtures::Counted;
+using korvel::fixtures::kPublishedMacRoman;
+using korvel::fixtures::TextOf;
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 

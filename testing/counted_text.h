@@ -7,7 +7,7 @@
 
 #include "foundation/counted_strings.h"
 
-namespace korvel::testing {
+namespace korvel::fixtures {
 
 inline CountedString Counted(std::string_view text) {
   CountedString string;
@@ -22,4 +22,4 @@ inline std::string TextOf(const CountedString& string) {
   return {text.begin(), text.end()};
 }
 
-}  // namespace korvel::testing
+}  // namespace korvel::fixtures
