@@ -7,6 +7,7 @@
 #include "foundation/error_state.h"
 #include "foundation/preferences_store.h"
 #include "foundation/task_levels.h"
+#include "numeric/random_generators.h"
 #include "platform/cursors.h"
 #include "platform/error_alerts.h"
 #include "platform/event_queue.h"
@@ -34,6 +35,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetGraphicsState", ResetGraphicsState},
     ModuleReset{"ResetCursorState", ResetCursorState},
     ModuleReset{"ResetAlertState", ResetAlertState},
+    // The generators' state, beside the random-data command's.
+    ModuleReset{"ResetRandomGeneratorState", ResetRandomGeneratorState},
     ModuleReset{"CancelModelIteration", CancelModelIteration},
     ModuleReset{"ResetCurrentSmoother", ResetCurrentSmoother},
     ModuleReset{"ResetBlockStoreState", ResetBlockStoreState},
