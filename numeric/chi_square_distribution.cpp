@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 #include "foundation/clamps.h"
 #include "numeric/gamma_functions.h"

@@ -1,5 +1,5 @@
 # Writes numeric/fisher_reference.inc: two-sided probabilities of 2 by 2 tables for
-# numeric/fisher_exact_test_test.cpp.
+# numeric/fisher_exact_test.cpp.
 #   Rscript scripts/make_fisher_reference.R > numeric/fisher_reference.inc
 # Each row is {a, b, c, d, p, exact}. When no other table with the same margins has a
 # probability within 5e-5 of the observed table's, p is R's fisher.test and exact is 0: the
