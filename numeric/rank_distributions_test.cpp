@@ -127,12 +127,13 @@ TEST(RankDistributions, SignedRankCountsWhatTheEnumerationCounts) {
 }
 
 TEST(RankDistributions, PendingErrorGivesMissing) {
+  const int32_t live = LiveMemHandleCount();
   PostError(kUserCancelled);
   EXPECT_TRUE(std::isnan(MannWhitney(10, 10, 40)));
   EXPECT_TRUE(std::isnan(RankSum(20, 10, 90)));
   EXPECT_TRUE(std::isnan(SignedRank(12, 20)));
   EXPECT_TRUE(std::isnan(SignedRank(0, 0)));
-  EXPECT_EQ(LiveMemHandleCount(), 0);
+  EXPECT_EQ(LiveMemHandleCount(), live);
 }
 
 TEST(RankDistributions, FailedAllocationGivesMissingAndLeaksNothing) {
