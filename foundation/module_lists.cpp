@@ -13,6 +13,7 @@
 #include "foundation/preferences_store.h"
 #include "foundation/shared_helpers.h"
 #include "foundation/task_levels.h"
+#include "numeric/random_generators.h"
 #include "platform/cursors.h"
 #include "platform/error_alerts.h"
 #include "platform/event_queue.h"
@@ -42,6 +43,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetGraphicsState", ResetGraphicsState},
     ModuleReset{"ResetCursorState", ResetCursorState},
     ModuleReset{"ResetAlertState", ResetAlertState},
+    // The generators' state, beside the random-data command's.
+    ModuleReset{"ResetRandomGeneratorState", ResetRandomGeneratorState},
     ModuleReset{"ResetTextEngineState", ResetTextEngineState},
     // The edit state belongs with text editing, whose saved text it empties.
     ModuleReset{"ResetEditState", ResetEditState},

@@ -27,6 +27,9 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetWindowManagerState", 11}, {"ResetPrintingState", 12},
       {"ResetPaletteWindowsState", 13}, {"ResetTextEngineState", 22},
       {"ResetEditState", 22},
+      // The random generators' state, which start-up only zeroes, beside the random-data
+      // command's.
+      {"ResetRandomGeneratorState", 16},
       {"CancelModelIteration", 24},   {"ResetCurrentSmoother", 25},
       {"ResetBlockStoreState", 26},   {"ResetPopupMenuState", 27},
       {"ResetSpecialCommand", 29},    {"ResetInterpreterStacks", 32},
