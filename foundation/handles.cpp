@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "foundation/byte_moves.h"
 #include "foundation/error_state.h"
 
 namespace korvel {
@@ -261,12 +262,12 @@ bool SpliceMemHandle(MemHandle handle, int32_t offset, int32_t oldLength, int32_
     return OutOfMemory();
   }
   if (!InBlock(*entry, offset, oldLength)) return false;
+  const int32_t oldSize = entry->size;
   const int32_t tailStart = offset + oldLength;
-  const auto tailLength = static_cast<size_t>(entry->size - tailStart);
+  const auto tailLength = static_cast<size_t>(oldSize - tailStart);
   if (newLength > oldLength) {
     if (!ResizeBlock(*entry, newSize)) return false;
-    uint8_t* data = entry->data.get();
-    std::memmove(data + offset + newLength, data + tailStart, tailLength);
+    SpliceBytes(MemHandleBytes(handle), oldSize, offset, oldLength, newLength);
   } else if (newLength < oldLength) {
     // A new block, so that a failure leaves the old one as it was.
     PlainBlock fresh;
@@ -357,23 +358,11 @@ bool CopyMemHandleBytes(MemHandle source, MemHandle destination, int32_t sourceO
 }
 
 bool ShiftMemHandleUp(MemHandle handle, int32_t from, int32_t to, int32_t end) {
-  HandleEntry* entry = LiveEntry(handle);
-  if (entry == nullptr) return false;
-  if (end <= to) return true;
-  const int64_t count = static_cast<int64_t>(end) - to;
-  if (!InBlock(*entry, to, count) || !InBlock(*entry, from, count)) return false;
-  std::memmove(entry->data.get() + to, entry->data.get() + from, static_cast<size_t>(count));
-  return true;
+  return LiveEntry(handle) != nullptr && ShiftBytesUp(MemHandleBytes(handle), from, to, end);
 }
 
 bool ShiftMemHandleDown(MemHandle handle, int32_t to, int32_t from, int32_t end) {
-  HandleEntry* entry = LiveEntry(handle);
-  if (entry == nullptr) return false;
-  if (end <= from) return true;
-  const int64_t count = static_cast<int64_t>(end) - from;
-  if (!InBlock(*entry, from, count) || !InBlock(*entry, to, count)) return false;
-  std::memmove(entry->data.get() + to, entry->data.get() + from, static_cast<size_t>(count));
-  return true;
+  return LiveEntry(handle) != nullptr && ShiftBytesDown(MemHandleBytes(handle), to, from, end);
 }
 
 uint16_t ReadUnalignedWord(const uint8_t* address) {
