@@ -165,14 +165,6 @@ bool SetElement(MemHandle handle, int32_t index, Value value) {
   return true;
 }
 
-void SetEmptyString(CountedString* destination) { destination->bytes[0] = 0; }
-
-void StoreCountedBytes(std::span<const uint8_t> bytes, CountedString* destination) {
-  const size_t length = std::min<size_t>(bytes.size(), kCountedStringMaxLength);
-  destination->bytes[0] = static_cast<uint8_t>(length);
-  if (length > 0) std::memmove(destination->bytes.data() + 1, bytes.data(), length);
-}
-
 }  // namespace
 
 void DoNothing() {}
@@ -470,20 +462,20 @@ bool StoreCountedStringInMemHandle(const CountedString& string, MemHandle* varia
 }
 
 bool LoadCountedStringFromMemHandle(MemHandle handle, CountedString* destination) {
-  SetEmptyString(destination);
+  ClearCountedString(destination);
   if (handle == kNoMemHandle) return true;
   const std::span<uint8_t> bytes = MemHandleBytes(handle);
   if (LiveEntry(handle) == nullptr) return false;
   if (bytes.empty()) return true;
   if (static_cast<size_t>(bytes[0]) + 1 > bytes.size()) return false;
-  StoreCountedBytes(bytes.subspan(1, bytes[0]), destination);
+  CountedFromBytes(bytes.subspan(1, bytes[0]), destination);
   return true;
 }
 
 bool CountedFromMemHandle(MemHandle handle, CountedString* destination) {
-  SetEmptyString(destination);
+  ClearCountedString(destination);
   if (LiveEntry(handle) == nullptr) return false;
-  StoreCountedBytes(MemHandleBytes(handle), destination);
+  CountedFromBytes(MemHandleBytes(handle), destination);
   return true;
 }
 
@@ -494,10 +486,10 @@ bool CountedFromMemHandleIfAny(MemHandle handle, CountedString* destination) {
 
 bool CountedFromMemHandleRange(MemHandle handle, int32_t offset, int32_t count,
                                CountedString* destination) {
-  SetEmptyString(destination);
+  ClearCountedString(destination);
   const HandleEntry* entry = LiveEntry(handle);
   if (entry == nullptr || !InBlock(*entry, offset, count)) return false;
-  StoreCountedBytes(MemHandleBytes(handle).subspan(offset, count), destination);
+  CountedFromBytes(MemHandleBytes(handle).subspan(offset, count), destination);
   return true;
 }
 
