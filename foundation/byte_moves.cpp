@@ -17,6 +17,12 @@ void Move(std::span<uint8_t> buffer, int64_t to, int64_t from, int64_t count) {
   }
 }
 
+bool MoveWithin(std::span<uint8_t> buffer, int64_t to, int64_t from, int64_t count) {
+  if (!InBuffer(buffer, from, count) || !InBuffer(buffer, to, count)) return false;
+  Move(buffer, to, from, count);
+  return true;
+}
+
 }  // namespace
 
 bool CopyBytes(std::span<const uint8_t> source, std::span<uint8_t> destination, int32_t count) {
@@ -27,18 +33,12 @@ bool CopyBytes(std::span<const uint8_t> source, std::span<uint8_t> destination, 
 
 bool ShiftBytesUp(std::span<uint8_t> buffer, int32_t from, int32_t to, int32_t end) {
   if (end <= to) return true;
-  const int64_t count = static_cast<int64_t>(end) - to;
-  if (!InBuffer(buffer, from, count) || !InBuffer(buffer, to, count)) return false;
-  Move(buffer, to, from, count);
-  return true;
+  return MoveWithin(buffer, to, from, static_cast<int64_t>(end) - to);
 }
 
 bool ShiftBytesDown(std::span<uint8_t> buffer, int32_t to, int32_t from, int32_t end) {
   if (end <= from) return true;
-  const int64_t count = static_cast<int64_t>(end) - from;
-  if (!InBuffer(buffer, from, count) || !InBuffer(buffer, to, count)) return false;
-  Move(buffer, to, from, count);
-  return true;
+  return MoveWithin(buffer, to, from, static_cast<int64_t>(end) - from);
 }
 
 bool SpliceBytes(std::span<uint8_t> buffer, int32_t length, int32_t offset, int32_t oldLength,
