@@ -1,10 +1,10 @@
 #include "foundation/string_lists.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "foundation/memory_areas.h"
 #include "foundation/string_list_catalogue.h"
+#include "foundation/windows_text.h"
 
 namespace korvel {
 
@@ -65,13 +65,13 @@ void OpenStringList(int16_t list) {
 }
 
 void AddListString(const char* literal) {
-  size_t length = std::min<size_t>(std::strlen(literal), kCountedStringMaxLength);
-  uint32_t end = builder.poolCursor + static_cast<uint32_t>(length) + 1;
+  CountedString text;
+  CountedFromCString(&text, literal);
+  uint32_t end = builder.poolCursor + CountedLength(text) + 1;
   int32_t stored = StoredStringCount();
   std::span<uint8_t> pool = AreaBytes(kStringPoolArea);
   if (end > kStringPoolBytes || end > pool.size() || stored >= kStringOffsetCount) return;
-  pool[builder.poolCursor] = static_cast<uint8_t>(length);
-  std::memcpy(pool.data() + builder.poolCursor + 1, literal, length);
+  std::memcpy(pool.data() + builder.poolCursor, text.bytes.data(), CountedLength(text) + 1u);
   SetAreaLong(kStringOffsetArea, stored, static_cast<int32_t>(builder.poolCursor));
   SetCounter(stored + 1);
   builder.poolCursor = end;
@@ -99,16 +99,13 @@ std::span<const uint8_t> ListStringAt(int16_t list, int32_t index) {
 }
 
 void CopyListString(CountedString* destination, int16_t list, int16_t item) {
-  std::span<const uint8_t> source = ListStringAt(list, item - 1);
-  std::memcpy(destination->bytes.data(), source.data(), source.size());
+  CountedFromBytes(ListStringAt(list, item - 1).subspan(1), destination);
 }
 
 void AppendListString(CountedString* destination, int16_t list, int16_t item) {
-  std::span<const uint8_t> source = ListStringAt(list, item - 1);
-  size_t have = destination->bytes[0];
-  size_t take = std::min<size_t>(source[0], kCountedStringMaxLength - have);
-  std::memcpy(destination->bytes.data() + 1 + have, source.data() + 1, take);
-  destination->bytes[0] = static_cast<uint8_t>(have + take);
+  CountedString text;
+  CopyListString(&text, list, item);
+  AppendCountedString(destination, text);
 }
 
 std::span<const uint8_t> WordString(int16_t item) { return ListStringAt(kWordList, item - 1); }

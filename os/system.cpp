@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "os/mac_roman.h"
+#include "os/text_encoding.h"
 
 namespace korvel::os {
 
@@ -48,7 +48,10 @@ std::optional<LocaleSeparators> SeparatorsOfLocale(const char* localeName) {
   bool utf8 = std::string_view(nl_langinfo_l(CODESET, locale)) == "UTF-8";
   // Outside UTF-8 only ASCII is understood; anything else stands as '?'.
   auto toMacRoman = [utf8](const char* text) {
-    if (utf8) return Utf8ToMacRoman(text);
+    if (utf8) {
+      std::vector<uint8_t> macRoman = Utf8ToMacRoman(text);
+      return std::string(macRoman.begin(), macRoman.end());
+    }
     std::string out(text);
     for (char& c : out) {
       if (static_cast<unsigned char>(c) >= 0x80) c = '?';
