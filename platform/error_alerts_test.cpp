@@ -47,7 +47,10 @@ TEST_F(ErrorAlerts, EachCodeShowsItsAlert) {
       {712, because + "an internal inconsistency has been detected.  Some plots and analyses "
                       "may not function.  Use Save As\xc9 to make a copy of this file, then "
                       "Quit Korvel and restart.."},
+      {714, because + "Korvel\xa8 6.3.1 cannot have more than 2147483647 cases in a relation."},
       {715, because + "the destination for this link has been thrown out."},
+      {739, because + "Korvel\xa8 6.3.1 cannot open icons of that type.."},
+      {744, because + "an error in case counts has been detected.  Please call Ostrel at."},
       {720, "The selected icons did not include or contain any variables."},
       {723, "The selected icons did not include or contain exactly one Y variable"},
       {726, "I couldn't evaluate an expression because I don't know how to with arguments "
