@@ -1,6 +1,7 @@
 #include "foundation/decimal_digits.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -37,6 +38,24 @@ void Expand(double magnitude, int32_t precision, Expansion* out) {
   int32_t power = 0;
   std::from_chars(*(e + 1) == '+' ? e + 2 : e + 1, end, power);
   out->exponent = power + 1;
+}
+
+// The precision at which the scientific expansion of a finite, non-zero magnitude is
+// exact: its significant digits run from the point position to the last fractional digit,
+// and a double m * 2^k with m odd has max(0, -k) fractional digits.
+int32_t ExactPrecision(double magnitude, int32_t pointPosition) {
+  uint64_t bits = std::bit_cast<uint64_t>(magnitude);
+  uint64_t exponentBits = bits >> 52;
+  uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+  int32_t power = -1074;
+  if (exponentBits != 0) {
+    mantissa |= uint64_t{1} << 52;
+    power = static_cast<int32_t>(exponentBits) - 1075;
+  }
+  power += std::countr_zero(mantissa);
+  int32_t fractionalDigits = std::max(0, -power);
+  // Two more than needed, for a point position one off.
+  return std::clamp(pointPosition + fractionalDigits + 1, int32_t{0}, kExactPrecision);
 }
 
 enum class Rounding { Down, Up, Undecided };
@@ -89,8 +108,14 @@ void Convert(double value, int32_t amount, bool fixed, DecimalDigits* out) {
   double magnitude = std::fabs(value);
   auto wanted = [&](const Expansion& e) { return fixed ? amount + e.exponent : amount; };
 
+  // Enough digits for the rounding position and its guards, with the point position of
+  // the fixed form estimated from the binary exponent (one short at worst, which the
+  // second expansion below makes up).
+  int32_t estimate = amount;
+  if (fixed) estimate += static_cast<int32_t>(std::floor(std::ilogb(magnitude) * 0.30103)) + 1;
   Expansion expansion;
-  Expand(magnitude, kFirstPrecision, &expansion);
+  Expand(magnitude, std::clamp(estimate + kGuardDigits, kGuardDigits, kFirstPrecision),
+         &expansion);
   int32_t keep = wanted(expansion);
   if (keep + kGuardDigits > expansion.length) {
     Expand(magnitude, std::min(keep + kGuardDigits, kExactPrecision), &expansion);
@@ -98,7 +123,7 @@ void Convert(double value, int32_t amount, bool fixed, DecimalDigits* out) {
   }
   Rounding rounding = DecideFromGuards(expansion, keep);
   if (rounding == Rounding::Undecided) {
-    Expand(magnitude, kExactPrecision, &expansion);
+    Expand(magnitude, ExactPrecision(magnitude, expansion.exponent), &expansion);
     keep = wanted(expansion);
     bool up = keep >= 0 && keep < expansion.length && expansion.digits[keep] >= '5';
     rounding = up ? Rounding::Up : Rounding::Down;
