@@ -9,7 +9,6 @@
 
 #include "foundation/number_parsing.h"
 #include "foundation/number_text.h"
-#include "foundation/preferences_store.h"
 
 namespace {
 
@@ -25,22 +24,32 @@ std::vector<double> Values(size_t n, bool halves) {
   return values;
 }
 
-void FormatBlock(benchmark::State& state, const korvel::NumberFormat& format, bool halves) {
-  const size_t n = 1000000;
-  std::vector<double> values = Values(n, halves);
-  std::vector<uint8_t> bytes(n * sizeof(double));
-  std::memcpy(bytes.data(), values.data(), bytes.size());
-  std::vector<uint32_t> lengths(n);
-  std::vector<uint8_t> text(n * 32);
-  for (auto _ : state) {
+constexpr size_t kCount = 1000000;
+
+// A million doubles formatted into text and lengths.
+struct Column {
+  std::vector<uint8_t> bytes;
+  std::vector<uint32_t> lengths = std::vector<uint32_t>(kCount);
+  std::vector<uint8_t> text = std::vector<uint8_t>(kCount * 32);
+
+  explicit Column(bool halves) : bytes(kCount * sizeof(double)) {
+    std::vector<double> values = Values(kCount, halves);
+    std::memcpy(bytes.data(), values.data(), bytes.size());
+  }
+  int32_t Format(const korvel::NumberFormat& format) {
     int32_t index = 0;
     int32_t position = 0;
-    korvel::FormatValueBlock(format, korvel::kDoubleSizeCode, static_cast<int32_t>(n),
+    korvel::FormatValueBlock(format, korvel::kDoubleSizeCode, static_cast<int32_t>(kCount),
                              static_cast<int32_t>(text.size()), bytes, lengths, text, &index,
                              &position);
-    benchmark::DoNotOptimize(position);
+    return position;
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
+};
+
+void FormatBlock(benchmark::State& state, const korvel::NumberFormat& format, bool halves) {
+  Column column(halves);
+  for (auto _ : state) benchmark::DoNotOptimize(column.Format(format));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kCount));
 }
 
 void BM_FormatGeneral8Digits(benchmark::State& state) {
@@ -54,26 +63,17 @@ void BM_FormatFixed2DigitsOnHalves(benchmark::State& state) {
 BENCHMARK(BM_FormatFixed2DigitsOnHalves)->Unit(benchmark::kMillisecond);
 
 void BM_ParseFields(benchmark::State& state) {
-  const size_t n = 1000000;
-  std::vector<double> values = Values(n, false);
-  std::vector<uint8_t> bytes(n * sizeof(double));
-  std::memcpy(bytes.data(), values.data(), bytes.size());
-  std::vector<uint32_t> lengths(n);
-  std::vector<uint8_t> text(n * 32);
-  int32_t index = 0;
-  int32_t position = 0;
-  korvel::FormatValueBlock(korvel::NumberFormat{4, 1, 8, 0, 0}, korvel::kDoubleSizeCode,
-                           static_cast<int32_t>(n), static_cast<int32_t>(text.size()), bytes,
-                           lengths, text, &index, &position);
-  std::vector<uint32_t> ends(n);
+  Column column(false);
+  column.Format(korvel::NumberFormat{4, 1, 8, 0, 0});
+  std::vector<uint32_t> ends(kCount);
   uint32_t end = 0;
-  for (size_t i = 0; i < n; ++i) ends[i] = end += lengths[i];
-  std::vector<double> out(n);
+  for (size_t i = 0; i < kCount; ++i) ends[i] = end += column.lengths[i];
+  std::vector<double> out(kCount);
   for (auto _ : state) {
-    korvel::ParseNumberFields(text, ends, '.', out, 0, static_cast<int32_t>(n));
+    korvel::ParseNumberFields(column.text, ends, '.', out, 0, static_cast<int32_t>(kCount));
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kCount));
 }
 BENCHMARK(BM_ParseFields)->Unit(benchmark::kMillisecond);
 
