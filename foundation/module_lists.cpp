@@ -5,6 +5,7 @@
 #include "action/interpreter.h"
 #include "analyses/model_iteration.h"
 #include "foundation/error_state.h"
+#include "foundation/file_system.h"
 #include "foundation/preferences_store.h"
 #include "foundation/task_levels.h"
 #include "platform/cursors.h"
@@ -28,6 +29,7 @@ constexpr int kCapabilityFlagCount = 10;
 // that do not exist yet take theirs when they are built.
 constexpr std::array kModuleResets = {
     ModuleReset{"ResetShellState", ResetShellState},
+    ModuleReset{"ResetFileState", ResetFileState},
     ModuleReset{"ResetPreferences", ResetPreferences},
     ModuleReset{"ResetTasks", ResetTasks},
     ModuleReset{"ResetErrorState", ResetErrorState},
