@@ -25,6 +25,7 @@ struct FileState {
   bool openRequested = false;  // a request waits for task level 22
   uint8_t requestMode = 0;     // handed unchanged to the document-open routine
   FileHandle scratchFile = kNoFile;
+  std::string scratchFolder;   // where the scratch file was made, ending with '/'
 };
 
 const FileState& GetFileState();

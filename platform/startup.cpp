@@ -1,6 +1,7 @@
 #include "platform/startup.h"
 
 #include "foundation/module_lists.h"
+#include "foundation/scratch_file.h"
 #include "foundation/task_levels.h"
 #include "platform/main_window.h"
 #include "platform/shell_state.h"
@@ -11,7 +12,7 @@ namespace korvel {
 // The steps of modules that are not built yet take their places here as they come.
 bool StartUp() {
   ResetModuleStates();
-  if (!ClearCapabilityFlags() || !InitRuntimeServices()) {
+  if (!ClearCapabilityFlags() || !InitRuntimeServices() || !CreateScratchFile()) {
     ShutDown();
     return false;
   }
@@ -22,6 +23,7 @@ bool StartUp() {
 
 void ShutDown() {
   CloseDocument();
+  CloseScratchFile();
   DestroyMainWindowIfMade();
 }
 
