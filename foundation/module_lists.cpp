@@ -4,6 +4,7 @@
 
 #include "action/interpreter.h"
 #include "analyses/model_iteration.h"
+#include "foundation/byte_streams.h"
 #include "foundation/error_state.h"
 #include "foundation/file_system.h"
 #include "foundation/preferences_store.h"
@@ -26,10 +27,12 @@ constexpr int kCapabilityFlagCount = 10;
 
 // Each reset only stores constants into its own module, so none depends on another. The
 // shell's reset runs first; the rest keep their place in the start-up order, and modules
-// that do not exist yet take theirs when they are built.
+// that do not exist yet take theirs when they are built. The byte streams, which start-up
+// only needs cleared, follow the file layer.
 constexpr std::array kModuleResets = {
     ModuleReset{"ResetShellState", ResetShellState},
     ModuleReset{"ResetFileState", ResetFileState},
+    ModuleReset{"ResetStreamState", ResetStreamState},
     ModuleReset{"ResetPreferences", ResetPreferences},
     ModuleReset{"ResetTasks", ResetTasks},
     ModuleReset{"ResetErrorState", ResetErrorState},

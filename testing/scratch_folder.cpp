@@ -67,3 +67,12 @@ EnvironmentVariableForTest::~EnvironmentVariableForTest() {
 }
 
 }  // namespace korvel
+
+namespace korvel {
+
+std::string SourceTreePath(const std::string& relative) {
+  const char* root = std::getenv("KORVEL_SOURCE_DIR");
+  return root != nullptr && root[0] != '\0' ? std::string(root) + "/" + relative : relative;
+}
+
+}  // namespace korvel

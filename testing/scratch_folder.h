@@ -42,3 +42,10 @@ class EnvironmentVariableForTest {
 };
 
 }  // namespace korvel
+
+namespace korvel {
+
+// The path of a file of the source tree, given from its root.
+std::string SourceTreePath(const std::string& relative);
+
+}  // namespace korvel
