@@ -1,5 +1,6 @@
 #include "platform/startup.h"
 
+#include "foundation/memory_areas.h"
 #include "foundation/module_lists.h"
 #include "foundation/scratch_file.h"
 #include "foundation/task_levels.h"
@@ -12,7 +13,8 @@ namespace korvel {
 // The steps of modules that are not built yet take their places here as they come.
 bool StartUp() {
   ResetModuleStates();
-  if (!ClearCapabilityFlags() || !InitRuntimeServices() || !CreateScratchFile()) {
+  if (!ClearCapabilityFlags() || !CreateAreaArena() || !InitRuntimeServices() ||
+      !CreateScratchFile()) {
     ShutDown();
     return false;
   }
