@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/error_state.h"
+#include "foundation/file_specs.h"
 #include "foundation/file_system.h"
 
 namespace korvel {
@@ -124,6 +125,11 @@ bool ReadBitmapFile(const std::string& path, LibraryBitmap* out) {
   }
   *out = bitmap;
   return true;
+}
+
+bool ReadLibraryBitmap(const CountedString& name, LibraryBitmap* out) {
+  std::string path;
+  return LibraryFilePath(name, ".bmp", &path) && ReadBitmapFile(path, out);
 }
 
 void FreeLibraryBitmap(LibraryBitmap* bitmap) {

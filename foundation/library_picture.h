@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/counted_strings.h"
 #include "foundation/handles.h"
 
 namespace korvel {
@@ -30,6 +31,8 @@ struct LibraryBitmap {
 // Reads and checks the bitmap file at the path; on failure nothing stays allocated. The
 // file is closed in every case.
 bool ReadBitmapFile(const std::string& path, LibraryBitmap* out);
+// The bitmap of that name with the ending ".bmp" in the Library folder (LibraryFilePath).
+bool ReadLibraryBitmap(const CountedString& name, LibraryBitmap* out);
 void FreeLibraryBitmap(LibraryBitmap* bitmap);
 
 }  // namespace korvel
