@@ -5,10 +5,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include "foundation/error_state.h"
 #include "foundation/file_system.h"
 #include "os/system.h"
+#include "os/text_encoding.h"
 
 namespace korvel {
 
@@ -45,6 +47,20 @@ bool CreateScratchFile() {
   errno = EEXIST;
   PostLastSystemError();
   return false;
+}
+
+bool ScratchDriveFreeSpace(CountedString* drive, uint64_t* bytes) {
+  const FileState& state = GetFileState();
+  std::optional<uint64_t> free = os::FreeDiskBytes(state.scratchFile);
+  if (!free) {
+    PostLastSystemError();
+    return false;
+  }
+  std::string folder = state.scratchFolder;
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  os::CountedFromUtf8(folder, drive);
+  *bytes = *free;
+  return true;
 }
 
 void CloseScratchFile() {

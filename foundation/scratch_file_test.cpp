@@ -1,6 +1,7 @@
 #include "foundation/scratch_file.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include "foundation/file_system.h"
 #include "os/headless/headless.h"
 #include "os/system.h"
+#include "os/text_encoding.h"
 #include "platform/startup.h"
 #include "testing/scratch_folder.h"
 
@@ -112,6 +114,26 @@ TEST(CreateScratchFile, AMissingFolderIsASystemError) {
   EXPECT_EQ(GetErrorState().errorCode, kSystemError);
   EXPECT_EQ(GetErrorState().systemErrorNumber, ENOENT);
   EXPECT_EQ(GetFileState().scratchFile, kNoFile);
+}
+
+TEST(ScratchDriveFreeSpace, AnswersTheFolderAndTheRoomFreeOnItsFileSystem) {
+  TempIsFolder env;
+  ASSERT_TRUE(CreateScratchFile());
+  CountedString drive;
+  uint64_t bytes = 0;
+  ASSERT_TRUE(ScratchDriveFreeSpace(&drive, &bytes));
+  std::string folder = env.folder.Path();
+  folder.pop_back();
+  EXPECT_EQ(os::CountedToUtf8(drive), folder);
+  struct statvfs info {};
+  ASSERT_EQ(statvfs(folder.c_str(), &info), 0);
+  uint64_t expected = static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+  // Other programs write to the disk meanwhile; a mebibyte either way is the same answer.
+  EXPECT_NEAR(static_cast<double>(bytes), static_cast<double>(expected), 1048576.0);
+  CloseScratchFile();
+
+  EXPECT_FALSE(ScratchDriveFreeSpace(&drive, &bytes));
+  EXPECT_EQ(GetErrorState().systemErrorNumber, EBADF);
 }
 
 TEST(StartUp, MakesTheScratchFileAndShutDownClosesIt) {
