@@ -114,6 +114,27 @@ bool SetEndOfFile(FileHandle file, int64_t position) {
   return true;
 }
 
+// Moves every byte or fails: a system error posts errno, a transfer that moves nothing
+// (the end of the file) posts 65535.
+template <typename Byte, typename Transfer>
+bool TransferAll(std::span<Byte> bytes, Transfer transfer) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = transfer(bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      PostLastSystemError();
+      return false;
+    }
+    if (n == 0) {
+      PostUnknownSystemError();
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 }  // namespace
 
 const FileState& GetFileState() { return state; }
@@ -129,39 +150,15 @@ bool CheckPathText(const std::string& path) {
 }
 
 bool WriteFileBytes(FileHandle file, std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(file, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      PostLastSystemError();
-      return false;
-    }
-    if (n == 0) {
-      PostUnknownSystemError();
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
+  return TransferAll(bytes, [file](const uint8_t* at, size_t count) {
+    return write(file, at, count);
+  });
 }
 
 bool ReadFileBytes(FileHandle file, std::span<uint8_t> buffer) {
-  size_t done = 0;
-  while (done < buffer.size()) {
-    ssize_t n = read(file, buffer.data() + done, buffer.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      PostLastSystemError();
-      return false;
-    }
-    if (n == 0) {
-      PostUnknownSystemError();
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
+  return TransferAll(buffer, [file](uint8_t* at, size_t count) {
+    return read(file, at, count);
+  });
 }
 
 bool GetFilePosition(FileHandle file, int64_t* position) {
