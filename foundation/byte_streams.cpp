@@ -121,6 +121,23 @@ void AlignForRead(uint64_t littleEndianMultiple) {
   SkipStreamBytes(PaddingTo(state.readPosition, LittleEndianInput() ? littleEndianMultiple : 2));
 }
 
+// A failed read leaves 0, which the copy writes.
+template <typename Value>
+bool CopyValue(bool (*read)(Value*), bool (*write)(Value)) {
+  Value value{};
+  bool ok = read(&value);
+  return write(value) && ok;
+}
+
+// A 16-bit count before version 24, sign-extended.
+bool ReadCount(int32_t* out) {
+  if (state.inputVersion >= kFirstVersionWithLongCounts) return ReadStreamLong(out);
+  int16_t word = 0;
+  bool ok = ReadStreamWord(&word);
+  *out = word;
+  return ok;
+}
+
 }  // namespace
 
 const StreamState& GetStreamState() { return state; }
@@ -250,8 +267,9 @@ int32_t ReadLongAligned4() {
 int32_t ReadLongAligned4Alias() { return ReadLongAligned4(); }
 
 int32_t ReadCountValue() {
-  if (state.inputVersion < kFirstVersionWithLongCounts) return ReadWordValue();
-  return ReadLongValue();
+  int32_t value = 0;
+  ReadCount(&value);
+  return value;
 }
 
 bool WriteStreamByte(uint8_t value) { return CallWriteRoutine({&value, 1}); }
@@ -280,17 +298,8 @@ bool CopyStreamByte() {
   return WriteStreamByte(value) && read;
 }
 
-bool CopyStreamWord() {
-  int16_t value = 0;
-  bool read = ReadStreamWord(&value);
-  return WriteStreamWord(value) && read;
-}
-
-bool CopyStreamLong() {
-  int32_t value = 0;
-  bool read = ReadStreamLong(&value);
-  return WriteStreamLong(value) && read;
-}
+bool CopyStreamWord() { return CopyValue(ReadStreamWord, WriteStreamWord); }
+bool CopyStreamLong() { return CopyValue(ReadStreamLong, WriteStreamLong); }
 
 bool CopyStreamBytes(uint64_t count) {
   std::array<uint8_t, kMaxTransfer> bytes{};
@@ -310,41 +319,13 @@ bool CopyStreamRect() {
   return ok;
 }
 
-bool CopyStreamCount() {
-  int32_t value = 0;
-  bool read;
-  if (state.inputVersion < kFirstVersionWithLongCounts) {
-    int16_t word = 0;
-    read = ReadStreamWord(&word);
-    value = word;
-  } else {
-    read = ReadStreamLong(&value);
-  }
-  return WriteStreamLong(value) && read;
-}
-
-bool CopyStreamReal() {
-  double value = 0.0;
-  bool read = ReadStreamReal(&value);
-  return WriteStreamDouble(value) && read;
-}
-
-bool CopyStreamExtended() {
-  double value = 0.0;
-  bool read = ReadStreamExtended(&value);
-  return WriteStreamDoubleUnaligned(value) && read;
-}
-
-bool CopyStreamDouble() {
-  double value = 0.0;
-  bool read = ReadStreamDouble(&value);
-  return WriteStreamDouble(value) && read;
-}
+bool CopyStreamCount() { return CopyValue(ReadCount, WriteStreamLong); }
+bool CopyStreamReal() { return CopyValue(ReadStreamReal, WriteStreamDouble); }
+bool CopyStreamExtended() { return CopyValue(ReadStreamExtended, WriteStreamDoubleUnaligned); }
+bool CopyStreamDouble() { return CopyValue(ReadStreamDouble, WriteStreamDouble); }
 
 bool CopyStreamDoubleUnaligned() {
-  double value = 0.0;
-  bool read = ReadStreamDoubleUnaligned(&value);
-  return WriteStreamDoubleUnaligned(value) && read;
+  return CopyValue(ReadStreamDoubleUnaligned, WriteStreamDoubleUnaligned);
 }
 
 bool ReadStreamBlockHandle(MemHandle* out) {
