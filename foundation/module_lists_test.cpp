@@ -50,9 +50,11 @@ const std::map<std::string, int>& InitialiserOrder() {
 TEST(ModuleLists, ResetsRunInTheStartUpOrder) {
   int last = 0;
   for (const ModuleReset& reset : ModuleResetList()) {
-    // The shell's own reset and the locale separators' are not among the numbered modules.
-    if (std::string(reset.name) == "ResetShellState" ||
-        std::string(reset.name) == "ResetLocaleSeparators") {
+    // The shell's, the byte streams' and the locale separators' resets are not numbered
+    // modules of the order.
+    std::string name = reset.name;
+    if (name == "ResetShellState" || name == "ResetStreamState" ||
+        name == "ResetLocaleSeparators") {
       continue;
     }
     const auto found = ResetOrder().find(reset.name);
