@@ -37,4 +37,9 @@ std::string TemporaryFolder() {
 
 uint32_t ProcessId() { return static_cast<uint32_t>(getpid()); }
 
+bool LocalCalendarTime(int64_t seconds, std::tm* out) {
+  std::time_t time = static_cast<std::time_t>(seconds);
+  return localtime_r(&time, out) != nullptr;
+}
+
 }  // namespace korvel::os
