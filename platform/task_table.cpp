@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "action/interpreter.h"
+#include "foundation/handles.h"
 #include "analyses/model_iteration.h"
 #include "platform/error_alerts.h"
 #include "platform/event_pump.h"
@@ -53,8 +54,6 @@ constexpr std::array<TaskRoutine, kTaskLevelCount> kTaskRoutines = {
 };
 
 }  // namespace
-
-void DoNothing() {}
 
 TaskRoutine TaskForLevel(TaskLevel level) {
   if (level < 0 || level >= kTaskLevelCount) return DoNothing;

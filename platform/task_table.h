@@ -8,6 +8,4 @@ namespace korvel {
 // The routine of a level 0-25; the empty routine for any other level.
 TaskRoutine TaskForLevel(TaskLevel level);
 
-void DoNothing();
-
 }  // namespace korvel

@@ -1,5 +1,6 @@
 #include "testing/test_support.h"
 
+#include "foundation/handles.h"
 #include "foundation/module_lists.h"
 #include "os/backend.h"
 #include "os/headless/headless.h"
@@ -7,6 +8,8 @@
 namespace korvel {
 
 void ResetAllModulesForTest() {
+  // Start-up finds no handles; a test may have left some, and the failure hook set.
+  ResetHandleTable();
   os::UseBackend(os::MakeHeadlessBackend());
   ResetModuleStates();
   ClearCapabilityFlags();
