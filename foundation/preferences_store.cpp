@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/debug_assert.h"
+#include "foundation/preferences_record.h"
 
 namespace korvel {
 
@@ -149,6 +150,9 @@ void SetRectPreference(int16_t index, const PixelRect* value) {
 
 void MarkPreferencesChanged() { tables.changed = true; }
 bool NoPreferenceSlot() { return false; }
-void ResetPreferences() { tables = PreferenceTables{}; }
+void ResetPreferences() {
+  tables = PreferenceTables{};
+  ResetPreferenceOptions();
+}
 
 }  // namespace korvel
