@@ -46,6 +46,7 @@ std::string TextOf(const CountedString& string) {
 // Random splices, resizes, partial copies, shifts and appends on one handle and on a vector
 // that models it; the bytes a growth leaves unset are written in both before comparing.
 TEST(Handles, OperationsAgreeWithAVectorModel) {
+  const int32_t startUpHandles = LiveMemHandleCount();  // the modules' own
   std::mt19937 random(20240611);
   auto below = [&](int32_t n) {
     return n <= 0 ? 0 : static_cast<int32_t>(random() % static_cast<uint32_t>(n));
@@ -126,7 +127,7 @@ TEST(Handles, OperationsAgreeWithAVectorModel) {
   EXPECT_FALSE(ErrorPending());
   FreeMemHandle(handle);
   FreeMemHandle(other);
-  EXPECT_EQ(LiveMemHandleCount(), 0);
+  EXPECT_EQ(LiveMemHandleCount(), startUpHandles);
 }
 
 TEST(Handles, SpliceOfSevenBytes) {
@@ -211,6 +212,7 @@ TEST(Handles, FailedAllocationsLeaveEverythingAsItWas) {
 }
 
 TEST(Handles, FailedAllocationsHandNothingBack) {
+  const int32_t startUpHandles = LiveMemHandleCount();  // the modules' own
   MemHandle handle = kNoMemHandle;
   FailNextAllocations(1);
   EXPECT_FALSE(AllocEmptyMemHandle(&handle));
@@ -226,7 +228,7 @@ TEST(Handles, FailedAllocationsHandNothingBack) {
   FailNextAllocations(1);
   EXPECT_FALSE(AllocPointer(16, &block));
   EXPECT_EQ(block, nullptr);
-  EXPECT_EQ(LiveMemHandleCount(), 0);
+  EXPECT_EQ(LiveMemHandleCount(), startUpHandles);
   EXPECT_EQ(GetErrorState().errorCode, kOutOfMemory);
 }
 
@@ -388,6 +390,7 @@ TEST(Handles, CountConversions) {
 }
 
 TEST(Handles, SizesAndEmptyHandles) {
+  const int32_t startUpHandles = LiveMemHandleCount();  // the modules' own
   MemHandle handle = kNoMemHandle;
   ASSERT_TRUE(AllocEmptyMemHandle(&handle));
   EXPECT_EQ(MemHandleSize(handle), 0);
@@ -414,14 +417,14 @@ TEST(Handles, SizesAndEmptyHandles) {
   MemHandle fresh = kNoMemHandle;
   EXPECT_TRUE(EnsureMemHandleSize(&fresh, 5));
   EXPECT_EQ(MemHandleSize(fresh), 5);
-  EXPECT_EQ(LiveMemHandleCount(), 2);
+  EXPECT_EQ(LiveMemHandleCount(), startUpHandles + 2);
   FreeMemHandleVar(&fresh);
   EXPECT_EQ(fresh, kNoMemHandle);
   FreeMemHandleVar(&fresh);  // holds 0: nothing
   FreeMemHandleIfAny(kNoMemHandle);
   FreeMemHandle(handle);
   FreeMemHandle(handle);  // already freed: nothing
-  EXPECT_EQ(LiveMemHandleCount(), 0);
+  EXPECT_EQ(LiveMemHandleCount(), startUpHandles);
 }
 
 TEST(Handles, WholeHandleCopiesAndAppends) {

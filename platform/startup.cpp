@@ -1,5 +1,6 @@
 #include "platform/startup.h"
 
+#include "foundation/memory_areas.h"
 #include "foundation/module_lists.h"
 #include "foundation/task_levels.h"
 #include "platform/main_window.h"
@@ -11,7 +12,7 @@ namespace korvel {
 // The steps of modules that are not built yet take their places here as they come.
 bool StartUp() {
   ResetModuleStates();
-  if (!ClearCapabilityFlags() || !InitRuntimeServices()) {
+  if (!ClearCapabilityFlags() || !CreateAreaArena() || !InitRuntimeServices()) {
     ShutDown();
     return false;
   }

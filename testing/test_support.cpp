@@ -1,6 +1,7 @@
 #include "testing/test_support.h"
 
 #include "foundation/handles.h"
+#include "foundation/memory_areas.h"
 #include "foundation/module_lists.h"
 #include "os/backend.h"
 #include "os/headless/headless.h"
@@ -13,6 +14,7 @@ void ResetAllModulesForTest() {
   os::UseBackend(os::MakeHeadlessBackend());
   ResetModuleStates();
   ClearCapabilityFlags();
+  CreateAreaArena();
   InitRuntimeServices();
 }
 
