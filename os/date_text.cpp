@@ -1,5 +1,8 @@
 #include "os/date_text.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <optional>
 #include <vector>
 
@@ -255,8 +258,143 @@ DateTextFormat CDateTextFormat() {
   return format;
 }
 
+namespace {
+
+// FIXME: names beyond ASCII become '?' until the Mac Roman conversion of the os layer exists.
+std::string LocaleTextToMacRoman(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (static_cast<uint8_t>(c) >= 128) c = '?';
+  }
+  return out;
+}
+
+// The order of the day, month and year conversions of a date pattern.
+DateFieldOrder OrderOfPattern(std::string_view pattern) {
+  int day = -1;
+  int month = -1;
+  int year = -1;
+  int position = 0;
+  auto note = [&](int* field) {
+    if (*field < 0) *field = position++;
+  };
+  for (size_t i = 0; i + 1 < pattern.size(); ++i) {
+    if (pattern[i] != '%') continue;
+    size_t k = i + 1;
+    while (k < pattern.size() && (pattern[k] == 'E' || pattern[k] == 'O' || pattern[k] == '-' ||
+                                  pattern[k] == '_' || pattern[k] == '0')) {
+      ++k;
+    }
+    if (k >= pattern.size()) break;
+    switch (pattern[k]) {
+      case 'd': case 'e': note(&day); break;
+      case 'm': case 'b': case 'B': case 'h': note(&month); break;
+      case 'y': case 'Y': case 'C': note(&year); break;
+      case 'D': note(&month); note(&day); note(&year); break;
+      case 'F': note(&year); note(&month); note(&day); break;
+      default: break;
+    }
+    i = k;
+  }
+  if (year == 0) return DateFieldOrder::YearMonthDay;
+  if (day >= 0 && month >= 0 && day < month) return DateFieldOrder::DayMonthYear;
+  return DateFieldOrder::MonthDayYear;
+}
+
+// "%y" becomes "%Y" and "%D" "%m/%d/%Y".
+std::string WidenYearOfPattern(std::string_view pattern) {
+  std::string out;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '%' && i + 1 < pattern.size()) {
+      char conversion = pattern[i + 1];
+      if (conversion == 'y') {
+        out += "%Y";
+        ++i;
+        continue;
+      }
+      if (conversion == 'D') {
+        out += "%m/%d/%Y";
+        ++i;
+        continue;
+      }
+      out.push_back('%');
+      out.push_back(conversion);
+      ++i;
+      continue;
+    }
+    out.push_back(pattern[i]);
+  }
+  return out;
+}
+
+struct LocaleHandle {
+  locale_t locale = static_cast<locale_t>(0);
+  ~LocaleHandle() {
+    if (locale != static_cast<locale_t>(0)) freelocale(locale);
+  }
+};
+
+}  // namespace
+
+bool ReadLocaleTimeData(const char* name, LocaleTimeData* out) {
+  LocaleHandle handle;
+  handle.locale = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, name, static_cast<locale_t>(0));
+  if (handle.locale == static_cast<locale_t>(0)) return false;
+  auto item = [&](nl_item what) {
+    const char* text = nl_langinfo_l(what, handle.locale);
+    return std::string(text != nullptr ? text : "");
+  };
+  LocaleTimeData data;
+  data.datePattern = item(D_FMT);
+  data.timePattern = item(T_FMT);
+  data.am = item(AM_STR);
+  data.pm = item(PM_STR);
+  constexpr std::array<nl_item, 12> kMonths = {MON_1, MON_2, MON_3, MON_4,  MON_5,  MON_6,
+                                               MON_7, MON_8, MON_9, MON_10, MON_11, MON_12};
+  constexpr std::array<nl_item, 12> kShortMonths = {ABMON_1, ABMON_2,  ABMON_3,  ABMON_4,
+                                                    ABMON_5, ABMON_6,  ABMON_7,  ABMON_8,
+                                                    ABMON_9, ABMON_10, ABMON_11, ABMON_12};
+  constexpr std::array<nl_item, 7> kDays = {DAY_1, DAY_2, DAY_3, DAY_4, DAY_5, DAY_6, DAY_7};
+  constexpr std::array<nl_item, 7> kShortDays = {ABDAY_1, ABDAY_2, ABDAY_3, ABDAY_4,
+                                                 ABDAY_5, ABDAY_6, ABDAY_7};
+  for (size_t i = 0; i < 12; ++i) {
+    data.months[i] = item(kMonths[i]);
+    data.abbreviatedMonths[i] = item(kShortMonths[i]);
+  }
+  for (size_t i = 0; i < 7; ++i) {
+    data.weekdays[i] = item(kDays[i]);
+    data.abbreviatedWeekdays[i] = item(kShortDays[i]);
+  }
+  *out = std::move(data);
+  return true;
+}
+
+DateTextFormat MakeDateTextFormat(const LocaleTimeData& data) {
+  DateTextFormat format;
+  format.order = OrderOfPattern(data.datePattern);
+  format.datePattern = LocaleTextToMacRoman(WidenYearOfPattern(data.datePattern));
+  format.timePattern = LocaleTextToMacRoman(data.timePattern);
+  if (format.datePattern.empty()) format.datePattern = "%m/%d/%Y";
+  if (format.timePattern.empty()) format.timePattern = "%H:%M:%S";
+  format.am = LocaleTextToMacRoman(data.am);
+  format.pm = LocaleTextToMacRoman(data.pm);
+  for (size_t i = 0; i < 12; ++i) {
+    format.months[i] = LocaleTextToMacRoman(data.months[i]);
+    format.abbreviatedMonths[i] = LocaleTextToMacRoman(data.abbreviatedMonths[i]);
+  }
+  for (size_t i = 0; i < 7; ++i) {
+    format.weekdays[i] = LocaleTextToMacRoman(data.weekdays[i]);
+    format.abbreviatedWeekdays[i] = LocaleTextToMacRoman(data.abbreviatedWeekdays[i]);
+  }
+  return format;
+}
+
 const DateTextFormat& UserDateTextFormat() {
-  static const DateTextFormat format = CDateTextFormat();
+  static const DateTextFormat format = [] {
+    LocaleTimeData data;
+    if (ReadLocaleTimeData("", &data)) return MakeDateTextFormat(data);
+    return CDateTextFormat();
+  }();
   return format;
 }
 

@@ -27,11 +27,31 @@ struct DateTextFormat {
   DateFieldOrder order = DateFieldOrder::MonthDayYear;
   // A year written with one or two digits is the one of the hundred years up to this one.
   int32_t twoDigitYearMax = 2029;
+  friend bool operator==(const DateTextFormat&, const DateTextFormat&) = default;
 };
 
 // The C locale's format, with its two-digit year widened to four.
 DateTextFormat CDateTextFormat();
-// The user's format, read once.
+
+// What a locale says of dates, as its own bytes.
+struct LocaleTimeData {
+  std::string datePattern;
+  std::string timePattern;
+  std::string am;
+  std::string pm;
+  std::array<std::string, 12> months;
+  std::array<std::string, 12> abbreviatedMonths;
+  std::array<std::string, 7> weekdays;
+  std::array<std::string, 7> abbreviatedWeekdays;
+};
+// The LC_TIME data of the named locale ("" the user's, from the environment), read without
+// changing the process locale; false when the locale is not installed.
+bool ReadLocaleTimeData(const char* name, LocaleTimeData* out);
+// The format of a locale's data: names turned into Mac Roman (from UTF-8, or Latin-1 when
+// not valid UTF-8), the order taken from the date pattern, and a two-digit year widened to
+// four, so that dates written back keep their century.
+DateTextFormat MakeDateTextFormat(const LocaleTimeData& data);
+// The user's format, read once; the C locale's when the user's is not installed.
 const DateTextFormat& UserDateTextFormat();
 
 struct CalendarFields {

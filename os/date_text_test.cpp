@@ -15,5 +15,40 @@ TEST(DateText, WritesEveryConversion) {
             " 21 09 21  9 04 09 PM pm|21:04|21:04:09|09:04:09 PM");
 }
 
+TEST(DateText, TheCLocaleGivesTheCFormat) {
+  LocaleTimeData data;
+  ASSERT_TRUE(ReadLocaleTimeData("C", &data));
+  EXPECT_EQ(data.datePattern, "%m/%d/%y");
+  EXPECT_EQ(MakeDateTextFormat(data), CDateTextFormat());
+  EXPECT_FALSE(ReadLocaleTimeData("xx_NOWHERE.UTF-8", &data));
+}
+
+TEST(DateText, TheOrderComesFromTheDatePatternAndShortYearsAreWidened) {
+  struct Case {
+    const char* pattern;
+    DateFieldOrder order;
+    const char* widened;
+  };
+  const Case cases[] = {
+      {"%m/%d/%y", DateFieldOrder::MonthDayYear, "%m/%d/%Y"},
+      {"%d/%m/%y", DateFieldOrder::DayMonthYear, "%d/%m/%Y"},
+      {"%d.%m.%Y", DateFieldOrder::DayMonthYear, "%d.%m.%Y"},
+      {"%Y-%m-%d", DateFieldOrder::YearMonthDay, "%Y-%m-%d"},
+      {"%F", DateFieldOrder::YearMonthDay, "%F"},
+      {"%D", DateFieldOrder::MonthDayYear, "%m/%d/%Y"},
+      {"%e %b %Ey", DateFieldOrder::DayMonthYear, "%e %b %Ey"},
+      {"%Od. %B %Y", DateFieldOrder::DayMonthYear, "%Od. %B %Y"},
+      {"%%d %m/%d/%y", DateFieldOrder::MonthDayYear, "%%d %m/%d/%Y"},
+      {"", DateFieldOrder::MonthDayYear, "%m/%d/%Y"},
+  };
+  for (const Case& c : cases) {
+    LocaleTimeData data;
+    data.datePattern = c.pattern;
+    DateTextFormat format = MakeDateTextFormat(data);
+    EXPECT_EQ(format.order, c.order) << c.pattern;
+    EXPECT_EQ(format.datePattern, c.widened) << c.pattern;
+  }
+}
+
 }  // namespace
 }  // namespace korvel::os
