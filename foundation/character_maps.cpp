@@ -27,7 +27,9 @@ bool IsHighCode(int32_t code) { return code >= 128 && code <= 255; }
 }  // namespace
 
 void BuildCharacterMaps() {
-  for (int32_t i = 0; i < kCharacterMapSize; ++i) PairCharacterCodes(128 + i, kMacRomanToWindows[i]);
+  for (int32_t i = 0; i < kCharacterMapSize; ++i) {
+    PairCharacterCodes(128 + i, kMacRomanToWindows[i]);
+  }
 }
 
 void PairCharacterCodes(int32_t macRomanCode, int32_t windowsCode) {

@@ -13,8 +13,8 @@
 namespace korvel {
 namespace {
 
-using testing::kPublishedMacRoman;
-using testing::kPublishedWindows1252;
+using fixtures::kPublishedMacRoman;
+using fixtures::kPublishedWindows1252;
 
 uint8_t ToWindows(uint8_t code) {
   std::array<uint8_t, 1> byte = {code};

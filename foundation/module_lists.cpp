@@ -11,13 +11,16 @@
 #include "foundation/glyph_store.h"
 #include "foundation/memory_areas.h"
 #include "foundation/preferences_store.h"
+#include "foundation/shared_helpers.h"
 #include "foundation/task_levels.h"
+#include "numeric/random_generators.h"
 #include "platform/cursors.h"
 #include "platform/error_alerts.h"
 #include "platform/event_queue.h"
 #include "platform/graphics_state.h"
 #include "platform/shell_state.h"
 #include "platform/special_commands.h"
+#include "platform/text_engine_state.h"
 #include "plots/smoother_queue.h"
 #include "store/block_store.h"
 #include "store/document.h"
@@ -40,6 +43,11 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetGraphicsState", ResetGraphicsState},
     ModuleReset{"ResetCursorState", ResetCursorState},
     ModuleReset{"ResetAlertState", ResetAlertState},
+    // The generators' state, beside the random-data command's.
+    ModuleReset{"ResetRandomGeneratorState", ResetRandomGeneratorState},
+    ModuleReset{"ResetTextEngineState", ResetTextEngineState},
+    // The edit state belongs with text editing, whose saved text it empties.
+    ModuleReset{"ResetEditState", ResetEditState},
     ModuleReset{"CancelModelIteration", CancelModelIteration},
     ModuleReset{"ResetCurrentSmoother", ResetCurrentSmoother},
     ModuleReset{"ResetBlockStoreState", ResetBlockStoreState},
@@ -56,6 +64,7 @@ constexpr std::array kModuleResets = {
 constexpr std::array kModuleInitialisers = {
     ModuleInitialiser{"AllocateInterpreterStacks", AllocateInterpreterStacks},
     ModuleInitialiser{"InitEventQueue", InitEventQueue},
+    ModuleInitialiser{"InitTextEngine", InitTextEngine},
     ModuleInitialiser{"AllocateSmootherLockTable", AllocateSmootherLockTable},
 };
 
@@ -122,6 +131,8 @@ void BuildBuiltinTables() {
   BuildSymbolGlyphs220To262();
 }
 
+// The initialisers in their order, stopping at the first that fails; the others take
+// their places as their modules are built.
 bool InitRuntimeServices() {
   state.offscreenBudget = kOffscreenBudgetBytes;
   for (const ModuleInitialiser& initialiser : kModuleInitialisers) {

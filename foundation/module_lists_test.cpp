@@ -25,7 +25,11 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetCursorState", 7},        {"ResetAlertState", 8},
       {"ResetDialogState", 9},        {"ResetInverseDisplay", 10},
       {"ResetWindowManagerState", 11}, {"ResetPrintingState", 12},
-      {"ResetPaletteWindowsState", 13}, {"ResetTextEditingState", 22},
+      {"ResetPaletteWindowsState", 13}, {"ResetTextEngineState", 22},
+      {"ResetEditState", 22},
+      // The random generators' state, which start-up only zeroes, beside the random-data
+      // command's.
+      {"ResetRandomGeneratorState", 16},
       {"CancelModelIteration", 24},   {"ResetCurrentSmoother", 25},
       {"ResetBlockStoreState", 26},   {"ResetPopupMenuState", 27},
       {"ResetSpecialCommand", 29},    {"ResetInterpreterStacks", 32},
@@ -50,7 +54,8 @@ TEST(ModuleLists, ResetsRunInTheStartUpOrder) {
     if (std::string(reset.name) == "ResetShellState") continue;
     const auto found = ResetOrder().find(reset.name);
     ASSERT_NE(found, ResetOrder().end()) << reset.name << " has no place in the order";
-    EXPECT_GT(found->second, last) << reset.name << " runs out of order";
+    // Several resets can share a module's place (text editing and its edit state).
+    EXPECT_GE(found->second, last) << reset.name << " runs out of order";
     last = found->second;
   }
 }

@@ -33,13 +33,22 @@ TEST(StartUp, CreatesTheMemoryAreasBeforeTheWindow) {
 TEST(StartUp, EndsWithoutAWindowWhenTheArenaCannotBeHad) {
   ResetHandleTable();
   SetOffscreenBudget(5);
+  const int32_t handles = LiveMemHandleCount();
   FailNextAllocations(1);
   EXPECT_FALSE(StartUp());
   EXPECT_FALSE(AreaArenaExists());
   EXPECT_FALSE(os::Headless().MainWindowExists());
   EXPECT_FALSE(GetShellState().windowsCreated);
   EXPECT_EQ(OffscreenMemoryBudget(), 5u);  // the initialisers did not run
-  EXPECT_EQ(LiveMemHandleCount(), 0);
+  EXPECT_EQ(LiveMemHandleCount(), handles);
+}
+
+TEST(StartUp, EndsWhenAnInitialiserCannotMakeItsHandles) {
+  FailAllocationsAfter(2);  // the arena and the first of the text engine's handles
+  EXPECT_FALSE(StartUp());
+  EXPECT_TRUE(AreaArenaExists());
+  EXPECT_FALSE(os::Headless().MainWindowExists());
+  EXPECT_EQ(GetErrorState().errorCode, kOutOfMemory);
 }
 
 // Out of memory in the second initialiser: start-up shuts down at once, no later

@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-namespace korvel::testing {
+namespace korvel::fixtures {
 
 inline constexpr std::array<char32_t, 128> kPublishedMacRoman = {
     0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1,  // 128
@@ -51,4 +51,4 @@ inline constexpr std::array<char32_t, 128> kPublishedWindows1252 = {
     0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF,  // 248
 };
 
-}  // namespace korvel::testing
+}  // namespace korvel::fixtures
