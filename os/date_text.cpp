@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "os/text_encoding.h"
+
 namespace korvel::os {
 
 namespace {
@@ -260,13 +262,9 @@ DateTextFormat CDateTextFormat() {
 
 namespace {
 
-// FIXME: names beyond ASCII become '?' until the Mac Roman conversion of the os layer exists.
 std::string LocaleTextToMacRoman(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (static_cast<uint8_t>(c) >= 128) c = '?';
-  }
-  return out;
+  std::vector<uint8_t> codes = Utf8ToMacRoman(text);
+  return std::string(codes.begin(), codes.end());
 }
 
 // The order of the day, month and year conversions of a date pattern.

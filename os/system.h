@@ -12,6 +12,11 @@ std::string ProgramFolder();
 // TEMP, else TMP, else TMPDIR, else "/tmp" (an empty variable counts as unset); ends with '/'.
 std::string TemporaryFolder();
 uint32_t ProcessId();
+// True when the program may create files in the folder.
+bool IsWritableFolder(const std::string& folder);
+// The user's configuration folder: XDG_CONFIG_HOME when it is set to an absolute path, else
+// ".config" in the home folder; ends with '/'. Empty when there is no home folder either.
+std::string UserConfigFolder();
 // The local breakdown of a C time value in the system's time zone; false when it has none.
 bool LocalCalendarTime(int64_t seconds, std::tm* out);
 
