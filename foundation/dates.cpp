@@ -109,6 +109,23 @@ bool WidenYearDigits(std::string_view text, size_t offset, size_t digits, std::s
   return true;
 }
 
+std::string_view ViewOf(const CountedString& text) {
+  std::span<const uint8_t> bytes = CountedText(text);
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+std::span<const uint8_t> BytesOf(std::string_view text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+// Where the last run of digits stands: [start, end).
+void LastDigitRun(std::string_view text, size_t* start, size_t* end) {
+  *end = text.size();
+  while (*end > 0 && !(text[*end - 1] >= '0' && text[*end - 1] <= '9')) --*end;
+  *start = *end;
+  while (*start > 0 && text[*start - 1] >= '0' && text[*start - 1] <= '9') --*start;
+}
+
 int32_t CurrentLocalYear() {
   std::tm local{};
   if (!os::LocalCalendarTime(os::CalendarSeconds(), &local)) return 2000;
@@ -207,28 +224,27 @@ bool DateFromTextIn(const DateTextContext& context, std::string_view text, doubl
   return true;
 }
 
-bool LastNumberIsShort(std::string_view text) {
-  size_t end = text.size();
-  while (end > 0 && !(text[end - 1] >= '0' && text[end - 1] <= '9')) --end;
-  size_t start = end;
-  while (start > 0 && text[start - 1] >= '0' && text[start - 1] <= '9') --start;
+bool LastNumberIsShort(const CountedString& text) {
+  size_t start = 0;
+  size_t end = 0;
+  LastDigitRun(ViewOf(text), &start, &end);
   size_t digits = end - start;
   return (digits == 1 || digits == 2) && start > 0;
 }
 
-void WidenTwoDigitYear(std::string* text) {
-  if (text->size() > 253) {
-    text->clear();
+void WidenTwoDigitYear(CountedString* text) {
+  std::string_view view = ViewOf(*text);
+  if (view.size() > 253) {
+    ClearCountedString(text);
     return;
   }
-  size_t end = text->size();
-  while (end > 0 && !((*text)[end - 1] >= '0' && (*text)[end - 1] <= '9')) --end;
-  size_t start = end;
-  while (start > 0 && (*text)[start - 1] >= '0' && (*text)[start - 1] <= '9') --start;
+  size_t start = 0;
+  size_t end = 0;
+  LastDigitRun(view, &start, &end);
   std::string widened;
-  if (!WidenYearDigits(*text, start, end - start, &widened)) return;
+  if (!WidenYearDigits(view, start, end - start, &widened)) return;
   widened.resize(start + 4);
-  *text = widened;
+  CountedFromBytes(BytesOf(widened), text);
 }
 
 bool ParseDateTextIn(const DateTextContext& context, std::string_view text, double* out) {
@@ -294,44 +310,69 @@ std::string TimeValueTextIn(const DateTextContext& context, const double* second
   return os::WriteLocaleDateText(CalendarOf(fields), os::DateTextParts::Time, *context.format);
 }
 
-bool DateFromWindowsText(std::string_view text, double* out) {
-  return DateFromTextIn(UserDateTextContext(), text, out, nullptr);
+bool DateFromWindowsText(const CountedString& text, double* out) {
+  return DateFromTextIn(UserDateTextContext(), ViewOf(text), out, nullptr);
 }
 
-bool ParseDateText(std::string_view text, double* out) {
-  return ParseDateTextIn(UserDateTextContext(), text, out);
+bool ParseDateText(const CountedString& text, double* out) {
+  return ParseDateTextIn(UserDateTextContext(), ViewOf(text), out);
 }
 
-bool DateFieldsFromText(std::string_view text, DateFields* out) {
-  return DateFieldsFromTextIn(UserDateTextContext(), text, out);
+bool DateFieldsFromText(const CountedString& text, DateFields* out) {
+  return DateFieldsFromTextIn(UserDateTextContext(), ViewOf(text), out);
 }
 
 namespace {
 
-void FieldsBuiltin(double* out, std::string_view text, double (*ofFields)(const DateFields&)) {
+void FieldsBuiltin(double* out, const CountedString& text,
+                   double (*ofFields)(const DateFields&)) {
   *out = MissingValue;
   DateFields fields;
   if (DateFieldsFromText(text, &fields)) *out = ofFields(fields);
 }
 
+int32_t StoreText(const std::string& text, CountedString* destination) {
+  CountedFromBytes(BytesOf(text), destination);
+  return CountedLength(*destination);
+}
+
 }  // namespace
 
-void YearOfText(double* out, std::string_view text) { FieldsBuiltin(out, text, YearOfFields); }
-void QuartersOfText(double* out, std::string_view text) {
+void YearOfText(double* out, const CountedString& text) { FieldsBuiltin(out, text, YearOfFields); }
+void QuartersOfText(double* out, const CountedString& text) {
   FieldsBuiltin(out, text, QuartersOfFields);
 }
-void MonthsOfText(double* out, std::string_view text) { FieldsBuiltin(out, text, MonthsOfFields); }
-void DayOfWeekOfText(double* out, std::string_view text) {
+void MonthsOfText(double* out, const CountedString& text) {
+  FieldsBuiltin(out, text, MonthsOfFields);
+}
+void DayOfWeekOfText(double* out, const CountedString& text) {
   FieldsBuiltin(out, text, DayOfWeekOfFields);
 }
-void SecondsOfText(double* out, std::string_view text) {
+void SecondsOfText(double* out, const CountedString& text) {
   FieldsBuiltin(out, text, SecondsOfFields);
 }
 
-void DaysOfText(double* out, std::string_view text) {
+void DaysOfText(double* out, const CountedString& text) {
   *out = MissingValue;
   double date = 0.0;
   if (ParseDateText(text, &date)) *out = date - kDateValueOffset;
+}
+
+int32_t DateValueText(CountedString* destination, const DateValue* value) {
+  return StoreText(DateValueTextIn(UserDateTextContext(), value), destination);
+}
+
+int32_t TimeValueText(CountedString* destination, const double* seconds) {
+  return StoreText(TimeValueTextIn(UserDateTextContext(), seconds), destination);
+}
+
+void FormatSeconds1904(uint32_t seconds, CountedString* destination) {
+  std::string text;
+  if (FormatSeconds1904Text(seconds, &text)) StoreText(text, destination);
+}
+
+void FormatSeconds1904Alias(uint32_t seconds, CountedString* destination) {
+  FormatSeconds1904(seconds, destination);
 }
 
 }  // namespace korvel

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/counted_strings.h"
 #include "os/date_text.h"
 
 namespace korvel {
@@ -38,6 +39,9 @@ uint32_t Seconds1904FromCTime(int64_t cTime);  // wraps in 2040, as the stored f
 // The 24-character text of the C runtime (Wed Jan 02 02:03:55 1980), in local time; false,
 // with no text, for a time before 1970 or one the system cannot break down.
 bool FormatSeconds1904Text(uint32_t seconds, std::string* out);
+// The same as a counted string; without a text the destination is left as it was.
+void FormatSeconds1904(uint32_t seconds, CountedString* destination);
+void FormatSeconds1904Alias(uint32_t seconds, CountedString* destination);
 void SeedFromClock(uint32_t* out);
 uint32_t SeedFromClockReading(uint32_t seconds1904, uint32_t tick);
 
@@ -65,10 +69,11 @@ bool DateFromTextIn(const DateTextContext& context, std::string_view text, doubl
 
 // The rule for short years: a date whose year was written with one or two digits and that
 // fell on 30 December 1899 to 31 December 1910 is read again with the year as 2000-2010.
-bool LastNumberIsShort(std::string_view text);
+// True when the last run of digits has one or two and a non-digit before it.
+bool LastNumberIsShort(const CountedString& text);
 // The last run of one or two digits becomes a four-digit year 20dd or 200d and the text ends
 // after it; longer than 253 bytes, the text becomes empty.
-void WidenTwoDigitYear(std::string* text);
+void WidenTwoDigitYear(CountedString* text);
 bool ParseDateTextIn(const DateTextContext& context, std::string_view text, double* out);
 bool DateFieldsFromTextIn(const DateTextContext& context, std::string_view text,
                           DateFields* out);
@@ -86,15 +91,20 @@ std::string DateValueTextIn(const DateTextContext& context, const DateValue* val
 std::string TimeValueTextIn(const DateTextContext& context, const double* seconds);
 
 // The routines of the expression language's date built-ins, in the user's locale. Each
-// first sets its result to the missing value, which stays when the text is no date.
-bool DateFromWindowsText(std::string_view text, double* out);
-bool ParseDateText(std::string_view text, double* out);
-bool DateFieldsFromText(std::string_view text, DateFields* out);
-void YearOfText(double* out, std::string_view text);
-void QuartersOfText(double* out, std::string_view text);
-void MonthsOfText(double* out, std::string_view text);
-void DaysOfText(double* out, std::string_view text);
-void DayOfWeekOfText(double* out, std::string_view text);
-void SecondsOfText(double* out, std::string_view text);
+// built-in first sets its result to the missing value, which stays when the text is no
+// date.
+bool DateFromWindowsText(const CountedString& text, double* out);
+bool ParseDateText(const CountedString& text, double* out);
+bool DateFieldsFromText(const CountedString& text, DateFields* out);
+void YearOfText(double* out, const CountedString& text);
+void QuartersOfText(double* out, const CountedString& text);
+void MonthsOfText(double* out, const CountedString& text);
+void DaysOfText(double* out, const CountedString& text);
+void DayOfWeekOfText(double* out, const CountedString& text);
+void SecondsOfText(double* out, const CountedString& text);
+// The text of a DateValue, and the time-only text of a number of seconds; the destination's
+// length is returned, 0 with an empty destination when the number is no date.
+int32_t DateValueText(CountedString* destination, const DateValue* value);
+int32_t TimeValueText(CountedString* destination, const double* seconds);
 
 }  // namespace korvel

@@ -23,6 +23,17 @@ struct CalendarRow {
 };
 
 constexpr double M = MissingValue;
+
+CountedString Counted(std::string_view text) {
+  CountedString counted;
+  CountedFromBytes({reinterpret_cast<const uint8_t*>(text.data()), text.size()}, &counted);
+  return counted;
+}
+
+std::string TextOf(const CountedString& counted) {
+  std::span<const uint8_t> bytes = CountedText(counted);
+  return {bytes.begin(), bytes.end()};
+}
 constexpr CalendarRow kCalendar[] = {
 #include "testdata/dates/calendar_table.inc"
 };
@@ -116,6 +127,11 @@ TEST(Dates, TimeStampTextIsTheRuntimesLocalText) {
   text = "unchanged";
   EXPECT_FALSE(FormatSeconds1904Text(2082844799u, &text));  // before 1970: no text
   EXPECT_EQ(text, "unchanged");
+  CountedString counted = Counted("unchanged");
+  FormatSeconds1904(2082844799u, &counted);
+  EXPECT_EQ(TextOf(counted), "unchanged");
+  FormatSeconds1904Alias(315626635u + 2082844800u, &counted);
+  EXPECT_EQ(TextOf(counted), "Wed Jan 02 02:03:55 1980");
 }
 
 os::DateTextFormat Format(os::DateFieldOrder order, const char* datePattern,
@@ -131,6 +147,8 @@ os::DateTextFormat Format(os::DateFieldOrder order, const char* datePattern,
 const os::DateTextFormat kMdy = Format(os::DateFieldOrder::MonthDayYear, "%m/%d/%Y");
 const os::DateTextFormat kDmy = Format(os::DateFieldOrder::DayMonthYear, "%d.%m.%Y");
 const os::DateTextFormat kYmd = Format(os::DateFieldOrder::YearMonthDay, "%Y-%m-%d");
+// A pattern with marks after the numbers, as a locale whose marks Mac Roman lacks has.
+const os::DateTextFormat kMarked = Format(os::DateFieldOrder::YearMonthDay, "%Y?%m?%d?");
 
 os::DateTextFormat FrenchFormat() {
   os::DateTextFormat format = Format(os::DateFieldOrder::DayMonthYear, "%d/%m/%Y");
@@ -163,6 +181,9 @@ TEST(Dates, ReadsDatesAndTimesInTheLocalesOrder) {
       {&kYmd, "07-05-06", true, 2007, 5, 6, 0, 0, 0},
       {&kMdy, "2007-05-06", true, 2007, 5, 6, 0, 0, 0},  // a leading year reads as ISO
       {&kDmy, "2007-05-06T10:30:00", true, 2007, 5, 6, 10, 30, 0},
+      {&kMarked, "2007?5?6?", true, 2007, 5, 6, 0, 0, 0},
+      {&kMarked, "2007?05?06? 10:30", true, 2007, 5, 6, 10, 30, 0},
+      {&kMdy, "2007?05?06", false},  // not a mark of this pattern
       {&kMdy, "13/5/2007", true, 2007, 5, 13, 0, 0, 0},  // no month 13: day and month swap
       {&kDmy, "5/13/2007", true, 2007, 5, 13, 0, 0, 0},
       {&kMdy, "5/6", true, 2001, 5, 6, 0, 0, 0},  // the current year
@@ -270,18 +291,19 @@ TEST(Dates, LastNumberIsShortAndWidenTwoDigitYear) {
       {"5/6/123", false, "5/6/123"},   {"", false, ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(LastNumberIsShort(c.text), c.shortNumber) << c.text;
-    std::string text = c.text;
+    EXPECT_EQ(LastNumberIsShort(Counted(c.text)), c.shortNumber) << c.text;
+    CountedString text = Counted(c.text);
     WidenTwoDigitYear(&text);
-    EXPECT_EQ(text, c.widened) << c.text;
+    EXPECT_EQ(TextOf(text), c.widened) << c.text;
   }
-  std::string longText(254, 'x');
+  CountedString longText = Counted(std::string(254, 'x'));
   WidenTwoDigitYear(&longText);
-  EXPECT_EQ(longText, "");
+  EXPECT_EQ(TextOf(longText), "");
   std::string longest(253, 'x');
   longest.replace(251, 2, "07");
-  WidenTwoDigitYear(&longest);
-  EXPECT_EQ(longest.size(), 255u);
+  CountedString widened = Counted(longest);
+  WidenTwoDigitYear(&widened);
+  EXPECT_EQ(CountedLength(widened), 255);
 }
 
 // A format whose short years are 1900-1999, so that the program's own rule for short years
@@ -328,7 +350,7 @@ TEST(Dates, ShortYearsFallingIn1900To1910AreReadAs2000To2010) {
 // The built-ins read ISO dates, which every locale reads alike.
 TEST(Dates, BuiltinsOfText) {
   struct Case {
-    void (*builtin)(double*, std::string_view);
+    void (*builtin)(double*, const CountedString&);
     const char* text;
     double expected;
   };
@@ -355,7 +377,7 @@ TEST(Dates, BuiltinsOfText) {
   };
   for (const Case& c : cases) {
     double out = 12345.0;
-    c.builtin(&out, c.text);
+    c.builtin(&out, Counted(c.text));
     if (IsNonFinite(c.expected)) {
       EXPECT_EQ(std::bit_cast<uint64_t>(out), kMissingValueBits) << c.text;
     } else {
@@ -390,6 +412,23 @@ TEST(Dates, DateAndTimeTextOfNumbers) {
   for (const Case& c : times) EXPECT_EQ(TimeValueTextIn(context, &c.value), c.text) << c.value;
 }
 
+// In the user's locale, whatever it is: the C locale's where none is installed.
+TEST(Dates, DateValueTextGoesIntoACountedString) {
+  CountedString text = Counted("old");
+  DateValue value = 37747.0;
+  EXPECT_GT(DateValueText(&text, &value), 0);
+  double ole = 0.0;
+  ASSERT_TRUE(ParseDateText(text, &ole));
+  EXPECT_EQ(ole, 39208.0);
+  value = -1e9;
+  EXPECT_EQ(DateValueText(&text, &value), 0);
+  EXPECT_EQ(CountedLength(text), 0);
+  double seconds = 37230.0;
+  EXPECT_GT(TimeValueText(&text, &seconds), 0);
+  SecondsOfText(&ole, text);
+  EXPECT_EQ(ole, 37230.0);
+}
+
 TEST(Dates, DateTextRoundTripsInSeveralFormats) {
   static const os::DateTextFormat named =
       Format(os::DateFieldOrder::MonthDayYear, "%A, %B %e, %Y", "%l:%M:%S %p");
@@ -403,7 +442,7 @@ TEST(Dates, DateTextRoundTripsInSeveralFormats) {
     format.timePattern = "%Hh%M";  // a time this reader does not know: written, not read
     return format;
   }();
-  for (const os::DateTextFormat* format : {&kMdy, &named, &german, &iso, &french}) {
+  for (const os::DateTextFormat* format : {&kMdy, &named, &german, &iso, &french, &kMarked}) {
     DateTextContext context{format, 2001};
     for (const CalendarRow& row : kCalendar) {
       if (row.madeFromWholeSeconds == 0) continue;

@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -65,45 +66,8 @@ struct Token {
   size_t length = 0;
 };
 
-struct Name {
-  std::string text;
-  TokenKind kind;
-  int32_t value;
-};
-
-void AddName(std::vector<Name>& names, std::string_view text, TokenKind kind, int32_t value) {
-  if (text.empty()) return;
-  names.push_back({std::string(text), kind, value});
-  // "janv." also matches "janv".
-  if (text.size() > 1 && text.back() == '.') {
-    names.push_back({std::string(text.substr(0, text.size() - 1)), kind, value});
-  }
-}
-
-std::vector<Name> NamesOf(const DateTextFormat& format) {
-  std::vector<Name> names;
-  for (int32_t i = 0; i < 12; ++i) {
-    AddName(names, format.months[static_cast<size_t>(i)], TokenKind::Month, i + 1);
-    AddName(names, format.abbreviatedMonths[static_cast<size_t>(i)], TokenKind::Month, i + 1);
-    AddName(names, kEnglishMonths[static_cast<size_t>(i)], TokenKind::Month, i + 1);
-    AddName(names, kEnglishAbbreviatedMonths[static_cast<size_t>(i)], TokenKind::Month, i + 1);
-  }
-  for (int32_t i = 0; i < 7; ++i) {
-    AddName(names, format.weekdays[static_cast<size_t>(i)], TokenKind::Weekday, i + 1);
-    AddName(names, format.abbreviatedWeekdays[static_cast<size_t>(i)], TokenKind::Weekday, i + 1);
-    AddName(names, kEnglishWeekdays[static_cast<size_t>(i)], TokenKind::Weekday, i + 1);
-    AddName(names, kEnglishAbbreviatedWeekdays[static_cast<size_t>(i)], TokenKind::Weekday,
-            i + 1);
-  }
-  AddName(names, format.am, TokenKind::Am, 0);
-  AddName(names, format.pm, TokenKind::Pm, 0);
-  AddName(names, "AM", TokenKind::Am, 0);
-  AddName(names, "PM", TokenKind::Pm, 0);
-  return names;
-}
-
-bool MatchesAt(std::string_view text, size_t offset, const std::string& name) {
-  if (offset + name.size() > text.size()) return false;
+bool MatchesAt(std::string_view text, size_t offset, std::string_view name) {
+  if (name.empty() || offset + name.size() > text.size()) return false;
   for (size_t i = 0; i < name.size(); ++i) {
     if (FoldCase(static_cast<uint8_t>(text[offset + i])) != FoldCase(static_cast<uint8_t>(name[i])))
       return false;
@@ -114,10 +78,83 @@ bool MatchesAt(std::string_view text, size_t offset, const std::string& name) {
          !IsLetter(static_cast<uint8_t>(name.back()));
 }
 
+struct NameMatch {
+  TokenKind kind = TokenKind::Separator;
+  int32_t value = 0;
+  size_t length = 0;
+};
+
+// Keeps the longest name that matches; a name ending in '.' ("janv.") also matches
+// without it.
+void TryName(std::string_view text, size_t offset, std::string_view name, TokenKind kind,
+             int32_t value, NameMatch* best) {
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      if (name.size() < 2 || name.back() != '.') return;
+      name.remove_suffix(1);
+    }
+    if (name.size() > best->length && MatchesAt(text, offset, name)) {
+      *best = NameMatch{kind, value, name.size()};
+    }
+  }
+}
+
+// The locale's names and the English ones, which every locale reads too.
+NameMatch MatchName(std::string_view text, size_t offset, const DateTextFormat& format) {
+  NameMatch best;
+  for (size_t i = 0; i < 12; ++i) {
+    int32_t month = static_cast<int32_t>(i) + 1;
+    TryName(text, offset, format.months[i], TokenKind::Month, month, &best);
+    TryName(text, offset, format.abbreviatedMonths[i], TokenKind::Month, month, &best);
+    TryName(text, offset, kEnglishMonths[i], TokenKind::Month, month, &best);
+    TryName(text, offset, kEnglishAbbreviatedMonths[i], TokenKind::Month, month, &best);
+  }
+  for (size_t i = 0; i < 7; ++i) {
+    int32_t day = static_cast<int32_t>(i) + 1;
+    TryName(text, offset, format.weekdays[i], TokenKind::Weekday, day, &best);
+    TryName(text, offset, format.abbreviatedWeekdays[i], TokenKind::Weekday, day, &best);
+    TryName(text, offset, kEnglishWeekdays[i], TokenKind::Weekday, day, &best);
+    TryName(text, offset, kEnglishAbbreviatedWeekdays[i], TokenKind::Weekday, day, &best);
+  }
+  TryName(text, offset, format.am, TokenKind::Am, 0, &best);
+  TryName(text, offset, format.pm, TokenKind::Pm, 0, &best);
+  TryName(text, offset, "AM", TokenKind::Am, 0, &best);
+  TryName(text, offset, "PM", TokenKind::Pm, 0, &best);
+  return best;
+}
+
+bool IsPlainLiteral(uint8_t c) {
+  return !(c < 128 && (IsDigit(c) || IsLetter(c))) && c != '%' && !IsBlank(c);
+}
+
+// The length of the longest run of a pattern's literal text (neither letters, digits nor
+// conversions, such as the marks after a year, month and day) that stands at the offset;
+// such runs separate numbers as they do in the pattern.
+size_t PatternLiteralAt(std::string_view text, size_t offset, std::string_view pattern) {
+  size_t best = 0;
+  size_t i = 0;
+  while (i < pattern.size()) {
+    if (pattern[i] == '%') {
+      i += 2;
+      continue;
+    }
+    size_t start = i;
+    while (i < pattern.size() && IsPlainLiteral(static_cast<uint8_t>(pattern[i]))) ++i;
+    size_t length = i - start;
+    if (length == 0) {
+      ++i;
+      continue;
+    }
+    if (length > best && text.substr(offset, length) == pattern.substr(start, length)) {
+      best = length;
+    }
+  }
+  return best;
+}
+
 constexpr size_t kMostNumberDigits = 9;
 
 bool Tokenize(std::string_view text, const DateTextFormat& format, std::vector<Token>* tokens) {
-  std::vector<Name> names = NamesOf(format);
   size_t i = 0;
   while (i < text.size()) {
     uint8_t c = static_cast<uint8_t>(text[i]);
@@ -143,16 +180,17 @@ bool Tokenize(std::string_view text, const DateTextFormat& format, std::vector<T
       tokens->push_back({TokenKind::Separator, 0, i, 1});
       ++i;
     } else {
-      const Name* best = nullptr;
-      for (const Name& name : names) {
-        if ((best == nullptr || name.text.size() > best->text.size()) &&
-            MatchesAt(text, i, name.text)) {
-          best = &name;
-        }
+      size_t literal = std::max(PatternLiteralAt(text, i, format.datePattern),
+                                PatternLiteralAt(text, i, format.timePattern));
+      if (literal > 0) {
+        tokens->push_back({TokenKind::Separator, 0, i, literal});
+        i += literal;
+        continue;
       }
-      if (best == nullptr) return false;
-      tokens->push_back({best->kind, best->value, i, best->text.size()});
-      i += best->text.size();
+      NameMatch name = MatchName(text, i, format);
+      if (name.length == 0) return false;
+      tokens->push_back({name.kind, name.value, i, name.length});
+      i += name.length;
     }
   }
   return true;

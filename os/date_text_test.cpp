@@ -60,6 +60,11 @@ TEST(DateText, LocaleNamesBecomeMacRoman) {
   EXPECT_EQ(format.months[2], "M\x8arz");    // Mac Roman 138
   EXPECT_EQ(format.abbreviatedMonths[1], "f\x8evr.");
   EXPECT_EQ(format.am, "??");
+
+  data.datePattern = "%Y\xe5\xb9\xb4%m\xe6\x9c\x88%d\xe6\x97\xa5";  // year, month, day marks
+  format = MakeDateTextFormat(data);
+  EXPECT_EQ(format.datePattern, "%Y?%m?%d?");
+  EXPECT_EQ(format.order, DateFieldOrder::YearMonthDay);
 }
 
 }  // namespace
