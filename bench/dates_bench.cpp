@@ -55,4 +55,19 @@ void BM_DateValueText(benchmark::State& state) {
 }
 BENCHMARK(BM_DateValueText);
 
+// A built-in in the user's locale: the context is found again for every text.
+void BM_YearOfText(benchmark::State& state) {
+  korvel::CountedString text;
+  const std::string& source = Texts()[1];
+  korvel::CountedFromBytes({reinterpret_cast<const uint8_t*>(source.data()), source.size()},
+                           &text);
+  double year = 0.0;
+  for (auto _ : state) {
+    korvel::YearOfText(&year, text);
+    benchmark::DoNotOptimize(year);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_YearOfText);
+
 }  // namespace
