@@ -38,6 +38,12 @@ std::string TemporaryFolder() {
 
 uint32_t ProcessId() { return static_cast<uint32_t>(getpid()); }
 
+std::string PreferencesFolderFromEnvironment() {
+  const char* folder = std::getenv("KORVEL_PREFERENCES_FOLDER");
+  if (folder == nullptr || folder[0] == '\0') return {};
+  return WithSlash(folder);
+}
+
 bool IsWritableFolder(const std::string& folder) {
   return !folder.empty() && access(folder.c_str(), W_OK | X_OK) == 0;
 }
