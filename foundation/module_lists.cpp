@@ -4,9 +4,11 @@
 
 #include "action/interpreter.h"
 #include "analyses/model_iteration.h"
+#include "foundation/byte_streams.h"
 #include "foundation/character_maps.h"
 #include "foundation/colour_table.h"
 #include "foundation/error_state.h"
+#include "foundation/file_system.h"
 #include "foundation/glyph_builders.h"
 #include "foundation/glyph_store.h"
 #include "foundation/memory_areas.h"
@@ -33,10 +35,13 @@ constexpr int kCapabilityFlagCount = 10;
 
 // Each reset only stores constants into its own module, so none depends on another. The
 // memory areas' reset runs first, then the shell's; the rest keep their place in the
-// start-up order, and modules that do not exist yet take theirs when they are built.
+// start-up order, and modules that do not exist yet take theirs when they are built. The
+// byte streams, which start-up only needs cleared, follow the file layer.
 constexpr std::array kModuleResets = {
     ModuleReset{"ResetAreaArena", ResetAreaArena},
     ModuleReset{"ResetShellState", ResetShellState},
+    ModuleReset{"ResetFileState", ResetFileState},
+    ModuleReset{"ResetStreamState", ResetStreamState},
     ModuleReset{"ResetPreferences", ResetPreferences},
     ModuleReset{"ResetTasks", ResetTasks},
     ModuleReset{"ResetErrorState", ResetErrorState},

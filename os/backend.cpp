@@ -54,5 +54,8 @@ MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& macRoman
 bool CreateMainWindow() { return CurrentBackend().CreateMainWindow(); }
 void DestroyMainWindow() { CurrentBackend().DestroyMainWindow(); }
 uint32_t CommonDialogError() { return CurrentBackend().CommonDialogError(); }
+std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) {
+  return CurrentBackend().RunOpenFileDialog(request);
+}
 
 }  // namespace korvel::os

@@ -2,6 +2,7 @@
 
 #include "foundation/memory_areas.h"
 #include "foundation/module_lists.h"
+#include "foundation/scratch_file.h"
 #include "foundation/task_levels.h"
 #include "platform/main_window.h"
 #include "platform/shell_state.h"
@@ -12,7 +13,8 @@ namespace korvel {
 // The steps of modules that are not built yet take their places here as they come.
 bool StartUp() {
   ResetModuleStates();
-  if (!ClearCapabilityFlags() || !CreateAreaArena() || !InitRuntimeServices()) {
+  if (!ClearCapabilityFlags() || !CreateAreaArena() || !InitRuntimeServices() ||
+      !CreateScratchFile()) {
     ShutDown();
     return false;
   }
@@ -23,6 +25,7 @@ bool StartUp() {
 
 void ShutDown() {
   CloseDocument();
+  CloseScratchFile();
   DestroyMainWindowIfMade();
 }
 
