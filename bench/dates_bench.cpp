@@ -23,9 +23,9 @@ void BM_SplitDateValue(benchmark::State& state) {
 BENCHMARK(BM_SplitDateValue);
 
 const std::vector<std::string>& Texts() {
-  static const std::vector<std::string> texts = {
-      "5/6/2007", "12/31/1999 23:59:59", "May 6, 2007", "2007-05-06T10:30:00", "10:20:30 PM",
-      "6 Sep 98"};
+  static const std::vector<std::string> texts = {"5/6/2007",    "12/31/1999 23:59:59",
+                                                 "May 6, 2007", "2007-05-06T10:30:00",
+                                                 "10:20:30 PM", "6 Sep 98"};
   return texts;
 }
 
@@ -59,8 +59,7 @@ BENCHMARK(BM_DateValueText);
 void BM_YearOfText(benchmark::State& state) {
   korvel::CountedString text;
   const std::string& source = Texts()[1];
-  korvel::CountedFromBytes({reinterpret_cast<const uint8_t*>(source.data()), source.size()},
-                           &text);
+  korvel::CountedFromBytes({reinterpret_cast<const uint8_t*>(source.data()), source.size()}, &text);
   double year = 0.0;
   for (auto _ : state) {
     korvel::YearOfText(&year, text);

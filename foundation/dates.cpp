@@ -26,8 +26,7 @@ constexpr std::array<int32_t, 13> kMonthStarts = {0,   31,  59,  90,  120, 151, 
 // Dates up to the start of 31 December 1910 may have had their short year taken for 19yy.
 constexpr double kLatestWidenedDate = 4018.0;
 
-constexpr std::array<const char*, 7> kCWeekdays = {"Sun", "Mon", "Tue", "Wed",
-                                                   "Thu", "Fri", "Sat"};
+constexpr std::array<const char*, 7> kCWeekdays = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr std::array<const char*, 12> kCMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -37,14 +36,13 @@ double RoundedOleDate(double oleDate) {
   return oleDate + (oleDate > 0.0 ? kHalfSecond : -kHalfSecond);
 }
 
-bool IsLeapYear(int32_t year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool IsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 // Days since 1 January of year 0 of the proleptic Gregorian calendar (year 0 is a leap year).
 int32_t DaysFromYear0(int32_t year, int32_t month, int32_t day) {
   int32_t leapYearsBefore = year > 0 ? (year - 1) / 4 - (year - 1) / 100 + (year - 1) / 400 + 1 : 0;
-  int32_t days = 365 * year + leapYearsBefore + kMonthStarts[static_cast<size_t>(month - 1)] + day - 1;
+  int32_t days =
+      365 * year + leapYearsBefore + kMonthStarts[static_cast<size_t>(month - 1)] + day - 1;
   if (month > 2 && IsLeapYear(year)) ++days;
   return days;
 }
@@ -203,8 +201,8 @@ bool SplitDateValue(double oleDate, DateFields* out) {
   return true;
 }
 
-double OleDateFromCalendar(int32_t year, int32_t month, int32_t day, int32_t hours,
-                           int32_t minutes, int32_t seconds) {
+double OleDateFromCalendar(int32_t year, int32_t month, int32_t day, int32_t hours, int32_t minutes,
+                           int32_t seconds) {
   int32_t days = DaysFromYear0(year, month, day) - kDaysFromYear0To1899;
   double fraction = (hours * 3600 + minutes * 60 + seconds) / 86400.0;
   return days >= 0 ? days + fraction : days - fraction;
@@ -261,8 +259,7 @@ bool ParseDateTextIn(const DateTextContext& context, std::string_view text, doub
   return DateFromTextIn(context, widened, out, nullptr);
 }
 
-bool DateFieldsFromTextIn(const DateTextContext& context, std::string_view text,
-                          DateFields* out) {
+bool DateFieldsFromTextIn(const DateTextContext& context, std::string_view text, DateFields* out) {
   double date = 0.0;
   return ParseDateTextIn(context, text, &date) && SplitDateValue(date, out);
 }
@@ -324,8 +321,7 @@ bool DateFieldsFromText(const CountedString& text, DateFields* out) {
 
 namespace {
 
-void FieldsBuiltin(double* out, const CountedString& text,
-                   double (*ofFields)(const DateFields&)) {
+void FieldsBuiltin(double* out, const CountedString& text, double (*ofFields)(const DateFields&)) {
   *out = MissingValue;
   DateFields fields;
   if (DateFieldsFromText(text, &fields)) *out = ofFields(fields);

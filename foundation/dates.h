@@ -25,8 +25,8 @@ struct DateFields {
   int32_t seconds = 0;
   int32_t minutes = 0;
   int32_t hours = 0;
-  int32_t day = 0;        // 1-31
-  int32_t month = 0;      // 1-12
+  int32_t day = 0;    // 1-31
+  int32_t month = 0;  // 1-12
   int32_t year = 0;
   int32_t weekday = 0;    // 1-7, 1 Sunday
   int32_t dayOfYear = 0;  // 1-366
@@ -48,8 +48,8 @@ uint32_t SeedFromClockReading(uint32_t seconds1904, uint32_t tick);
 // The calendar.
 bool SplitDateValue(double oleDate, DateFields* out);
 // The OLE date of a day and time of the Gregorian calendar (no range check).
-double OleDateFromCalendar(int32_t year, int32_t month, int32_t day, int32_t hours,
-                           int32_t minutes, int32_t seconds);
+double OleDateFromCalendar(int32_t year, int32_t month, int32_t day, int32_t hours, int32_t minutes,
+                           int32_t seconds);
 
 // The text of a date and the locale it is read in; tests pass one, the program uses the
 // user's (UserDateTextContext).
@@ -75,8 +75,7 @@ bool LastNumberIsShort(const CountedString& text);
 // after it; longer than 253 bytes, the text becomes empty.
 void WidenTwoDigitYear(CountedString* text);
 bool ParseDateTextIn(const DateTextContext& context, std::string_view text, double* out);
-bool DateFieldsFromTextIn(const DateTextContext& context, std::string_view text,
-                          DateFields* out);
+bool DateFieldsFromTextIn(const DateTextContext& context, std::string_view text, DateFields* out);
 
 // The date built-ins' arithmetic on fields; a missing result is the missing value.
 double YearOfFields(const DateFields& fields);

@@ -65,9 +65,9 @@ TEST(Dates, CalendarAgreesWithPythonDatetime) {
     ExpectSameValue(DayOfWeekOfFields(f), row.dayOfWeekOf, "DayOfWeek", row.oleDate);
     ExpectSameValue(SecondsOfFields(f), row.secondsOf, "Seconds", row.oleDate);
     if (row.madeFromWholeSeconds != 0) {
-      EXPECT_EQ(OleDateFromCalendar(row.year, row.month, row.day, row.hours, row.minutes,
-                                    row.seconds),
-                row.oleDate);
+      EXPECT_EQ(
+          OleDateFromCalendar(row.year, row.month, row.day, row.hours, row.minutes, row.seconds),
+          row.oleDate);
     }
   }
 }
@@ -78,9 +78,9 @@ TEST(Dates, SplitDateValueRefusesDatesOutsideYears100To9999) {
   EXPECT_EQ(f.year, 100);
   EXPECT_TRUE(SplitDateValue(kLatestOleDate, &f));
   EXPECT_EQ(f.year, 9999);
-  for (double outside : {kEarliestOleDate - 0.001, kLatestOleDate + 0.001,
-                         std::numeric_limits<double>::quiet_NaN(), PlusInfinity, MinusInfinity,
-                         MissingValue}) {
+  for (double outside :
+       {kEarliestOleDate - 0.001, kLatestOleDate + 0.001, std::numeric_limits<double>::quiet_NaN(),
+        PlusInfinity, MinusInfinity, MissingValue}) {
     EXPECT_FALSE(SplitDateValue(outside, &f)) << outside;
   }
 }
@@ -153,10 +153,32 @@ const os::DateTextFormat kMarked = Format(os::DateFieldOrder::YearMonthDay, "%Y?
 os::DateTextFormat FrenchFormat() {
   os::DateTextFormat format = Format(os::DateFieldOrder::DayMonthYear, "%d/%m/%Y");
   // Mac Roman 142 is e acute, 131 E acute and 158 u circumflex.
-  const char* months[] = {"janvier", "f\x8evrier", "mars",     "avril",   "mai",      "juin",
-                          "juillet", "ao\x9et",    "septembre", "octobre", "novembre", "d\x8e" "cembre"};
-  const char* shortMonths[] = {"janv.", "f\x8evr.", "mars", "avr.", "mai",  "juin",
-                               "juil.", "ao\x9et",  "sept.", "oct.", "nov.", "d\x8e" "c."};
+  const char* months[] = {"janvier",
+                          "f\x8evrier",
+                          "mars",
+                          "avril",
+                          "mai",
+                          "juin",
+                          "juillet",
+                          "ao\x9et",
+                          "septembre",
+                          "octobre",
+                          "novembre",
+                          "d\x8e"
+                          "cembre"};
+  const char* shortMonths[] = {"janv.",
+                               "f\x8evr.",
+                               "mars",
+                               "avr.",
+                               "mai",
+                               "juin",
+                               "juil.",
+                               "ao\x9et",
+                               "sept.",
+                               "oct.",
+                               "nov.",
+                               "d\x8e"
+                               "c."};
   for (size_t i = 0; i < 12; ++i) {
     format.months[i] = months[i];
     format.abbreviatedMonths[i] = shortMonths[i];
@@ -183,7 +205,7 @@ TEST(Dates, ReadsDatesAndTimesInTheLocalesOrder) {
       {&kDmy, "2007-05-06T10:30:00", true, 2007, 5, 6, 10, 30, 0},
       {&kMarked, "2007?5?6?", true, 2007, 5, 6, 0, 0, 0},
       {&kMarked, "2007?05?06? 10:30", true, 2007, 5, 6, 10, 30, 0},
-      {&kMdy, "2007?05?06", false},  // not a mark of this pattern
+      {&kMdy, "2007?05?06", false},                      // not a mark of this pattern
       {&kMdy, "13/5/2007", true, 2007, 5, 13, 0, 0, 0},  // no month 13: day and month swap
       {&kDmy, "5/13/2007", true, 2007, 5, 13, 0, 0, 0},
       {&kMdy, "5/6", true, 2001, 5, 6, 0, 0, 0},  // the current year
@@ -218,7 +240,10 @@ TEST(Dates, ReadsDatesAndTimesInTheLocalesOrder) {
       {&french, "6 f\x8evr. 2007", true, 2007, 2, 6, 0, 0, 0},
       {&french, "6 F\x83VRIER 2007", true, 2007, 2, 6, 0, 0, 0},
       {&french, "1 janv 2007", true, 2007, 1, 1, 0, 0, 0},
-      {&french, "25 d\x8e" "cembre 1999 18:05", true, 1999, 12, 25, 18, 5, 0},
+      {&french,
+       "25 d\x8e"
+       "cembre 1999 18:05",
+       true, 1999, 12, 25, 18, 5, 0},
       // Times, alone (the day 30 December 1899) or after a date.
       {&kMdy, "10:20:30", true, 1899, 12, 30, 10, 20, 30},
       {&kMdy, "0:00", true, 1899, 12, 30, 0, 0, 0},
@@ -285,7 +310,7 @@ TEST(Dates, LastNumberIsShortAndWidenTwoDigitYear) {
     const char* widened;
   };
   const Case cases[] = {
-      {"5/6/07", true, "5/6/2007"},   {"5/6/7", true, "5/6/2007"},
+      {"5/6/07", true, "5/6/2007"},    {"5/6/7", true, "5/6/2007"},
       {"5/6/1907", false, "5/6/1907"}, {"5/6/07 pm", true, "5/6/2007"},
       {"07", false, "2007"},           {"no digits", false, "no digits"},
       {"5/6/123", false, "5/6/123"},   {"", false, ""},
@@ -399,14 +424,14 @@ TEST(Dates, DateAndTimeTextOfNumbers) {
       {37747.0, "05/06/2007"},  // midnight: the date alone
       {37747.4375, "05/06/2007 10:30:00 AM"},
       {37747.9375, "05/06/2007 10:30:00 PM"},
-      {-1461.0, "12:00:00 AM"},                 // 30 December 1899: the time alone
+      {-1461.0, "12:00:00 AM"},  // 30 December 1899: the time alone
       {-1461.0 + 0.4375, "10:30:00 AM"},
-      {-1462.25, "12/29/1899 06:00:00 AM"},     // negative: the time of the absolute fraction
-      {-659000.0, ""},                          // before year 100
+      {-1462.25, "12/29/1899 06:00:00 AM"},  // negative: the time of the absolute fraction
+      {-659000.0, ""},                       // before year 100
   };
   for (const Case& c : cases) EXPECT_EQ(DateValueTextIn(context, &c.value), c.text) << c.value;
   const Case times[] = {
-      {37230.0, "10:20:30 AM"}, {0.0, "12:00:00 AM"}, {86400.0 + 3600.0, "01:00:00 AM"},
+      {37230.0, "10:20:30 AM"}, {0.0, "12:00:00 AM"},     {86400.0 + 3600.0, "01:00:00 AM"},
       {43199.6, "12:00:00 PM"}, {-3600.0, "01:00:00 AM"},
   };
   for (const Case& c : times) EXPECT_EQ(TimeValueTextIn(context, &c.value), c.text) << c.value;

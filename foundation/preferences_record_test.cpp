@@ -26,7 +26,8 @@ std::vector<uint8_t> Fixture(const std::string& name) {
 PreferencesRecord RecordOf(const std::vector<uint8_t>& file) {
   PreferencesRecord record{};
   EXPECT_GE(file.size(), 16u + record.size());
-  if (file.size() >= 16u + record.size()) std::memcpy(record.data(), file.data() + 16, record.size());
+  if (file.size() >= 16u + record.size())
+    std::memcpy(record.data(), file.data() + 16, record.size());
   return record;
 }
 
@@ -55,10 +56,10 @@ TEST(PreferencesRecord, ApplyingTakesTheOptionsAndIgnoresTheConstants) {
                              o.rankNumeric, o.rankAverageTies}) {
     EXPECT_EQ(sortOrRank, 0);
   }
-  for (uint8_t regression : {o.regressionPredicted, o.regressionResiduals, o.regressionLeverage,
-                             o.regressionInternallyStudentized,
-                             o.regressionExternallyStudentized, o.regressionDffits,
-                             o.regressionCooksDistance, o.regressionHadiInfluence}) {
+  for (uint8_t regression :
+       {o.regressionPredicted, o.regressionResiduals, o.regressionLeverage,
+        o.regressionInternallyStudentized, o.regressionExternallyStudentized, o.regressionDffits,
+        o.regressionCooksDistance, o.regressionHadiInfluence}) {
     EXPECT_EQ(regression, 1);
   }
   EXPECT_EQ(o.regressionConstant, 0);

@@ -21,15 +21,14 @@ constexpr std::array<const char*, 12> kEnglishAbbreviatedMonths = {
 constexpr std::array<const char*, 7> kEnglishWeekdays = {
     "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 constexpr std::array<const char*, 7> kEnglishAbbreviatedWeekdays = {"Sun", "Mon", "Tue", "Wed",
-                                                                     "Thu", "Fri", "Sat"};
+                                                                    "Thu", "Fri", "Sat"};
 
 // Mac Roman capitals and their small letters, beyond ASCII.
 constexpr std::array<std::array<uint8_t, 2>, 29> kMacRomanCasePairs = {{
-    {128, 138}, {129, 140}, {130, 141}, {131, 142}, {132, 150}, {133, 154}, {134, 159},
-    {174, 190}, {175, 191}, {203, 136}, {204, 139}, {205, 155}, {206, 207}, {229, 137},
-    {230, 144}, {231, 135}, {232, 145}, {233, 143}, {234, 146}, {235, 148}, {236, 149},
-    {237, 147}, {238, 151}, {239, 153}, {241, 152}, {242, 156}, {243, 158}, {244, 157},
-    {217, 216},
+    {128, 138}, {129, 140}, {130, 141}, {131, 142}, {132, 150}, {133, 154}, {134, 159}, {174, 190},
+    {175, 191}, {203, 136}, {204, 139}, {205, 155}, {206, 207}, {229, 137}, {230, 144}, {231, 135},
+    {232, 145}, {233, 143}, {234, 146}, {235, 148}, {236, 149}, {237, 147}, {238, 151}, {239, 153},
+    {241, 152}, {242, 156}, {243, 158}, {244, 157}, {217, 216},
 }};
 
 uint8_t FoldCase(uint8_t c) {
@@ -47,9 +46,7 @@ bool IsLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z
 bool IsBlank(uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xCA; }
 bool IsDateSeparator(uint8_t c) { return c == '/' || c == '-' || c == '.' || c == ','; }
 
-bool IsLeapYear(int32_t year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool IsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int32_t DaysInMonth(int32_t year, int32_t month) {
   constexpr std::array<int32_t, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -323,12 +320,33 @@ DateFieldOrder OrderOfPattern(std::string_view pattern) {
     }
     if (k >= pattern.size()) break;
     switch (pattern[k]) {
-      case 'd': case 'e': note(&day); break;
-      case 'm': case 'b': case 'B': case 'h': note(&month); break;
-      case 'y': case 'Y': case 'C': note(&year); break;
-      case 'D': note(&month); note(&day); note(&year); break;
-      case 'F': note(&year); note(&month); note(&day); break;
-      default: break;
+      case 'd':
+      case 'e':
+        note(&day);
+        break;
+      case 'm':
+      case 'b':
+      case 'B':
+      case 'h':
+        note(&month);
+        break;
+      case 'y':
+      case 'Y':
+      case 'C':
+        note(&year);
+        break;
+      case 'D':
+        note(&month);
+        note(&day);
+        note(&year);
+        break;
+      case 'F':
+        note(&year);
+        note(&month);
+        note(&day);
+        break;
+      default:
+        break;
     }
     i = k;
   }
@@ -434,8 +452,8 @@ const DateTextFormat& UserDateTextFormat() {
   return format;
 }
 
-bool ReadLocaleDateText(std::string_view text, const DateTextFormat& format,
-                        int32_t currentYear, ReadDateResult* out) {
+bool ReadLocaleDateText(std::string_view text, const DateTextFormat& format, int32_t currentYear,
+                        ReadDateResult* out) {
   std::vector<Token> tokens;
   if (!Tokenize(text, format, &tokens)) return false;
 
@@ -583,33 +601,85 @@ void WritePattern(std::string& out, std::string_view pattern, const CalendarFiel
       if (depth < 2) WritePattern(out, inner, f, format, depth + 1);
     };
     switch (conversion) {
-      case 'a': out += NameAt(format.abbreviatedWeekdays, f.weekday); break;
-      case 'A': out += NameAt(format.weekdays, f.weekday); break;
+      case 'a':
+        out += NameAt(format.abbreviatedWeekdays, f.weekday);
+        break;
+      case 'A':
+        out += NameAt(format.weekdays, f.weekday);
+        break;
       case 'b':
-      case 'h': out += NameAt(format.abbreviatedMonths, f.month); break;
-      case 'B': out += NameAt(format.months, f.month); break;
-      case 'd': AppendNumber(out, f.day, 2, '0', flag); break;
-      case 'e': AppendNumber(out, f.day, 2, ' ', flag); break;
-      case 'm': AppendNumber(out, f.month, 2, '0', flag); break;
-      case 'y': AppendNumber(out, f.year % 100, 2, '0', flag); break;
-      case 'Y': AppendNumber(out, f.year, 0, '0', flag); break;
-      case 'H': AppendNumber(out, f.hour, 2, '0', flag); break;
-      case 'I': AppendNumber(out, hour12, 2, '0', flag); break;
-      case 'k': AppendNumber(out, f.hour, 2, ' ', flag); break;
-      case 'l': AppendNumber(out, hour12, 2, ' ', flag); break;
-      case 'M': AppendNumber(out, f.minute, 2, '0', flag); break;
-      case 'S': AppendNumber(out, f.second, 2, '0', flag); break;
-      case 'p': out += f.hour < 12 ? format.am : format.pm; break;
-      case 'P': out += LowerCase(f.hour < 12 ? format.am : format.pm); break;
-      case 'r': nested("%I:%M:%S %p"); break;
-      case 'R': nested("%H:%M"); break;
-      case 'T': nested("%H:%M:%S"); break;
-      case 'D': nested("%m/%d/%y"); break;
-      case 'F': nested("%Y-%m-%d"); break;
-      case 'n': out.push_back('\n'); break;
-      case 't': out.push_back('\t'); break;
-      case '%': out.push_back('%'); break;
-      default: out.append(pattern.substr(start, i - start + 1)); break;
+      case 'h':
+        out += NameAt(format.abbreviatedMonths, f.month);
+        break;
+      case 'B':
+        out += NameAt(format.months, f.month);
+        break;
+      case 'd':
+        AppendNumber(out, f.day, 2, '0', flag);
+        break;
+      case 'e':
+        AppendNumber(out, f.day, 2, ' ', flag);
+        break;
+      case 'm':
+        AppendNumber(out, f.month, 2, '0', flag);
+        break;
+      case 'y':
+        AppendNumber(out, f.year % 100, 2, '0', flag);
+        break;
+      case 'Y':
+        AppendNumber(out, f.year, 0, '0', flag);
+        break;
+      case 'H':
+        AppendNumber(out, f.hour, 2, '0', flag);
+        break;
+      case 'I':
+        AppendNumber(out, hour12, 2, '0', flag);
+        break;
+      case 'k':
+        AppendNumber(out, f.hour, 2, ' ', flag);
+        break;
+      case 'l':
+        AppendNumber(out, hour12, 2, ' ', flag);
+        break;
+      case 'M':
+        AppendNumber(out, f.minute, 2, '0', flag);
+        break;
+      case 'S':
+        AppendNumber(out, f.second, 2, '0', flag);
+        break;
+      case 'p':
+        out += f.hour < 12 ? format.am : format.pm;
+        break;
+      case 'P':
+        out += LowerCase(f.hour < 12 ? format.am : format.pm);
+        break;
+      case 'r':
+        nested("%I:%M:%S %p");
+        break;
+      case 'R':
+        nested("%H:%M");
+        break;
+      case 'T':
+        nested("%H:%M:%S");
+        break;
+      case 'D':
+        nested("%m/%d/%y");
+        break;
+      case 'F':
+        nested("%Y-%m-%d");
+        break;
+      case 'n':
+        out.push_back('\n');
+        break;
+      case 't':
+        out.push_back('\t');
+        break;
+      case '%':
+        out.push_back('%');
+        break;
+      default:
+        out.append(pattern.substr(start, i - start + 1));
+        break;
     }
   }
 }

@@ -76,8 +76,8 @@ struct ReadDateResult {
 // Reads a date, a time, or a date and a time. A date without a year takes currentYear.
 // False when the text is no date or names a day that does not exist, or a year outside
 // 100-9999.
-bool ReadLocaleDateText(std::string_view text, const DateTextFormat& format,
-                        int32_t currentYear, ReadDateResult* out);
+bool ReadLocaleDateText(std::string_view text, const DateTextFormat& format, int32_t currentYear,
+                        ReadDateResult* out);
 
 enum class DateTextParts : uint8_t { Date, Time, DateAndTime };
 

@@ -53,11 +53,11 @@ TEST(DateText, TheOrderComesFromTheDatePatternAndShortYearsAreWidened) {
 TEST(DateText, LocaleNamesBecomeMacRoman) {
   LocaleTimeData data;
   data.datePattern = "%d. %B %Y";
-  data.months[2] = "M\xc3\xa4rz";    // UTF-8 a umlaut
+  data.months[2] = "M\xc3\xa4rz";  // UTF-8 a umlaut
   data.abbreviatedMonths[1] = "f\xc3\xa9vr.";
   data.am = "\xe5\x8d\x88\xe5\x89\x8d";  // a text Mac Roman cannot show
   DateTextFormat format = MakeDateTextFormat(data);
-  EXPECT_EQ(format.months[2], "M\x8arz");    // Mac Roman 138
+  EXPECT_EQ(format.months[2], "M\x8arz");  // Mac Roman 138
   EXPECT_EQ(format.abbreviatedMonths[1], "f\x8evr.");
   EXPECT_EQ(format.am, "??");
 
