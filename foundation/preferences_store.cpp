@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/debug_assert.h"
+#include "foundation/preferences_file.h"
 #include "foundation/preferences_record.h"
 
 namespace korvel {
@@ -153,6 +154,7 @@ bool NoPreferenceSlot() { return false; }
 void ResetPreferences() {
   tables = PreferenceTables{};
   ResetPreferenceOptions();
+  ResetPreferencesFile();
 }
 
 }  // namespace korvel

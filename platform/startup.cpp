@@ -2,6 +2,7 @@
 
 #include "foundation/memory_areas.h"
 #include "foundation/module_lists.h"
+#include "foundation/preferences_file.h"
 #include "foundation/scratch_file.h"
 #include "foundation/task_levels.h"
 #include "platform/main_window.h"
@@ -18,6 +19,7 @@ bool StartUp() {
     ShutDown();
     return false;
   }
+  LoadPreferences();
   CreateMainWindow();
   MutableShellState().windowsCreated = true;
   return true;
@@ -26,6 +28,7 @@ bool StartUp() {
 void ShutDown() {
   CloseDocument();
   CloseScratchFile();
+  SavePreferences();
   DestroyMainWindowIfMade();
 }
 

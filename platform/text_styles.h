@@ -41,7 +41,9 @@ void GetTextStyleEntry(int32_t style, TextStyleEntry* out);
 
 // Slot 1 of the preferences file: the count, then each entry with its 16-bit fields
 // big-endian and bytes 2 and 3 as they are.
+bool WriteTextStylesSlot();
 bool TextStylesSlotHasData();
+bool ReadTextStylesSlot();
 bool DefaultTextStylesSlot();
 
 }  // namespace korvel
