@@ -189,7 +189,8 @@ matrix_case("Spd5", spd(5, 40))
 matrix_case("Spd12", spd(12, 80))
 
 # A matrix of rank 5 and order 6 whose column 2 is column 0 plus column 1: its factor, inverse
-# and solution are those of the matrix without row and column 2, with zeros in their place.
+# and solution are those of the matrix without row and column 2, with zeros in their place
+# (but for the factor's row 2 left of its diagonal).
 X = rng.normal(0.0, 1.0, (30, 6))
 X[:, 2] = X[:, 0] + X[:, 1]
 S = X.T @ X / 30
@@ -207,6 +208,8 @@ for a_, i in enumerate(keep):
     for c_, j in enumerate(keep):
         L6[i, j] = LR[a_, c_]
         L6I[i, j] = LRI[a_, c_]
+# Row 2 of the factor still holds its forward-solved part before the zero pivot.
+L6[2, :2] = np.linalg.solve(LR[:2, :2], S[2, :2])
 out.append("// A singular matrix: column 2 is column 0 plus column 1.")
 out.append("inline constexpr int kSingularOrder = 6;")
 array("double", "kSingularA", packed(S))
