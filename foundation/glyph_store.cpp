@@ -3,6 +3,7 @@
 #include <array>
 
 #include "foundation/counted_strings.h"
+#include "foundation/windows_text.h"
 
 namespace korvel {
 
@@ -104,12 +105,7 @@ void AddGlyphRow(const uint8_t* countedRow) {
 
 void AddGlyphRowText(const char* row) {
   CountedString counted;
-  size_t length = 0;
-  while (length < kCountedStringMaxLength && row[length] != '\0') {
-    counted.bytes[1 + length] = static_cast<uint8_t>(row[length]);
-    ++length;
-  }
-  counted.bytes[0] = static_cast<uint8_t>(length);
+  CountedFromCString(&counted, row);
   AddGlyphRow(counted.bytes.data());
 }
 

@@ -4,14 +4,18 @@
 
 #include "action/interpreter.h"
 #include "analyses/model_iteration.h"
+#include "foundation/byte_streams.h"
 #include "foundation/character_maps.h"
 #include "foundation/colour_table.h"
 #include "foundation/error_state.h"
+#include "foundation/file_system.h"
 #include "foundation/glyph_builders.h"
 #include "foundation/glyph_store.h"
 #include "foundation/memory_areas.h"
+#include "foundation/number_text.h"
 #include "foundation/preferences_store.h"
 #include "foundation/shared_helpers.h"
+#include "foundation/string_lists.h"
 #include "foundation/task_levels.h"
 #include "numeric/random_generators.h"
 #include "platform/cursors.h"
@@ -33,10 +37,13 @@ constexpr int kCapabilityFlagCount = 10;
 
 // Each reset only stores constants into its own module, so none depends on another. The
 // memory areas' reset runs first, then the shell's; the rest keep their place in the
-// start-up order, and modules that do not exist yet take theirs when they are built.
+// start-up order, and modules that do not exist yet take theirs when they are built. The
+// byte streams, which start-up only needs cleared, follow the file layer.
 constexpr std::array kModuleResets = {
     ModuleReset{"ResetAreaArena", ResetAreaArena},
     ModuleReset{"ResetShellState", ResetShellState},
+    ModuleReset{"ResetFileState", ResetFileState},
+    ModuleReset{"ResetStreamState", ResetStreamState},
     ModuleReset{"ResetPreferences", ResetPreferences},
     ModuleReset{"ResetTasks", ResetTasks},
     ModuleReset{"ResetErrorState", ResetErrorState},
@@ -55,6 +62,9 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetInterpreterStacks", ResetInterpreterStacks},
     ModuleReset{"ResetEventQueueState", ResetEventQueueState},
     ModuleReset{"ResetDocumentState", ResetDocumentState},
+    // Not in the start-up order: start-up reads the locale later, and tests start from
+    // '.' and ','.
+    ModuleReset{"ResetLocaleSeparators", ResetLocaleSeparators},
 };
 
 // Each initialiser makes its module's empty handles. Modules that do not exist yet take
@@ -105,14 +115,14 @@ bool CreateModuleAreas() {
 
 bool CreateBuiltinAreas() {
   if (!CreateAreaGroup(AreaGroup::Builtin)) return false;
+  ResetStringListBuilder();
   ResetGlyphPoolCursors();
   BuildBuiltinTables();
   return true;
 }
 
 // In this order: the colour table, the character maps, the text font, the symbol glyphs
-// and the string lists; the string lists' builders take their place at the end as they
-// are built.
+// and the string lists.
 void BuildBuiltinTables() {
   BuildColourTable();
   BuildCharacterMaps();
@@ -129,6 +139,8 @@ void BuildBuiltinTables() {
   BuildSymbolGlyphs184To211();
   BuildSymbolGlyphs212To219();
   BuildSymbolGlyphs220To262();
+  BuildStringLists0To36();
+  BuildStringLists37To90();
 }
 
 // The initialisers in their order, stopping at the first that fails; the others take

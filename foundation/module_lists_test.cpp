@@ -50,8 +50,13 @@ const std::map<std::string, int>& InitialiserOrder() {
 TEST(ModuleLists, ResetsRunInTheStartUpOrder) {
   int last = 0;
   for (const ModuleReset& reset : ModuleResetList()) {
-    // The shell's own reset is not one of the numbered modules.
-    if (std::string(reset.name) == "ResetShellState") continue;
+    // The shell's, the byte streams' and the locale separators' resets are not numbered
+    // modules of the order.
+    std::string name = reset.name;
+    if (name == "ResetShellState" || name == "ResetStreamState" ||
+        name == "ResetLocaleSeparators") {
+      continue;
+    }
     const auto found = ResetOrder().find(reset.name);
     ASSERT_NE(found, ResetOrder().end()) << reset.name << " has no place in the order";
     // Several resets can share a module's place (text editing and its edit state).

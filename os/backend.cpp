@@ -53,5 +53,11 @@ MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& macRoman
 bool CreateMainWindow() { return CurrentBackend().CreateMainWindow(); }
 void DestroyMainWindow() { CurrentBackend().DestroyMainWindow(); }
 uint32_t CommonDialogError() { return CurrentBackend().CommonDialogError(); }
+std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) {
+  return CurrentBackend().RunOpenFileDialog(request);
+}
+std::optional<LocaleSeparators> UserLocaleSeparators() {
+  return CurrentBackend().UserLocaleSeparators();
+}
 
 }  // namespace korvel::os

@@ -1,10 +1,13 @@
 #pragma once
-// The interface every backend implements. The free functions of window.h and dialog.h
-// forward to the backend chosen at start-up; the headless one is in use until then.
+// The interface every backend implements. The free functions of window.h, dialog.h and
+// system.h forward to the backend chosen at start-up; the headless one is in use until then.
 
 #include <memory>
 #include <optional>
+#include <string>
 
+#include "os/dialog.h"
+#include "os/system.h"
 #include "os/window.h"
 
 namespace korvel::os {
@@ -25,6 +28,10 @@ class Backend {
   virtual bool CreateMainWindow() = 0;
   virtual void DestroyMainWindow() = 0;
   virtual uint32_t CommonDialogError() = 0;
+  virtual std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) = 0;
+  virtual std::string ProgramFolder() = 0;
+  virtual bool OpenWithAssociatedProgram(const std::string& path) = 0;
+  virtual std::optional<LocaleSeparators> UserLocaleSeparators() = 0;
 };
 
 Backend& CurrentBackend();

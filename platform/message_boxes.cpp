@@ -1,6 +1,7 @@
 #include "platform/message_boxes.h"
 
 #include "foundation/error_state.h"
+#include "foundation/string_lists.h"
 #include "os/window.h"
 
 namespace korvel {
@@ -12,7 +13,7 @@ constexpr int kGeneralMessageList = 17;
 }  // namespace
 
 std::string ListedText(int list, int item) {
-  return "[list " + std::to_string(list) + " item " + std::to_string(item) + "]";
+  return ListStringText(static_cast<int16_t>(list), static_cast<int16_t>(item));
 }
 
 void ShowStopMessage(const std::string& text) {

@@ -1,13 +1,12 @@
 #pragma once
 // The program's message boxes and the small alerts of the shell. Texts are Mac Roman.
-// Until the string lists exist, a listed text shows as its list and item numbers.
 
 #include <cstdint>
 #include <string>
 
 namespace korvel {
 
-// The text of a string-list item, or its numbers while the lists are not built.
+// The text of a string-list item.
 std::string ListedText(int list, int item);
 
 void ShowStopMessage(const std::string& text);

@@ -12,7 +12,9 @@ TEST(AlertAndStop, ShowsTheProblemAlertOnceAndStopsWithoutASecondAlert) {
   AlertGeneralMessage(9);
   const auto& log = os::Headless().MessageBoxLog();
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log.back().text, "[list 17 item 9]");
+  EXPECT_EQ(log.back().text,
+            "This file cannot be imported because it was created by an older version of the "
+            "program. This file can be converted by opening and then saving it.");
   EXPECT_EQ(GetErrorState().errorCode, kAlertAlreadyShown);
 
   // While that error is pending, a second alert is not shown.

@@ -2,7 +2,9 @@
 
 #include "foundation/memory_areas.h"
 #include "foundation/module_lists.h"
+#include "foundation/scratch_file.h"
 #include "foundation/task_levels.h"
+#include "lang/locale_separators.h"
 #include "platform/main_window.h"
 #include "platform/shell_state.h"
 #include "store/document.h"
@@ -12,17 +14,20 @@ namespace korvel {
 // The steps of modules that are not built yet take their places here as they come.
 bool StartUp() {
   ResetModuleStates();
-  if (!ClearCapabilityFlags() || !CreateAreaArena() || !InitRuntimeServices()) {
+  if (!ClearCapabilityFlags() || !CreateAreaArena() || !InitRuntimeServices() ||
+      !CreateScratchFile()) {
     ShutDown();
     return false;
   }
   CreateMainWindow();
   MutableShellState().windowsCreated = true;
+  ReadLocaleSeparators();
   return true;
 }
 
 void ShutDown() {
   CloseDocument();
+  CloseScratchFile();
   DestroyMainWindowIfMade();
 }
 

@@ -7,6 +7,8 @@
 #include "foundation/handles.h"
 #include "foundation/memory_areas.h"
 #include "foundation/module_lists.h"
+#include "foundation/number_text.h"
+#include "foundation/string_lists.h"
 #include "foundation/task_levels.h"
 #include "os/headless/headless.h"
 #include "platform/event_queue.h"
@@ -28,6 +30,16 @@ TEST(StartUp, CreatesTheMemoryAreasBeforeTheWindow) {
   EXPECT_NE(GetSmootherQueueState().lockTable, kNoMemHandle);
   ShutDown();
   EXPECT_FALSE(os::Headless().MainWindowExists());
+}
+
+TEST(StartUp, BuildsTheStringListsAndReadsTheLocaleSeparators) {
+  os::Headless().SetLocaleSeparators(os::LocaleSeparators{",", "."});
+  ASSERT_TRUE(StartUp());
+  EXPECT_EQ(StoredStringCount(), 2283);
+  EXPECT_EQ(ListStringText(37, 1), "sqrt");
+  EXPECT_EQ(DecimalSeparator(), ',');
+  EXPECT_EQ(ThousandsSeparator(), '.');
+  ShutDown();
 }
 
 TEST(StartUp, EndsWithoutAWindowWhenTheArenaCannotBeHad) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "os/system.h"
+
 namespace korvel::os {
 
 HeadlessBackend::HeadlessBackend() { Reset(); }
@@ -24,6 +26,12 @@ void HeadlessBackend::Reset() {
   captured_ = false;
   windowExists_ = false;
   dialogError_ = 0;
+  openAnswers_.clear();
+  openRequests_.clear();
+  programFolder_ = ExecutableFolder();
+  associatedOpens_.clear();
+  associatedOpenFails_ = false;
+  localeSeparators_ = LocaleSeparators{".", ","};
 }
 
 void HeadlessBackend::QueueEvent(Event event) {
@@ -112,6 +120,37 @@ bool HeadlessBackend::CreateMainWindow() {
 void HeadlessBackend::DestroyMainWindow() { windowExists_ = false; }
 
 uint32_t HeadlessBackend::CommonDialogError() { return dialogError_; }
+
+std::optional<std::string> HeadlessBackend::RunOpenFileDialog(const OpenFileRequest& request) {
+  openRequests_.push_back(request);
+  OpenFileAnswer answer;
+  if (!openAnswers_.empty()) {
+    answer = std::move(openAnswers_.front());
+    openAnswers_.pop_front();
+  }
+  dialogError_ = answer.path ? 0 : answer.error;
+  return answer.path;
+}
+
+std::string HeadlessBackend::ProgramFolder() { return programFolder_; }
+
+void HeadlessBackend::SetProgramFolder(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder.push_back('/');
+  programFolder_ = std::move(folder);
+}
+
+bool HeadlessBackend::OpenWithAssociatedProgram(const std::string& path) {
+  associatedOpens_.push_back(path);
+  if (associatedOpenFails_) {
+    errno = ENOENT;
+    return false;
+  }
+  return true;
+}
+
+std::optional<LocaleSeparators> HeadlessBackend::UserLocaleSeparators() {
+  return localeSeparators_;
+}
 
 std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
 
