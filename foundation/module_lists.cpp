@@ -4,6 +4,7 @@
 
 #include "action/interpreter.h"
 #include "analyses/model_iteration.h"
+#include "desktop/trash.h"
 #include "foundation/byte_streams.h"
 #include "foundation/character_maps.h"
 #include "foundation/colour_table.h"
@@ -27,7 +28,9 @@
 #include "platform/text_engine_state.h"
 #include "plots/smoother_queue.h"
 #include "store/block_store.h"
+#include "store/cell_space.h"
 #include "store/document.h"
+#include "store/property_table.h"
 
 namespace korvel {
 
@@ -50,8 +53,11 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetGraphicsState", ResetGraphicsState},
     ModuleReset{"ResetCursorState", ResetCursorState},
     ModuleReset{"ResetAlertState", ResetAlertState},
+    ModuleReset{"ResetTrashState", ResetTrashState},
     // The generators' state, beside the random-data command's.
     ModuleReset{"ResetRandomGeneratorState", ResetRandomGeneratorState},
+    ModuleReset{"ResetCellSpaceState", ResetCellSpaceState},
+    ModuleReset{"ResetPropertyTableState", ResetPropertyTableState},
     ModuleReset{"ResetTextEngineState", ResetTextEngineState},
     // The edit state belongs with text editing, whose saved text it empties.
     ModuleReset{"ResetEditState", ResetEditState},
@@ -68,13 +74,15 @@ constexpr std::array kModuleResets = {
 };
 
 // Each initialiser makes its module's empty handles. Modules that do not exist yet take
-// their places when they are built: the property tables and the command arguments before
-// the interpreter's stacks, the frame buffer between them and the event queue, then the
-// text engine, the icon windows, Empty Trash and the variable window before the smoothers.
+// their places when they are built: the command arguments before the interpreter's stacks,
+// the frame buffer between them and the event queue, the icon windows between the text
+// engine and Empty Trash, and the variable window before the smoothers.
 constexpr std::array kModuleInitialisers = {
+    ModuleInitialiser{"InitPropertyTables", InitPropertyTables},
     ModuleInitialiser{"AllocateInterpreterStacks", AllocateInterpreterStacks},
     ModuleInitialiser{"InitEventQueue", InitEventQueue},
     ModuleInitialiser{"InitTextEngine", InitTextEngine},
+    ModuleInitialiser{"InitTrashList", InitTrashList},
     ModuleInitialiser{"AllocateSmootherLockTable", AllocateSmootherLockTable},
 };
 

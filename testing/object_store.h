@@ -1,0 +1,28 @@
+#pragma once
+// A new document's empty object store for tests: the block store, the cell space and the
+// property table, made in SetUp and freed in TearDown.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "store/cell_space.h"
+
+namespace korvel {
+
+bool NewTestObjectStore();
+void FreeTestObjectStore();
+
+// The ids of the live cells, in id order.
+std::vector<CellId> LiveCells();
+// Entries of the property table that are free (key 0).
+int32_t FreePropertyEntryCount();
+
+class ObjectStoreTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(NewTestObjectStore()); }
+  void TearDown() override { FreeTestObjectStore(); }
+};
+
+}  // namespace korvel
