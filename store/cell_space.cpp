@@ -463,9 +463,13 @@ void SetCellNumber(CellId id, const double* value) {
 }
 
 double GetFloatPairFirst(CellId id) { return FloatFromWord(PlainCell(id).fcar); }
-void SetFloatPairFirst(CellId id, const double* value) { PlainCell(id).fcar = WordFromFloat(value); }
+void SetFloatPairFirst(CellId id, const double* value) {
+  PlainCell(id).fcar = WordFromFloat(value);
+}
 double GetFloatPairSecond(CellId id) { return FloatFromWord(PlainCell(id).fcdr); }
-void SetFloatPairSecond(CellId id, const double* value) { PlainCell(id).fcdr = WordFromFloat(value); }
+void SetFloatPairSecond(CellId id, const double* value) {
+  PlainCell(id).fcdr = WordFromFloat(value);
+}
 uint8_t GetCellByte(CellId id) { return static_cast<uint8_t>(PlainCell(id).fcar); }
 
 bool GetScalarBytes(CellId id, int32_t sizeCode, int32_t* out) {
