@@ -251,6 +251,12 @@ void ProcessDiscardQueue() {
   while (state.queueCount > 0) {
     const CellId object = QueueIds()[static_cast<size_t>(state.queueCount - 1)];
     const int32_t before = state.queueCount;
+    // An id that names no object any more is dropped: reporting it would post an error,
+    // whose report runs first and then this level again, round and round.
+    if (!IsObjectCell(object)) {
+      RemoveQueueEntry(state.queueCount - 1);
+      continue;
+    }
     if (DiscardObject(object, false) && state.queueCount < before) continue;
     if (PollTaskPreemption()) return;
     // In use: it stays, and is checked again when it is next queued.
