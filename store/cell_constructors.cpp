@@ -1,6 +1,7 @@
 #include "store/cell_constructors.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "desktop/trash.h"
@@ -16,9 +17,7 @@ using enum CellKind;
 // Allocates a cell holding the words with a count of 1, left in the result slot.
 bool BuildCell(CellKind kind, int32_t fcar, int32_t fcdr, int32_t third) {
   CellId id = kNoCell;
-  if (!AllocateCell(&id)) return false;
-  WriteCellRecord(id, Cell{static_cast<uint16_t>(kind), 1, fcar, fcdr, third});
-  return true;
+  return NewCellRecord(Cell{static_cast<uint16_t>(kind), 1, fcar, fcdr, third}, &id);
 }
 
 template <typename Build>
@@ -320,9 +319,9 @@ bool MakeIconObject(CellId object, uint16_t iconKind) {
 }
 
 bool BuildNumberCell(const double* value) {
-  if (!BuildCell(KindNumber, 0, 0, -1)) return false;
-  SetCellNumber(GetResultSlot(), value);
-  return true;
+  const auto bits = std::bit_cast<uint64_t>(*value);
+  return BuildCell(KindNumber, static_cast<int32_t>(static_cast<uint32_t>(bits)),
+                   static_cast<int32_t>(static_cast<uint32_t>(bits >> 32)), -1);
 }
 
 bool WrapBlockAsTypedVector(BlockId block, int32_t count, ElementType type) {

@@ -32,15 +32,29 @@ std::span<Cell> Cells() {
 
 bool InSpace(CellId id) { return id >= 0 && id < state.cellCount; }
 
-Cell& CellAt(CellId id) { return Cells()[static_cast<size_t>(id)]; }
+// The cell, or nullptr outside the space; valid until the space grows.
+Cell* CellPointer(CellId id) {
+  if (!InSpace(id)) return nullptr;
+  const std::span<Cell> cells = Cells();
+  return static_cast<size_t>(id) < cells.size() ? &cells[static_cast<size_t>(id)] : nullptr;
+}
+
+Cell* LivePointer(CellId id) {
+  Cell* cell = CellPointer(id);
+  return cell != nullptr && cell->kind != static_cast<uint16_t>(CellKind::KindFree) ? cell
+                                                                                     : nullptr;
+}
+
+Cell& CellAt(CellId id) { return *CellPointer(id); }
 
 Cell& PlainCell(CellId id) {
-  KORVEL_DEBUG_ASSERT(InSpace(id), "cell id outside the cell space");
-  if (!InSpace(id)) {
+  Cell* cell = CellPointer(id);
+  KORVEL_DEBUG_ASSERT(cell != nullptr, "cell id outside the cell space");
+  if (cell == nullptr) {
     blankCell = Cell{};
     return blankCell;
   }
-  return CellAt(id);
+  return *cell;
 }
 
 CellKind KindOf(const Cell& cell) { return static_cast<CellKind>(cell.kind); }
@@ -50,12 +64,13 @@ bool PostBadCell(ErrorCode code) {
   return false;
 }
 
-void FreeCellRecord(CellId id) {
-  Cell& cell = CellAt(id);
+void FreeCellRecord(CellId id, Cell& cell) {
   cell.kind = static_cast<uint16_t>(KindFree);
   cell.fcar = state.freeHead;
   state.freeHead = id;
 }
+
+void FreeCellRecord(CellId id) { FreeCellRecord(id, CellAt(id)); }
 
 // Kinds whose release frees nothing but the cell itself.
 bool OwnsNothing(CellKind kind) {
@@ -165,8 +180,12 @@ void OrderStepsFrom(size_t mark) {
 // One reference less. At the last one the cell's contents are released before the cell
 // is freed, in the order a recursive release would take, but from the work list.
 void DropReference(CellId id) {
-  if (!CheckCell(id)) return;
-  Cell& cell = CellAt(id);
+  Cell* live = LivePointer(id);
+  if (live == nullptr) {
+    CheckCell(id);
+    return;
+  }
+  Cell& cell = *live;
   // A saturated count stays; a count of 0 belongs to a cell whose release is already
   // under way (a structure that reaches itself), which must not be released twice.
   if (cell.refCount == kSaturatedRefCount || cell.refCount == 0) return;
@@ -177,7 +196,7 @@ void DropReference(CellId id) {
   const Cell words = cell;
   if (OwnsNothing(KindOf(words))) {
     cell.refCount = 0;
-    FreeCellRecord(id);
+    FreeCellRecord(id, cell);
     return;
   }
   if (!PushReleaseStep({id, true})) return;
@@ -284,16 +303,21 @@ bool GrowCellSpace() {
 }
 
 bool AllocateCell(CellId* out) {
+  return NewCellRecord(Cell{static_cast<uint16_t>(KindFree), 0, -1, -1, -1}, out);
+}
+
+bool NewCellRecord(const Cell& contents, CellId* out) {
   if (state.freeHead == kNoCell && !GrowCellSpace()) return false;
   const CellId head = state.freeHead;
+  Cell* cell = CellPointer(head);
   // A damaged free list must not hand out a cell that is in use: the list is dropped (its
   // cells stay unused until the next Clean Datafile) and the allocation fails.
-  if (!InSpace(head) || KindOf(CellAt(head)) != KindFree) {
+  if (cell == nullptr || KindOf(*cell) != KindFree) {
     state.freeHead = kNoCell;
     return PostBadCell(kBadIdError);
   }
-  state.freeHead = CellAt(head).fcar;
-  CellAt(head) = Cell{static_cast<uint16_t>(KindFree), 0, -1, -1, -1};
+  state.freeHead = cell->fcar;
+  *cell = contents;
   state.resultSlot = head;
   *out = head;
   return true;
@@ -305,17 +329,23 @@ CellId SingleCaseRelation() { return state.singleCaseRelation; }
 CellId RetainSingleCaseRelation() { return RetainCellId(state.singleCaseRelation); }
 
 bool CheckCell(CellId id) {
-  if (!InSpace(id)) return PostBadCell(kBadIdError);
-  if (KindOf(CellAt(id)) == KindFree) return PostBadCell(kFreeCellError);
+  const Cell* cell = CellPointer(id);
+  if (cell == nullptr) return PostBadCell(kBadIdError);
+  if (KindOf(*cell) == KindFree) return PostBadCell(kFreeCellError);
   return true;
 }
 
-bool IsLiveCell(CellId id) { return InSpace(id) && KindOf(CellAt(id)) != KindFree; }
+bool IsLiveCell(CellId id) { return LivePointer(id) != nullptr; }
+
+const Cell* FindLiveCell(CellId id) { return LivePointer(id); }
 
 void RetainCell(CellId id) {
-  if (!CheckCell(id)) return;
-  Cell& cell = CellAt(id);
-  if (cell.refCount < kSaturatedRefCount) ++cell.refCount;
+  Cell* cell = LivePointer(id);
+  if (cell == nullptr) {
+    CheckCell(id);
+    return;
+  }
+  if (cell->refCount < kSaturatedRefCount) ++cell->refCount;
 }
 
 CellId RetainCellId(CellId id) {
@@ -330,9 +360,8 @@ void RetainCellIfAny(CellId id) {
 void ReleaseCell(CellId id) {
   if (!state.releasing) {
     // Most releases only lower a count or free a scalar; they need no work list.
-    if (!CheckCell(id)) return;
-    const Cell& cell = CellAt(id);
-    if (cell.refCount != 1 || OwnsNothing(KindOf(cell))) {
+    const Cell* cell = LivePointer(id);
+    if (cell == nullptr || cell->refCount != 1 || OwnsNothing(KindOf(*cell))) {
       DropReference(id);
       return;
     }
@@ -483,13 +512,18 @@ bool GetScalarBytes(CellId id, int32_t sizeCode, int32_t* out) {
 }
 
 int32_t GetPropertyChainHead(CellId id) {
-  if (!CheckCell(id)) return -1;
-  return IsObjectKind(KindOf(CellAt(id))) ? CellAt(id).fcar : -1;
+  const Cell* cell = LivePointer(id);
+  if (cell == nullptr) {
+    CheckCell(id);
+    return -1;
+  }
+  return IsObjectKind(KindOf(*cell)) ? cell->fcar : -1;
 }
 
 bool SetPropertyChainHead(CellId id, int32_t head) {
-  if (!IsLiveCell(id) || !IsObjectKind(KindOf(CellAt(id)))) return false;
-  CellAt(id).fcar = head;
+  Cell* cell = LivePointer(id);
+  if (cell == nullptr || !IsObjectKind(KindOf(*cell))) return false;
+  cell->fcar = head;
   return true;
 }
 
@@ -579,7 +613,10 @@ bool IsObjectKind(CellKind kind) {
   }
 }
 
-bool IsObjectCell(CellId id) { return IsLiveCell(id) && IsObjectKind(KindOf(CellAt(id))); }
+bool IsObjectCell(CellId id) {
+  const Cell* cell = LivePointer(id);
+  return cell != nullptr && IsObjectKind(KindOf(*cell));
+}
 
 bool IsScalarCell(CellId id) {
   if (!IsLiveCell(id)) return false;

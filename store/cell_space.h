@@ -119,6 +119,8 @@ bool GrowCellSpace();
 // Takes a free cell (growing the space when none is left) and names it in the result
 // slot; the caller sets its kind, count and words.
 bool AllocateCell(CellId* out);
+// The same, the new cell holding the contents.
+bool NewCellRecord(const Cell& contents, CellId* out);
 
 CellId ErrorCell();
 CellId SingleCaseRelation();
@@ -128,6 +130,8 @@ CellId RetainSingleCaseRelation();
 bool CheckCell(CellId id);
 // The same test without posting anything.
 bool IsLiveCell(CellId id);
+// The live cell of the id, or nullptr; valid until the space grows.
+const Cell* FindLiveCell(CellId id);
 
 void RetainCell(CellId id);
 CellId RetainCellId(CellId id);

@@ -25,16 +25,19 @@ bool Damaged() {
 
 // The chain head of a live object; false (posting 712 for a bad id) otherwise.
 bool ChainHeadOf(CellId object, int32_t* head) {
-  if (!CheckCell(object) || !IsObjectCell(object)) return false;
-  *head = GetPropertyChainHead(object);
+  const Cell* cell = FindLiveCell(object);
+  if (cell == nullptr) return CheckCell(object);
+  if (!IsObjectKind(static_cast<CellKind>(cell->kind))) return false;
+  *head = cell->fcar;
   return true;
 }
 
 // The same for a change: a cell that is not an object has no chain to change.
 bool WritableChainHeadOf(CellId object, int32_t* head) {
-  if (!CheckCell(object)) return false;
-  if (!IsObjectCell(object)) return Damaged();
-  *head = GetPropertyChainHead(object);
+  const Cell* cell = FindLiveCell(object);
+  if (cell == nullptr) return CheckCell(object);
+  if (!IsObjectKind(static_cast<CellKind>(cell->kind))) return Damaged();
+  *head = cell->fcar;
   return true;
 }
 
@@ -65,15 +68,28 @@ bool WalkChain(int32_t head, Visit visit) {
 // damaged tells a damaged chain from a missing key.
 bool FindEntry(int32_t head, PropertyKey key, int32_t* found, int32_t* before,
                bool* damaged = nullptr) {
-  *found = -1;
-  const bool whole = WalkChain(head, [&](int32_t index, int32_t previous) {
-    if (EntryAt(index).key != key) return Step::Next;
-    *found = index;
-    *before = previous;
-    return Step::Stop;
-  });
-  if (damaged != nullptr) *damaged = !whole;
-  return *found >= 0;
+  const std::span<PropertyEntry> entries = Entries();
+  const auto count = static_cast<int32_t>(
+      std::min<int64_t>(state.allocprop, static_cast<int64_t>(entries.size())));
+  if (damaged != nullptr) *damaged = false;
+  int32_t previous = -1;
+  int32_t index = head;
+  for (int32_t steps = 0; index != -1; ++steps) {
+    if (index < 0 || index >= count || steps >= count ||
+        entries[static_cast<size_t>(index)].key == 0) {
+      if (damaged != nullptr) *damaged = true;
+      return Damaged();
+    }
+    const PropertyEntry& entry = entries[static_cast<size_t>(index)];
+    if (entry.key == key) {
+      *found = index;
+      *before = previous;
+      return true;
+    }
+    previous = index;
+    index = entry.next;
+  }
+  return false;
 }
 
 void UnlinkEntry(CellId object, int32_t index, int32_t previous) {
