@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "foundation/error_state.h"
+#include "testing/block_store_for_test.h"
 
 namespace korvel {
 namespace {
 
 class BlockContent : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(NewEmptyBlockStore()); }
-  void TearDown() override { ReleaseBlockStore(); }
+  void SetUp() override { ASSERT_TRUE(store_.ok()); }
 
   // A block of size bytes holding 0, 1, 2, ...
   static BlockId Counting(int32_t size) {
@@ -32,6 +32,8 @@ class BlockContent : public testing::Test {
     EXPECT_EQ(GetErrorState().errorCode, kInternalInconsistency);
     ClearError();
   }
+
+  EmptyBlockStoreForTest store_;
 };
 
 TEST_F(BlockContent, ResizeBlockRangeOpensAndClosesGaps) {

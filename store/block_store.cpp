@@ -1,9 +1,6 @@
 #include "store/block_store.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <limits>
 
 #include "foundation/error_state.h"
@@ -65,32 +62,9 @@ bool BlockRegion(BlockId id, BlockFileMap** map, int32_t* region, uint32_t* star
   return RegionBounds(**map, *region, start, end);
 }
 
-// The end of the scratch file is where the reservation lives.
-// FIXME: the file layer is not here yet; until it is, reservations are only counted.
-bool SetScratchEnd(int64_t size) {
-  static_cast<void>(size);
-  return true;
-}
-
-// Reads the bytes of a region without moving the file's position.
-bool ReadRegion(StoreFile file, uint32_t start, std::span<uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = pread(file, bytes.data() + done, bytes.size() - done,
-                      static_cast<off_t>(start) + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      PostLastSystemError();
-      return false;
-    }
-    if (n == 0) {
-      PostUnknownSystemError();
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
+// The end of the scratch file is where the reservation lives: the file layer reserves the
+// disk room for it where the file system can, so a full disk shows now.
+bool SetScratchEnd(int64_t size) { return TruncateFileAt(table.mapah[kScratchMap].file, size); }
 
 bool GrowIdTable(int32_t count) {
   const int64_t newCapacity = static_cast<int64_t>(table.capacity) + count;
@@ -154,7 +128,7 @@ bool PageInBlock(BlockId id, MemHandle* out) {
   const uint32_t size = end - start;
   if (size > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) return BadBlockId();
   if (!AllocMemHandle(static_cast<int32_t>(size), &handle)) return false;
-  if (!ReadRegion(map->file, start, MemHandleBytes(handle))) {
+  if (!ReadFileBytesAt(map->file, start, MemHandleBytes(handle))) {
     FreeMemHandle(handle);
     return false;
   }
@@ -257,6 +231,7 @@ bool GrowScratchMap() {
 
 bool SetupScratchMap() {
   BlockFileMap& map = table.mapah[kScratchMap];
+  map.file = GetFileState().scratchFile;
   if (!SetScratchEnd(kFirstRegionStart)) return false;
   MemHandle ids = kNoMemHandle;
   MemHandle ends = kNoMemHandle;
@@ -265,7 +240,7 @@ bool SetupScratchMap() {
     FreeMemHandle(ids);
     return false;
   }
-  map = BlockFileMap{ids, ends, 0, kFirstRegionStart, kNoStoreFile};
+  map = BlockFileMap{ids, ends, 0, kFirstRegionStart, map.file};
   table.scratchMapCapacity = 0;
   table.scratchBlockCount = 0;
   table.committedBytes = kFirstRegionStart;
@@ -277,7 +252,7 @@ void ReleaseScratchMap() {
   BlockFileMap& map = table.mapah[kScratchMap];
   FreeMemHandleVar(&map.fmaprzi);
   FreeMemHandleVar(&map.regionEnds);
-  SetScratchEnd(0);
+  if (map.file != kNoFile) SetScratchEnd(0);
 }
 
 void PushFreeId(BlockId id) {
@@ -336,8 +311,8 @@ bool NewEmptyBlockStore() {
   table.pageSlots = arrays[2];
   table.freeHead = kNoBlock;
   table.mapah[bsdatafmap] =
-      BlockFileMap{arrays[3], arrays[4], 0, kFirstRegionStart, kNoStoreFile};
-  table.datafile = kNoStoreFile;
+      BlockFileMap{arrays[3], arrays[4], 0, kFirstRegionStart, kNoFile};
+  table.datafile = kNoFile;
   table.datafileFlag = false;
   table.noDatafileMap = true;
   table.droppedRegionsUnreported = false;
@@ -534,7 +509,7 @@ void TrimScratchFile() {
   if (SetScratchEnd(table.committedBytes)) table.reservedBytes = table.committedBytes;
 }
 
-StoreFile GetDatafileHandle() { return table.datafile; }
+FileHandle GetDatafileHandle() { return table.datafile; }
 bool HasDatafile() { return table.datafileFlag; }
 int32_t BlockIdCapacity() { return table.capacity; }
 

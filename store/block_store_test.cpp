@@ -2,18 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <numeric>
 #include <vector>
 
+#include "foundation/file_system.h"
+
 #include "foundation/error_state.h"
+#include "testing/block_store_for_test.h"
 
 namespace korvel {
 namespace {
 
 class BlockStore : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(NewEmptyBlockStore()); }
-  void TearDown() override { ReleaseBlockStore(); }
+  void SetUp() override { ASSERT_TRUE(store_.ok()); }
 
   static BlockId Make(int32_t size) {
     BlockId id = kNoBlock;
@@ -32,6 +38,13 @@ class BlockStore : public testing::Test {
     return {block.bytes().begin(), block.bytes().end()};
   }
   static const BlockTable& T() { return GetBlockStoreState(); }
+  static int64_t ScratchSize() {
+    int64_t length = -1;
+    EXPECT_TRUE(GetFileLength(GetFileState().scratchFile, &length));
+    return length;
+  }
+
+  EmptyBlockStoreForTest store_;
 };
 
 TEST_F(BlockStore, IdsAreHandedOutAscendingThenMostRecentlyFreedFirst) {
@@ -100,6 +113,7 @@ TEST_F(BlockStore, CommittedBytesCountEveryResidentOnlyByte) {
   // The generous reservation: 1004 + 1004/4 + 512.
   EXPECT_EQ(T().committedBytes, 1004);
   EXPECT_EQ(T().reservedBytes, 1767);
+  EXPECT_EQ(ScratchSize(), 1767);
   EXPECT_EQ(T().scratchBlockCount, 1);
   const BlockId b = Make(500);
   EXPECT_EQ(T().committedBytes, 1504);
@@ -111,6 +125,57 @@ TEST_F(BlockStore, CommittedBytesCountEveryResidentOnlyByte) {
   EXPECT_EQ(T().scratchBlockCount, 1);
   TrimScratchFile();
   EXPECT_EQ(T().reservedBytes, 104);
+  EXPECT_EQ(ScratchSize(), 104);
+  ReleaseBlockStore();
+  EXPECT_EQ(ScratchSize(), 0);
+}
+
+// A file-size limit stands in for a full disk: growing the scratch file past it fails.
+class FileSizeLimitForTest {
+ public:
+  explicit FileSizeLimitForTest(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    savedSignal_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimitForTest() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, savedSignal_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t savedSignal_ = SIG_DFL;
+};
+
+TEST_F(BlockStore, WithoutRoomForTheSpareTheExactReservationIsTakenSilently) {
+  FileSizeLimitForTest limit(1100);
+  Make(1000);
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_EQ(T().reservedBytes, 1004);
+  EXPECT_EQ(ScratchSize(), 1004);
+}
+
+TEST_F(BlockStore, ABlockThatFindsNoRoomIsNotMadeAndNothingIsLost) {
+  const BlockId kept = Make(100);
+  Fill(kept, 3);
+  const BlockTable before = T();
+  FileSizeLimitForTest limit(2000);
+  BlockId id = kNoBlock;
+  EXPECT_FALSE(NewBlock(5000, &id));
+  EXPECT_EQ(GetErrorState().errorCode, kSystemError);
+  EXPECT_EQ(GetErrorState().systemErrorNumber, EFBIG);
+  EXPECT_EQ(T().committedBytes, before.committedBytes);
+  EXPECT_EQ(T().reservedBytes, before.reservedBytes);
+  EXPECT_EQ(T().scratchBlockCount, before.scratchBlockCount);
+  ClearError();
+  EXPECT_FALSE(ResizeBlock(kept, 5000));
+  ClearError();
+  EXPECT_EQ(BlockSize(kept), 100);
+  EXPECT_EQ(Bytes(kept)[99], 102);
+  EXPECT_EQ(Make(10), 1);  // the id was not used up
 }
 
 TEST_F(BlockStore, ResizeKeepsTheFirstBytes) {

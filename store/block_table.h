@@ -6,16 +6,13 @@
 #include <cstdint>
 #include <span>
 
+#include "foundation/file_system.h"
 #include "foundation/handles.h"
 
 namespace korvel {
 
 using BlockId = int32_t;
 inline constexpr BlockId kNoBlock = -1;
-
-// An open file of the store: a file descriptor, -1 for none.
-using StoreFile = int32_t;
-inline constexpr StoreFile kNoStoreFile = -1;
 
 // Where a block's disk copy lies.
 inline constexpr int8_t kResidentOnlySlot = -1;
@@ -36,7 +33,7 @@ struct BlockFileMap {
   MemHandle regionEnds = kNoMemHandle;  // uint32 per region: its end offset, in file order
   int32_t fmaprcnt = 0;
   int64_t ffilesz = kFirstRegionStart;
-  StoreFile file = kNoStoreFile;
+  FileHandle file = kNoFile;
 };
 
 struct BlockTable {
@@ -50,7 +47,7 @@ struct BlockTable {
   int32_t scratchBlockCount = 0;
   int64_t committedBytes = kFirstRegionStart;
   int64_t reservedBytes = kFirstRegionStart;
-  StoreFile datafile = kNoStoreFile;
+  FileHandle datafile = kNoFile;
   bool noDatafileMap = true;
   bool datafileFlag = false;  // set when a datafile was opened into the store
   // A merge in progress: the capacity it started from.
