@@ -9,9 +9,6 @@ namespace korvel {
 
 namespace {
 
-// Each per-id array holds at most this many ids, so that capacity x 4 bytes fits a handle.
-constexpr int32_t kMaxBlockIds = std::numeric_limits<int32_t>::max() / 4;
-
 BlockTable table;
 
 bool BadBlockId() {

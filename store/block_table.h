@@ -23,6 +23,11 @@ inline constexpr int8_t kDatafileSlot = 1;
 inline constexpr size_t kScratchMap = 0;
 inline constexpr size_t bsdatafmap = 1;
 
+// Each per-id array holds at most this many ids, so that capacity x 4 bytes fits a handle.
+inline constexpr int32_t kMaxBlockIds = 0x7FFFFFFF / 4;
+// A free region's block id.
+inline constexpr uint32_t kFreeRegion = 0xFFFFFFFF;
+
 // Region 0 starts after the map offset word.
 inline constexpr uint32_t kFirstRegionStart = 4;
 
@@ -48,6 +53,7 @@ struct BlockTable {
   int64_t committedBytes = kFirstRegionStart;
   int64_t reservedBytes = kFirstRegionStart;
   FileHandle datafile = kNoFile;
+  FileHandle readFile = kNoFile;  // what the datafile readers read: the file opened or merged
   bool noDatafileMap = true;
   bool datafileFlag = false;  // set when a datafile was opened into the store
   // A merge in progress: the capacity it started from.
