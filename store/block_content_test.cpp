@@ -7,6 +7,8 @@
 
 #include "foundation/error_state.h"
 #include "testing/block_store_for_test.h"
+#include "testing/datafile_image.h"
+#include "testing/scratch_folder.h"
 
 namespace korvel {
 namespace {
@@ -199,6 +201,20 @@ TEST_F(BlockContent, StringsPrefixesAndWholeBlockWrites) {
             (std::vector<uint8_t>{7, 8, 9, 40, 41, 42, 43}));
   ASSERT_TRUE(ResizeBlock(both, 6));
   EXPECT_FALSE(ConcatBlocksInto(both, id, fromText));
+  ExpectBadRange();
+}
+
+TEST_F(BlockContent, FilesReadIntoBlocksAtTheirPosition) {
+  ScratchFolderForTest folder;
+  DatafileForTest file(folder.PathOf("bytes"), {10, 11, 12, 13, 14});
+  ASSERT_TRUE(SetFilePosition(file.file(), 1));
+  const BlockId id = Counting(6);
+  ASSERT_TRUE(ReadFileIntoBlock(file.file(), id, 2, 3));
+  EXPECT_EQ(Bytes(id), (std::vector<uint8_t>{0, 1, 11, 12, 13, 5}));
+  EXPECT_FALSE(ReadFileIntoBlock(file.file(), id, 0, 2));  // one byte is left
+  EXPECT_EQ(GetErrorState().systemErrorNumber, 65535);
+  ClearError();
+  EXPECT_FALSE(ReadFileIntoBlock(file.file(), id, 5, 2));
   ExpectBadRange();
 }
 
