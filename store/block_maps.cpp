@@ -202,6 +202,7 @@ bool CheckMergedIds(const LoadedMap& map) {
 bool OpenBlockStore(FileHandle datafile) {
   BlockTable& table = MutableBlockTable();
   if (table.residentHandles != kNoMemHandle) ReleaseBlockStore();
+  DropReadAhead();
   SetDatafileReadFile(datafile);
   int64_t fileSize = 0;
   if (!GetFileLength(datafile, &fileSize) || !SeekToMap(fileSize)) return false;

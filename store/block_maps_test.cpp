@@ -1,5 +1,7 @@
 #include "store/block_maps.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -94,6 +96,53 @@ TEST_F(BlockMaps, OpenReadsTheMapAndPagesBlocksInOnDemand) {
     ASSERT_TRUE(NewBlock(1, &id));
     EXPECT_EQ(id, expected);
   }
+}
+
+// Many small regions, paged in out of order, across read-ahead windows.
+TEST_F(BlockMaps, SmallBlocksPageInWithTheirOwnBytesInAnyOrder) {
+  DatafileImage image;
+  for (int32_t i = 0; i < 300; ++i) {
+    image.regions.push_back({299 - i, std::vector<uint8_t>(static_cast<size_t>(500 + i % 7),
+                                                           static_cast<uint8_t>(i))});
+  }
+  image.regions.push_back({300, std::vector<uint8_t>(5000, 0xEE)});
+  image.capacity = 301;
+  DatafileForTest file(Path("many.kvl"), CurrentLayoutBytes(image));
+  ASSERT_TRUE(OpenBlockStore(file.file()));
+  for (int32_t step = 0; step < 301; ++step) {
+    const BlockId id = (step * 37) % 301;
+    const ImageRegion& region = image.regions[static_cast<size_t>(id == 300 ? 300 : 299 - id)];
+    EXPECT_EQ(Bytes(id), region.bytes) << id;
+  }
+}
+
+TEST_F(BlockMaps, ABlockWhoseFileWasCutFailsToPageInAndStaysOnDisk) {
+  DatafileForTest file(Path("cut.kvl"), CurrentLayoutBytes(SmallImage()));
+  ASSERT_TRUE(OpenBlockStore(file.file()));
+  ASSERT_EQ(ftruncate(file.file(), 6), 0);
+  std::vector<uint8_t> bytes(5);
+  EXPECT_FALSE(ReadBlockBytes(bytes, 0, 0, 5));
+  EXPECT_EQ(GetErrorState().errorCode, kSystemError);
+  EXPECT_EQ(GetErrorState().systemErrorNumber, 65535);
+  ClearError();
+  EXPECT_EQ(LongArray(T().residentHandles)[0], 0u);
+  EXPECT_EQ(SlotArray(T().pageSlots)[0], kDatafileSlot);
+  EXPECT_EQ(BlockSize(0), 5);
+}
+
+TEST_F(BlockMaps, ANewDatafileIsNeverReadThroughTheOldOnesWindow) {
+  DatafileImage other = SmallImage();
+  other.regions[2].bytes = Text("HELLO");
+  {
+    DatafileForTest first(Path("first.kvl"), CurrentLayoutBytes(SmallImage()));
+    ASSERT_TRUE(OpenBlockStore(first.file()));
+    EXPECT_EQ(Bytes(2), Text("abc"));
+    ReleaseBlockStore();
+  }
+  // Closed, so the next file is likely to get the same descriptor.
+  DatafileForTest second(Path("second.kvl"), CurrentLayoutBytes(other));
+  ASSERT_TRUE(OpenBlockStore(second.file()));
+  EXPECT_EQ(Bytes(0), Text("HELLO"));
 }
 
 TEST_F(BlockMaps, ResizingADatafileBlockToItsSizeReadsNothing) {

@@ -1,6 +1,7 @@
 #include "store/block_store.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "foundation/error_state.h"
@@ -10,6 +11,12 @@ namespace korvel {
 namespace {
 
 BlockTable table;
+
+// Regions up to this size are read through a window of this size, so that paging in many
+// small blocks in file order takes one read per window instead of one per block. Only the
+// locked block becomes resident.
+constexpr uint32_t kSmallRegionBytes = 4096;
+constexpr int32_t kReadAheadBytes = 64 * 1024;
 
 bool BadBlockId() {
   PostError(kInternalInconsistency);
@@ -62,6 +69,44 @@ bool BlockRegion(BlockId id, BlockFileMap** map, int32_t* region, uint32_t* star
 // The end of the scratch file is where the reservation lives: the file layer reserves the
 // disk room for it where the file system can, so a full disk shows now.
 bool SetScratchEnd(int64_t size) { return TruncateFileAt(table.mapah[kScratchMap].file, size); }
+
+bool WindowHolds(FileHandle file, uint32_t start, size_t size) {
+  return table.readAheadFile == file && file != kNoFile && start >= table.readAheadStart &&
+         start + static_cast<int64_t>(size) <= table.readAheadStart + table.readAheadLength;
+}
+
+// Reads the window from the region's start up to the end of the map's last region. A
+// window that cannot be read is no error: the region is then read on its own.
+bool FillWindow(const BlockFileMap& map, uint32_t start, size_t size) {
+  std::span<const uint32_t> ends = LongArray(map.regionEnds);
+  if (map.fmaprcnt <= 0 || ends.size() < static_cast<size_t>(map.fmaprcnt)) return false;
+  const int64_t last = ends[static_cast<size_t>(map.fmaprcnt) - 1];
+  const int64_t length = std::min<int64_t>(kReadAheadBytes, last - start);
+  if (length < static_cast<int64_t>(size)) return false;
+  const ErrorState before = GetErrorState();
+  table.readAheadLength = 0;
+  if ((table.readAhead == kNoMemHandle && !AllocMemHandle(kReadAheadBytes, &table.readAhead)) ||
+      !ReadFileBytesAt(map.file, start,
+                       MemHandleBytes(table.readAhead).first(static_cast<size_t>(length)))) {
+    if (!before.errorPending) RestoreErrorState(before);
+    return false;
+  }
+  table.readAheadFile = map.file;
+  table.readAheadStart = start;
+  table.readAheadLength = static_cast<int32_t>(length);
+  return true;
+}
+
+bool ReadRegionBytes(const BlockFileMap& map, uint32_t start, std::span<uint8_t> bytes) {
+  if (bytes.size() <= kSmallRegionBytes && !bytes.empty() &&
+      (WindowHolds(map.file, start, bytes.size()) || FillWindow(map, start, bytes.size()))) {
+    std::memcpy(bytes.data(),
+                MemHandleBytes(table.readAhead).data() + (start - table.readAheadStart),
+                bytes.size());
+    return true;
+  }
+  return ReadFileBytesAt(map.file, start, bytes);
+}
 
 bool GrowIdTable(int32_t count) {
   const int64_t newCapacity = static_cast<int64_t>(table.capacity) + count;
@@ -125,7 +170,7 @@ bool PageInBlock(BlockId id, MemHandle* out) {
   const uint32_t size = end - start;
   if (size > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) return BadBlockId();
   if (!AllocMemHandle(static_cast<int32_t>(size), &handle)) return false;
-  if (!ReadFileBytesAt(map->file, start, MemHandleBytes(handle))) {
+  if (!ReadRegionBytes(*map, start, MemHandleBytes(handle))) {
     FreeMemHandle(handle);
     return false;
   }
@@ -252,6 +297,13 @@ void ReleaseScratchMap() {
   if (map.file != kNoFile) SetScratchEnd(0);
 }
 
+void DropReadAhead() {
+  FreeMemHandleVar(&table.readAhead);
+  table.readAheadFile = kNoFile;
+  table.readAheadStart = 0;
+  table.readAheadLength = 0;
+}
+
 void PushFreeId(BlockId id) {
   uint32_t* next = LongAt(table.regionOrNext, id);
   if (next == nullptr) return;
@@ -341,6 +393,7 @@ void ReleaseBlockStore() {
   table.noDatafileMap = true;
   table.mergeBase = 0;
   table.droppedRegionsUnreported = false;
+  DropReadAhead();
 }
 
 BlockId RegisterBlockHandle(MemHandle handle) {

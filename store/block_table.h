@@ -64,6 +64,11 @@ struct BlockTable {
   // name them, so they are never handed out again while the document is open.
   MemHandle retiredIds = kNoMemHandle;
   bool droppedRegionsUnreported = false;  // the validator reports them once
+  // A window of the datafile through which small regions are paged in.
+  MemHandle readAhead = kNoMemHandle;
+  FileHandle readAheadFile = kNoFile;
+  int64_t readAheadStart = 0;
+  int32_t readAheadLength = 0;
 };
 
 const BlockTable& GetBlockStoreState();
@@ -82,6 +87,9 @@ bool CommitScratchBytes(int64_t delta);
 bool GrowScratchMap();
 bool SetupScratchMap();
 void ReleaseScratchMap();
+
+// Forgets the read-ahead window, when the file it came from goes.
+void DropReadAhead();
 
 void PushFreeId(BlockId id);
 bool IsRetiredId(BlockId id);
