@@ -16,16 +16,8 @@ class BlockStreams : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(store_.ok()); }
 
-  static BlockId BlockOf(const std::vector<uint8_t>& bytes) {
-    BlockId id = kNoBlock;
-    EXPECT_TRUE(NewBlockFromBytes(bytes, static_cast<int32_t>(bytes.size()), &id));
-    return id;
-  }
-  static std::vector<uint8_t> Bytes(BlockId id) {
-    std::vector<uint8_t> bytes(static_cast<size_t>(BlockSize(id)));
-    EXPECT_TRUE(ReadBlockBytes(bytes, id, 0, BlockSize(id)));
-    return bytes;
-  }
+  static BlockId BlockOf(const std::vector<uint8_t>& bytes) { return BlockOfForTest(bytes); }
+  static std::vector<uint8_t> Bytes(BlockId id) { return BlockBytesForTest(id); }
 
   EmptyBlockStoreForTest store_;
 };

@@ -417,17 +417,17 @@ void SkipStreamBlock() {
 
 namespace detail {
 
-void RunReaderOnFileCall(void* context, StreamCall call, FileHandle file) {
-  int64_t length = 0;
-  if (!GetFileLength(file, &length)) return;
+// Binds the input to the target from position 0 for the call, then restores the binding.
+void RunBoundReader(void* context, StreamCall call, StreamRoutine routine, int32_t target,
+                    uint64_t size) {
   StreamRoutine savedRoutine = state.readRoutine;
   uint64_t savedSize = state.inputSize;
   int32_t savedTarget = state.inputTarget;
   uint64_t savedPosition = state.readPosition;
-  state.inputSize = static_cast<uint64_t>(length);
+  state.inputSize = size;
   state.readPosition = 0;
-  state.inputTarget = file;
-  state.readRoutine = StreamRoutine::ReadSlotFromFile;
+  state.inputTarget = target;
+  state.readRoutine = routine;
   call(context);
   state.readRoutine = savedRoutine;
   state.inputSize = savedSize;
@@ -435,21 +435,17 @@ void RunReaderOnFileCall(void* context, StreamCall call, FileHandle file) {
   state.readPosition = savedPosition;
 }
 
+void RunReaderOnFileCall(void* context, StreamCall call, FileHandle file) {
+  int64_t length = 0;
+  if (!GetFileLength(file, &length)) return;
+  RunBoundReader(context, call, StreamRoutine::ReadSlotFromFile, file,
+                 static_cast<uint64_t>(length));
+}
+
 void RunReaderOnBlockCall(void* context, StreamCall call, BlockId block) {
   if (!CheckBlockId(block)) return;
-  StreamRoutine savedRoutine = state.readRoutine;
-  uint64_t savedSize = state.inputSize;
-  int32_t savedTarget = state.inputTarget;
-  uint64_t savedPosition = state.readPosition;
-  state.inputSize = static_cast<uint64_t>(BlockSize(block));
-  state.readPosition = 0;
-  state.inputTarget = block;
-  state.readRoutine = StreamRoutine::ReadSlotFromBlock;
-  call(context);
-  state.readRoutine = savedRoutine;
-  state.inputSize = savedSize;
-  state.inputTarget = savedTarget;
-  state.readPosition = savedPosition;
+  RunBoundReader(context, call, StreamRoutine::ReadSlotFromBlock, block,
+                 static_cast<uint64_t>(BlockSize(block)));
 }
 
 void RunWriterOnFileCall(void* context, StreamCall call, FileHandle file) {

@@ -26,16 +26,8 @@ class BlockAreaWriter : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(store_.ok()); }
 
-  static BlockId Make(const std::string& text) {
-    BlockId id = kNoBlock;
-    EXPECT_TRUE(NewBlockFromBytes(Text(text), static_cast<int32_t>(text.size()), &id));
-    return id;
-  }
-  static std::vector<uint8_t> Bytes(BlockId id) {
-    std::vector<uint8_t> bytes(static_cast<size_t>(BlockSize(id)));
-    EXPECT_TRUE(ReadBlockBytes(bytes, id, 0, BlockSize(id)));
-    return bytes;
-  }
+  static BlockId Make(const std::string& text) { return BlockOfForTest(text); }
+  static std::vector<uint8_t> Bytes(BlockId id) { return BlockBytesForTest(id); }
   // Writes the block area, then the state block id the save would write.
   static void Write(const DatafileForTest& out, WrittenBlockArea* written) {
     ASSERT_TRUE(WriteBlockAreaAndMap(out.file(), written));

@@ -46,13 +46,14 @@ bool CompactByMap(MemHandle handle, MemHandle map, int32_t count, int32_t newCou
   return ResizeMemHandle(handle, newCount * static_cast<int32_t>(sizeof(Element)));
 }
 
-void RenumberMap(const BlockFileMap& map, int32_t oldCapacity) {
-  std::span<uint32_t> ids = LongArray(map.fmaprzi);
-  for (int32_t r = 0; r < map.fmaprcnt && static_cast<size_t>(r) < ids.size(); ++r) {
-    auto id = static_cast<BlockId>(ids[static_cast<size_t>(r)]);
-    if (id < 0 || id >= oldCapacity) continue;
-    RenumberBlockId(&id);
-    ids[static_cast<size_t>(r)] = static_cast<uint32_t>(id);
+// The first count ids of the list through the map; ids outside it become -1.
+void RenumberIds(std::span<uint32_t> ids, std::span<const uint32_t> map, int32_t count) {
+  const auto n = std::min(static_cast<size_t>(std::max(count, 0)), ids.size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto id = static_cast<BlockId>(ids[i]);
+    if (id < 0) continue;
+    ids[i] = static_cast<size_t>(id) < map.size() ? map[static_cast<size_t>(id)]
+                                                 : static_cast<uint32_t>(kNoBlock);
   }
 }
 
@@ -115,8 +116,11 @@ void CompactBlockIds() {
   table.capacity = newCapacity;
   // Every stored id is renumbered through the map now, so nothing names a retired id.
   FreeMemHandleVar(&table.retiredIds);
-  RenumberMap(table.mapah[kScratchMap], oldCapacity);
-  if (!table.noDatafileMap) RenumberMap(table.mapah[bsdatafmap], oldCapacity);
+  RenumberIds(LongArray(table.mapah[kScratchMap].fmaprzi), map, table.mapah[kScratchMap].fmaprcnt);
+  if (!table.noDatafileMap) {
+    RenumberIds(LongArray(table.mapah[bsdatafmap].fmaprzi), map,
+                table.mapah[bsdatafmap].fmaprcnt);
+  }
 }
 
 void RenumberBlockId(BlockId* id) {
@@ -127,15 +131,7 @@ void RenumberBlockId(BlockId* id) {
 }
 
 void RenumberIdList(MemHandle list, MemHandle map, int32_t count) {
-  std::span<uint32_t> ids = LongArray(list);
-  std::span<const uint32_t> numbers = LongArray(map);
-  const auto n = std::min(static_cast<size_t>(std::max(count, 0)), ids.size());
-  for (size_t i = 0; i < n; ++i) {
-    const auto id = static_cast<BlockId>(ids[i]);
-    if (id < 0) continue;
-    ids[i] = static_cast<size_t>(id) < numbers.size() ? numbers[static_cast<size_t>(id)]
-                                                      : static_cast<uint32_t>(kNoBlock);
-  }
+  RenumberIds(LongArray(list), LongArray(map), count);
 }
 
 int32_t NumberNonNegativeLongs(MemHandle handle, int32_t count) {

@@ -25,11 +25,7 @@ class BlockContent : public testing::Test {
     EXPECT_TRUE(NewBlockFromBytes(bytes, size, &id));
     return id;
   }
-  static std::vector<uint8_t> Bytes(BlockId id) {
-    std::vector<uint8_t> bytes(static_cast<size_t>(BlockSize(id)));
-    EXPECT_TRUE(ReadBlockBytes(bytes, id, 0, BlockSize(id)));
-    return bytes;
-  }
+  static std::vector<uint8_t> Bytes(BlockId id) { return BlockBytesForTest(id); }
   static void ExpectBadRange() {
     EXPECT_EQ(GetErrorState().errorCode, kInternalInconsistency);
     ClearError();

@@ -38,11 +38,7 @@ class BlockMaps : public testing::Test {
 
   std::string Path(const std::string& name) const { return folder_.PathOf(name); }
 
-  static std::vector<uint8_t> Bytes(BlockId id) {
-    std::vector<uint8_t> bytes(static_cast<size_t>(BlockSize(id)));
-    EXPECT_TRUE(ReadBlockBytes(bytes, id, 0, BlockSize(id)));
-    return bytes;
-  }
+  static std::vector<uint8_t> Bytes(BlockId id) { return BlockBytesForTest(id); }
   static const BlockTable& T() { return GetBlockStoreState(); }
   static std::string LastMessage() {
     const auto& log = os::Headless().MessageBoxLog();
@@ -331,6 +327,25 @@ TEST_F(BlockMaps, AMergeCanBeUndoneByALaterStep) {
   EXPECT_EQ(BlockIdCapacity(), 20);
 }
 
+// The merged image with another version, platform or block id in its first region.
+std::vector<uint8_t> MergedWith(int32_t version, uint8_t platform, int32_t firstId = 9) {
+  DatafileImage image = MergedImage();
+  image.version = version;
+  image.platform = platform;
+  image.regions[0].blockId = firstId;
+  return CurrentLayoutBytes(image);
+}
+
+constexpr const char* kConvertibleImport =
+    "This file cannot be imported because it was created by an older version of the program. "
+    "This file can be converted by opening and then saving it.";
+constexpr const char* kNewerFile =
+    "Korvel\xA8 cannot open the file , because it was created by a newer version of the "
+    "program.";
+constexpr const char* kDamagedFile =
+    "Korvel\xA8 cannot open the file , because it was created by an older version of the "
+    "program, or is damaged.";
+
 struct Refusal {
   const char* name;
   std::vector<uint8_t> (*make)();
@@ -338,62 +353,23 @@ struct Refusal {
 };
 
 const Refusal kRefusedMerges[] = {
-    {"older layout", [] { return OlderLayoutBytes(MergedImage()); },
-     "This file cannot be imported because it was created by an older version of the program. "
-     "This file can be converted by opening and then saving it."},
-    {"version 45",
-     [] {
-       DatafileImage image = MergedImage();
-       image.version = 45;
-       return CurrentLayoutBytes(image);
-     },
-     "This file cannot be imported because it was created by an older version of the program. "
-     "This file can be converted by opening and then saving it."},
-    {"version 15",
-     [] {
-       DatafileImage image = MergedImage();
-       image.version = 15;
-       return CurrentLayoutBytes(image);
-     },
+    {"older layout", [] { return OlderLayoutBytes(MergedImage()); }, kConvertibleImport},
+    {"version 45", [] { return MergedWith(45, 1); }, kConvertibleImport},
+    {"version 15", [] { return MergedWith(15, 1); },
      "This file cannot be imported because it was created by an older version of the program."},
-    {"other platform",
-     [] {
-       DatafileImage image = MergedImage();
-       image.platform = 0;
-       return CurrentLayoutBytes(image);
-     },
+    {"other platform", [] { return MergedWith(46, 0); },
      "This file cannot be imported because it was created by a different version of the "
      "program. This file can be converted by opening and then saving it."},
-    {"version 47",
-     [] {
-       DatafileImage image = MergedImage();
-       image.version = 47;
-       return CurrentLayoutBytes(image);
-     },
-     "Korvel\xA8 cannot open the file , because it was created by a newer version of the program."},
+    {"version 47", [] { return MergedWith(47, 1); }, kNewerFile},
     {"header of length 20",
      [] {
-       std::vector<uint8_t> bytes = CurrentLayoutBytes(MergedImage());
+       std::vector<uint8_t> bytes = MergedWith(46, 1);
        PutBigEndian(&bytes, MapOffsetOf(bytes) + 16, 20);
        return bytes;
      },
-     "Korvel\xA8 cannot open the file , because it was created by a newer version of the program."},
-    {"id past the merged capacity",
-     [] {
-       DatafileImage image = MergedImage();
-       image.regions[0].blockId = 10;
-       return CurrentLayoutBytes(image);
-     },
-     "Korvel\xA8 cannot open the file , because it was created by an older version of the program, "
-     "or is damaged."},
-    {"one id twice",
-     [] {
-       DatafileImage image = MergedImage();
-       image.regions[2].blockId = 9;
-       return CurrentLayoutBytes(image);
-     },
-     "Korvel\xA8 cannot open the file , because it was created by an older version of the program, "
-     "or is damaged."},
+     kNewerFile},
+    {"id past the merged capacity", [] { return MergedWith(46, 1, 10); }, kDamagedFile},
+    {"one id twice", [] { return MergedWith(46, 1, 0); }, kDamagedFile},
 };
 
 TEST_F(BlockMaps, RefusedMergesShowTheirMessageAndAddNothing) {

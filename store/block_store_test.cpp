@@ -47,6 +47,26 @@ class BlockStore : public testing::Test {
   EmptyBlockStoreForTest store_;
 };
 
+// A file-size limit stands in for a full disk: growing the scratch file past it fails.
+class FileSizeLimitForTest {
+ public:
+  explicit FileSizeLimitForTest(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    savedSignal_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimitForTest() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, savedSignal_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t savedSignal_ = SIG_DFL;
+};
+
 TEST_F(BlockStore, IdsAreHandedOutAscendingThenMostRecentlyFreedFirst) {
   EXPECT_EQ(BlockIdCapacity(), 0);
   EXPECT_EQ(Make(8), 0);
@@ -130,26 +150,6 @@ TEST_F(BlockStore, CommittedBytesCountEveryResidentOnlyByte) {
   EXPECT_EQ(ScratchSize(), 0);
 }
 
-// A file-size limit stands in for a full disk: growing the scratch file past it fails.
-class FileSizeLimitForTest {
- public:
-  explicit FileSizeLimitForTest(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    savedSignal_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimitForTest() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, savedSignal_);
-  }
-
- private:
-  rlimit saved_{};
-  sighandler_t savedSignal_ = SIG_DFL;
-};
-
 TEST_F(BlockStore, WithoutRoomForTheSpareTheExactReservationIsTakenSilently) {
   FileSizeLimitForTest limit(1100);
   Make(1000);
@@ -176,6 +176,21 @@ TEST_F(BlockStore, ABlockThatFindsNoRoomIsNotMadeAndNothingIsLost) {
   EXPECT_EQ(BlockSize(kept), 100);
   EXPECT_EQ(Bytes(kept)[99], 102);
   EXPECT_EQ(Make(10), 1);  // the id was not used up
+}
+
+TEST_F(BlockStore, TheByteCountersDoNotWrapPast4GiB) {
+  // As if 4 GiB of changed data were held already: one more block needs a reservation past
+  // 4 GiB, which the disk (here a file-size limit) refuses, rather than a wrapped small one.
+  const BlockTable before = T();
+  MutableBlockTable().committedBytes = 0xFFFFFF00;
+  MutableBlockTable().reservedBytes = 0xFFFFFF00;
+  FileSizeLimitForTest limit(1 << 20);
+  BlockId id = kNoBlock;
+  EXPECT_FALSE(NewBlock(1000, &id));
+  EXPECT_EQ(GetErrorState().systemErrorNumber, EFBIG);
+  EXPECT_EQ(T().committedBytes, 0xFFFFFF00);
+  MutableBlockTable().committedBytes = before.committedBytes;
+  MutableBlockTable().reservedBytes = before.reservedBytes;
 }
 
 TEST_F(BlockStore, ResizeKeepsTheFirstBytes) {
