@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,24 @@ TEST_F(BlockMaps, ResizingADatafileBlockToItsSizeReadsNothing) {
   EXPECT_EQ(SlotArray(T().pageSlots)[0], kResidentOnlySlot);
   const std::vector<uint8_t> grown = Bytes(0);
   EXPECT_EQ(std::vector<uint8_t>(grown.begin(), grown.begin() + 5), Text("hello"));
+}
+
+TEST_F(BlockMaps, AWriteThatFindsNoRoomLeavesTheDatafileBlockAsItWas) {
+  DatafileForTest file(Path("small.kvl"), CurrentLayoutBytes(SmallImage()));
+  ASSERT_TRUE(OpenBlockStore(file.file()));
+  {
+    FileSizeLimitForTest limit(5);
+    EXPECT_FALSE(WriteBlockByte(0, 0, 'J'));
+  }
+  EXPECT_EQ(GetErrorState().systemErrorNumber, EFBIG);
+  ClearError();
+  EXPECT_EQ(SlotArray(T().pageSlots)[0], kDatafileSlot);
+  EXPECT_EQ(LongArray(T().mapah[bsdatafmap].fmaprzi)[2], 0u);
+  EXPECT_EQ(T().committedBytes, 4);
+  EXPECT_EQ(T().scratchBlockCount, 0);
+  EXPECT_EQ(Bytes(0), Text("hello"));
+  ASSERT_TRUE(WriteBlockByte(0, 0, 'J'));
+  EXPECT_EQ(Bytes(0), Text("Jello"));
 }
 
 TEST_F(BlockMaps, OlderLayoutsAreReadBigEndianAsVersion44) {

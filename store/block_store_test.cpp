@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <cerrno>
 #include <numeric>
 #include <vector>
@@ -45,26 +42,6 @@ class BlockStore : public testing::Test {
   }
 
   EmptyBlockStoreForTest store_;
-};
-
-// A file-size limit stands in for a full disk: growing the scratch file past it fails.
-class FileSizeLimitForTest {
- public:
-  explicit FileSizeLimitForTest(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    savedSignal_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimitForTest() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, savedSignal_);
-  }
-
- private:
-  rlimit saved_{};
-  sighandler_t savedSignal_ = SIG_DFL;
 };
 
 TEST_F(BlockStore, IdsAreHandedOutAscendingThenMostRecentlyFreedFirst) {

@@ -32,4 +32,17 @@ std::vector<uint8_t> BlockBytesForTest(BlockId id) {
   return bytes;
 }
 
+FileSizeLimitForTest::FileSizeLimitForTest(rlim_t bytes) {
+  getrlimit(RLIMIT_FSIZE, &saved_);
+  savedSignal_ = signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = saved_;
+  limit.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimitForTest::~FileSizeLimitForTest() {
+  setrlimit(RLIMIT_FSIZE, &saved_);
+  signal(SIGXFSZ, savedSignal_);
+}
+
 }  // namespace korvel

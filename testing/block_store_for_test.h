@@ -2,6 +2,9 @@
 // The scratch file and an empty block store of a new document, for tests that keep data in
 // blocks; both go when the guard does.
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +18,19 @@ namespace korvel {
 BlockId BlockOfForTest(const std::vector<uint8_t>& bytes);
 BlockId BlockOfForTest(const std::string& text);
 std::vector<uint8_t> BlockBytesForTest(BlockId id);
+
+// A file-size limit stands in for a full disk: growing a file past it fails with EFBIG.
+class FileSizeLimitForTest {
+ public:
+  explicit FileSizeLimitForTest(rlim_t bytes);
+  ~FileSizeLimitForTest();
+  FileSizeLimitForTest(const FileSizeLimitForTest&) = delete;
+  FileSizeLimitForTest& operator=(const FileSizeLimitForTest&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t savedSignal_ = SIG_DFL;
+};
 
 class EmptyBlockStoreForTest {
  public:
