@@ -1,6 +1,7 @@
 #include "numeric/double_kernels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -378,13 +379,29 @@ void SelectDoublesByMask(const uint8_t* mask, double* out, const double* a, cons
   for (int32_t i = 0; i < n; ++i) out[i] = (mask[i] != 0) ? va : vb;
 }
 
+namespace {
+
+// 1 when all exponent bits are set (the missing test), else 0: the exponent plus one
+// carries into the sign bit exactly then. Written so that the compiler vectorises it.
+uint8_t MissingBit(double x) {
+  uint64_t exponent = std::bit_cast<uint64_t>(x) & kPlusInfinityBits;
+  return static_cast<uint8_t>((exponent + 0x0010000000000000ull) >> 63);
+}
+
+// mask := 1 where marked, else unchanged, without a branch.
+uint8_t MarkedMaskByte(uint8_t mask, uint8_t marked) {
+  return static_cast<uint8_t>((mask & static_cast<uint8_t>(marked - 1)) | marked);
+}
+
+}  // namespace
+
 void MarkMissingInMask(int32_t n, const double* values, uint8_t* mask) {
-  for (int32_t i = 0; i < n; ++i) mask[i] = IsNonFinite(values[i]) ? uint8_t{1} : mask[i];
+  for (int32_t i = 0; i < n; ++i) mask[i] = MarkedMaskByte(mask[i], MissingBit(values[i]));
 }
 
 void MarkZeroOrMissingInMask(const double* values, uint8_t* mask, int32_t n) {
   for (int32_t i = 0; i < n; ++i) {
-    mask[i] = (IsNonFinite(values[i]) || values[i] == 0.0) ? uint8_t{1} : mask[i];
+    mask[i] = MarkedMaskByte(mask[i], MissingBit(values[i]) | (values[i] == 0.0 ? 1 : 0));
   }
 }
 
