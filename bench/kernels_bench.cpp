@@ -44,9 +44,7 @@ const std::vector<uint8_t>& MissingMask() {
   return mask;
 }
 
-void SetCases(benchmark::State& state) {
-  state.SetItemsProcessed(state.iterations() * kCases);
-}
+void SetCases(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * kCases); }
 
 // Sums.
 
@@ -133,19 +131,21 @@ void BM_PlainMeanAndVarianceSkippingMissing(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainMeanAndVarianceSkippingMissing)->Unit(benchmark::kMillisecond);
 
+double MaskedVariance(const std::vector<double>& x, const std::vector<uint8_t>& mask) {
+  int32_t count = kCases - korvel::CountNonZeroBytes(mask.data(), kCases);
+  double sum = 0.0;
+  korvel::MaskedSumDoubles(&sum, kCases, x.data(), mask.data());
+  double mean = sum / count;
+  double squares = 0.0;
+  korvel::MaskedSquaredDeviationSum(&squares, kCases, x.data(), mask.data(), &mean);
+  return squares / (count - 1);
+}
+
 // The mask given, as when one mask serves several statistics of a variable.
 void BM_MaskedMeanAndVariance(benchmark::State& state) {
   const std::vector<double>& x = ValuesWithMissing();
   const std::vector<uint8_t>& mask = MissingMask();
-  for (auto _ : state) {
-    int32_t count = kCases - korvel::CountNonZeroBytes(mask.data(), kCases);
-    double sum = 0.0;
-    korvel::MaskedSumDoubles(&sum, kCases, x.data(), mask.data());
-    double mean = sum / count;
-    double squares = 0.0;
-    korvel::MaskedSquaredDeviationSum(&squares, kCases, x.data(), mask.data(), &mean);
-    benchmark::DoNotOptimize(squares / (count - 1));
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(MaskedVariance(x, mask));
   SetCases(state);
 }
 BENCHMARK(BM_MaskedMeanAndVariance)->Unit(benchmark::kMillisecond);
@@ -156,13 +156,7 @@ void BM_MaskedMeanAndVarianceWithMarking(benchmark::State& state) {
   for (auto _ : state) {
     korvel::ZeroBytes(mask.data(), kCases);
     korvel::MarkMissingInMask(kCases, x.data(), mask.data());
-    int32_t count = kCases - korvel::CountNonZeroBytes(mask.data(), kCases);
-    double sum = 0.0;
-    korvel::MaskedSumDoubles(&sum, kCases, x.data(), mask.data());
-    double mean = sum / count;
-    double squares = 0.0;
-    korvel::MaskedSquaredDeviationSum(&squares, kCases, x.data(), mask.data(), &mean);
-    benchmark::DoNotOptimize(squares / (count - 1));
+    benchmark::DoNotOptimize(MaskedVariance(x, mask));
   }
   SetCases(state);
 }
@@ -197,7 +191,8 @@ void BM_PlainLog(benchmark::State& state) {
   std::vector<double> x(kCases);
   for (auto _ : state) {
     std::memcpy(x.data(), source.data(), kCases * sizeof(double));
-    for (int32_t i = 0; i < kCases; ++i) x[static_cast<size_t>(i)] = std::log(x[static_cast<size_t>(i)]);
+    for (int32_t i = 0; i < kCases; ++i)
+      x[static_cast<size_t>(i)] = std::log(x[static_cast<size_t>(i)]);
     benchmark::DoNotOptimize(x.data());
   }
   SetCases(state);
@@ -324,12 +319,14 @@ void BM_PlainDenseCholeskyAndSolve(benchmark::State& state) {
     }
     for (int i = 0; i < kOrder; ++i) {
       double sum = spd.b[static_cast<size_t>(i)];
-      for (int k = 0; k < i; ++k) sum -= l[static_cast<size_t>(i * kOrder + k)] * x[static_cast<size_t>(k)];
+      for (int k = 0; k < i; ++k)
+        sum -= l[static_cast<size_t>(i * kOrder + k)] * x[static_cast<size_t>(k)];
       x[static_cast<size_t>(i)] = sum / l[static_cast<size_t>(i * kOrder + i)];
     }
     for (int i = kOrder - 1; i >= 0; --i) {
       double sum = x[static_cast<size_t>(i)];
-      for (int k = i + 1; k < kOrder; ++k) sum -= l[static_cast<size_t>(k * kOrder + i)] * x[static_cast<size_t>(k)];
+      for (int k = i + 1; k < kOrder; ++k)
+        sum -= l[static_cast<size_t>(k * kOrder + i)] * x[static_cast<size_t>(k)];
       x[static_cast<size_t>(i)] = sum / l[static_cast<size_t>(i * kOrder + i)];
     }
     benchmark::DoNotOptimize(x.data());

@@ -135,19 +135,11 @@ void MultiplyDoubleByScalar(double* x, const double* s) { *x = *x * *s; }
 void FloorDivide(double* x, const double* y) { *x = std::floor(*x / *y); }
 void FloorModulo(double* x, const double* y) { *x = *x - std::floor(*x / *y) * *y; }
 
-void PowerDouble(double* x, const double* y) {
-  *x = (*y == 2.0) ? *x * *x : std::pow(*x, *y);
-}
+void PowerDouble(double* x, const double* y) { *x = (*y == 2.0) ? *x * *x : std::pow(*x, *y); }
 
-void RoundUpToMultiple(double* x, const double* step) {
-  *x = std::ceil(*x / *step) * *step;
-}
-void RoundDownToMultiple(double* x, const double* step) {
-  *x = std::floor(*x / *step) * *step;
-}
-void RoundToMultiple(double* x, const double* step) {
-  *x = std::floor(*x / *step + 0.5) * *step;
-}
+void RoundUpToMultiple(double* x, const double* step) { *x = std::ceil(*x / *step) * *step; }
+void RoundDownToMultiple(double* x, const double* step) { *x = std::floor(*x / *step) * *step; }
+void RoundToMultiple(double* x, const double* step) { *x = std::floor(*x / *step + 0.5) * *step; }
 
 // Once x is zero, an infinity or a NaN no further step changes it, so the loop ends there;
 // a finite x reaches one of them within about 2100 steps.
@@ -211,8 +203,8 @@ int32_t CorrectFloorLog(int32_t estimate, int32_t n, int64_t base) {
 }  // namespace
 
 int32_t FloorLog2OfLong(int32_t n) {
-  return CorrectFloorLog(
-      SaturatingToInt32(std::floor(std::log(static_cast<double>(n)) / kLn2)), n, 2);
+  return CorrectFloorLog(SaturatingToInt32(std::floor(std::log(static_cast<double>(n)) / kLn2)), n,
+                         2);
 }
 
 int32_t FloorLog10OfLong(int32_t n) {
@@ -235,15 +227,15 @@ void ScaledLongsToDoubles(const int32_t* src, int32_t divisor, double* dst, int3
   for (int32_t i = 0; i < n; ++i) dst[i] = src[i] * r;
 }
 
-void ScaleDoublesToLongs(const double* src, int32_t* dst, const double* origin,
-                         const double* scale, int32_t n) {
+void ScaleDoublesToLongs(const double* src, int32_t* dst, const double* origin, const double* scale,
+                         int32_t n) {
   double o = *origin;
   double s = *scale;
   for (int32_t i = 0; i < n; ++i) dst[i] = SaturatingToInt32((src[i] - o) * s);
 }
 
-void ScaleDoublesToWords(const double* src, int16_t* dst, const double* origin,
-                         const double* scale, int32_t n) {
+void ScaleDoublesToWords(const double* src, int16_t* dst, const double* origin, const double* scale,
+                         int32_t n) {
   constexpr int32_t kLimit = 16384;
   double o = *origin;
   double s = *scale;
@@ -336,8 +328,7 @@ void AddSignedScalar(int32_t n, const double* s, const int8_t* signs, double* ar
   }
 }
 
-void RotateDoublePairs(double* xs, double* ys, const double* sin, const double* cos,
-                       int32_t n) {
+void RotateDoublePairs(double* xs, double* ys, const double* sin, const double* cos, int32_t n) {
   double s = *sin;
   double c = *cos;
   for (int32_t i = 0; i < n; ++i) {

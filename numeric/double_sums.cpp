@@ -89,17 +89,15 @@ void MaskedDotProduct(double* out, int32_t n, const double* a, const double* b,
 }
 
 void MaskedWeightedCrossDeviationSum(double* out, int32_t n, const double* x, const double* y,
-                                     const uint8_t* mask, const double* meanX,
-                                     const double* meanY, const double* w) {
+                                     const uint8_t* mask, const double* meanX, const double* meanY,
+                                     const double* w) {
   double mx = *meanX;
   double my = *meanY;
-  *out = MaskedSumTerms(n, mask,
-                        [=](int32_t i) { return (x[i] - mx) * (y[i] - my) * w[i]; });
+  *out = MaskedSumTerms(n, mask, [=](int32_t i) { return (x[i] - mx) * (y[i] - my) * w[i]; });
 }
 
-void MaskedWeightedSquaredDeviationSum(double* out, int32_t n, const double* x,
-                                       const uint8_t* mask, const double* mean,
-                                       const double* w) {
+void MaskedWeightedSquaredDeviationSum(double* out, int32_t n, const double* x, const uint8_t* mask,
+                                       const double* mean, const double* w) {
   double m = *mean;
   *out = MaskedSumTerms(n, mask, [=](int32_t i) {
     double d = x[i] - m;
@@ -109,13 +107,12 @@ void MaskedWeightedSquaredDeviationSum(double* out, int32_t n, const double* x,
 
 void MaskedSignedSum(double* out, int32_t n, const int8_t* signs, const double* x,
                      const uint8_t* mask) {
-  *out = MaskedSumTerms(n, mask, [=](int32_t i) {
-    return signs[i] > 0 ? x[i] : (signs[i] < 0 ? -x[i] : 0.0);
-  });
+  *out = MaskedSumTerms(
+      n, mask, [=](int32_t i) { return signs[i] > 0 ? x[i] : (signs[i] < 0 ? -x[i] : 0.0); });
 }
 
-void MaskedWeightedSignedSum(double* out, const int8_t* signs, const double* x,
-                             const uint8_t* mask, int32_t n, const double* w) {
+void MaskedWeightedSignedSum(double* out, const int8_t* signs, const double* x, const uint8_t* mask,
+                             int32_t n, const double* w) {
   *out = MaskedSumTerms(n, mask, [=](int32_t i) {
     double t = w[i] * x[i];
     return signs[i] > 0 ? t : (signs[i] < 0 ? -t : 0.0);
