@@ -15,6 +15,11 @@ InterpreterState state;
 const InterpreterState& GetInterpreterState() { return state; }
 void ResetInterpreterStacks() { state = InterpreterState{}; }
 
+bool AllocateInterpreterStacks() {
+  return AllocEmptyMemHandle(&state.stateStack) && AllocEmptyMemHandle(&state.valueStack) &&
+         AllocEmptyMemHandle(&state.nodeStack);
+}
+
 void ResetInterpreter() {
   state.stateStackDepth = 0;
   state.valueStackDepth = 0;

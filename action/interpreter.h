@@ -4,16 +4,23 @@
 
 #include <cstdint>
 
+#include "foundation/handles.h"
+
 namespace korvel {
 
 struct InterpreterState {
   uint32_t stateStackDepth = 0;
   uint32_t valueStackDepth = 0;
   uint32_t nodeStackDepth = 0;
+  MemHandle stateStack = kNoMemHandle;
+  MemHandle valueStack = kNoMemHandle;
+  MemHandle nodeStack = kNoMemHandle;
 };
 
 const InterpreterState& GetInterpreterState();
 void ResetInterpreterStacks();
+// Start-up: the three stacks as empty handles; false when one cannot be made.
+bool AllocateInterpreterStacks();
 void ResetInterpreter();
 void RunInterpreterTask();
 

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "foundation/byte_moves.h"
 #include "foundation/error_state.h"
 
 namespace korvel {
@@ -164,14 +165,6 @@ bool SetElement(MemHandle handle, int32_t index, Value value) {
   return true;
 }
 
-void SetEmptyString(CountedString* destination) { destination->bytes[0] = 0; }
-
-void StoreCountedBytes(std::span<const uint8_t> bytes, CountedString* destination) {
-  const size_t length = std::min<size_t>(bytes.size(), kCountedStringMaxLength);
-  destination->bytes[0] = static_cast<uint8_t>(length);
-  if (length > 0) std::memmove(destination->bytes.data() + 1, bytes.data(), length);
-}
-
 }  // namespace
 
 void DoNothing() {}
@@ -215,6 +208,8 @@ void FreeMemHandleVar(MemHandle* variable) {
   FreeMemHandle(*variable);
   *variable = kNoMemHandle;
 }
+
+bool IsLiveMemHandle(MemHandle handle) { return LiveEntry(handle) != nullptr; }
 
 int32_t MemHandleSize(MemHandle handle) {
   const HandleEntry* entry = LiveEntry(handle);
@@ -261,12 +256,12 @@ bool SpliceMemHandle(MemHandle handle, int32_t offset, int32_t oldLength, int32_
     return OutOfMemory();
   }
   if (!InBlock(*entry, offset, oldLength)) return false;
+  const int32_t oldSize = entry->size;
   const int32_t tailStart = offset + oldLength;
-  const auto tailLength = static_cast<size_t>(entry->size - tailStart);
+  const auto tailLength = static_cast<size_t>(oldSize - tailStart);
   if (newLength > oldLength) {
     if (!ResizeBlock(*entry, newSize)) return false;
-    uint8_t* data = entry->data.get();
-    std::memmove(data + offset + newLength, data + tailStart, tailLength);
+    SpliceBytes(MemHandleBytes(handle), oldSize, offset, oldLength, newLength);
   } else if (newLength < oldLength) {
     // A new block, so that a failure leaves the old one as it was.
     PlainBlock fresh;
@@ -357,23 +352,11 @@ bool CopyMemHandleBytes(MemHandle source, MemHandle destination, int32_t sourceO
 }
 
 bool ShiftMemHandleUp(MemHandle handle, int32_t from, int32_t to, int32_t end) {
-  HandleEntry* entry = LiveEntry(handle);
-  if (entry == nullptr) return false;
-  if (end <= to) return true;
-  const int64_t count = static_cast<int64_t>(end) - to;
-  if (!InBlock(*entry, to, count) || !InBlock(*entry, from, count)) return false;
-  std::memmove(entry->data.get() + to, entry->data.get() + from, static_cast<size_t>(count));
-  return true;
+  return LiveEntry(handle) != nullptr && ShiftBytesUp(MemHandleBytes(handle), from, to, end);
 }
 
 bool ShiftMemHandleDown(MemHandle handle, int32_t to, int32_t from, int32_t end) {
-  HandleEntry* entry = LiveEntry(handle);
-  if (entry == nullptr) return false;
-  if (end <= from) return true;
-  const int64_t count = static_cast<int64_t>(end) - from;
-  if (!InBlock(*entry, from, count) || !InBlock(*entry, to, count)) return false;
-  std::memmove(entry->data.get() + to, entry->data.get() + from, static_cast<size_t>(count));
-  return true;
+  return LiveEntry(handle) != nullptr && ShiftBytesDown(MemHandleBytes(handle), to, from, end);
 }
 
 uint16_t ReadUnalignedWord(const uint8_t* address) {
@@ -481,20 +464,20 @@ bool StoreCountedStringInMemHandle(const CountedString& string, MemHandle* varia
 }
 
 bool LoadCountedStringFromMemHandle(MemHandle handle, CountedString* destination) {
-  SetEmptyString(destination);
+  ClearCountedString(destination);
   if (handle == kNoMemHandle) return true;
   const std::span<uint8_t> bytes = MemHandleBytes(handle);
   if (LiveEntry(handle) == nullptr) return false;
   if (bytes.empty()) return true;
   if (static_cast<size_t>(bytes[0]) + 1 > bytes.size()) return false;
-  StoreCountedBytes(bytes.subspan(1, bytes[0]), destination);
+  CountedFromBytes(bytes.subspan(1, bytes[0]), destination);
   return true;
 }
 
 bool CountedFromMemHandle(MemHandle handle, CountedString* destination) {
-  SetEmptyString(destination);
+  ClearCountedString(destination);
   if (LiveEntry(handle) == nullptr) return false;
-  StoreCountedBytes(MemHandleBytes(handle), destination);
+  CountedFromBytes(MemHandleBytes(handle), destination);
   return true;
 }
 
@@ -505,10 +488,10 @@ bool CountedFromMemHandleIfAny(MemHandle handle, CountedString* destination) {
 
 bool CountedFromMemHandleRange(MemHandle handle, int32_t offset, int32_t count,
                                CountedString* destination) {
-  SetEmptyString(destination);
+  ClearCountedString(destination);
   const HandleEntry* entry = LiveEntry(handle);
   if (entry == nullptr || !InBlock(*entry, offset, count)) return false;
-  StoreCountedBytes(MemHandleBytes(handle).subspan(offset, count), destination);
+  CountedFromBytes(MemHandleBytes(handle).subspan(offset, count), destination);
   return true;
 }
 

@@ -10,9 +10,22 @@
 #include <vector>
 
 #include "foundation/error_state.h"
+#include "testing/counted_text.h"
 
 namespace korvel {
 namespace {
+
+using fixtures::Counted;
+using fixtures::TextOf;
+
+// Start-up's initialisers hold handles of their own.
+class Handles : public ::testing::Test {
+ protected:
+  int32_t Live() const { return LiveMemHandleCount() - atStart_; }
+
+ private:
+  int32_t atStart_ = LiveMemHandleCount();
+};
 
 std::vector<uint8_t> Contents(MemHandle handle) {
   std::span<uint8_t> bytes = MemHandleBytes(handle);
@@ -31,21 +44,9 @@ std::string TextOf(MemHandle handle) {
   return {bytes.begin(), bytes.end()};
 }
 
-CountedString Counted(const std::string& text) {
-  CountedString string;
-  string.bytes[0] = static_cast<uint8_t>(text.size());
-  std::memcpy(string.bytes.data() + 1, text.data(), text.size());
-  return string;
-}
-
-std::string TextOf(const CountedString& string) {
-  std::span<const uint8_t> text = CountedText(string);
-  return {text.begin(), text.end()};
-}
-
 // Random splices, resizes, partial copies, shifts and appends on one handle and on a vector
 // that models it; the bytes a growth leaves unset are written in both before comparing.
-TEST(Handles, OperationsAgreeWithAVectorModel) {
+TEST_F(Handles, OperationsAgreeWithAVectorModel) {
   std::mt19937 random(20240611);
   auto below = [&](int32_t n) {
     return n <= 0 ? 0 : static_cast<int32_t>(random() % static_cast<uint32_t>(n));
@@ -126,10 +127,10 @@ TEST(Handles, OperationsAgreeWithAVectorModel) {
   EXPECT_FALSE(ErrorPending());
   FreeMemHandle(handle);
   FreeMemHandle(other);
-  EXPECT_EQ(LiveMemHandleCount(), 0);
+  EXPECT_EQ(Live(), 0);
 }
 
-TEST(Handles, SpliceOfSevenBytes) {
+TEST_F(Handles, SpliceOfSevenBytes) {
   struct Case {
     int32_t offset, oldLength, newLength;
     std::string expected;  // '_' where the new range's bytes are written by the test
@@ -156,7 +157,7 @@ TEST(Handles, SpliceOfSevenBytes) {
 
 // Every operation that needs a new block, with that allocation failing: false, error 710,
 // the handle as it was and no handle left behind.
-TEST(Handles, FailedAllocationsLeaveEverythingAsItWas) {
+TEST_F(Handles, FailedAllocationsLeaveEverythingAsItWas) {
   struct Case {
     const char* name;
     std::function<bool(MemHandle, MemHandle)> run;  // the handle, and a spare source
@@ -210,7 +211,7 @@ TEST(Handles, FailedAllocationsLeaveEverythingAsItWas) {
   }
 }
 
-TEST(Handles, FailedAllocationsHandNothingBack) {
+TEST_F(Handles, FailedAllocationsHandNothingBack) {
   MemHandle handle = kNoMemHandle;
   FailNextAllocations(1);
   EXPECT_FALSE(AllocEmptyMemHandle(&handle));
@@ -226,11 +227,11 @@ TEST(Handles, FailedAllocationsHandNothingBack) {
   FailNextAllocations(1);
   EXPECT_FALSE(AllocPointer(16, &block));
   EXPECT_EQ(block, nullptr);
-  EXPECT_EQ(LiveMemHandleCount(), 0);
+  EXPECT_EQ(Live(), 0);
   EXPECT_EQ(GetErrorState().errorCode, kOutOfMemory);
 }
 
-TEST(Handles, FailureHookCountsAllocations) {
+TEST_F(Handles, FailureHookCountsAllocations) {
   MemHandle a = kNoMemHandle;
   MemHandle b = kNoMemHandle;
   FailAllocationsAfter(2);
@@ -247,7 +248,7 @@ TEST(Handles, FailureHookCountsAllocations) {
   EXPECT_EQ(MemHandleSize(a), 1);
 }
 
-TEST(Handles, ImpossibleSizesFailAsOutOfMemory) {
+TEST_F(Handles, ImpossibleSizesFailAsOutOfMemory) {
   struct Case {
     const char* name;
     std::function<bool()> run;
@@ -294,7 +295,7 @@ TEST(Handles, ImpossibleSizesFailAsOutOfMemory) {
 
 // Accesses outside the block fail and touch nothing; they are a caller's fault, not a lack
 // of memory, so no error is posted.
-TEST(Handles, AccessOutsideTheBlockFails) {
+TEST_F(Handles, AccessOutsideTheBlockFails) {
   MemHandle handle = HandleOf("ABCDEFGH");
   MemHandle other = HandleOf("xy");
   std::array<uint8_t, 16> buffer{};
@@ -351,7 +352,7 @@ TEST(Handles, AccessOutsideTheBlockFails) {
   EXPECT_FALSE(ErrorPending());
 }
 
-TEST(Handles, TypedElements) {
+TEST_F(Handles, TypedElements) {
   MemHandle handle = kNoMemHandle;
   ASSERT_TRUE(AllocDoubleMemHandle(3, &handle));
   EXPECT_EQ(MemHandleSize(handle), 24);
@@ -375,7 +376,7 @@ TEST(Handles, TypedElements) {
   EXPECT_EQ(MemHandleLongCount(handle), 7);  // remainders dropped
 }
 
-TEST(Handles, CountConversions) {
+TEST_F(Handles, CountConversions) {
   EXPECT_EQ(BytesToWords(7), 3);
   EXPECT_EQ(BytesToLongs(7), 1);
   EXPECT_EQ(BytesToDoubles(17), 2);
@@ -387,7 +388,7 @@ TEST(Handles, CountConversions) {
   EXPECT_EQ(DoublesToBytes(-0x10000001), std::numeric_limits<int32_t>::min());
 }
 
-TEST(Handles, SizesAndEmptyHandles) {
+TEST_F(Handles, SizesAndEmptyHandles) {
   MemHandle handle = kNoMemHandle;
   ASSERT_TRUE(AllocEmptyMemHandle(&handle));
   EXPECT_EQ(MemHandleSize(handle), 0);
@@ -414,17 +415,17 @@ TEST(Handles, SizesAndEmptyHandles) {
   MemHandle fresh = kNoMemHandle;
   EXPECT_TRUE(EnsureMemHandleSize(&fresh, 5));
   EXPECT_EQ(MemHandleSize(fresh), 5);
-  EXPECT_EQ(LiveMemHandleCount(), 2);
+  EXPECT_EQ(Live(), 2);
   FreeMemHandleVar(&fresh);
   EXPECT_EQ(fresh, kNoMemHandle);
   FreeMemHandleVar(&fresh);  // holds 0: nothing
   FreeMemHandleIfAny(kNoMemHandle);
   FreeMemHandle(handle);
   FreeMemHandle(handle);  // already freed: nothing
-  EXPECT_EQ(LiveMemHandleCount(), 0);
+  EXPECT_EQ(Live(), 0);
 }
 
-TEST(Handles, WholeHandleCopiesAndAppends) {
+TEST_F(Handles, WholeHandleCopiesAndAppends) {
   MemHandle source = HandleOf("hello");
   MemHandle copy = kNoMemHandle;
   ASSERT_TRUE(DuplicateMemHandle(source, &copy));
@@ -446,7 +447,7 @@ TEST(Handles, WholeHandleCopiesAndAppends) {
   EXPECT_EQ(TextOf(target), "hello!");
 }
 
-TEST(Handles, CountedStringsInHandles) {
+TEST_F(Handles, CountedStringsInHandles) {
   MemHandle handle = kNoMemHandle;
   ASSERT_TRUE(StoreCountedStringInMemHandle(Counted("Height"), &handle));
   EXPECT_EQ(MemHandleSize(handle), 7);
@@ -475,7 +476,7 @@ TEST(Handles, CountedStringsInHandles) {
   EXPECT_FALSE(ErrorPending());
 }
 
-TEST(Handles, CountedStringsCutAt255AndDamagedLengthsFail) {
+TEST_F(Handles, CountedStringsCutAt255AndDamagedLengthsFail) {
   MemHandle big = HandleOf(std::string(300, 'q') + "tail");
   CountedString string;
   ASSERT_TRUE(CountedFromMemHandleIfAny(big, &string));
@@ -493,7 +494,7 @@ TEST(Handles, CountedStringsCutAt255AndDamagedLengthsFail) {
   EXPECT_EQ(TextOf(string), "abc");
 }
 
-TEST(Handles, CallWithHandleDataHandsEveryBlockOverAndRestoresTheArray) {
+TEST_F(Handles, CallWithHandleDataHandsEveryBlockOverAndRestoresTheArray) {
   std::vector<MemHandle> handles;
   for (char c = 'a'; c < 'a' + 16; ++c) handles.push_back(HandleOf(std::string(3, c)));
   handles.push_back(HandleOf("extra"));
@@ -523,7 +524,7 @@ TEST(Handles, CallWithHandleDataHandsEveryBlockOverAndRestoresTheArray) {
   EXPECT_EQ(seen.calls, 1);
 }
 
-TEST(Handles, PlainBlocks) {
+TEST_F(Handles, PlainBlocks) {
   PlainBlock block;
   ASSERT_TRUE(AllocPointer(64, &block));
   ASSERT_NE(block, nullptr);

@@ -4,15 +4,27 @@
 
 #include "action/interpreter.h"
 #include "analyses/model_iteration.h"
+#include "foundation/byte_streams.h"
+#include "foundation/character_maps.h"
+#include "foundation/colour_table.h"
 #include "foundation/error_state.h"
+#include "foundation/file_system.h"
+#include "foundation/glyph_builders.h"
+#include "foundation/glyph_store.h"
+#include "foundation/memory_areas.h"
+#include "foundation/number_text.h"
 #include "foundation/preferences_store.h"
+#include "foundation/shared_helpers.h"
+#include "foundation/string_lists.h"
 #include "foundation/task_levels.h"
+#include "numeric/random_generators.h"
 #include "platform/cursors.h"
 #include "platform/error_alerts.h"
 #include "platform/event_queue.h"
 #include "platform/graphics_state.h"
 #include "platform/shell_state.h"
 #include "platform/special_commands.h"
+#include "platform/text_engine_state.h"
 #include "plots/smoother_queue.h"
 #include "store/block_store.h"
 #include "store/document.h"
@@ -24,16 +36,25 @@ namespace {
 constexpr int kCapabilityFlagCount = 10;
 
 // Each reset only stores constants into its own module, so none depends on another. The
-// shell's reset runs first; the rest keep their place in the start-up order, and modules
-// that do not exist yet take theirs when they are built.
+// memory areas' reset runs first, then the shell's; the rest keep their place in the
+// start-up order, and modules that do not exist yet take theirs when they are built. The
+// byte streams, which start-up only needs cleared, follow the file layer.
 constexpr std::array kModuleResets = {
+    ModuleReset{"ResetAreaArena", ResetAreaArena},
     ModuleReset{"ResetShellState", ResetShellState},
+    ModuleReset{"ResetFileState", ResetFileState},
+    ModuleReset{"ResetStreamState", ResetStreamState},
     ModuleReset{"ResetPreferences", ResetPreferences},
     ModuleReset{"ResetTasks", ResetTasks},
     ModuleReset{"ResetErrorState", ResetErrorState},
     ModuleReset{"ResetGraphicsState", ResetGraphicsState},
     ModuleReset{"ResetCursorState", ResetCursorState},
     ModuleReset{"ResetAlertState", ResetAlertState},
+    // The generators' state, beside the random-data command's.
+    ModuleReset{"ResetRandomGeneratorState", ResetRandomGeneratorState},
+    ModuleReset{"ResetTextEngineState", ResetTextEngineState},
+    // The edit state belongs with text editing, whose saved text it empties.
+    ModuleReset{"ResetEditState", ResetEditState},
     ModuleReset{"CancelModelIteration", CancelModelIteration},
     ModuleReset{"ResetCurrentSmoother", ResetCurrentSmoother},
     ModuleReset{"ResetBlockStoreState", ResetBlockStoreState},
@@ -41,35 +62,98 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetInterpreterStacks", ResetInterpreterStacks},
     ModuleReset{"ResetEventQueueState", ResetEventQueueState},
     ModuleReset{"ResetDocumentState", ResetDocumentState},
+    // Not in the start-up order: start-up reads the locale later, and tests start from
+    // '.' and ','.
+    ModuleReset{"ResetLocaleSeparators", ResetLocaleSeparators},
 };
 
-std::array<bool, kCapabilityFlagCount> capabilityFlags{};
-uint32_t offscreenBudget = kOffscreenBudgetBytes;
+// Each initialiser makes its module's empty handles. Modules that do not exist yet take
+// their places when they are built: the property tables and the command arguments before
+// the interpreter's stacks, the frame buffer between them and the event queue, then the
+// text engine, the icon windows, Empty Trash and the variable window before the smoothers.
+constexpr std::array kModuleInitialisers = {
+    ModuleInitialiser{"AllocateInterpreterStacks", AllocateInterpreterStacks},
+    ModuleInitialiser{"InitEventQueue", InitEventQueue},
+    ModuleInitialiser{"InitTextEngine", InitTextEngine},
+    ModuleInitialiser{"AllocateSmootherLockTable", AllocateSmootherLockTable},
+};
+
+struct ModuleListsState {
+  std::array<bool, kCapabilityFlagCount> capabilityFlags{};
+  uint32_t offscreenBudget = kOffscreenBudgetBytes;
+};
+
+ModuleListsState state;
 
 }  // namespace
 
 std::span<const ModuleReset> ModuleResetList() { return kModuleResets; }
+std::span<const ModuleInitialiser> ModuleInitialiserList() { return kModuleInitialisers; }
 
 void ResetModuleStates() {
   for (const ModuleReset& reset : kModuleResets) CallRoutine(reset.routine);
 }
 
 bool ClearCapabilityFlags() {
-  for (int flag = 1; flag < kCapabilityFlagCount; ++flag) capabilityFlags[flag] = false;
+  for (int flag = 1; flag < kCapabilityFlagCount; ++flag) {
+    state.capabilityFlags[static_cast<size_t>(flag)] = false;
+  }
   return true;
 }
 
 bool CapabilityFlag(int flag) {
   if (flag < 0 || flag >= kCapabilityFlagCount) return false;
-  return capabilityFlags[static_cast<size_t>(flag)];
+  return state.capabilityFlags[static_cast<size_t>(flag)];
 }
 
-bool InitRuntimeServices() {
-  offscreenBudget = kOffscreenBudgetBytes;
+bool CreateModuleAreas() {
+  // Each later group's builder fills its areas here as it is built: the block operation
+  // table, the floating palettes' slots, the summary-statistic tables.
+  return CreateBuiltinAreas() && CreateAreaGroup(AreaGroup::BlockOperations) &&
+         CreateAreaGroup(AreaGroup::PaletteSlots) && CreateAreaGroup(AreaGroup::SummaryTables);
+}
+
+bool CreateBuiltinAreas() {
+  if (!CreateAreaGroup(AreaGroup::Builtin)) return false;
+  ResetStringListBuilder();
+  ResetGlyphPoolCursors();
+  BuildBuiltinTables();
   return true;
 }
 
-uint32_t OffscreenMemoryBudget() { return offscreenBudget; }
-void SetOffscreenBudget(uint32_t bytes) { offscreenBudget = bytes; }
+// In this order: the colour table, the character maps, the text font, the symbol glyphs
+// and the string lists.
+void BuildBuiltinTables() {
+  BuildColourTable();
+  BuildCharacterMaps();
+  BuildTextFont();
+  BuildSymbolGlyphs();
+  BuildSymbolGlyphs8To12();
+  BuildSymbolGlyphs13To24();
+  BuildSymbolGlyphs25To61();
+  BuildSymbolGlyphs62To70();
+  BuildSymbolGlyphs71To88();
+  BuildSymbolGlyphs89To128();
+  BuildSymbolGlyphs129To162();
+  BuildSymbolGlyphs163To183();
+  BuildSymbolGlyphs184To211();
+  BuildSymbolGlyphs212To219();
+  BuildSymbolGlyphs220To262();
+  BuildStringLists0To36();
+  BuildStringLists37To90();
+}
+
+// The initialisers in their order, stopping at the first that fails; the others take
+// their places as their modules are built.
+bool InitRuntimeServices() {
+  state.offscreenBudget = kOffscreenBudgetBytes;
+  for (const ModuleInitialiser& initialiser : kModuleInitialisers) {
+    if (!CallRoutine(initialiser.routine)) return false;
+  }
+  return true;
+}
+
+uint32_t OffscreenMemoryBudget() { return state.offscreenBudget; }
+void SetOffscreenBudget(uint32_t bytes) { state.offscreenBudget = bytes; }
 
 }  // namespace korvel

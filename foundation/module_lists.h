@@ -14,12 +14,26 @@ struct ModuleReset {
   void (*routine)();
 };
 
-// The resets in the order ResetModuleStates runs them.
+struct ModuleInitialiser {
+  const char* name;
+  bool (*routine)();
+};
+
+// The resets in the order ResetModuleStates runs them, and the initialisers in the order
+// InitRuntimeServices runs them.
 std::span<const ModuleReset> ModuleResetList();
+std::span<const ModuleInitialiser> ModuleInitialiserList();
 
 void ResetModuleStates();
 bool ClearCapabilityFlags();
 bool CapabilityFlag(int flag);
+// The memory areas and the built-in tables, run by CreateAreaArena once the arena exists;
+// false when an area could not be carved.
+bool CreateModuleAreas();
+bool CreateBuiltinAreas();
+void BuildBuiltinTables();
+// The off-screen budget, then the initialisers; false at the first that fails, and the
+// ones after it do not run.
 bool InitRuntimeServices();
 
 uint32_t OffscreenMemoryBudget();

@@ -43,6 +43,7 @@ std::optional<Event> TakeEventOfKind(EventFilter filter) {
 }
 void PostEvent(const Event& event) { CurrentBackend().PostEvent(event); }
 uint32_t Milliseconds() { return CurrentBackend().Milliseconds(); }
+int64_t CalendarSeconds() { return CurrentBackend().CalendarSeconds(); }
 bool IsEscapeDown() { return CurrentBackend().IsEscapeDown(); }
 bool CaptureMouse() { return CurrentBackend().CaptureMouse(); }
 bool ReleaseMouseCapture() { return CurrentBackend().ReleaseMouseCapture(); }
@@ -53,5 +54,11 @@ MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& macRoman
 bool CreateMainWindow() { return CurrentBackend().CreateMainWindow(); }
 void DestroyMainWindow() { CurrentBackend().DestroyMainWindow(); }
 uint32_t CommonDialogError() { return CurrentBackend().CommonDialogError(); }
+std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) {
+  return CurrentBackend().RunOpenFileDialog(request);
+}
+std::optional<LocaleSeparators> UserLocaleSeparators() {
+  return CurrentBackend().UserLocaleSeparators();
+}
 
 }  // namespace korvel::os

@@ -1,10 +1,13 @@
 #pragma once
-// The interface every backend implements. The free functions of window.h and dialog.h
-// forward to the backend chosen at start-up; the headless one is in use until then.
+// The interface every backend implements. The free functions of window.h, dialog.h and
+// system.h forward to the backend chosen at start-up; the headless one is in use until then.
 
 #include <memory>
 #include <optional>
+#include <string>
 
+#include "os/dialog.h"
+#include "os/system.h"
 #include "os/window.h"
 
 namespace korvel::os {
@@ -17,6 +20,7 @@ class Backend {
   virtual std::optional<Event> TakeEventOfKind(EventFilter filter) = 0;
   virtual void PostEvent(const Event& event) = 0;
   virtual uint32_t Milliseconds() = 0;
+  virtual int64_t CalendarSeconds() = 0;
   virtual bool IsEscapeDown() = 0;
   virtual bool CaptureMouse() = 0;
   virtual bool ReleaseMouseCapture() = 0;
@@ -25,6 +29,10 @@ class Backend {
   virtual bool CreateMainWindow() = 0;
   virtual void DestroyMainWindow() = 0;
   virtual uint32_t CommonDialogError() = 0;
+  virtual std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) = 0;
+  virtual std::string ProgramFolder() = 0;
+  virtual bool OpenWithAssociatedProgram(const std::string& path) = 0;
+  virtual std::optional<LocaleSeparators> UserLocaleSeparators() = 0;
 };
 
 Backend& CurrentBackend();

@@ -1,15 +1,60 @@
 #pragma once
-// Facts about the process and its machine, the same for every backend.
+// Facts about the process and its machine, and the requests it makes of the desktop.
 
 #include <cstdint>
+#include <ctime>
+#include <optional>
 #include <string>
 
 namespace korvel::os {
 
-// The folder that holds the program, ending with '/'.
+// The folder that holds the program, ending with '/'. The headless backend can be pointed
+// at another folder.
 std::string ProgramFolder();
+// The folder of the running executable, ending with '/' ("./" when it cannot be found).
+std::string ExecutableFolder();
 // TEMP, else TMP, else TMPDIR, else "/tmp" (an empty variable counts as unset); ends with '/'.
 std::string TemporaryFolder();
 uint32_t ProcessId();
+// KORVEL_PREFERENCES_FOLDER, ending with '/', when it is set: the folder of the preferences
+// file in place of the one start-up would choose (tests give each run a folder of its own).
+std::string PreferencesFolderFromEnvironment();
+// True when the program may create files in the folder.
+bool IsWritableFolder(const std::string& folder);
+// The user's configuration folder: XDG_CONFIG_HOME when it is set to an absolute path, else
+// ".config" in the home folder; ends with '/'. Empty when there is no home folder either.
+std::string UserConfigFolder();
+// The local breakdown of a C time value in the system's time zone; false when it has none.
+bool LocalCalendarTime(int64_t seconds, std::tm* out);
+
+// The bytes free to an unprivileged user on the file system that holds the open file;
+// nullopt with errno set when the system cannot tell.
+std::optional<uint64_t> FreeDiskBytes(int fd);
+
+// Hands the path to the desktop's associated program ("open" verb), without waiting for it;
+// false with errno set when the request could not be started.
+bool OpenWithAssociatedProgram(const std::string& path);
+
+// Starts the program (searched on PATH) with the one argument, never through a shell, and
+// returns without waiting for it to end; no zombie is left behind. False with errno set
+// when the program could not be started.
+bool StartDetachedProgram(const std::string& program, const std::string& argument);
+
+// What the desktop backends answer for OpenWithAssociatedProgram on Linux.
+bool OpenWithXdgOpen(const std::string& path);
+
+// A locale's number separators as Mac Roman text; either may be empty or longer than one
+// character.
+struct LocaleSeparators {
+  std::string decimalSeparator;
+  std::string thousandsSeparator;
+};
+
+// The separators of the named locale ("" is the user's, from the environment), read
+// without touching the process locale; nothing when the system lacks the locale.
+std::optional<LocaleSeparators> SeparatorsOfLocale(const char* localeName);
+
+// The user's separators as the backend in use answers them.
+std::optional<LocaleSeparators> UserLocaleSeparators();
 
 }  // namespace korvel::os

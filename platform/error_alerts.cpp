@@ -4,9 +4,13 @@
 
 #include "action/interpreter.h"
 #include "analyses/model_iteration.h"
+#include "foundation/list_messages.h"
+#include "foundation/string_lists.h"
 #include "foundation/task_levels.h"
+#include "foundation/windows_text.h"
 #include "platform/event_queue.h"
 #include "platform/message_boxes.h"
+#include "platform/version_text.h"
 #include "plots/smoother_queue.h"
 #include "store/block_store.h"
 #include "store/document.h"
@@ -118,8 +122,27 @@ void ErrorCleanUp() {
   FlushSmootherQueue();
 }
 
+// Item 12 names the largest case count and the program. Item 20 (error 739) names its
+// subject with ^0 too, which can only be the program, so it gets the same version text.
 void ShowFileProblem(int item) {
-  ShowAlertWithHelp(ListedText(38, 14) + ListedText(38, item) + ListedText(70, 20), -1);
+  CountedString reason;
+  CountedString version;
+  VersionText(&version);
+  if (item == 12) {
+    CountedString largest;
+    CountedFromCString(&largest, "2147483647");
+    ComposeListMessage2(38, 12, largest, version, &reason);
+  } else if (item == 20) {
+    ComposeListMessage(38, 20, version, &reason);
+  } else {
+    CopyListString(&reason, 38, static_cast<int16_t>(item));
+  }
+  CountedString text;
+  CopyListString(&text, 38, 14);
+  AppendCountedString(&text, reason);
+  AppendListString(&text, 70, 20);
+  auto chars = CountedText(text);
+  ShowAlertWithHelp(std::string(chars.begin(), chars.end()), -1);
 }
 
 void ShowUnknownErrorAlert(ErrorCode code) {

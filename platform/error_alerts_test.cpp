@@ -34,25 +34,37 @@ class ErrorAlerts : public testing::Test {
 TEST_F(ErrorAlerts, EachCodeShowsItsAlert) {
   struct Case {
     ErrorCode code;
-    const char* text;  // "" for no message box
+    std::string text;  // "" for no message box
   };
-  // The texts name their string-list items until the lists are built.
+  const std::string because = "The operation could not be completed, because ";
   const Case cases[] = {
-      {702, "[list 32 item 17]"},
+      {702, "That command has not been implemented yet."},
       {701, ""},
       {716, ""},
       {742, ""},
-      {710, "[list 38 item 14][list 38 item 1][list 70 item 20]"},
-      {712, "[list 38 item 14][list 38 item 11][list 70 item 20]"},
-      {720, "[list 27 item 2] [list 27 item 3]"},
-      {723, "[list 27 item 2] [list 27 item 22]"},
-      {726, "[list 32 item 8]"},
-      {733, "[list 29 item 1] [list 29 item 4]"},
-      {737, "[list 43 item 1] [list 43 item 40]"},
-      {800, "[list 27 item 7]"},
-      {709, "[list 38 item 15]709"},
-      {999, "[list 38 item 15]999"},
-      {40000, "[list 38 item 15]-25536"},
+      {707, because + "no file is open."},
+      {710, because + "there was not enough memory."},
+      {712, because + "an internal inconsistency has been detected.  Some plots and analyses "
+                      "may not function.  Use Save As\xc9 to make a copy of this file, then "
+                      "Quit Korvel and restart.."},
+      {714, because + "Korvel\xa8 6.3.1 cannot have more than 2147483647 cases in a relation."},
+      {715, because + "the destination for this link has been thrown out."},
+      {739, because + "Korvel\xa8 6.3.1 cannot open icons of that type.."},
+      {744, because + "an error in case counts has been detected.  Please call Ostrel at."},
+      {720, "The selected icons did not include or contain any variables."},
+      {723, "The selected icons did not include or contain exactly one Y variable"},
+      {726, "I couldn't evaluate an expression because I don't know how to with arguments "
+            "of that type."},
+      {733, "You can\xd5t publish now: Those are already published."},
+      {737, "There has been an error handling that AppleEvent! No more data can be shared. "
+            "Please select fewer variables or stop sharing some other data."},
+      {738, "There has been an error handling that AppleEvent!"},
+      {752, "I couldn't finish reading the interchange data because it is damaged or in an "
+            "unknown format."},
+      {800, "ANOVA can work with no more than 32 factors (X-variables)."},
+      {709, "An unknown error occurred. ID = 709"},
+      {999, "An unknown error occurred. ID = 999"},
+      {40000, "An unknown error occurred. ID = -25536"},
   };
   for (const Case& c : cases) {
     headless().ClearMessageBoxLog();
@@ -76,17 +88,17 @@ TEST_F(ErrorAlerts, CancelOnlyBeeps) {
 TEST_F(ErrorAlerts, SystemErrorsShowTheirNumberSigned) {
   PostSystemError(5);
   ReportErrorTask();
-  EXPECT_EQ(LastText(), "[list 38 item 15]5");
+  EXPECT_EQ(LastText(), "An unknown error occurred. ID = 5");
   ClearLastErrorCode();
   PostUnknownSystemError();
   ReportErrorTask();
-  EXPECT_EQ(LastText(), "[list 38 item 15]-1");
+  EXPECT_EQ(LastText(), "An unknown error occurred. ID = -1");
 }
 
 TEST_F(ErrorAlerts, ListedErrorShowsTheRememberedItem) {
   RaiseListedError(2);
   ReportErrorTask();
-  EXPECT_EQ(LastText(), "[list 19 item 2]");
+  EXPECT_EQ(LastText(), "No icons were found.");
 }
 
 TEST_F(ErrorAlerts, TheSameErrorTwiceWithoutUserInputIsShownOnce) {
@@ -113,7 +125,8 @@ TEST_F(ErrorAlerts, TheSixthQuickErrorAsksWhetherToQuit) {
   EXPECT_EQ(questions(), 0);
   Report(701);  // 500 ticks after the first
   EXPECT_EQ(questions(), 1);
-  EXPECT_EQ(LastText(), "[list 70 item 31]");
+  EXPECT_EQ(LastText(),
+            "Korvel is having trouble with this file. Would you like to quit Korvel?");
   EXPECT_FALSE(GetTaskState().quitFlag);  // the default answer is No
 
   // Four more in the same run, then the eleventh asks again and is answered Yes.

@@ -1,6 +1,7 @@
 #include "platform/event_pump.h"
 
 #include "foundation/error_state.h"
+#include "foundation/file_specs.h"
 #include "foundation/task_levels.h"
 #include "os/window.h"
 #include "platform/cursors.h"
@@ -79,9 +80,9 @@ void DispatchWindowMessage() {
       shell.messageWaiting = false;
       FetchMessage();
       if (PollTaskPreemption()) return;
-    } else if (shell.openRequested) {
+    } else if (GetFileState().openRequested) {
       OpenRequestedDocument();
-      shell.openRequested = false;
+      DisposeCurrentDocumentSpec();
     } else {
       ClearTask(kDispatchLevel);
       // The window manager invalidates the windows that the pending area touches once it
@@ -94,11 +95,6 @@ void DispatchWindowMessage() {
       return;
     }
   }
-}
-
-void PostOpenRequest() {
-  MutableShellState().openRequested = true;
-  PostTask(kDispatchLevel);
 }
 
 void IdleUntilTaskPending() {

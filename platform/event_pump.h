@@ -10,7 +10,6 @@ void FetchMessage();
 void PollEvents();
 void PollEventsOncePerTick();
 void DispatchWindowMessage();
-void PostOpenRequest();
 void IdleUntilTaskPending();
 void RunIdleStep();
 void UpdateCursorForPointer();

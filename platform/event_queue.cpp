@@ -16,6 +16,8 @@ EventQueueState state;
 const EventQueueState& GetEventQueueState() { return state; }
 void ResetEventQueueState() { state = EventQueueState{}; }
 
+bool InitEventQueue() { return AllocEmptyMemHandle(&state.eventRecords); }
+
 bool PendingUpdatesWaiting() { return state.pendingUpdateEnd > state.firstPendingUpdate; }
 
 void ClearPendingUpdates() {

@@ -4,16 +4,21 @@
 
 #include <cstdint>
 
+#include "foundation/handles.h"
+
 namespace korvel {
 
 struct EventQueueState {
   uint32_t queuedRecords = 0;
   uint32_t firstPendingUpdate = 0;
   uint32_t pendingUpdateEnd = 0;
+  MemHandle eventRecords = kNoMemHandle;
 };
 
 const EventQueueState& GetEventQueueState();
 void ResetEventQueueState();
+// Start-up: the event records as an empty handle; false when it cannot be made.
+bool InitEventQueue();
 
 bool PendingUpdatesWaiting();
 void ClearPendingUpdates();

@@ -50,7 +50,6 @@ struct ShellState {
   uint32_t startTimeMs = 0;
   std::optional<os::Event> messageSlot;
   bool messageWaiting = false;
-  bool openRequested = false;
   // The client area the system asked to repaint, as its bounding rectangle.
   std::optional<PixelRect> pendingUpdateArea;
   uint16_t pumpCounter = 0;

@@ -14,6 +14,8 @@ SmootherQueueState state;
 
 const SmootherQueueState& GetSmootherQueueState() { return state; }
 void ResetCurrentSmoother() { state = SmootherQueueState{}; }
+
+bool AllocateSmootherLockTable() { return AllocEmptyMemHandle(&state.lockTable); }
 void FlushSmootherQueue() { state.queuedMessages = 0; }
 
 void DeliverSmootherMessages() {

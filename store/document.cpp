@@ -25,7 +25,7 @@ void QuitCommand() {
   if (CloseDocumentWithPrompt()) RequestQuit();
 }
 
-// Opening files comes with the file-system layer; until then a request is only consumed.
+// Opening files comes with the datafile layer; until then a request is only consumed.
 void OpenRequestedDocument() {}
 
 }  // namespace korvel

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "os/system.h"
+
 namespace korvel::os {
 
 HeadlessBackend::HeadlessBackend() { Reset(); }
@@ -15,6 +17,7 @@ void HeadlessBackend::Reset() {
   fetchCalls_ = 0;
   clockMs_ = 0;
   clockStepMs_ = 1;
+  calendarSeconds_ = 0;
   focused_ = true;
   escapeDown_ = false;
   beeps_ = 0;
@@ -24,6 +27,12 @@ void HeadlessBackend::Reset() {
   captured_ = false;
   windowExists_ = false;
   dialogError_ = 0;
+  openAnswers_.clear();
+  openRequests_.clear();
+  programFolder_ = ExecutableFolder();
+  associatedOpens_.clear();
+  associatedOpenFails_ = false;
+  localeSeparators_ = LocaleSeparators{".", ","};
 }
 
 void HeadlessBackend::QueueEvent(Event event) {
@@ -73,6 +82,8 @@ uint32_t HeadlessBackend::Milliseconds() {
   return clockMs_;
 }
 
+int64_t HeadlessBackend::CalendarSeconds() { return calendarSeconds_; }
+
 bool HeadlessBackend::IsEscapeDown() { return focused_ && escapeDown_; }
 
 bool HeadlessBackend::CaptureMouse() {
@@ -112,6 +123,37 @@ bool HeadlessBackend::CreateMainWindow() {
 void HeadlessBackend::DestroyMainWindow() { windowExists_ = false; }
 
 uint32_t HeadlessBackend::CommonDialogError() { return dialogError_; }
+
+std::optional<std::string> HeadlessBackend::RunOpenFileDialog(const OpenFileRequest& request) {
+  openRequests_.push_back(request);
+  OpenFileAnswer answer;
+  if (!openAnswers_.empty()) {
+    answer = std::move(openAnswers_.front());
+    openAnswers_.pop_front();
+  }
+  dialogError_ = answer.path ? 0 : answer.error;
+  return answer.path;
+}
+
+std::string HeadlessBackend::ProgramFolder() { return programFolder_; }
+
+void HeadlessBackend::SetProgramFolder(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder.push_back('/');
+  programFolder_ = std::move(folder);
+}
+
+bool HeadlessBackend::OpenWithAssociatedProgram(const std::string& path) {
+  associatedOpens_.push_back(path);
+  if (associatedOpenFails_) {
+    errno = ENOENT;
+    return false;
+  }
+  return true;
+}
+
+std::optional<LocaleSeparators> HeadlessBackend::UserLocaleSeparators() {
+  return localeSeparators_;
+}
 
 std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The backend without a display. Events come from a queue that tests and scripts fill, the
-// clock is a fake that only moves when told to (or by a fixed step at every read), and
-// message boxes are answered from a script and logged.
+// clock is a fake that only moves when told to (or by a fixed step at every read), message
+// boxes and the Open dialog are answered from a script and logged, and shell requests are
+// only recorded.
 
 #include <deque>
 #include <functional>
@@ -12,6 +13,13 @@
 #include "os/backend.h"
 
 namespace korvel::os {
+
+// A scripted answer of the Open dialog: a path, or nullopt with the dialog error (0: the
+// user cancelled).
+struct OpenFileAnswer {
+  std::optional<std::string> path;
+  uint32_t error = 0;
+};
 
 struct MessageBoxRecord {
   MessageBoxKind kind;
@@ -27,6 +35,7 @@ class HeadlessBackend final : public Backend {
   std::optional<Event> TakeEventOfKind(EventFilter filter) override;
   void PostEvent(const Event& event) override;
   uint32_t Milliseconds() override;
+  int64_t CalendarSeconds() override;
   bool IsEscapeDown() override;
   bool CaptureMouse() override;
   bool ReleaseMouseCapture() override;
@@ -35,6 +44,10 @@ class HeadlessBackend final : public Backend {
   bool CreateMainWindow() override;
   void DestroyMainWindow() override;
   uint32_t CommonDialogError() override;
+  std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) override;
+  std::string ProgramFolder() override;
+  bool OpenWithAssociatedProgram(const std::string& path) override;
+  std::optional<LocaleSeparators> UserLocaleSeparators() override;
 
   // Back to the state of a fresh backend.
   void Reset();
@@ -54,6 +67,8 @@ class HeadlessBackend final : public Backend {
   void SetClock(uint32_t ms) { clockMs_ = ms; }
   void SetClockStep(uint32_t ms) { clockStepMs_ = ms; }
   uint32_t PeekClock() const { return clockMs_; }
+  // The calendar clock stands still at the C time it is set to (0 at first).
+  void SetCalendarClock(int64_t seconds) { calendarSeconds_ = seconds; }
 
   // Keyboard focus and the Escape key.
   void SetFocus(bool focused) { focused_ = focused; }
@@ -73,6 +88,25 @@ class HeadlessBackend final : public Backend {
   bool MainWindowExists() const { return windowExists_; }
   void SetCommonDialogError(uint32_t error) { dialogError_ = error; }
 
+  // The Open dialog: answers are taken in order; without one the user cancels. Every
+  // request is logged.
+  void ScriptOpenFileAnswer(OpenFileAnswer answer) { openAnswers_.push_back(std::move(answer)); }
+  const std::vector<OpenFileRequest>& OpenFileDialogLog() const { return openRequests_; }
+
+  // The program folder, by default the executable's; a folder without a final '/' gets one.
+  void SetProgramFolder(std::string folder);
+
+  // Requests to open a path with its associated program are logged and answered true
+  // unless told otherwise.
+  const std::vector<std::string>& AssociatedOpenLog() const { return associatedOpens_; }
+  void SetAssociatedOpenFails(bool fails) { associatedOpenFails_ = fails; }
+
+  // The user locale's separators: "." and "," unless a test sets others (or none, for a
+  // locale the system lacks).
+  void SetLocaleSeparators(std::optional<LocaleSeparators> separators) {
+    localeSeparators_ = std::move(separators);
+  }
+
  private:
   std::deque<Event> queue_;
   std::function<void()> idleHook_;
@@ -80,6 +114,7 @@ class HeadlessBackend final : public Backend {
   int fetchCalls_ = 0;
   uint32_t clockMs_ = 0;
   uint32_t clockStepMs_ = 1;
+  int64_t calendarSeconds_ = 0;
   bool focused_ = true;
   bool escapeDown_ = false;
   int beeps_ = 0;
@@ -89,6 +124,12 @@ class HeadlessBackend final : public Backend {
   bool captured_ = false;
   bool windowExists_ = false;
   uint32_t dialogError_ = 0;
+  std::deque<OpenFileAnswer> openAnswers_;
+  std::vector<OpenFileRequest> openRequests_;
+  std::string programFolder_;
+  std::vector<std::string> associatedOpens_;
+  bool associatedOpenFails_ = false;
+  std::optional<LocaleSeparators> localeSeparators_;
 };
 
 std::unique_ptr<Backend> MakeHeadlessBackend();

@@ -1,0 +1,407 @@
+#include "foundation/byte_streams.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "foundation/error_state.h"
+#include "numeric/special_values.h"
+
+namespace korvel {
+
+static_assert(std::endian::native == std::endian::little,
+              "the writers store values as they lie in memory, which must be little-endian");
+
+namespace {
+
+constexpr int32_t kFirstVersionWithLongCounts = 24;
+constexpr int32_t kFirstVersionWithDoubleReals = 43;
+constexpr size_t kMaxTransfer = 8;
+
+StreamState state;
+
+// The bytes left between the file's own position and the end it had when it was bound:
+// readers move the file position themselves, so the read position cannot tell.
+bool FileBytesReallyLeft(uint64_t* left, int64_t* offset) {
+  if (!GetFilePosition(state.inputTarget, offset)) return false;
+  uint64_t at = static_cast<uint64_t>(*offset);
+  *left = *offset < 0 || at >= state.inputSize ? 0 : state.inputSize - at;
+  return true;
+}
+
+bool BytesReallyLeft(uint64_t* left, int64_t* offset) {
+  switch (state.readRoutine) {
+    case StreamRoutine::ReadSlotFromFile:
+      return FileBytesReallyLeft(left, offset);
+    case StreamRoutine::None:
+    case StreamRoutine::WriteSlotToFile:
+      break;
+  }
+  *left = 0;
+  return true;
+}
+
+// A transfer past the end reads nothing and leaves the file at its end, as a short read
+// would, so the reads after it fail too.
+bool RefuseShortRead(int64_t offset, uint64_t left) {
+  SetFilePosition(state.inputTarget, offset + static_cast<int64_t>(left));
+  PostUnknownSystemError();
+  return false;
+}
+
+bool ReadSlotFromFile(std::span<uint8_t> buffer) {
+  state.readPosition += buffer.size();
+  uint64_t left = 0;
+  int64_t offset = 0;
+  if (!FileBytesReallyLeft(&left, &offset)) return false;
+  if (buffer.size() > left) return RefuseShortRead(offset, left);
+  return ReadFileBytes(state.inputTarget, buffer);
+}
+
+bool WriteSlotToFile(std::span<const uint8_t> bytes) {
+  state.writePosition += bytes.size();
+  return WriteFileBytes(state.outputTarget, bytes);
+}
+
+// What is not read is zero, so a value that could not be read is 0 and copies write 0.
+bool CallReadRoutine(std::span<uint8_t> buffer) {
+  bool ok = false;
+  switch (state.readRoutine) {
+    case StreamRoutine::ReadSlotFromFile:
+      ok = ReadSlotFromFile(buffer);
+      break;
+    case StreamRoutine::None:
+    case StreamRoutine::WriteSlotToFile:
+      state.readPosition += buffer.size();
+      PostUnknownSystemError();
+      break;
+  }
+  if (!ok) std::fill(buffer.begin(), buffer.end(), uint8_t{0});
+  return ok;
+}
+
+bool CallWriteRoutine(std::span<const uint8_t> bytes) {
+  switch (state.writeRoutine) {
+    case StreamRoutine::WriteSlotToFile:
+      return WriteSlotToFile(bytes);
+    case StreamRoutine::None:
+    case StreamRoutine::ReadSlotFromFile:
+      break;
+  }
+  state.writePosition += bytes.size();
+  PostUnknownSystemError();
+  return false;
+}
+
+uint64_t PaddingTo(uint64_t position, uint64_t multiple) {
+  return (multiple - position % multiple) % multiple;
+}
+
+bool LittleEndianInput() { return state.byteOrder == kLittleEndianInput; }
+
+template <typename Value>
+bool ReadValue(Value* out) {
+  std::array<uint8_t, sizeof(Value)> bytes{};
+  bool ok = CallReadRoutine(bytes);
+  if (!LittleEndianInput()) std::reverse(bytes.begin(), bytes.end());
+  std::memcpy(out, bytes.data(), sizeof(Value));
+  return ok;
+}
+
+template <typename Value>
+bool WriteValue(Value value) {
+  std::array<uint8_t, sizeof(Value)> bytes{};
+  std::memcpy(bytes.data(), &value, sizeof(Value));
+  return CallWriteRoutine(bytes);
+}
+
+// The alignment of the typed reads: big-endian data was laid out on even positions only.
+void AlignForRead(uint64_t littleEndianMultiple) {
+  SkipStreamBytes(PaddingTo(state.readPosition, LittleEndianInput() ? littleEndianMultiple : 2));
+}
+
+// A failed read leaves 0, which the copy writes.
+template <typename Value>
+bool CopyValue(bool (*read)(Value*), bool (*write)(Value)) {
+  Value value{};
+  bool ok = read(&value);
+  return write(value) && ok;
+}
+
+// A 16-bit count before version 24, sign-extended.
+bool ReadCount(int32_t* out) {
+  if (state.inputVersion >= kFirstVersionWithLongCounts) return ReadStreamLong(out);
+  int16_t word = 0;
+  bool ok = ReadStreamWord(&word);
+  *out = word;
+  return ok;
+}
+
+}  // namespace
+
+const StreamState& GetStreamState() { return state; }
+void ResetStreamState() { state = StreamState{}; }
+void SetStreamByteOrder(int16_t byteOrder) { state.byteOrder = byteOrder; }
+void SetStreamInputVersion(int32_t version) { state.inputVersion = version; }
+
+bool ReadStreamRaw(std::span<uint8_t> buffer) { return CallReadRoutine(buffer); }
+bool WriteStreamRaw(std::span<const uint8_t> bytes) { return CallWriteRoutine(bytes); }
+
+// The same as dropping the bytes 8 at a time, without reading them: the position moves by
+// the count, and a skip past the end fails with the short-read error.
+void SkipStreamBytes(uint64_t count) {
+  if (count == 0) return;
+  if (state.readRoutine == StreamRoutine::ReadSlotFromFile) {
+    state.readPosition += count;
+    uint64_t left = 0;
+    int64_t offset = 0;
+    if (!FileBytesReallyLeft(&left, &offset)) return;
+    if (count > left) {
+      RefuseShortRead(offset, left);
+      return;
+    }
+    SetFilePosition(state.inputTarget, offset + static_cast<int64_t>(count));
+    return;
+  }
+  std::array<uint8_t, kMaxTransfer> dropped{};
+  while (count > 0) {
+    size_t n = static_cast<size_t>(std::min<uint64_t>(count, kMaxTransfer));
+    CallReadRoutine({dropped.data(), n});
+    count -= n;
+  }
+}
+
+bool PadStreamOutput(uint64_t count) {
+  static constexpr std::array<uint8_t, kMaxTransfer> kZeros{};
+  bool ok = true;
+  while (count > 0) {
+    size_t n = static_cast<size_t>(std::min<uint64_t>(count, kMaxTransfer));
+    ok = CallWriteRoutine({kZeros.data(), n}) && ok;
+    count -= n;
+  }
+  return ok;
+}
+
+void AlignStreamRead8() {
+  if (LittleEndianInput()) SkipStreamBytes(PaddingTo(state.readPosition, 8));
+}
+
+void AlignStreamRead4() { SkipStreamBytes(PaddingTo(state.readPosition, 4)); }
+
+bool AlignStreamWrite8() { return PadStreamOutput(PaddingTo(state.writePosition, 8)); }
+
+void AlignStreamBoth8() {
+  AlignStreamRead8();
+  AlignStreamWrite8();
+}
+
+void AlignStreamBoth4() {
+  if (LittleEndianInput()) AlignStreamRead4();
+  PadStreamOutput(PaddingTo(state.writePosition, 4));
+}
+
+int64_t StreamBytesLeft() {
+  return static_cast<int64_t>(state.inputSize) - static_cast<int64_t>(state.readPosition);
+}
+
+bool ReadStreamWordUnaligned(int16_t* out) { return ReadValue(out); }
+
+bool ReadStreamWord(int16_t* out) {
+  SkipStreamBytes(PaddingTo(state.readPosition, 2));
+  return ReadValue(out);
+}
+
+bool ReadStreamLongUnaligned(int32_t* out) { return ReadValue(out); }
+
+bool ReadStreamLong(int32_t* out) {
+  AlignForRead(4);
+  return ReadValue(out);
+}
+
+bool ReadStreamDoubleUnaligned(double* out) { return ReadValue(out); }
+
+bool ReadStreamDouble(double* out) {
+  AlignForRead(8);
+  return ReadValue(out);
+}
+
+bool ReadStreamExtended(double* out) {
+  SkipStreamBytes(PaddingTo(state.readPosition, 2));
+  std::array<uint8_t, kExtendedRealBytes> bytes{};
+  bool ok = CallReadRoutine(bytes);
+  ExtendedRealToDouble(out, bytes);
+  return ok;
+}
+
+bool ReadStreamReal(double* out) {
+  if (state.inputVersion < kFirstVersionWithDoubleReals) return ReadStreamExtended(out);
+  return ReadStreamDouble(out);
+}
+
+uint8_t ReadStreamByte() {
+  uint8_t value = 0;
+  CallReadRoutine({&value, 1});
+  return value;
+}
+
+uint8_t ReadByteValue() { return ReadStreamByte(); }
+
+int16_t ReadWordValue() {
+  int16_t value = 0;
+  return ReadStreamWord(&value) ? value : int16_t{0};
+}
+
+int16_t ReadWordValueAlias() { return ReadWordValue(); }
+
+int32_t ReadLongValue() {
+  int32_t value = 0;
+  return ReadStreamLong(&value) ? value : 0;
+}
+
+int32_t ReadLongAligned4() {
+  AlignStreamRead4();
+  return ReadLongValue();
+}
+
+int32_t ReadLongAligned4Alias() { return ReadLongAligned4(); }
+
+int32_t ReadCountValue() {
+  int32_t value = 0;
+  ReadCount(&value);
+  return value;
+}
+
+bool WriteStreamByte(uint8_t value) { return CallWriteRoutine({&value, 1}); }
+bool WriteStreamWordUnaligned(int16_t value) { return WriteValue(value); }
+bool WriteStreamLongUnaligned(int32_t value) { return WriteValue(value); }
+bool WriteStreamDoubleUnaligned(double value) { return WriteValue(value); }
+
+bool WriteStreamWord(int16_t value) {
+  bool padded = PadStreamOutput(PaddingTo(state.writePosition, 2));
+  return WriteValue(value) && padded;
+}
+
+bool WriteStreamLong(int32_t value) {
+  bool padded = PadStreamOutput(PaddingTo(state.writePosition, 4));
+  return WriteValue(value) && padded;
+}
+
+bool WriteStreamDouble(double value) {
+  bool padded = PadStreamOutput(PaddingTo(state.writePosition, 8));
+  return WriteValue(value) && padded;
+}
+
+bool CopyStreamByte() {
+  uint8_t value = 0;
+  bool read = CallReadRoutine({&value, 1});
+  return WriteStreamByte(value) && read;
+}
+
+bool CopyStreamWord() { return CopyValue(ReadStreamWord, WriteStreamWord); }
+bool CopyStreamLong() { return CopyValue(ReadStreamLong, WriteStreamLong); }
+
+bool CopyStreamBytes(uint64_t count) {
+  std::array<uint8_t, kMaxTransfer> bytes{};
+  bool ok = true;
+  while (count > 0) {
+    size_t n = static_cast<size_t>(std::min<uint64_t>(count, kMaxTransfer));
+    ok = CallReadRoutine({bytes.data(), n}) && ok;
+    ok = CallWriteRoutine({bytes.data(), n}) && ok;
+    count -= n;
+  }
+  return ok;
+}
+
+bool CopyStreamRect() {
+  bool ok = true;
+  for (int side = 0; side < 4; ++side) ok = CopyStreamWord() && ok;
+  return ok;
+}
+
+bool CopyStreamCount() { return CopyValue(ReadCount, WriteStreamLong); }
+bool CopyStreamReal() { return CopyValue(ReadStreamReal, WriteStreamDouble); }
+bool CopyStreamExtended() { return CopyValue(ReadStreamExtended, WriteStreamDoubleUnaligned); }
+bool CopyStreamDouble() { return CopyValue(ReadStreamDouble, WriteStreamDouble); }
+
+bool CopyStreamDoubleUnaligned() {
+  return CopyValue(ReadStreamDoubleUnaligned, WriteStreamDoubleUnaligned);
+}
+
+bool ReadStreamBlockHandle(MemHandle* out) {
+  AlignStreamRead4();
+  int32_t length = 0;
+  if (!ReadStreamLong(&length)) return false;
+  if (length < 0) {
+    PostUnknownSystemError();
+    return false;
+  }
+  // A damaged length: nothing is allocated for bytes that are not there.
+  uint64_t left = 0;
+  int64_t offset = 0;
+  if (!BytesReallyLeft(&left, &offset)) return false;
+  if (static_cast<uint64_t>(length) > left) {
+    state.readPosition += static_cast<uint64_t>(length);
+    if (state.readRoutine == StreamRoutine::ReadSlotFromFile) return RefuseShortRead(offset, left);
+    PostUnknownSystemError();
+    return false;
+  }
+  MemHandle handle = kNoMemHandle;
+  if (!AllocMemHandle(length, &handle)) return false;
+  if (!CallReadRoutine(MemHandleBytes(handle))) {
+    FreeMemHandle(handle);
+    return false;
+  }
+  *out = handle;
+  return true;
+}
+
+void SkipStreamBlock() {
+  AlignStreamRead4();
+  int32_t length = 0;
+  if (!ReadStreamLong(&length)) return;
+  if (length < 0) {
+    PostUnknownSystemError();
+    return;
+  }
+  SkipStreamBytes(static_cast<uint64_t>(length));
+}
+
+namespace detail {
+
+void RunReaderOnFileCall(void* context, StreamCall call, FileHandle file) {
+  int64_t length = 0;
+  if (!GetFileLength(file, &length)) return;
+  StreamRoutine savedRoutine = state.readRoutine;
+  uint64_t savedSize = state.inputSize;
+  int32_t savedTarget = state.inputTarget;
+  uint64_t savedPosition = state.readPosition;
+  state.inputSize = static_cast<uint64_t>(length);
+  state.readPosition = 0;
+  state.inputTarget = file;
+  state.readRoutine = StreamRoutine::ReadSlotFromFile;
+  call(context);
+  state.readRoutine = savedRoutine;
+  state.inputSize = savedSize;
+  state.inputTarget = savedTarget;
+  state.readPosition = savedPosition;
+}
+
+void RunWriterOnFileCall(void* context, StreamCall call, FileHandle file) {
+  StreamRoutine savedRoutine = state.writeRoutine;
+  uint64_t savedPosition = state.writePosition;
+  FileHandle savedTarget = state.outputTarget;
+  uint64_t savedSize = state.outputSize;
+  state.writePosition = 0;
+  state.outputTarget = file;
+  state.writeRoutine = StreamRoutine::WriteSlotToFile;
+  call(context);
+  state.writeRoutine = savedRoutine;
+  state.writePosition = savedPosition;
+  state.outputTarget = savedTarget;
+  state.outputSize = savedSize;
+}
+
+}  // namespace detail
+
+}  // namespace korvel

@@ -1,0 +1,141 @@
+#pragma once
+// The program's one input stream and one output stream. Each is bound, for the run of one
+// reader or writer routine, to an open file (and, with the block store, to a block). Typed
+// readers follow the input's byte order and data version and align relative to the
+// position since binding; writers always write little-endian with zero padding.
+//
+// A stream never reads past the real end of its input: a read that asks for more than is
+// left fails with the short-read error (65535) before anything is read or allocated.
+
+#include <cstdint>
+#include <span>
+
+#include "foundation/file_system.h"
+#include "foundation/handles.h"
+
+namespace korvel {
+
+// What a bound stream reads from or writes to.
+enum class StreamRoutine : uint8_t { None, ReadSlotFromFile, WriteSlotToFile };
+
+inline constexpr int16_t kBigEndianInput = 0;
+inline constexpr int16_t kLittleEndianInput = 1;
+
+struct StreamState {
+  int32_t inputVersion = 0;  // set by the format's reader before version-dependent reads
+  uint64_t readPosition = 0;  // bytes consumed since the input was bound
+  int16_t byteOrder = kBigEndianInput;  // set by the format's reader
+  uint64_t inputSize = 0;
+  uint64_t writePosition = 0;  // bytes written since the output was bound
+  FileHandle outputTarget = kNoFile;
+  uint64_t outputSize = 0;  // capacity of a block-bound output
+  StreamRoutine readRoutine = StreamRoutine::None;
+  StreamRoutine writeRoutine = StreamRoutine::None;
+  int32_t inputTarget = kNoFile;  // the bound file (or block id)
+};
+
+const StreamState& GetStreamState();
+void ResetStreamState();
+void SetStreamByteOrder(int16_t byteOrder);
+void SetStreamInputVersion(int32_t version);
+
+// Raw transfers through the bound routine. The position advances by the count whether or
+// not the transfer succeeds.
+bool ReadStreamRaw(std::span<uint8_t> buffer);
+bool WriteStreamRaw(std::span<const uint8_t> bytes);
+// Drops count input bytes; a failure is posted but not answered.
+void SkipStreamBytes(uint64_t count);
+bool PadStreamOutput(uint64_t count);
+void AlignStreamRead8();  // little-endian input only
+void AlignStreamRead4();  // whatever the byte order
+bool AlignStreamWrite8();
+void AlignStreamBoth8();
+void AlignStreamBoth4();  // input (little-endian only) and output to a multiple of 4
+// Input size minus read position.
+int64_t StreamBytesLeft();
+
+// Typed readers. Byte order 1 reads as stored; any other reverses each value's bytes.
+bool ReadStreamWordUnaligned(int16_t* out);
+bool ReadStreamWord(int16_t* out);    // at an even position
+bool ReadStreamLongUnaligned(int32_t* out);
+bool ReadStreamLong(int32_t* out);    // big-endian: even position; else a multiple of 4
+bool ReadStreamDoubleUnaligned(double* out);
+bool ReadStreamDouble(double* out);   // big-endian: even position; else a multiple of 8
+// A 10-byte big-endian extended real in every byte order, at an even position.
+bool ReadStreamExtended(double* out);
+// Version below 43: ReadStreamExtended; 43 or more: ReadStreamDouble.
+bool ReadStreamReal(double* out);
+
+// Value readers: the value, or 0 when the read failed.
+uint8_t ReadStreamByte();
+uint8_t ReadByteValue();
+int16_t ReadWordValue();
+int16_t ReadWordValueAlias();
+int32_t ReadLongValue();
+int32_t ReadLongAligned4();  // skips to a multiple of 4 whatever the byte order first
+int32_t ReadLongAligned4Alias();
+// Version below 24: a 16-bit word, sign-extended; 24 or more: a 32-bit long.
+int32_t ReadCountValue();
+
+// Writers, little-endian; the aligned ones pad with zero bytes first.
+bool WriteStreamByte(uint8_t value);
+bool WriteStreamWordUnaligned(int16_t value);
+bool WriteStreamLongUnaligned(int32_t value);
+bool WriteStreamDoubleUnaligned(double value);
+bool WriteStreamWord(int16_t value);    // even
+bool WriteStreamLong(int32_t value);    // multiple of 4
+bool WriteStreamDouble(double value);   // multiple of 8
+
+// Copies: read in the input's form, write in the output's. A value that could not be read
+// is written as 0. True when both the read and the write succeeded.
+bool CopyStreamByte();
+bool CopyStreamWord();
+bool CopyStreamLong();
+bool CopyStreamBytes(uint64_t count);
+bool CopyStreamRect();
+bool CopyStreamCount();
+bool CopyStreamReal();
+bool CopyStreamExtended();
+bool CopyStreamDouble();
+bool CopyStreamDoubleUnaligned();
+
+// A stored block: at a multiple of 4, a 32-bit length (ReadStreamLong), then its bytes.
+// ReadStreamBlockHandle reads them into a new handle; a negative length, or one longer than
+// what is left of the input, fails with the short-read error before anything is allocated,
+// and no handle is left behind on any failure.
+bool ReadStreamBlockHandle(MemHandle* out);
+void SkipStreamBlock();
+
+namespace detail {
+using StreamCall = void (*)(void* context);
+void RunReaderOnFileCall(void* context, StreamCall call, FileHandle file);
+void RunWriterOnFileCall(void* context, StreamCall call, FileHandle file);
+
+template <typename Argument>
+struct StreamRun {
+  Argument argument;
+  void (*routine)(Argument);
+  static void Call(void* context) {
+    auto* run = static_cast<StreamRun*>(context);
+    run->routine(run->argument);
+  }
+};
+}  // namespace detail
+
+// Binds the input to the open file (its length is the input size; when that cannot be
+// found the error is posted and the reader does not run), runs reader(argument) from
+// position 0, and restores the previous binding. Byte order and version are left alone.
+template <typename Argument>
+void RunReaderOnFile(Argument argument, void (*reader)(Argument), FileHandle file) {
+  detail::StreamRun<Argument> run{argument, reader};
+  detail::RunReaderOnFileCall(&run, &detail::StreamRun<Argument>::Call, file);
+}
+
+// Binds the output to the open file at position 0, runs writer(argument), restores.
+template <typename Argument>
+void RunWriterOnFile(Argument argument, void (*writer)(Argument), FileHandle file) {
+  detail::StreamRun<Argument> run{argument, writer};
+  detail::RunWriterOnFileCall(&run, &detail::StreamRun<Argument>::Call, file);
+}
+
+}  // namespace korvel

@@ -1,0 +1,111 @@
+#include "foundation/module_lists.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "action/interpreter.h"
+#include "foundation/error_state.h"
+#include "foundation/handles.h"
+#include "foundation/task_levels.h"
+#include "platform/event_queue.h"
+#include "plots/smoother_queue.h"
+
+namespace korvel {
+namespace {
+
+// The start-up order of the module resets (1 to 36) and of the initialisers (1 to 10), by
+// the names of the routines; a module that is built later joins its list at its number.
+const std::map<std::string, int>& ResetOrder() {
+  static const std::map<std::string, int> order = {
+      {"ResetAreaArena", 1},          {"ResetFileState", 2},
+      {"ResetPreferences", 3},        {"ResetTasks", 4},
+      {"ResetErrorState", 5},         {"ResetGraphicsState", 6},
+      {"ResetCursorState", 7},        {"ResetAlertState", 8},
+      {"ResetDialogState", 9},        {"ResetInverseDisplay", 10},
+      {"ResetWindowManagerState", 11}, {"ResetPrintingState", 12},
+      {"ResetPaletteWindowsState", 13}, {"ResetTextEngineState", 22},
+      {"ResetEditState", 22},
+      // The random generators' state, which start-up only zeroes, beside the random-data
+      // command's.
+      {"ResetRandomGeneratorState", 16},
+      {"CancelModelIteration", 24},   {"ResetCurrentSmoother", 25},
+      {"ResetBlockStoreState", 26},   {"ResetPopupMenuState", 27},
+      {"ResetSpecialCommand", 29},    {"ResetInterpreterStacks", 32},
+      {"ResetEventQueueState", 33},   {"ResetDocumentState", 34},
+  };
+  return order;
+}
+
+const std::map<std::string, int>& InitialiserOrder() {
+  static const std::map<std::string, int> order = {
+      {"AllocateInterpreterStacks", 3}, {"InitFrameBuffer", 4},
+      {"InitEventQueue", 5},            {"InitTextEngine", 6},
+      {"AllocateSmootherLockTable", 10},
+  };
+  return order;
+}
+
+TEST(ModuleLists, ResetsRunInTheStartUpOrder) {
+  int last = 0;
+  for (const ModuleReset& reset : ModuleResetList()) {
+    // The shell's, the byte streams' and the locale separators' resets are not numbered
+    // modules of the order.
+    std::string name = reset.name;
+    if (name == "ResetShellState" || name == "ResetStreamState" ||
+        name == "ResetLocaleSeparators") {
+      continue;
+    }
+    const auto found = ResetOrder().find(reset.name);
+    ASSERT_NE(found, ResetOrder().end()) << reset.name << " has no place in the order";
+    // Several resets can share a module's place (text editing and its edit state).
+    EXPECT_GE(found->second, last) << reset.name << " runs out of order";
+    last = found->second;
+  }
+}
+
+TEST(ModuleLists, InitialisersRunInTheStartUpOrder) {
+  int last = 0;
+  for (const ModuleInitialiser& initialiser : ModuleInitialiserList()) {
+    const auto found = InitialiserOrder().find(initialiser.name);
+    ASSERT_NE(found, InitialiserOrder().end()) << initialiser.name << " has no place";
+    EXPECT_GT(found->second, last) << initialiser.name << " runs out of order";
+    last = found->second;
+  }
+}
+
+TEST(ModuleLists, AfterTheListsNothingIsPendingAndEveryHandleExists) {
+  ResetModuleStates();
+  ASSERT_TRUE(ClearCapabilityFlags());
+  SetOffscreenBudget(5);
+  ASSERT_TRUE(InitRuntimeServices());
+  EXPECT_TRUE(NoTaskPending());
+  EXPECT_FALSE(ErrorPending());
+  for (int flag = 0; flag < 10; ++flag) EXPECT_FALSE(CapabilityFlag(flag)) << flag;
+  EXPECT_EQ(OffscreenMemoryBudget(), 8388608u);
+  EXPECT_NE(GetInterpreterState().stateStack, kNoMemHandle);
+  EXPECT_NE(GetInterpreterState().valueStack, kNoMemHandle);
+  EXPECT_NE(GetInterpreterState().nodeStack, kNoMemHandle);
+  EXPECT_NE(GetEventQueueState().eventRecords, kNoMemHandle);
+  EXPECT_NE(GetSmootherQueueState().lockTable, kNoMemHandle);
+  EXPECT_EQ(MemHandleSize(GetEventQueueState().eventRecords), 0);
+}
+
+// The interpreter's three handles are made, the event queue's allocation fails: the lists
+// answer false and the smoothers' initialiser, which comes later, never runs.
+TEST(ModuleLists, AFailingInitialiserStopsTheOnesAfterIt) {
+  ResetHandleTable();
+  ResetModuleStates();
+  ClearCapabilityFlags();
+  FailAllocationsAfter(3);
+  EXPECT_FALSE(InitRuntimeServices());
+  ClearAllocationFailures();
+  EXPECT_NE(GetInterpreterState().nodeStack, kNoMemHandle);
+  EXPECT_EQ(GetEventQueueState().eventRecords, kNoMemHandle);
+  EXPECT_EQ(GetSmootherQueueState().lockTable, kNoMemHandle);
+  EXPECT_EQ(LiveMemHandleCount(), 3);
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,124 @@
+#include "os/system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "os/headless/headless.h"
+#include "testing/scratch_folder.h"
+
+namespace korvel::os {
+namespace {
+
+bool WaitForPath(const std::string& path) {
+  for (int i = 0; i < 1000; ++i) {
+    if (std::filesystem::exists(path)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(StartDetachedProgram, PassesThePathAsOneArgumentWithoutAShell) {
+  ScratchFolderForTest folder;
+  // Blanks, a semicolon and a command substitution would all act in a shell.
+  std::string name = "a b;touch x$(touch y)";
+  ASSERT_TRUE(StartDetachedProgram("touch", folder.PathOf(name)));
+  EXPECT_TRUE(WaitForPath(folder.PathOf(name)));
+  EXPECT_FALSE(std::filesystem::exists(folder.PathOf("x")));
+  EXPECT_FALSE(std::filesystem::exists("y"));
+  EXPECT_FALSE(std::filesystem::exists(folder.PathOf("b")));
+}
+
+TEST(StartDetachedProgram, ReturnsWhileTheProgramRunsAndLeavesNoChildBehind) {
+  ScratchFolderForTest folder;
+  std::string fifo = folder.PathOf("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // cat blocks on the fifo until we open it: had the start waited for cat, it would hang.
+  ASSERT_TRUE(StartDetachedProgram("cat", fifo));
+  errno = 0;
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+  int writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  close(writer);
+}
+
+TEST(StartDetachedProgram, AMissingProgramIsReportedWithItsErrno) {
+  errno = 0;
+  EXPECT_FALSE(StartDetachedProgram("korvel-no-such-program", "/tmp"));
+  EXPECT_EQ(errno, ENOENT);
+  errno = 0;
+  EXPECT_FALSE(StartDetachedProgram("/nonexistent/korvel-program", "/tmp"));
+  EXPECT_EQ(errno, ENOENT);
+}
+
+TEST(FreeDiskBytes, AnswersForAnOpenFileAndFailsForABadOne) {
+  ScratchFolderForTest folder;
+  int fd = open(folder.Make("f", std::string("x")).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(FreeDiskBytes(fd).has_value());
+  close(fd);
+  errno = 0;
+  EXPECT_FALSE(FreeDiskBytes(fd).has_value());
+  EXPECT_EQ(errno, EBADF);
+}
+
+TEST(TemporaryFolder, TakesTheFirstSetVariableAndEndsWithASlash) {
+  struct Case {
+    const char* temp;
+    const char* tmp;
+    const char* tmpdir;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/t1", "/t2", "/t3", "/t1/"},
+      {nullptr, "/t2/", "/t3", "/t2/"},
+      {"", "", "/t3", "/t3/"},
+      {nullptr, nullptr, "", "/tmp/"},
+  };
+  for (const Case& c : cases) {
+    EnvironmentVariableForTest temp("TEMP", c.temp);
+    EnvironmentVariableForTest tmp("TMP", c.tmp);
+    EnvironmentVariableForTest tmpdir("TMPDIR", c.tmpdir);
+    EXPECT_EQ(TemporaryFolder(), c.expected);
+  }
+}
+
+TEST(HeadlessProgramFolder, IsTheExecutablesUntilSetAndAlwaysEndsWithASlash) {
+  EXPECT_EQ(ProgramFolder(), ExecutableFolder());
+  Headless().SetProgramFolder("/opt/korvel");
+  EXPECT_EQ(ProgramFolder(), "/opt/korvel/");
+}
+
+TEST(LocaleSeparators, TheCLocaleHasAPointAndNoThousandsSeparator) {
+  for (const char* name : {"C", "POSIX", "C.UTF-8"}) {
+    auto separators = SeparatorsOfLocale(name);
+    ASSERT_TRUE(separators.has_value()) << name;
+    EXPECT_EQ(separators->decimalSeparator, ".") << name;
+    EXPECT_EQ(separators->thousandsSeparator, "") << name;
+  }
+}
+
+TEST(LocaleSeparators, ALocaleTheSystemLacksGivesNothing) {
+  EXPECT_FALSE(SeparatorsOfLocale("xx_NOWHERE.UTF-8").has_value());
+}
+
+TEST(LocaleSeparators, ReadingThemLeavesTheProcessLocaleAlone) {
+  std::string before = std::setlocale(LC_ALL, nullptr);
+  SeparatorsOfLocale("");
+  SeparatorsOfLocale("C.UTF-8");
+  EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
+}
+
+}  // namespace
+}  // namespace korvel::os

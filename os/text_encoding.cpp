@@ -1,0 +1,178 @@
+#include "os/text_encoding.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "foundation/character_maps.h"
+#include "foundation/windows_text.h"
+
+namespace korvel::os {
+
+namespace {
+
+constexpr char32_t kByteOrderMark = 0xFEFF;
+
+// The Unicode character of each Mac Roman code 128-255 (219 the currency sign, 240 the
+// private-use character U+F8FF); codes below 128 are ASCII.
+constexpr std::array<char32_t, 128> kMacRomanHigh = {
+    0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1,  // 128
+    0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5, 0x00E7, 0x00E9, 0x00E8,  // 136
+    0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3,  // 144
+    0x00F2, 0x00F4, 0x00F6, 0x00F5, 0x00FA, 0x00F9, 0x00FB, 0x00FC,  // 152
+    0x2020, 0x00B0, 0x00A2, 0x00A3, 0x00A7, 0x2022, 0x00B6, 0x00DF,  // 160
+    0x00AE, 0x00A9, 0x2122, 0x00B4, 0x00A8, 0x2260, 0x00C6, 0x00D8,  // 168
+    0x221E, 0x00B1, 0x2264, 0x2265, 0x00A5, 0x00B5, 0x2202, 0x2211,  // 176
+    0x220F, 0x03C0, 0x222B, 0x00AA, 0x00BA, 0x03A9, 0x00E6, 0x00F8,  // 184
+    0x00BF, 0x00A1, 0x00AC, 0x221A, 0x0192, 0x2248, 0x2206, 0x00AB,  // 192
+    0x00BB, 0x2026, 0x00A0, 0x00C0, 0x00C3, 0x00D5, 0x0152, 0x0153,  // 200
+    0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0x00F7, 0x25CA,  // 208
+    0x00FF, 0x0178, 0x2044, 0x00A4, 0x2039, 0x203A, 0xFB01, 0xFB02,  // 216
+    0x2021, 0x00B7, 0x201A, 0x201E, 0x2030, 0x00C2, 0x00CA, 0x00C1,  // 224
+    0x00CB, 0x00C8, 0x00CD, 0x00CE, 0x00CF, 0x00CC, 0x00D3, 0x00D4,  // 232
+    0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9, 0x0131, 0x02C6, 0x02DC,  // 240
+    0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,  // 248
+};
+
+struct CharacterCode {
+  char32_t character;
+  uint8_t code;
+};
+
+// The upper half sorted by character, for the way in.
+constexpr std::array<CharacterCode, 128> kByCharacter = [] {
+  std::array<CharacterCode, 128> pairs{};
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    pairs[i] = {kMacRomanHigh[i], static_cast<uint8_t>(128 + i)};
+  }
+  for (size_t i = 1; i < pairs.size(); ++i) {
+    for (size_t j = i; j > 0 && pairs[j].character < pairs[j - 1].character; --j) {
+      std::swap(pairs[j], pairs[j - 1]);
+    }
+  }
+  return pairs;
+}();
+
+// Every character of Mac Roman lies below U+10000.
+void AppendUtf8(char32_t character, std::string* out) {
+  if (character < 0x80) {
+    out->push_back(static_cast<char>(character));
+  } else if (character < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (character >> 6)));
+    out->push_back(static_cast<char>(0x80 | (character & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xE0 | (character >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (character & 0x3F)));
+  }
+}
+
+// Decodes the character starting at text[at]; false for anything but the shortest form of
+// a scalar value.
+bool DecodeUtf8(std::string_view text, size_t at, char32_t* character, size_t* length) {
+  const auto lead = static_cast<uint8_t>(text[at]);
+  size_t count = 0;
+  char32_t value = 0;
+  char32_t minimum = 0;
+  if (lead < 0x80) {
+    *character = lead;
+    *length = 1;
+    return true;
+  } else if ((lead & 0xE0) == 0xC0) {
+    count = 2, value = lead & 0x1Fu, minimum = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    count = 3, value = lead & 0x0Fu, minimum = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    count = 4, value = lead & 0x07u, minimum = 0x10000;
+  } else {
+    return false;
+  }
+  if (at + count > text.size()) return false;
+  for (size_t i = 1; i < count; ++i) {
+    const auto next = static_cast<uint8_t>(text[at + i]);
+    if ((next & 0xC0) != 0x80) return false;
+    value = (value << 6) | (next & 0x3Fu);
+  }
+  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+  *character = value;
+  *length = count;
+  return true;
+}
+
+std::vector<uint8_t> CollapsedLineEnds(const std::vector<uint8_t>& text) {
+  // The conversion stops 4 bytes before its capacity: give it that much more.
+  std::vector<uint8_t> out(text.size() + 4);
+  int32_t written = 0;
+  int32_t consumed = 0;
+  CollapseLineEnds(out, text, static_cast<int32_t>(out.size()),
+                   static_cast<int32_t>(text.size()), &written, &consumed);
+  out.resize(static_cast<size_t>(written));
+  return out;
+}
+
+}  // namespace
+
+char32_t MacRomanToUnicode(uint8_t code) {
+  return code < 128 ? char32_t{code} : kMacRomanHigh[code - 128u];
+}
+
+bool UnicodeToMacRoman(char32_t character, uint8_t* code) {
+  if (character < 128) {
+    *code = static_cast<uint8_t>(character);
+    return true;
+  }
+  const auto* found = std::lower_bound(
+      kByCharacter.begin(), kByCharacter.end(), character,
+      [](const CharacterCode& pair, char32_t wanted) { return pair.character < wanted; });
+  if (found == kByCharacter.end() || found->character != character) return false;
+  *code = found->code;
+  return true;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  char32_t character = 0;
+  size_t length = 0;
+  for (size_t at = 0; at < text.size(); at += length) {
+    if (!DecodeUtf8(text, at, &character, &length)) return false;
+  }
+  return true;
+}
+
+std::string MacRomanToUtf8(std::span<const uint8_t> text) {
+  std::string out;
+  out.reserve(text.size());
+  for (uint8_t code : text) {
+    AppendUtf8(code == kCarriageReturn ? char32_t{kLineFeed} : MacRomanToUnicode(code), &out);
+  }
+  return out;
+}
+
+std::string CountedToUtf8(const CountedString& string) {
+  return MacRomanToUtf8(CountedText(string));
+}
+
+std::vector<uint8_t> Utf8ToMacRoman(std::string_view text) {
+  std::vector<uint8_t> codes;
+  codes.reserve(text.size());
+  if (IsValidUtf8(text)) {
+    char32_t character = 0;
+    size_t length = 0;
+    for (size_t at = 0; at < text.size(); at += length) {
+      DecodeUtf8(text, at, &character, &length);
+      if (at == 0 && character == kByteOrderMark) continue;
+      uint8_t code = kUnmappableCharacter;
+      UnicodeToMacRoman(character, &code);
+      codes.push_back(code);
+    }
+  } else {
+    codes.assign(text.begin(), text.end());
+    WindowsToMacRoman(codes);
+  }
+  return CollapsedLineEnds(codes);
+}
+
+void CountedFromUtf8(std::string_view text, CountedString* destination) {
+  CountedFromBytes(Utf8ToMacRoman(text), destination);
+}
+
+}  // namespace korvel::os

@@ -1,0 +1,33 @@
+#pragma once
+// Text across the os boundary: inside the program it is Mac Roman with CR line ends,
+// outside it is UTF-8 with LF. The standard Mac Roman to Unicode table maps every one of
+// the 256 codes to a distinct character, so inside text survives the trip out and back;
+// an outside character that Mac Roman lacks comes in as '?'. Outside text that is not
+// valid UTF-8 is read as Windows-1252 through the program's character maps.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/counted_strings.h"
+
+namespace korvel::os {
+
+inline constexpr uint8_t kUnmappableCharacter = '?';
+
+char32_t MacRomanToUnicode(uint8_t code);
+// False when Mac Roman has no code for the character.
+bool UnicodeToMacRoman(char32_t character, uint8_t* code);
+bool IsValidUtf8(std::string_view text);
+
+// CR becomes LF; every other byte its character.
+std::string MacRomanToUtf8(std::span<const uint8_t> text);
+std::string CountedToUtf8(const CountedString& string);
+// CR LF, a lone CR and a lone LF become CR; a leading byte-order mark is dropped.
+std::vector<uint8_t> Utf8ToMacRoman(std::string_view text);
+// The same, cut at 255 Mac Roman bytes.
+void CountedFromUtf8(std::string_view text, CountedString* destination);
+
+}  // namespace korvel::os

@@ -1,0 +1,25 @@
+#include "platform/version_text.h"
+
+#include "foundation/number_text.h"
+#include "foundation/string_lists.h"
+
+namespace korvel {
+
+void VersionText(CountedString* destination) {
+  CopyListString(destination, 11, 1);
+  AppendListString(destination, 81, 3);
+  AppendInteger(destination, kVersionMajor);
+  AppendListString(destination, 81, 4);
+  AppendInteger(destination, kVersionMinor);
+  AppendListString(destination, 81, 4);
+  AppendInteger(destination, kVersionRevision);
+  AppendListString(destination, 81, 6);
+}
+
+void VersionTextWithPlatform(CountedString* destination) {
+  VersionText(destination);
+  AppendListString(destination, 81, 19);
+  AppendListString(destination, 81, 32);
+}
+
+}  // namespace korvel

@@ -1,0 +1,38 @@
+#include "testing/glyph_ink.h"
+
+#include <algorithm>
+
+#include "foundation/glyph_store.h"
+
+namespace korvel {
+
+std::set<GlyphPoint> SymbolGlyphInk(int32_t number) {
+  std::set<GlyphPoint> ink;
+  const uint8_t* glyph = GlyphAddress(number);
+  if (glyph == nullptr) return ink;
+  const GlyphHeader header = ReadGlyphHeader(glyph);
+  const int32_t width = header.right - header.left;
+  const int32_t rowBytes = GlyphRowBytes(width);
+  for (int32_t row = 0; row < header.bottom - header.top; ++row) {
+    for (int32_t column = 0; column < width; ++column) {
+      const uint8_t byte = glyph[4 + row * rowBytes + column / 8];
+      if ((byte & (0x80 >> (column % 8))) != 0) {
+        ink.insert({header.left + column, header.top + row});
+      }
+    }
+  }
+  return ink;
+}
+
+bool SymbolInkInside(int32_t number, int32_t top, int32_t left, int32_t bottom, int32_t right,
+                     int32_t dh, int32_t dv) {
+  if (GlyphAddress(number) == nullptr) return false;
+  const std::set<GlyphPoint> ink = SymbolGlyphInk(number);
+  return std::all_of(ink.begin(), ink.end(), [&](const GlyphPoint& p) {
+    const int32_t h = p.first + dh;
+    const int32_t v = p.second + dv;
+    return h >= left && h < right && v >= top && v < bottom;
+  });
+}
+
+}  // namespace korvel
