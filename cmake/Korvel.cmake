@@ -1,8 +1,10 @@
 # Shared build settings for every target of our own code.
 
 function(korvel_our_target target)
+  # Results are specified in plain double arithmetic: no fused multiply-adds, whatever
+  # instruction set a build targets.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
-    -Wno-sign-conversion)
+    -Wno-sign-conversion -ffp-contract=off)
   if(KORVEL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -21,6 +21,11 @@ ErrorState state;
 
 const ErrorState& GetErrorState() { return state; }
 
+void RestoreErrorState(const ErrorState& saved) {
+  state = saved;
+  if (!state.errorPending) ClearTask(kErrorReportLevel);
+}
+
 void PostError(ErrorCode code) {
   if (state.errorPending) return;
   state.errorPending = true;

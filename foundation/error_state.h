@@ -12,6 +12,7 @@ inline constexpr ErrorCode kSystemError = 512;
 inline constexpr ErrorCode kUserCancelled = 700;
 inline constexpr ErrorCode kAlertAlreadyShown = 701;
 inline constexpr ErrorCode kOutOfMemory = 710;
+inline constexpr ErrorCode kInternalInconsistency = 712;
 inline constexpr ErrorCode kListedError = 751;
 inline constexpr uint16_t kUnknownSystemErrorNumber = 65535;
 
@@ -24,6 +25,9 @@ struct ErrorState {
 };
 
 const ErrorState& GetErrorState();
+// Puts back a state taken with GetErrorState, for a routine that retries an operation
+// whose first failure is not a failure of the routine: the error it posted is withdrawn.
+void RestoreErrorState(const ErrorState& saved);
 
 void PostError(ErrorCode code);
 bool PostErrorIf(bool failed, ErrorCode code);

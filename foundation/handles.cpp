@@ -209,6 +209,8 @@ void FreeMemHandleVar(MemHandle* variable) {
   *variable = kNoMemHandle;
 }
 
+bool IsLiveMemHandle(MemHandle handle) { return LiveEntry(handle) != nullptr; }
+
 int32_t MemHandleSize(MemHandle handle) {
   const HandleEntry* entry = LiveEntry(handle);
   return entry == nullptr ? 0 : entry->size;

@@ -46,6 +46,8 @@ void FreeMemHandle(MemHandle handle);
 void FreeMemHandleIfAny(MemHandle handle);
 void FreeMemHandleVar(MemHandle* variable);
 
+// Whether the handle names a block that has not been freed.
+bool IsLiveMemHandle(MemHandle handle);
 // Size. A handle that is not live has size 0.
 int32_t MemHandleSize(MemHandle handle);
 int32_t MemHandleWordCount(MemHandle handle);

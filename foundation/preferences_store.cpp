@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "foundation/debug_assert.h"
+#include "foundation/preferences_file.h"
+#include "foundation/preferences_record.h"
 
 namespace korvel {
 
@@ -149,6 +151,10 @@ void SetRectPreference(int16_t index, const PixelRect* value) {
 
 void MarkPreferencesChanged() { tables.changed = true; }
 bool NoPreferenceSlot() { return false; }
-void ResetPreferences() { tables = PreferenceTables{}; }
+void ResetPreferences() {
+  tables = PreferenceTables{};
+  ResetPreferenceOptions();
+  ResetPreferencesFile();
+}
 
 }  // namespace korvel

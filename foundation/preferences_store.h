@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "foundation/handles.h"
 #include "platform/pixel_geometry.h"
 
 namespace korvel {
@@ -29,6 +30,8 @@ struct PreferenceTables {
   int32_t longCount = 0;
   int32_t realCount = 0;
   int32_t rectCount = 0;
+  // Slot 7 of the file, kept unread and written back unchanged.
+  MemHandle rawBlock = kNoMemHandle;
   bool changed = false;
   std::array<bool, kPreferenceSlotCount> slotRead{};
 };

@@ -43,6 +43,7 @@ std::optional<Event> TakeEventOfKind(EventFilter filter) {
 }
 void PostEvent(const Event& event) { CurrentBackend().PostEvent(event); }
 uint32_t Milliseconds() { return CurrentBackend().Milliseconds(); }
+int64_t CalendarSeconds() { return CurrentBackend().CalendarSeconds(); }
 bool IsEscapeDown() { return CurrentBackend().IsEscapeDown(); }
 bool CaptureMouse() { return CurrentBackend().CaptureMouse(); }
 bool ReleaseMouseCapture() { return CurrentBackend().ReleaseMouseCapture(); }

@@ -20,6 +20,7 @@ class Backend {
   virtual std::optional<Event> TakeEventOfKind(EventFilter filter) = 0;
   virtual void PostEvent(const Event& event) = 0;
   virtual uint32_t Milliseconds() = 0;
+  virtual int64_t CalendarSeconds() = 0;
   virtual bool IsEscapeDown() = 0;
   virtual bool CaptureMouse() = 0;
   virtual bool ReleaseMouseCapture() = 0;

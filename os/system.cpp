@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <pwd.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,6 +87,39 @@ std::string TemporaryFolder() {
 }
 
 uint32_t ProcessId() { return static_cast<uint32_t>(getpid()); }
+
+std::string PreferencesFolderFromEnvironment() {
+  const char* folder = std::getenv("KORVEL_PREFERENCES_FOLDER");
+  if (folder == nullptr || folder[0] == '\0') return {};
+  return WithSlash(folder);
+}
+
+bool IsWritableFolder(const std::string& folder) {
+  return !folder.empty() && access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string UserConfigFolder() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && config[0] == '/') return WithSlash(config);
+  const char* home = std::getenv("HOME");
+  std::string homeFolder = home != nullptr ? home : "";
+  if (homeFolder.empty()) {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_dir != nullptr) {
+      homeFolder = found->pw_dir;
+    }
+  }
+  if (homeFolder.empty()) return {};
+  return WithSlash(homeFolder) + ".config/";
+}
+
+bool LocalCalendarTime(int64_t seconds, std::tm* out) {
+  std::time_t time = static_cast<std::time_t>(seconds);
+  return localtime_r(&time, out) != nullptr;
+}
 
 std::optional<uint64_t> FreeDiskBytes(int fd) {
   struct statvfs info {};

@@ -82,6 +82,8 @@ void PostEvent(const Event& event);
 
 // Milliseconds since the backend started, wrapping at 2^32 as the program expects.
 uint32_t Milliseconds();
+// The calendar clock: seconds since 1 January 1970 UTC, the C time value.
+int64_t CalendarSeconds();
 
 // The Escape key, as it is now; false whenever the main window does not have the focus.
 bool IsEscapeDown();

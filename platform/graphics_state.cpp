@@ -1,6 +1,7 @@
 #include "platform/graphics_state.h"
 
 #include "foundation/task_levels.h"
+#include "platform/text_styles.h"
 
 namespace korvel {
 
@@ -13,7 +14,11 @@ GraphicsState state;
 }  // namespace
 
 const GraphicsState& GetGraphicsState() { return state; }
-void ResetGraphicsState() { state = GraphicsState{}; }
+// The text styles are part of the graphics layer's text state.
+void ResetGraphicsState() {
+  state = GraphicsState{};
+  ResetTextStyles();
+}
 bool IsScreenColour() { return state.screenColourFlag; }
 
 void PostScreenPaletteTask() { PostTask(kScreenPaletteLevel); }

@@ -1,9 +1,16 @@
 #include "platform/message_boxes.h"
 
+#include "foundation/error_state.h"
 #include "foundation/string_lists.h"
 #include "os/window.h"
 
 namespace korvel {
+
+namespace {
+
+constexpr int kGeneralMessageList = 17;
+
+}  // namespace
 
 std::string ListedText(int list, int item) {
   return ListStringText(static_cast<int16_t>(list), static_cast<int16_t>(item));
@@ -28,6 +35,14 @@ bool AskYesNo(const std::string& text) {
 // The Problem alert's own dialog comes with the dialog templates; until then it is a stop
 // box, and its Help button is not offered.
 void ShowAlertWithHelp(const std::string& text, int /*helpTopic*/) { ShowStopMessage(text); }
+
+void AlertAndStop(const std::string& text, int helpTopic) {
+  if (ErrorPending()) return;
+  ShowAlertWithHelp(text, helpTopic);
+  PostError(kAlertAlreadyShown);
+}
+
+void AlertGeneralMessage(int item) { AlertAndStop(ListedText(kGeneralMessageList, item), -1); }
 
 int AskYesNoDialog(const std::string& text) { return AskYesNo(text) ? 2 : 1; }
 

@@ -16,6 +16,11 @@ bool AskYesNo(const std::string& text);
 
 // The Problem alert; a help topic of -1 hides its Help button.
 void ShowAlertWithHelp(const std::string& text, int helpTopic);
+// Only while no error is pending: the Problem alert, then error 701, which stops the
+// operation in progress without a second alert.
+void AlertAndStop(const std::string& text, int helpTopic);
+// AlertAndStop with an item of string list 17 and no Help.
+void AlertGeneralMessage(int item);
 // The two-button question "YesNo": 1 for No, 2 for Yes.
 int AskYesNoDialog(const std::string& text);
 

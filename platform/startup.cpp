@@ -2,6 +2,7 @@
 
 #include "foundation/memory_areas.h"
 #include "foundation/module_lists.h"
+#include "foundation/preferences_file.h"
 #include "foundation/scratch_file.h"
 #include "foundation/task_levels.h"
 #include "lang/locale_separators.h"
@@ -19,6 +20,7 @@ bool StartUp() {
     ShutDown();
     return false;
   }
+  LoadPreferences();
   CreateMainWindow();
   MutableShellState().windowsCreated = true;
   ReadLocaleSeparators();
@@ -28,6 +30,7 @@ bool StartUp() {
 void ShutDown() {
   CloseDocument();
   CloseScratchFile();
+  SavePreferences();
   DestroyMainWindowIfMade();
 }
 

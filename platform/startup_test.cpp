@@ -4,6 +4,9 @@
 
 #include "action/interpreter.h"
 #include "foundation/error_state.h"
+#include "foundation/file_replace.h"
+#include "foundation/preferences_file.h"
+#include "foundation/preferences_store.h"
 #include "foundation/handles.h"
 #include "foundation/memory_areas.h"
 #include "foundation/module_lists.h"
@@ -39,6 +42,21 @@ TEST(StartUp, BuildsTheStringListsAndReadsTheLocaleSeparators) {
   EXPECT_EQ(ListStringText(37, 1), "sqrt");
   EXPECT_EQ(DecimalSeparator(), ',');
   EXPECT_EQ(ThousandsSeparator(), '.');
+  ShutDown();
+}
+
+// The settings survive from one run to the next, through the run's preferences folder.
+TEST(StartUp, ReadsThePreferencesBeforeTheWindowAndWritesThemAtShutDown) {
+  ASSERT_TRUE(StartUp());
+  EXPECT_FALSE(FileExists(PreferencesFilePath()));
+  EXPECT_TRUE(GetPreferenceTables().changed);  // no file yet: it is written at shut-down
+  SetWordPreference(4, 3);
+  ShutDown();
+  EXPECT_TRUE(FileExists(PreferencesFilePath()));
+  ResetHandleTable();
+  ASSERT_TRUE(StartUp());
+  EXPECT_EQ(GetWordPreference(4), 3);
+  EXPECT_FALSE(GetPreferenceTables().changed);
   ShutDown();
 }
 

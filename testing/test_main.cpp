@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <string_view>
+
 #include "testing/test_support.h"
 
 namespace {
@@ -15,7 +19,19 @@ class ResetBeforeEachTest : public testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A death test's child runs in its parent's folder, which the parent removes.
+  bool deathTestChild = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]).starts_with("--gtest_internal_run_death_test")) {
+      deathTestChild = true;
+    }
+  }
   testing::InitGoogleTest(&argc, argv);
+  // Start-up reads and shut-down writes the preferences file: never the build folder's.
+  std::string preferences = deathTestChild ? std::string() : korvel::MakeTestPreferencesFolder();
   testing::UnitTest::GetInstance()->listeners().Append(new ResetBeforeEachTest);
-  return RUN_ALL_TESTS();
+  int result = RUN_ALL_TESTS();
+  std::error_code ignored;
+  if (!preferences.empty()) std::filesystem::remove_all(preferences, ignored);
+  return result;
 }

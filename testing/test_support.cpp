@@ -1,14 +1,36 @@
 #include "testing/test_support.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <vector>
+
 #include "foundation/handles.h"
 #include "foundation/memory_areas.h"
 #include "foundation/module_lists.h"
 #include "os/backend.h"
 #include "os/headless/headless.h"
+#include "os/system.h"
 
 namespace korvel {
 
+std::string MakeTestPreferencesFolder() {
+  std::string pattern = os::TemporaryFolder() + "korvel-test-prefs-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (mkdtemp(name.data()) == nullptr) return {};
+  setenv("KORVEL_PREFERENCES_FOLDER", name.data(), 1);
+  return name.data();
+}
+
 void ResetAllModulesForTest() {
+  std::string preferences = os::PreferencesFolderFromEnvironment();
+  if (!preferences.empty()) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(preferences, ignored)) {
+      std::filesystem::remove_all(entry.path(), ignored);
+    }
+  }
   // Start-up finds no handles; a test may have left some, and the failure hook set.
   ResetHandleTable();
   os::UseBackend(os::MakeHeadlessBackend());

@@ -17,6 +17,7 @@ void HeadlessBackend::Reset() {
   fetchCalls_ = 0;
   clockMs_ = 0;
   clockStepMs_ = 1;
+  calendarSeconds_ = 0;
   focused_ = true;
   escapeDown_ = false;
   beeps_ = 0;
@@ -80,6 +81,8 @@ uint32_t HeadlessBackend::Milliseconds() {
   clockMs_ += clockStepMs_;
   return clockMs_;
 }
+
+int64_t HeadlessBackend::CalendarSeconds() { return calendarSeconds_; }
 
 bool HeadlessBackend::IsEscapeDown() { return focused_ && escapeDown_; }
 

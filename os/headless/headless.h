@@ -35,6 +35,7 @@ class HeadlessBackend final : public Backend {
   std::optional<Event> TakeEventOfKind(EventFilter filter) override;
   void PostEvent(const Event& event) override;
   uint32_t Milliseconds() override;
+  int64_t CalendarSeconds() override;
   bool IsEscapeDown() override;
   bool CaptureMouse() override;
   bool ReleaseMouseCapture() override;
@@ -66,6 +67,8 @@ class HeadlessBackend final : public Backend {
   void SetClock(uint32_t ms) { clockMs_ = ms; }
   void SetClockStep(uint32_t ms) { clockStepMs_ = ms; }
   uint32_t PeekClock() const { return clockMs_; }
+  // The calendar clock stands still at the C time it is set to (0 at first).
+  void SetCalendarClock(int64_t seconds) { calendarSeconds_ = seconds; }
 
   // Keyboard focus and the Escape key.
   void SetFocus(bool focused) { focused_ = focused; }
@@ -111,6 +114,7 @@ class HeadlessBackend final : public Backend {
   int fetchCalls_ = 0;
   uint32_t clockMs_ = 0;
   uint32_t clockStepMs_ = 1;
+  int64_t calendarSeconds_ = 0;
   bool focused_ = true;
   bool escapeDown_ = false;
   int beeps_ = 0;

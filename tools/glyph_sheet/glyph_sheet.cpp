@@ -17,6 +17,7 @@
 #include "foundation/glyph_store.h"
 #include "foundation/memory_areas.h"
 #include "foundation/module_lists.h"
+#include "foundation/string_lists.h"
 #include "os/headless/png_writer.h"
 #include "os/surface.h"
 #include "platform/colours.h"
@@ -406,6 +407,13 @@ int Run(const std::string& path) {
       MacRomanRun(128, 171),
       MacRomanRun(172, 217),
   };
+  // The menu texts of string list 0, as a menu would list them.
+  std::string menu;
+  for (int16_t item = 1; item <= StringListCount(0); ++item) {
+    if (item > 1) menu += "  ";
+    menu += ListStringText(0, item);
+  }
+  samples.insert(samples.begin(), menu);
   const int32_t width = kMargin * 2 + kTextColumns * kTextCellWidth;
   os::Surface surface = os::MakeSurface(width, 10000, kPaper);
   int32_t top = DrawTextGlyphs(surface, kMargin);

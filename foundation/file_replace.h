@@ -1,0 +1,26 @@
+#pragma once
+// Replacing a file whole: the new content goes into a new file beside the old one, is
+// flushed to the disk and then renamed over the old one, so that a crash or a full disk
+// leaves either the old file or the new one, never a mix. Making the new file and its folder
+// and removing a leftover fail quietly (the callers decide what is worth reporting); the
+// flush and the rename post their failures as the other file operations do.
+
+#include <string>
+
+#include "foundation/file_system.h"
+
+namespace korvel {
+
+bool FileExists(const std::string& path);
+// Makes the folder and the folders above it that are missing (only the owner may enter
+// the new ones).
+bool MakeFolderQuietly(const std::string& folder);
+// Creates a new file with a unique name beside path, open for writing; it takes the old
+// file's permissions when there is one.
+bool CreateFileBesideQuietly(const std::string& path, FileHandle* file, std::string* newPath);
+bool SyncFile(FileHandle file);
+// Renames from over to and flushes the folder, so the rename itself survives a crash.
+bool ReplaceFileWith(const std::string& from, const std::string& to);
+void RemoveFileQuietly(const std::string& path);
+
+}  // namespace korvel

@@ -1,0 +1,218 @@
+#include "numeric/double_sums.h"
+
+#include <algorithm>
+
+#include "numeric/double_kernels.h"
+
+namespace korvel {
+
+namespace {
+
+// Adding +0.0 leaves every sum that starts at +0.0 bit for bit as it was (such a sum is
+// never -0.0), so an excluded case adds 0.0 instead of taking a branch.
+template <typename Term>
+double SumTerms(int32_t n, Term term) {
+  double sum = 0.0;
+  for (int32_t i = 0; i < n; ++i) sum += term(i);
+  return sum;
+}
+
+template <typename Term>
+double MaskedSumTerms(int32_t n, const uint8_t* mask, Term term) {
+  double sum = 0.0;
+  for (int32_t i = 0; i < n; ++i) {
+    double t = term(i);
+    sum += (mask[i] == 0) ? t : 0.0;
+  }
+  return sum;
+}
+
+void SkipGroup(const double** x, int32_t size) { *x += std::max<int32_t>(size, 0); }
+
+}  // namespace
+
+void SumDoubles(double* out, int32_t n, const double* x) {
+  *out = SumTerms(n, [x](int32_t i) { return x[i]; });
+}
+
+void MaskedSumDoubles(double* out, int32_t n, const double* x, const uint8_t* mask) {
+  *out = MaskedSumTerms(n, mask, [x](int32_t i) { return x[i]; });
+}
+
+void SumOfSquares(double* out, int32_t n, const double* x) {
+  *out = SumTerms(n, [x](int32_t i) { return x[i] * x[i]; });
+}
+
+void SquaredDeviationSum(double* out, int32_t n, const double* x, const double* mean) {
+  double m = *mean;
+  *out = SumTerms(n, [x, m](int32_t i) {
+    double d = x[i] - m;
+    return d * d;
+  });
+}
+
+void MaskedSquaredDeviationSum(double* out, int32_t n, const double* x, const uint8_t* mask,
+                               const double* mean) {
+  double m = *mean;
+  *out = MaskedSumTerms(n, mask, [x, m](int32_t i) {
+    double d = x[i] - m;
+    return d * d;
+  });
+}
+
+void MaskedCrossDeviationSum(double* out, int32_t n, const double* x, const double* y,
+                             const uint8_t* mask, const double* meanX, const double* meanY) {
+  double mx = *meanX;
+  double my = *meanY;
+  *out = MaskedSumTerms(n, mask, [=](int32_t i) { return (x[i] - mx) * (y[i] - my); });
+}
+
+void DotProduct(double* out, int32_t n, const double* a, const double* b) {
+  *out = SumTerms(n, [a, b](int32_t i) { return a[i] * b[i]; });
+}
+
+void MaskedDotProduct(double* out, int32_t n, const double* a, const double* b,
+                      const uint8_t* mask) {
+  *out = MaskedSumTerms(n, mask, [a, b](int32_t i) { return a[i] * b[i]; });
+}
+
+void MaskedWeightedCrossDeviationSum(double* out, int32_t n, const double* x, const double* y,
+                                     const uint8_t* mask, const double* meanX,
+                                     const double* meanY, const double* w) {
+  double mx = *meanX;
+  double my = *meanY;
+  *out = MaskedSumTerms(n, mask,
+                        [=](int32_t i) { return (x[i] - mx) * (y[i] - my) * w[i]; });
+}
+
+void MaskedWeightedSquaredDeviationSum(double* out, int32_t n, const double* x,
+                                       const uint8_t* mask, const double* mean,
+                                       const double* w) {
+  double m = *mean;
+  *out = MaskedSumTerms(n, mask, [=](int32_t i) {
+    double d = x[i] - m;
+    return d * d * w[i];
+  });
+}
+
+void MaskedSignedSum(double* out, int32_t n, const int8_t* signs, const double* x,
+                     const uint8_t* mask) {
+  *out = MaskedSumTerms(n, mask, [=](int32_t i) {
+    return signs[i] > 0 ? x[i] : (signs[i] < 0 ? -x[i] : 0.0);
+  });
+}
+
+void MaskedWeightedSignedSum(double* out, const int8_t* signs, const double* x,
+                             const uint8_t* mask, int32_t n, const double* w) {
+  *out = MaskedSumTerms(n, mask, [=](int32_t i) {
+    double t = w[i] * x[i];
+    return signs[i] > 0 ? t : (signs[i] < 0 ? -t : 0.0);
+  });
+}
+
+void MaskedSignAgreementWeight(double* out, const int8_t* signsA, const int8_t* signsB,
+                               const uint8_t* mask, int32_t n, const double* w) {
+  *out = MaskedSumTerms(n, mask, [=](int32_t i) {
+    if (signsA[i] == 0 || signsB[i] == 0) return 0.0;
+    return signsA[i] == signsB[i] ? w[i] : -w[i];
+  });
+}
+
+void MaskedFlaggedWeightSum(double* out, const uint8_t* flags, const uint8_t* mask, int32_t n,
+                            const double* w) {
+  *out = MaskedSumTerms(n, mask, [=](int32_t i) { return flags[i] != 0 ? w[i] : 0.0; });
+}
+
+void MaskedMinimum(double* out, int32_t n, const double* x, const uint8_t* mask) {
+  double m = *out;
+  for (int32_t i = 0; i < n; ++i) {
+    if (mask[i] == 0 && x[i] < m) m = x[i];
+  }
+  *out = m;
+}
+
+void MaskedMaximum(double* out, int32_t n, const double* x, const uint8_t* mask) {
+  double m = *out;
+  for (int32_t i = 0; i < n; ++i) {
+    if (mask[i] == 0 && x[i] > m) m = x[i];
+  }
+  *out = m;
+}
+
+void MaskedMinMaxDoubles(double* min, double* max, int32_t n, const double* x,
+                         const uint8_t* mask) {
+  MaskedMinimum(min, n, x, mask);
+  MaskedMaximum(max, n, x, mask);
+}
+
+void AccumulateSum(double* acc, int32_t n, const double* x) {
+  double sum = *acc;
+  for (int32_t i = 0; i < n; ++i) sum += x[i];
+  *acc = sum;
+}
+
+void AccumulateMinimum(double* acc, int32_t n, const double* x) {
+  double m = *acc;
+  for (int32_t i = 0; i < n; ++i) {
+    if (x[i] < m) m = x[i];
+  }
+  *acc = m;
+}
+
+void AccumulateMaximum(double* acc, int32_t n, const double* x) {
+  double m = *acc;
+  for (int32_t i = 0; i < n; ++i) {
+    if (x[i] > m) m = x[i];
+  }
+  *acc = m;
+}
+
+void AccumulateSumOfSquares(double* acc, int32_t n, const double* x) {
+  double sum = *acc;
+  for (int32_t i = 0; i < n; ++i) sum += x[i] * x[i];
+  *acc = sum;
+}
+
+namespace {
+void AccumulateNothing(double*, int32_t, const double*) {}
+}  // namespace
+
+AccumulateKernel AccumulateKernelForCode(AccumulateKernelCode code) {
+  switch (code) {
+    case kAccumulateSum: return AccumulateSum;
+    case kAccumulateMinimum: return AccumulateMinimum;
+    case kAccumulateMaximum: return AccumulateMaximum;
+    case kAccumulateSumOfSquares: return AccumulateSumOfSquares;
+    default: return AccumulateNothing;
+  }
+}
+
+void SingleAccumulate(AccumulateKernelCode code, int32_t n, double* acc, const double* x) {
+  AccumulateKernelForCode(code)(acc, n, x);
+}
+
+void GroupedAccumulate(AccumulateKernelCode code, int32_t groups, double* out, const double* x,
+                       const int32_t* sizes) {
+  AccumulateKernel kernel = AccumulateKernelForCode(code);
+  for (int32_t g = 0; g < groups; ++g) {
+    kernel(out + g, sizes[g], x);
+    SkipGroup(&x, sizes[g]);
+  }
+}
+
+void GroupedVariance(int32_t groups, double* out, const double* x, const int32_t* sizes,
+                     const double* means) {
+  for (int32_t g = 0; g < groups; ++g) {
+    double sum = 0.0;
+    SquaredDeviationSum(&sum, sizes[g], x, means + g);
+    double divisor = sizes[g] <= 1 ? 0.0 : static_cast<double>(sizes[g] - 1);
+    out[g] = sum / divisor;
+    SkipGroup(&x, sizes[g]);
+  }
+}
+
+void GatherDoublesForBlocks(int32_t n, double* out, const double* in, const int32_t* index) {
+  GatherDoubles(out, in, index, n);
+}
+
+}  // namespace korvel
