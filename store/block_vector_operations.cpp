@@ -26,4 +26,22 @@ bool ListIncludedCasesInBlocks(BlockId mask, BlockId index, int32_t n) {
   return true;
 }
 
+bool SetStateBitFromFlags(BlockId words, BlockId flags, int32_t n, uint16_t bit) {
+  LockedBlock states(words, LockedBlock::Access::Write);
+  LockedBlock bytes(flags, LockedBlock::Access::Read);
+  if (!states.ok() || !bytes.ok()) return false;
+  std::span<uint16_t> state = ElementsOf<uint16_t>(states.bytes());
+  std::span<const uint8_t> flag = bytes.bytes();
+  if (n < 0 || static_cast<size_t>(n) > state.size() || static_cast<size_t>(n) > flag.size()) {
+    return RefuseBadArgument();
+  }
+  const auto keep = static_cast<uint16_t>(~bit);
+  // Branch-free, so that the loop vectorises over millions of cases.
+  for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+    const auto set = static_cast<uint16_t>(-static_cast<int16_t>(flag[i] != 0));
+    state[i] = static_cast<uint16_t>((state[i] & keep) | (set & bit));
+  }
+  return true;
+}
+
 }  // namespace korvel

@@ -16,5 +16,8 @@ namespace korvel {
 bool CountIncludedCases(BlockId mask, int32_t n, int32_t* out);
 // Writes the 0-based indices of the included cases into the index block, in case order.
 bool ListIncludedCasesInBlocks(BlockId mask, BlockId index, int32_t n);
+// The bit of each of n 16-bit words is set where the flag byte is non-zero and cleared
+// where it is 0.
+bool SetStateBitFromFlags(BlockId words, BlockId flags, int32_t n, uint16_t bit);
 
 }  // namespace korvel
