@@ -24,25 +24,6 @@ struct TextCursor {
   bool AtDigit() const { return !Exhausted() && IsDigit(Byte()); }
 };
 
-// The run up to the next number start or the end.
-std::span<const uint8_t> TakeTextRun(TextCursor* cursor) {
-  const size_t start = cursor->at;
-  while (!cursor->Exhausted() && !IsNumberStart(cursor->Byte())) ++cursor->at;
-  return cursor->text.subspan(start, cursor->at - start);
-}
-
-// Case-folded, unsigned, a proper prefix being smaller: -1, 0 or 1.
-int CompareTextRuns(std::span<const uint8_t> a, std::span<const uint8_t> b) {
-  const size_t common = a.size() < b.size() ? a.size() : b.size();
-  for (size_t k = 0; k < common; ++k) {
-    const uint8_t x = FoldCase(a[k]);
-    const uint8_t y = FoldCase(b[k]);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
 struct NumberParts {
   bool negative = false;
   size_t leadingZeros = 0;
@@ -110,8 +91,21 @@ bool NaturalTextLess(std::span<const uint8_t> a, std::span<const uint8_t> b) {
     const bool yNumber = IsNumberStart(y.Byte());
     if (!xNumber) {
       if (yNumber) return false;
-      const int order = CompareTextRuns(TakeTextRun(&x), TakeTextRun(&y));
-      if (order != 0) return order < 0;
+      // Both text runs in one pass: the first differing byte decides, else the run that
+      // ends first (a proper prefix) is the smaller.
+      for (;;) {
+        const bool xEnds = x.Exhausted() || IsNumberStart(x.Byte());
+        const bool yEnds = y.Exhausted() || IsNumberStart(y.Byte());
+        if (xEnds || yEnds) {
+          if (xEnds != yEnds) return xEnds;
+          break;
+        }
+        const uint8_t xByte = FoldCase(x.Byte());
+        const uint8_t yByte = FoldCase(y.Byte());
+        if (xByte != yByte) return xByte < yByte;
+        ++x.at;
+        ++y.at;
+      }
       continue;
     }
     if (!yNumber) return true;

@@ -1,7 +1,10 @@
 #include "store/text_sorting.h"
 
+#include <cstdint>
 #include <utility>
 
+#include "foundation/error_state.h"
+#include "foundation/handles.h"
 #include "numeric/integer_kernels.h"
 #include "store/block_content.h"
 #include "store/block_views.h"
@@ -14,32 +17,52 @@ namespace {
 
 constexpr int32_t kShortestPartitionedRange = 10;
 
+// A case being sorted with the bounds of its item, so that comparing two entries reads the
+// characters alone.
+struct SortEntry {
+  int32_t index;
+  int32_t start;
+  int32_t end;
+};
+
 class TextOrder {
  public:
-  explicit TextOrder(const LockedTextVector& text) : text_(text) {}
-  bool Less(int32_t a, int32_t b) const { return NaturalTextLess(text_.Item(a), text_.Item(b)); }
+  explicit TextOrder(const LockedTextVector& text) : text_(text), chars_(text.characters()) {}
+  bool Less(const SortEntry& a, const SortEntry& b) const {
+    return NaturalTextLess(ItemOf(a), ItemOf(b));
+  }
+  bool Tied(const SortEntry& a, const SortEntry& b) const {
+    return TextItemsTied(ItemOf(a), ItemOf(b));
+  }
   bool Tied(int32_t a, int32_t b) const { return TextItemsTied(text_.Item(a), text_.Item(b)); }
+  SortEntry EntryOf(int32_t index) const {
+    return {index, text_.ItemStart(index), text_.ends()[static_cast<size_t>(index)]};
+  }
 
  private:
+  std::span<const uint8_t> ItemOf(const SortEntry& e) const {
+    return chars_.subspan(static_cast<size_t>(e.start), static_cast<size_t>(e.end - e.start));
+  }
   const LockedTextVector& text_;
+  std::span<const uint8_t> chars_;
 };
 
 // Partitions [lo, hi) of the entries until every range left is short or tied.
-bool PartitionTextRange(const TextOrder& order, std::span<int32_t> e, int32_t lo, int32_t hi,
+bool PartitionTextRange(const TextOrder& order, std::span<SortEntry> e, int32_t lo, int32_t hi,
                         SortPoll* poll) {
   while (hi - lo >= kShortestPartitionedRange) {
     if (poll->Stopped(hi - lo)) return false;
     const int32_t middle = lo + (hi - lo) / 2;
-    const int32_t p = e[static_cast<size_t>(middle)];
-    int32_t q = -1;
-    for (int32_t k = middle - 1; k >= lo && q < 0; --k) {
-      if (!order.Tied(e[static_cast<size_t>(k)], p)) q = e[static_cast<size_t>(k)];
+    const SortEntry p = e[static_cast<size_t>(middle)];
+    const SortEntry* q = nullptr;
+    for (int32_t k = middle - 1; k >= lo && q == nullptr; --k) {
+      if (!order.Tied(e[static_cast<size_t>(k)], p)) q = &e[static_cast<size_t>(k)];
     }
-    for (int32_t k = middle + 1; k < hi && q < 0; ++k) {
-      if (!order.Tied(e[static_cast<size_t>(k)], p)) q = e[static_cast<size_t>(k)];
+    for (int32_t k = middle + 1; k < hi && q == nullptr; ++k) {
+      if (!order.Tied(e[static_cast<size_t>(k)], p)) q = &e[static_cast<size_t>(k)];
     }
-    if (q < 0) return true;  // every item of the range is tied
-    const int32_t pivot = order.Less(p, q) ? q : p;
+    if (q == nullptr) return true;  // every item of the range is tied
+    const SortEntry pivot = order.Less(p, *q) ? *q : p;
     int32_t i = lo;
     int32_t j = hi;
     for (;;) {
@@ -96,20 +119,30 @@ bool SortLockedText(const TextSortInputs& inputs, int32_t n, int32_t m, bool asc
 }  // namespace
 
 bool SortTextIndices(const LockedTextVector& text, std::span<int32_t> entries) {
+  if (entries.size() < 2) return true;
   const TextOrder order(text);
+  const auto bytes = static_cast<int64_t>(entries.size() * sizeof(SortEntry));
+  PlainBlock working;
+  if (bytes > INT32_MAX) {
+    PostError(kOutOfMemory);
+    return false;
+  }
+  if (!AllocPointer(static_cast<int32_t>(bytes), &working)) return false;
+  std::span<SortEntry> e(reinterpret_cast<SortEntry*>(working.get()), entries.size());
+  for (size_t k = 0; k < entries.size(); ++k) e[k] = order.EntryOf(entries[k]);
   SortPoll poll;
-  const auto m = static_cast<int32_t>(entries.size());
-  if (!PartitionTextRange(order, entries, 0, m, &poll)) return false;
-  for (size_t j = 1; j < entries.size(); ++j) {
+  if (!PartitionTextRange(order, e, 0, static_cast<int32_t>(e.size()), &poll)) return false;
+  for (size_t j = 1; j < e.size(); ++j) {
     if (poll.Stopped()) return false;
-    const int32_t entry = entries[j];
+    const SortEntry entry = e[j];
     size_t k = j;
-    while (k > 0 && order.Less(entry, entries[k - 1])) {
-      entries[k] = entries[k - 1];
+    while (k > 0 && order.Less(entry, e[k - 1])) {
+      e[k] = e[k - 1];
       --k;
     }
-    entries[k] = entry;
+    e[k] = entry;
   }
+  for (size_t k = 0; k < entries.size(); ++k) entries[k] = e[k].index;
   return true;
 }
 

@@ -91,6 +91,7 @@ LockedTextVector::LockedTextVector(const TextVector& vector, LockedBlock::Access
                                    Check check)
     : characters_(vector.characters, access), endOffsets_(vector.endOffsets, access) {
   if (!characters_.ok() || !endOffsets_.ok()) return;
+  chars_ = characters_.bytes();
   std::span<int32_t> all = ElementsOf<int32_t>(endOffsets_.bytes());
   if (vector.count < 0 || static_cast<size_t>(vector.count) > all.size()) {
     RefuseBadArgument();
@@ -98,7 +99,7 @@ LockedTextVector::LockedTextVector(const TextVector& vector, LockedBlock::Access
   }
   count_ = vector.count;
   ends_ = all.first(static_cast<size_t>(count_));
-  const auto size = static_cast<int64_t>(characters_.bytes().size());
+  const auto size = static_cast<int64_t>(chars_.size());
   if (check == Check::Full) {
     int32_t previous = 0;
     for (int32_t end : ends_) {
@@ -126,7 +127,7 @@ bool LockedTextVector::ItemBounds(int32_t index, int32_t* start, int32_t* end) c
 
 std::span<const uint8_t> LockedTextVector::Item(int32_t index) const {
   const int32_t start = ItemStart(index);
-  return characters_.bytes().subspan(static_cast<size_t>(start),
+  return chars_.subspan(static_cast<size_t>(start),
                                      static_cast<size_t>(ends_[static_cast<size_t>(index)] - start));
 }
 

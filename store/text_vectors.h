@@ -37,7 +37,7 @@ class LockedTextVector {
 
   bool ok() const { return ok_; }
   int32_t count() const { return count_; }
-  std::span<uint8_t> characters() const { return characters_.bytes(); }
+  std::span<uint8_t> characters() const { return chars_; }
   // count entries.
   std::span<int32_t> ends() const { return ends_; }
   int32_t ItemStart(int32_t index) const { return index <= 0 ? 0 : ends_[index - 1]; }
@@ -51,6 +51,8 @@ class LockedTextVector {
  private:
   LockedBlock characters_;
   LockedBlock endOffsets_;
+  // Taken once: the items are read in the inner loops of the sorts.
+  std::span<uint8_t> chars_;
   std::span<int32_t> ends_;
   int32_t count_ = 0;
   bool ok_ = false;
