@@ -173,44 +173,38 @@ bool RepeatTextVectorItems(const TextVector& vector, BlockId counts, TextVector*
   return BuildTextVector(total, pieces, out);
 }
 
-bool CopySelectedItems(const TextVector& vector, BlockId states, TextVector* out) {
+namespace {
+
+// A new vector of the items whose selected bit is as wanted, in order.
+bool CopyItemsBySelection(const TextVector& vector, BlockId states, bool wanted,
+                          TextVector* out) {
   LockedTextVector source(vector, kRead, kFull);
   if (!source.ok()) return false;
   StateBlock words(states, source.count());
   if (!words.ok()) return false;
-  int32_t selected = 0;
-  for (int32_t i = 0; i < source.count(); ++i) selected += Selected(words[i]) ? 1 : 0;
+  int32_t chosen = 0;
+  for (int32_t i = 0; i < source.count(); ++i) chosen += Selected(words[i]) == wanted ? 1 : 0;
   int32_t item = -1;
   auto pieces = [&](int64_t k) {
     if (k == 0) item = -1;
     do {
       ++item;
-    } while (!Selected(words[item]));
+    } while (Selected(words[item]) != wanted);
     return ItemPieces{source.Item(item), {}};
   };
-  return BuildTextVector(selected, pieces, out);
+  return BuildTextVector(chosen, pieces, out);
+}
+
+}  // namespace
+
+bool CopySelectedItems(const TextVector& vector, BlockId states, TextVector* out) {
+  return CopyItemsBySelection(vector, states, true, out);
 }
 
 bool DeleteSelectedItems(TextVector* vector, BlockId states) {
   // The kept items go into new blocks, which replace the old ones only once complete.
   TextVector kept;
-  {
-    LockedTextVector source(*vector, kRead, kFull);
-    if (!source.ok()) return false;
-    StateBlock words(states, source.count());
-    if (!words.ok()) return false;
-    int32_t keptCount = 0;
-    for (int32_t i = 0; i < source.count(); ++i) keptCount += Selected(words[i]) ? 0 : 1;
-    int32_t item = -1;
-    auto pieces = [&](int64_t k) {
-      if (k == 0) item = -1;
-      do {
-        ++item;
-      } while (Selected(words[item]));
-      return ItemPieces{source.Item(item), {}};
-    };
-    if (!BuildTextVector(keptCount, pieces, &kept)) return false;
-  }
+  if (!CopyItemsBySelection(*vector, states, false, &kept)) return false;
   FreeTextVector(*vector);
   *vector = kept;
   return true;
