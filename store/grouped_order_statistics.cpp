@@ -233,7 +233,8 @@ bool KurtosisInRange(BlockId values, int32_t from, int32_t to, const double* mea
 bool BiweightLocationStep(BlockId values, BlockId guard, int32_t from, int32_t to,
                           const double* scaleFactor, const double* centre, double* out) {
   const int64_t n = static_cast<int64_t>(to) - from;
-  if (n < 2 || guard < 0) return RefuseBadArgument();
+  // Too few values is the caller's condition for stopping, not an error.
+  if (n < 2 || guard < 0) return false;
   LockedBlock locked(values, LockedBlock::Access::Read);
   std::span<const double> range;
   if (!locked.ok() || !ReadRange(locked, from, to, &range)) return false;

@@ -39,7 +39,7 @@ bool SkewnessInRange(BlockId values, int32_t from, int32_t to, const double* mea
 bool KurtosisInRange(BlockId values, int32_t from, int32_t to, const double* mean,
                      const double* standardDeviation, double* out);
 // One weighted-mean step of the biweight location over values [from, to); fails unless the
-// range holds two values and the guard block id is not negative.
+// range holds two values and the guard block id is not negative (posting nothing then).
 bool BiweightLocationStep(BlockId values, BlockId guard, int32_t from, int32_t to,
                           const double* scaleFactor, const double* centre, double* out);
 // The score of the included case of 0-based rank r (ties in case order) among m is the

@@ -129,8 +129,8 @@ TEST_F(OrderStatistics, OneBiweightStepWeightsByTheMedianDeviation) {
   ASSERT_TRUE(BiweightLocationStep(values, 0, 0, 4, &scale, &centre, &out));
   EXPECT_DOUBLE_EQ(out, (0.5625 * 1 + 2 + 0.5625 * 3) / (0.5625 + 1 + 0.5625));
   EXPECT_FALSE(BiweightLocationStep(values, 0, 0, 1, &scale, &centre, &out));
-  ClearError();
   EXPECT_FALSE(BiweightLocationStep(values, -1, 0, 4, &scale, &centre, &out));
+  EXPECT_FALSE(ErrorPending());
 }
 
 TEST_F(OrderStatistics, NormalScoresOfThreeCasesAreTheQuantilesOfTheirPositions) {
