@@ -19,6 +19,7 @@
 #include "foundation/task_levels.h"
 #include "numeric/random_generators.h"
 #include "platform/cursors.h"
+#include "platform/display_globals.h"
 #include "platform/error_alerts.h"
 #include "platform/event_queue.h"
 #include "platform/graphics_state.h"
@@ -49,6 +50,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetTasks", ResetTasks},
     ModuleReset{"ResetErrorState", ResetErrorState},
     ModuleReset{"ResetGraphicsState", ResetGraphicsState},
+    // The display globals beside the graphics layer's picture state.
+    ModuleReset{"ResetDisplayGlobals", ResetDisplayGlobals},
     ModuleReset{"ResetCursorState", ResetCursorState},
     ModuleReset{"ResetAlertState", ResetAlertState},
     // The generators' state, beside the random-data command's.

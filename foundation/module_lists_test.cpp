@@ -9,6 +9,7 @@
 #include "foundation/error_state.h"
 #include "foundation/handles.h"
 #include "foundation/task_levels.h"
+#include "platform/display_globals.h"
 #include "platform/event_queue.h"
 #include "plots/smoother_queue.h"
 
@@ -22,6 +23,7 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetAreaArena", 1},          {"ResetFileState", 2},
       {"ResetPreferences", 3},        {"ResetTasks", 4},
       {"ResetErrorState", 5},         {"ResetGraphicsState", 6},
+      {"ResetDisplayGlobals", 6},
       {"ResetCursorState", 7},        {"ResetAlertState", 8},
       {"ResetDialogState", 9},        {"ResetInverseDisplay", 10},
       {"ResetWindowManagerState", 11}, {"ResetPrintingState", 12},
@@ -92,6 +94,13 @@ TEST(ModuleLists, AfterTheListsNothingIsPendingAndEveryHandleExists) {
   EXPECT_NE(GetEventQueueState().eventRecords, kNoMemHandle);
   EXPECT_NE(GetSmootherQueueState().lockTable, kNoMemHandle);
   EXPECT_EQ(MemHandleSize(GetEventQueueState().eventRecords), 0);
+}
+
+TEST(ModuleLists, TheResetsGiveTheDefaultCaseStateMasks) {
+  SetCaseStateMasks(0x2000, 0xDFFF);
+  ResetModuleStates();
+  EXPECT_EQ(CaseStateCopyMask(), 0x0FFF);
+  EXPECT_EQ(CaseStateKeepMask(), 0xF000);
 }
 
 // The interpreter's three handles are made, the event queue's allocation fails: the lists
