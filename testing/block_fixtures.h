@@ -4,19 +4,27 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "store/block_content.h"
 #include "store/text_vectors.h"
+#include "testing/block_store_for_test.h"
 
 namespace korvel::fixtures {
 
 // A test with an empty block store of its own.
 class BlockStoreTest : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(NewEmptyBlockStore()); }
-  void TearDown() override { ReleaseBlockStore(); }
+  void SetUp() override {
+    store_.emplace();
+    ASSERT_TRUE(store_->ok());
+  }
+  void TearDown() override { store_.reset(); }
+
+ private:
+  std::optional<EmptyBlockStoreForTest> store_;
 };
 
 template <typename Element>
