@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/module_lists.h"
+#include "foundation/scratch_file.h"
 #include "store/block_store.h"
 #include "store/cell_constructors.h"
 #include "store/cell_space.h"
@@ -23,6 +24,7 @@ constexpr std::array<korvel::PropertyKey, 4> kKeys = {-4, -5, -18, -59};
 void NewStore() {
   korvel::ResetModuleStates();
   korvel::InitRuntimeServices();
+  korvel::CreateScratchFile();
   korvel::NewEmptyBlockStore();
   korvel::NewCellSpace();
   korvel::NewPropertyTable();
@@ -32,6 +34,7 @@ void FreeStore() {
   korvel::FreePropertyTable();
   korvel::FreeCellSpace();
   korvel::ReleaseBlockStore();
+  korvel::CloseScratchFile();
 }
 
 // Ten million number cells made into a new cell space (which grows as they come), then all

@@ -20,6 +20,7 @@
 #include "foundation/task_levels.h"
 #include "numeric/random_generators.h"
 #include "platform/cursors.h"
+#include "platform/display_globals.h"
 #include "platform/error_alerts.h"
 #include "platform/event_queue.h"
 #include "platform/graphics_state.h"
@@ -29,6 +30,7 @@
 #include "plots/smoother_queue.h"
 #include "store/block_store.h"
 #include "store/cell_space.h"
+#include "store/damage_flags.h"
 #include "store/document.h"
 #include "store/property_table.h"
 
@@ -51,6 +53,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetTasks", ResetTasks},
     ModuleReset{"ResetErrorState", ResetErrorState},
     ModuleReset{"ResetGraphicsState", ResetGraphicsState},
+    // The display globals beside the graphics layer's picture state.
+    ModuleReset{"ResetDisplayGlobals", ResetDisplayGlobals},
     ModuleReset{"ResetCursorState", ResetCursorState},
     ModuleReset{"ResetAlertState", ResetAlertState},
     ModuleReset{"ResetTrashState", ResetTrashState},
@@ -64,6 +68,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"CancelModelIteration", CancelModelIteration},
     ModuleReset{"ResetCurrentSmoother", ResetCurrentSmoother},
     ModuleReset{"ResetBlockStoreState", ResetBlockStoreState},
+    // Clean Datafile's damage flags, which the block store's validators set first.
+    ModuleReset{"ResetDamageFlags", ResetDamageFlags},
     ModuleReset{"ResetSpecialCommand", ResetSpecialCommand},
     ModuleReset{"ResetInterpreterStacks", ResetInterpreterStacks},
     ModuleReset{"ResetEventQueueState", ResetEventQueueState},

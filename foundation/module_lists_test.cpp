@@ -10,6 +10,7 @@
 #include "foundation/error_state.h"
 #include "foundation/handles.h"
 #include "foundation/task_levels.h"
+#include "platform/display_globals.h"
 #include "platform/event_queue.h"
 #include "plots/smoother_queue.h"
 #include "store/property_table.h"
@@ -24,6 +25,7 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetAreaArena", 1},          {"ResetFileState", 2},
       {"ResetPreferences", 3},        {"ResetTasks", 4},
       {"ResetErrorState", 5},         {"ResetGraphicsState", 6},
+      {"ResetDisplayGlobals", 6},
       {"ResetCursorState", 7},        {"ResetAlertState", 8},
       {"ResetDialogState", 9},        {"ResetInverseDisplay", 10},
       {"ResetWindowManagerState", 11}, {"ResetPrintingState", 12},
@@ -35,7 +37,9 @@ const std::map<std::string, int>& ResetOrder() {
       // command's.
       {"ResetRandomGeneratorState", 16},
       {"CancelModelIteration", 24},   {"ResetCurrentSmoother", 25},
-      {"ResetBlockStoreState", 26},   {"ResetPopupMenuState", 27},
+      {"ResetBlockStoreState", 26},
+      // Clean Datafile's damage flags, beside the block store whose validators set them.
+      {"ResetDamageFlags", 26},       {"ResetPopupMenuState", 27},
       {"ResetSpecialCommand", 29},    {"ResetInterpreterStacks", 32},
       {"ResetEventQueueState", 33},   {"ResetDocumentState", 34},
   };
@@ -97,6 +101,13 @@ TEST(ModuleLists, AfterTheListsNothingIsPendingAndEveryHandleExists) {
   EXPECT_NE(GetPropertyTableState().runtime.values, kNoMemHandle);
   EXPECT_NE(GetTrashState().discardQueue, kNoMemHandle);
   EXPECT_EQ(MemHandleSize(GetEventQueueState().eventRecords), 0);
+}
+
+TEST(ModuleLists, TheResetsGiveTheDefaultCaseStateMasks) {
+  SetCaseStateMasks(0x2000, 0xDFFF);
+  ResetModuleStates();
+  EXPECT_EQ(CaseStateCopyMask(), 0x0FFF);
+  EXPECT_EQ(CaseStateKeepMask(), 0xF000);
 }
 
 // The property tables' and the interpreter's three handles each are made, the event

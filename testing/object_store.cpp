@@ -1,16 +1,20 @@
 #include "testing/object_store.h"
 
+#include "foundation/scratch_file.h"
 #include "store/block_store.h"
 #include "store/property_table.h"
 
 namespace korvel {
 
-bool NewTestObjectStore() { return NewEmptyBlockStore() && NewCellSpace() && NewPropertyTable(); }
+bool NewTestObjectStore() {
+  return CreateScratchFile() && NewEmptyBlockStore() && NewCellSpace() && NewPropertyTable();
+}
 
 void FreeTestObjectStore() {
   FreePropertyTable();
   FreeCellSpace();
   ReleaseBlockStore();
+  CloseScratchFile();
 }
 
 std::vector<CellId> LiveCells() {
