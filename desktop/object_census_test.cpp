@@ -91,7 +91,11 @@ class Census : public ObjectStoreTest {
       case 1: {
         CountedString text;
         CountedFromBytes(std::array<uint8_t, 2>{'x', 'y'}, &text);
-        ASSERT_TRUE(NewStringCellFromPString(text, &cell));
+        if (Pick(2) == 0) {
+          ASSERT_TRUE(NewStringCellFromPString(text, &cell));
+        } else {
+          ASSERT_TRUE(NewTextCellFromPString(text, &cell));
+        }
         break;
       }
       case 2: {

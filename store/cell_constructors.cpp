@@ -7,6 +7,7 @@
 #include "desktop/trash.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
+#include "store/text_vector_builders.h"
 
 namespace korvel {
 
@@ -134,6 +135,20 @@ bool NewStringCellFromPString(const CountedString& text, CellId* out) {
   if (!NewBlockFromPString(text, &block)) return false;
   if (NewStringCell(block, out)) return true;
   FreeBlock(block);
+  return false;
+}
+
+bool NewTextVectorCell(const TextVector& vector, CellId* out) {
+  return Construct(out, [&] {
+    return BuildCell(KindTextVector, vector.characters, vector.endOffsets, vector.count);
+  });
+}
+
+bool NewTextCellFromPString(const CountedString& text, CellId* out) {
+  TextVector vector;
+  if (!TextVectorFromPString(text, &vector)) return false;
+  if (NewTextVectorCell(vector, out)) return true;
+  FreeTextVector(vector);
   return false;
 }
 

@@ -15,6 +15,7 @@
 
 #include "foundation/handles.h"
 #include "store/cell_space.h"
+#include "store/text_vectors.h"
 
 namespace korvel {
 
@@ -27,6 +28,10 @@ bool NewFloatPairCell(const double* first, const double* second, CellId* out);
 bool NewScalarCell(std::span<const uint8_t> payload, CellKind kind, CellId* out);
 bool NewStringCell(BlockId characters, CellId* out);
 bool NewStringCellFromPString(const CountedString& text, CellId* out);
+// The cell takes both blocks of the vector.
+bool NewTextVectorCell(const TextVector& vector, CellId* out);
+// A text vector of one item.
+bool NewTextCellFromPString(const CountedString& text, CellId* out);
 
 bool NewTypedVectorCell(ElementType type, BlockId block, int32_t count, CellId* out);
 // A new block of count elements and its cell; only the nine element types are taken.

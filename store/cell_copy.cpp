@@ -5,6 +5,7 @@
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/cell_constructors.h"
+#include "store/text_vectors.h"
 
 namespace korvel {
 
@@ -13,7 +14,7 @@ namespace {
 using enum CellKind;
 
 // What the copy needs of each word.
-enum class Share : uint8_t { Keep, CopyBlock, CopyIdBlock, Retain };
+enum class Share : uint8_t { Keep, CopyBlock, CopyIdBlock, CopyTextVector, Retain };
 
 struct CopyRule {
   Share fcar = Share::Keep;
@@ -36,7 +37,7 @@ bool RuleFor(CellKind kind, CopyRule* rule) {
       *rule = {Share::Keep, Share::CopyBlock, Share::Keep};
       return true;
     case KindTextVector:
-      *rule = {Share::CopyBlock, Share::CopyBlock, Share::Keep};
+      *rule = {Share::CopyTextVector, Share::Keep, Share::Keep};
       return true;
     case KindCaseMapping:
       *rule = {Share::CopyBlock, Share::Retain, Share::Retain};
@@ -55,20 +56,31 @@ bool RuleFor(CellKind kind, CopyRule* rule) {
   }
 }
 
-// Gives the word its own block; false when the copy fails.
-bool CopyWord(Share share, int32_t* word) {
+TextVector TextVectorOf(const Cell& words) { return {words.fcar, words.fcdr, words.third}; }
+
+// Gives the word its own block (a text vector, both of its blocks); false when the copy
+// fails, having made nothing.
+bool CopyWord(Share share, Cell* words, int32_t* word) {
   switch (share) {
     case Share::CopyBlock: return *word == kNoBlock || DuplicateBlock(*word, word);
     case Share::CopyIdBlock: return *word == kNoBlock || DuplicateCellIdBlock(*word, word);
+    case Share::CopyTextVector: {
+      TextVector copy;
+      if (!DuplicateTextVector(TextVectorOf(*words), &copy)) return false;
+      words->fcar = copy.characters;
+      words->fcdr = copy.endOffsets;
+      return true;
+    }
     default: return true;
   }
 }
 
 // Gives back what CopyWord made.
-void UndoWord(Share share, int32_t word) {
+void UndoWord(Share share, const Cell& words, int32_t word) {
   if (word == kNoBlock) return;
   if (share == Share::CopyBlock) FreeBlock(word);
   if (share == Share::CopyIdBlock) ReleaseCellBlock(word);
+  if (share == Share::CopyTextVector) FreeTextVector(TextVectorOf(words));
 }
 
 }  // namespace
@@ -82,12 +94,14 @@ bool CopyCell(CellId id, CellId* out) {
   const std::array<int32_t*, 3> fields = {&words.fcar, &words.fcdr, &words.third};
   size_t copied = 0;
   bool ok = true;
-  for (; copied < fields.size() && ok; ++copied) ok = CopyWord(shares[copied], fields[copied]);
+  for (; copied < fields.size() && ok; ++copied) {
+    ok = CopyWord(shares[copied], &words, fields[copied]);
+  }
   ResultSlotScope scope;
   CellId copy = kNoCell;
   if (!ok || !AllocateCell(&copy)) {
-    // The field that failed holds -1; the ones before it are given back.
-    for (size_t i = 0; i < copied; ++i) UndoWord(shares[i], *fields[i]);
+    // What the failing step made it gave back itself; the steps before it are undone.
+    for (size_t i = 0; i + (ok ? 0 : 1) < copied; ++i) UndoWord(shares[i], words, *fields[i]);
     return false;
   }
   words.refCount = 1;

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <vector>
 
 #include "foundation/error_state.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/cell_constructors.h"
+#include "store/cell_readers.h"
+#include "store/text_vectors.h"
 #include "testing/object_store.h"
 
 namespace korvel {
@@ -69,6 +73,36 @@ TEST_F(CellCopy, ACopyHasBlocksOfItsOwn) {
   }
 }
 
+TEST_F(CellCopy, ACopiedTextVectorHasBothBlocksOfItsOwn) {
+  TextVector vector;
+  ASSERT_TRUE(NewTextVector(0, &vector));
+  for (const char* item : {"ab", "", "cde"}) {
+    CountedString text;
+    CountedFromBytes(std::span(reinterpret_cast<const uint8_t*>(item), std::strlen(item)), &text);
+    ASSERT_TRUE(AppendTextVectorItem(&vector, text));
+  }
+  CellId cell = kNoCell;
+  ASSERT_TRUE(NewTextVectorCell(vector, &cell));
+  CellId copy = kNoCell;
+  ASSERT_TRUE(CopyCell(cell, &copy));
+  TextVector copied;
+  ASSERT_TRUE(GetTextVectorOfCell(copy, &copied));
+  EXPECT_NE(copied.characters, vector.characters);
+  EXPECT_NE(copied.endOffsets, vector.endOffsets);
+  EXPECT_EQ(copied.count, 3);
+  CountedString item;
+  ASSERT_TRUE(GetTextVectorItem(copied, 2, &item));
+  EXPECT_EQ(CountedLength(item), 3);
+  ReleaseCell(cell);
+  EXPECT_EQ(BlockSize(vector.characters), 0);
+  EXPECT_EQ(BlockSize(vector.endOffsets), 0);
+  ClearError();
+  ASSERT_TRUE(GetTextVectorItem(copied, 0, &item));
+  EXPECT_EQ(CountedLength(item), 2);
+  ReleaseCell(copy);
+  EXPECT_EQ(LiveCells(), (std::vector<CellId>{0, 1}));
+}
+
 TEST_F(CellCopy, ACopiedListHoldsItsOwnReferenceToEachElement) {
   const CellId a = Integer(1);
   BlockId block = kNoBlock;
@@ -127,6 +161,30 @@ TEST_F(CellCopy, KindsThatCannotBeCopiedMakeNothing) {
   }
   EXPECT_EQ(LiveCells().size(), before);
   EXPECT_FALSE(ErrorPending());
+}
+
+TEST_F(CellCopy, AFailedTextVectorCopyLeavesTheOriginal) {
+  CountedString text;
+  CountedFromBytes(std::array<uint8_t, 3>{'x', 'y', 'z'}, &text);
+  CellId cell = kNoCell;
+  ASSERT_TRUE(NewTextCellFromPString(text, &cell));
+  while (GetCellSpaceState().freeHead != kNoCell) Integer(0);
+  const int32_t handles = LiveMemHandleCount();
+  bool copied = false;
+  for (int32_t allowed = 0; allowed < 20 && !copied; ++allowed) {
+    ClearError();
+    FailAllocationsAfter(allowed);
+    CellId copy = kNoCell;
+    copied = CopyCell(cell, &copy);
+    ClearAllocationFailures();
+    if (copied) break;
+    EXPECT_EQ(LiveMemHandleCount(), handles) << allowed;
+    CountedString item;
+    ClearError();
+    ASSERT_TRUE(GetTextCellItem(cell, 0, &item)) << allowed;
+    EXPECT_EQ(CompareCountedStrings(item, text), 0) << allowed;
+  }
+  EXPECT_TRUE(copied);
 }
 
 // Allocation fails at each step in turn: every failed copy leaves no cell, no handle and no

@@ -93,6 +93,20 @@ bool GetWordVectorCell(CellId id, BlockId* block, int32_t* count) {
   return true;
 }
 
+bool GetTextVectorOfCell(CellId id, TextVector* vector) {
+  if (id < 0 || !CheckCell(id)) return false;
+  const Cell words = ReadCellRecord(id);
+  if (static_cast<CellKind>(words.kind) != KindTextVector) return false;
+  *vector = TextVector{words.fcar, words.fcdr, words.third};
+  return true;
+}
+
+bool GetTextCellItem(CellId id, int32_t index, CountedString* item) {
+  Cell words;
+  if (!ReadKind(id, KindTextVector, &words)) return false;
+  return GetTextVectorItem(TextVector{words.fcar, words.fcdr, words.third}, index, item);
+}
+
 bool LockNumberVectorCell(CellId id, MemHandle* handle, CellLockRecord* lock) {
   return LockVector(id, ElementType::Double, handle, lock);
 }

@@ -10,6 +10,7 @@
 
 #include "store/block_store.h"
 #include "store/cell_space.h"
+#include "store/text_vectors.h"
 
 namespace korvel {
 
@@ -26,6 +27,10 @@ bool GetNumberVectorBlock(CellId id, BlockId* block);
 bool GetLongVectorBlock(CellId id, BlockId* block);
 bool GetBooleanVectorBlock(CellId id, BlockId* block);
 bool GetWordVectorCell(CellId id, BlockId* block, int32_t* count);
+// The one reader that answers while an error is pending.
+bool GetTextVectorOfCell(CellId id, TextVector* vector);
+// Item index, cut at 255 bytes; an index outside the vector gives the empty string.
+bool GetTextCellItem(CellId id, int32_t index, CountedString* item);
 
 // The vector's block locked for reading; the cell is retained until UnlockVectorCell.
 bool LockNumberVectorCell(CellId id, MemHandle* handle, CellLockRecord* lock);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "foundation/error_state.h"
 #include "store/block_content.h"
 #include "store/cell_constructors.h"
@@ -113,6 +115,27 @@ TEST_F(CellReaders, ALockAndItsUnlockLeaveTheCountAsItWas) {
   UnlockVectorCell(&lock);
   EXPECT_EQ(GetCellRefCount(list), 1);
   EXPECT_FALSE(ErrorPending());
+}
+
+TEST_F(CellReaders, TextCellsGiveTheirVectorAndItems) {
+  CountedString text;
+  CountedFromBytes(std::array<uint8_t, 4>{'W', 'o', 'o', 'd'}, &text);
+  CellId cell = kNoCell;
+  ASSERT_TRUE(NewTextCellFromPString(text, &cell));
+  EXPECT_TRUE(IsScalarCell(cell));
+  CountedString item;
+  ASSERT_TRUE(GetTextCellItem(cell, 0, &item));
+  EXPECT_EQ(CompareCountedStrings(item, text), 0);
+  ASSERT_TRUE(GetTextCellItem(cell, 1, &item));
+  EXPECT_EQ(CountedLength(item), 0);
+  // Only the vector itself is given while an error is pending.
+  PostError(kUserCancelled);
+  EXPECT_FALSE(GetTextCellItem(cell, 0, &item));
+  TextVector vector;
+  ASSERT_TRUE(GetTextVectorOfCell(cell, &vector));
+  EXPECT_EQ(vector.count, 1);
+  EXPECT_EQ(vector.characters, GetCellFcar(cell));
+  EXPECT_FALSE(GetTextVectorOfCell(ErrorCell(), &vector));
 }
 
 TEST_F(CellReaders, AFailedLockGivesTheReferenceBack) {

@@ -13,6 +13,7 @@
 #include "store/block_store.h"
 #include "store/object_references.h"
 #include "store/property_table.h"
+#include "store/text_vectors.h"
 
 namespace korvel {
 
@@ -149,8 +150,7 @@ void ReleaseContents(CellId id, const Cell& words) {
       if (words.fcar >= 0) ForgetReferenceOf(id, words.fcar);
       break;
     case KindTextVector:
-      FreeBlockIfAny(words.fcar);
-      FreeBlockIfAny(words.fcdr);
+      FreeTextVector(TextVector{words.fcar, words.fcdr, words.third});
       break;
     case KindTypedVector:
       FreeBlockIfAny(words.fcdr);
