@@ -11,6 +11,7 @@
 #include "desktop/object_release.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
+#include "store/damage_flags.h"
 #include "store/object_references.h"
 #include "store/property_table.h"
 #include "store/text_vectors.h"
@@ -314,6 +315,7 @@ bool NewCellRecord(const Cell& contents, CellId* out) {
   // cells stay unused until the next Clean Datafile) and the allocation fails.
   if (cell == nullptr || KindOf(*cell) != KindFree) {
     state.freeHead = kNoCell;
+    MarkDamaged();
     return PostBadCell(kBadIdError);
   }
   state.freeHead = cell->fcar;

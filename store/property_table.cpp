@@ -4,6 +4,7 @@
 #include <array>
 
 #include "foundation/error_state.h"
+#include "store/damage_flags.h"
 
 namespace korvel {
 
@@ -18,9 +19,16 @@ std::span<PropertyEntry> Entries() {
 
 PropertyEntry& EntryAt(int32_t index) { return Entries()[static_cast<size_t>(index)]; }
 
-bool Damaged() {
+// A bad index or key handed in.
+bool Refused() {
   PostError(kBadIdError);
   return false;
+}
+
+// A chain or free list that the stored data left damaged.
+bool Damaged() {
+  MarkDamaged();
+  return Refused();
 }
 
 // The chain head of a live object; false (posting 712 for a bad id) otherwise.
@@ -36,7 +44,7 @@ bool ChainHeadOf(CellId object, int32_t* head) {
 bool WritableChainHeadOf(CellId object, int32_t* head) {
   const Cell* cell = FindLiveCell(object);
   if (cell == nullptr) return CheckCell(object);
-  if (!IsObjectKind(static_cast<CellKind>(cell->kind))) return Damaged();
+  if (!IsObjectKind(static_cast<CellKind>(cell->kind))) return Refused();
   *head = cell->fcar;
   return true;
 }
@@ -227,7 +235,7 @@ void FreePropertyTable() {
 }
 
 bool GrowPropertyTable() {
-  if (!IsLiveMemHandle(state.KVproptab)) return Damaged();
+  if (!IsLiveMemHandle(state.KVproptab)) return Refused();
   const auto count = static_cast<uint32_t>(state.allocprop);
   const int64_t wanted = static_cast<int64_t>(count) + count / 4 + 20;
   const auto grown = static_cast<int32_t>(std::min<int64_t>(wanted, kMaxPropertyEntries));
@@ -251,7 +259,7 @@ void PropertyTableSize(int64_t* total) {
 }
 
 bool AddProperty(CellId object, PropertyKey key, int32_t value) {
-  if (!IsPropertyKey(key)) return Damaged();
+  if (!IsPropertyKey(key)) return Refused();
   int32_t head = -1;
   int32_t entry = -1;
   if (!WritableChainHeadOf(object, &head) || !TakeFreeEntry(&entry)) return false;
@@ -341,7 +349,7 @@ void MapPropertyValues(CellId object, PropertyRoutine routine) {
 
 bool ReadPropertyEntry(int32_t index, PropertyKey* key, int32_t* next) {
   if (index == -1) return false;
-  if (index < 0 || index >= state.allocprop) return Damaged();
+  if (index < 0 || index >= state.allocprop) return Refused();
   *key = EntryAt(index).key;
   *next = EntryAt(index).next;
   return true;
@@ -349,7 +357,7 @@ bool ReadPropertyEntry(int32_t index, PropertyKey* key, int32_t* next) {
 
 int32_t PropertyEntryValue(int32_t index) {
   if (index < 0 || index >= state.allocprop) {
-    Damaged();
+    Refused();
     return -1;
   }
   return EntryAt(index).value;

@@ -8,6 +8,7 @@
 
 #include "foundation/error_state.h"
 #include "store/cell_constructors.h"
+#include "store/damage_flags.h"
 #include "testing/object_store.h"
 
 namespace korvel {
@@ -195,6 +196,7 @@ TEST_F(Properties, AChainThatLoopsEndsTheWalk) {
   Table()[0].next = GetPropertyChainHead(object);  // the last entry points back to the first
   EXPECT_FALSE(HasProperty(object, -7));
   EXPECT_EQ(GetErrorState().errorCode, kBadIdError);
+  EXPECT_TRUE(GetDamageFlags().damaged);
   ClearError();
   RemoveAllProperties(object);
   EXPECT_EQ(FreePropertyEntryCount(), GetPropertyTableState().allocprop);
