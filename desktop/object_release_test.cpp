@@ -24,10 +24,13 @@ class ObjectRelease : public ObjectStoreTest {
     EXPECT_TRUE(NewObjectCell(&object));
     return object;
   }
-  static CellId Integer(int32_t value) {
-    CellId cell = kNoCell;
-    EXPECT_TRUE(NewIntegerCell(value, &cell));
-    return cell;
+  static CellId Integer(int32_t value) { return IntegerCellForTest(value); }
+  // The object's own reference cell, kept under -108; the test holds its one reference.
+  static CellId OwnReference(CellId object) {
+    CellId reference = kNoCell;
+    EXPECT_TRUE(NewRefObjCell(object, &reference));
+    EXPECT_TRUE(AddProperty(object, kOwnReferenceKey, reference));
+    return reference;
   }
   static BlockId Block() {
     BlockId block = kNoBlock;
@@ -82,9 +85,7 @@ TEST_F(ObjectRelease, TheObjectsOwnedValuesGoWithIt) {
 
 TEST_F(ObjectRelease, AReleasedObjectsOwnReferenceReadsMinusOne) {
   const CellId object = Object();
-  CellId reference = kNoCell;
-  ASSERT_TRUE(NewRefObjCell(object, &reference));
-  ASSERT_TRUE(AddProperty(object, kOwnReferenceKey, reference));
+  const CellId reference = OwnReference(object);
   ReleaseCell(object);
   EXPECT_EQ(GetCellKind(reference), KindRefObj);
   EXPECT_EQ(GetCellFcar(reference), -1);
@@ -95,9 +96,7 @@ TEST_F(ObjectRelease, AReleasedObjectsOwnReferenceReadsMinusOne) {
 
 TEST_F(ObjectRelease, ReleasingTheOwnReferenceMakesTheObjectForgetIt) {
   const CellId object = Object();
-  CellId reference = kNoCell;
-  ASSERT_TRUE(NewRefObjCell(object, &reference));
-  ASSERT_TRUE(AddProperty(object, kOwnReferenceKey, reference));
+  const CellId reference = OwnReference(object);
   ASSERT_TRUE(AddProperty(object, -5, 1));
   ReleaseCell(reference);
   EXPECT_FALSE(HasProperty(object, kOwnReferenceKey));
@@ -108,11 +107,9 @@ TEST_F(ObjectRelease, ReleasingTheOwnReferenceMakesTheObjectForgetIt) {
 // In a damaged store the object may hold another reference cell; only its own is forgotten.
 TEST_F(ObjectRelease, AnotherReferenceCellLeavesTheObjectsOwnInPlace) {
   const CellId object = Object();
-  CellId own = kNoCell;
+  const CellId own = OwnReference(object);
   CellId stray = kNoCell;
-  ASSERT_TRUE(NewRefObjCell(object, &own));
   ASSERT_TRUE(NewRefObjCell(object, &stray));
-  ASSERT_TRUE(AddProperty(object, kOwnReferenceKey, own));
   ReleaseCell(stray);
   EXPECT_EQ(GetPropertyOr(object, kOwnReferenceKey, kNoCell), own);
 }
@@ -121,9 +118,7 @@ TEST_F(ObjectRelease, AnotherReferenceCellLeavesTheObjectsOwnInPlace) {
 // is released, so the release does not reach back into the object being released.
 TEST_F(ObjectRelease, AnObjectThatCachesItsOwnReferenceIsReleasedCleanly) {
   const CellId object = Object();
-  CellId reference = kNoCell;
-  ASSERT_TRUE(NewRefObjCell(object, &reference));
-  ASSERT_TRUE(AddProperty(object, kOwnReferenceKey, reference));
+  const CellId reference = OwnReference(object);
   RetainCell(reference);
   ASSERT_TRUE(AddProperty(object, kCachedDataKey, reference));
   ReleaseCell(reference);

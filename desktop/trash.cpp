@@ -97,22 +97,13 @@ bool IsReleased(PropertyKey key) {
   return handling != Handling::Keep && handling != Handling::PassOver;
 }
 
-void FreeListedBlocks(BlockId list) {
-  const int32_t count = BlockLongCount(list);
-  for (int32_t i = 0; i < count; ++i) {
-    int32_t block = kNoBlock;
-    if (ReadBlockLong(list, i, &block)) FreeBlockIfAny(block);
-  }
-  FreeBlock(list);
-}
-
 void ReleaseHeldValue(PropertyKey key, int32_t value) {
   switch (HandlingOf(key)) {
     case Handling::FreeBlock:
       FreeBlockIfAny(value);
       break;
     case Handling::FreeBlockList:
-      if (value != kNoBlock) FreeListedBlocks(value);
+      if (value != kNoBlock) FreeBlockList(value);
       break;
     case Handling::ReleaseCellSlots:
       if (value != kNoBlock) ReleaseCellBlock(value);

@@ -21,10 +21,28 @@ using enum CellKind;
 
 class CellCopy : public ObjectStoreTest {
  protected:
-  static CellId Integer(int32_t value) {
-    CellId cell = kNoCell;
-    EXPECT_TRUE(NewIntegerCell(value, &cell));
-    return cell;
+  static CellId Integer(int32_t value) { return IntegerCellForTest(value); }
+  // No cell is left free, so a copy must grow the space.
+  static void FillCellSpace() {
+    while (GetCellSpaceState().freeHead != kNoCell) Integer(0);
+  }
+  // Allocation fails at each step in turn until the copy succeeds; after each failure the
+  // check runs.
+  template <typename Check>
+  static void CopyUnderFailingAllocations(CellId cell, Check check) {
+    bool copied = false;
+    for (int32_t allowed = 0; allowed < 20 && !copied; ++allowed) {
+      ClearError();
+      FailAllocationsAfter(allowed);
+      CellId copy = kNoCell;
+      copied = CopyCell(cell, &copy);
+      ClearAllocationFailures();
+      if (copied) break;
+      EXPECT_EQ(GetErrorState().errorCode, kOutOfMemory) << allowed;
+      ClearError();
+      check(allowed);
+    }
+    EXPECT_TRUE(copied);
   }
   static BlockId Bytes(std::vector<uint8_t> bytes) {
     BlockId block = kNoBlock;
@@ -129,15 +147,14 @@ TEST_F(CellCopy, PairsAndMappingsShareTheCellsTheyHold) {
   EXPECT_EQ(GetCellRefCount(a), 3);
   EXPECT_EQ(GetCellRefCount(b), 3);
 
+  CellId source = kNoCell;
   CellId target = kNoCell;
-  ASSERT_TRUE(NewRelationCell(2, &target));
   BlockId indices = kNoBlock;
-  CellId mapping = kNoCell;
-  ASSERT_TRUE(NewCaseMappingFor(target, SingleCaseRelation(), &indices, &mapping));
+  const CellId mapping = CaseMappingForTest(3, 2, &source, &target, &indices);
   ASSERT_TRUE(CopyCell(mapping, &copy));
   EXPECT_NE(GetCellFcar(copy), indices);
-  EXPECT_EQ(GetCellRefCount(target), 3);
-  EXPECT_EQ(GetCellRefCount(SingleCaseRelation()), 3);
+  EXPECT_EQ(GetCellRefCount(target), 2);
+  EXPECT_EQ(GetCellRefCount(source), 2);
 }
 
 TEST_F(CellCopy, KindsThatCannotBeCopiedMakeNothing) {
@@ -163,56 +180,37 @@ TEST_F(CellCopy, KindsThatCannotBeCopiedMakeNothing) {
   EXPECT_FALSE(ErrorPending());
 }
 
-TEST_F(CellCopy, AFailedTextVectorCopyLeavesTheOriginal) {
-  CountedString text;
-  CountedFromBytes(std::array<uint8_t, 3>{'x', 'y', 'z'}, &text);
-  CellId cell = kNoCell;
-  ASSERT_TRUE(NewTextCellFromPString(text, &cell));
-  while (GetCellSpaceState().freeHead != kNoCell) Integer(0);
-  const int32_t handles = LiveMemHandleCount();
-  bool copied = false;
-  for (int32_t allowed = 0; allowed < 20 && !copied; ++allowed) {
-    ClearError();
-    FailAllocationsAfter(allowed);
-    CellId copy = kNoCell;
-    copied = CopyCell(cell, &copy);
-    ClearAllocationFailures();
-    if (copied) break;
-    EXPECT_EQ(LiveMemHandleCount(), handles) << allowed;
-    CountedString item;
-    ClearError();
-    ASSERT_TRUE(GetTextCellItem(cell, 0, &item)) << allowed;
-    EXPECT_EQ(CompareCountedStrings(item, text), 0) << allowed;
-  }
-  EXPECT_TRUE(copied);
-}
-
-// Allocation fails at each step in turn: every failed copy leaves no cell, no handle and no
-// extra reference behind.
+// Every failed copy leaves no cell, no handle and no extra reference behind.
 TEST_F(CellCopy, AFailedCopyGivesBackWhatItMade) {
   const CellId a = Integer(1);
   BlockId block = kNoBlock;
   CellId list = kNoCell;
   ASSERT_TRUE(NewEmptyListCell(1, &block, &list));
   ASSERT_TRUE(WriteBlockLong(block, 0, a));  // the list takes the test's reference
-  while (GetCellSpaceState().freeHead != kNoCell) Integer(0);  // the copy must grow the space
+  FillCellSpace();
   const size_t cells = LiveCells().size();
   const int32_t handles = LiveMemHandleCount();
-  bool copied = false;
-  for (int32_t allowed = 0; allowed < 20 && !copied; ++allowed) {
-    ClearError();
-    FailAllocationsAfter(allowed);
-    CellId copy = kNoCell;
-    copied = CopyCell(list, &copy);
-    ClearAllocationFailures();
-    if (copied) break;
-    EXPECT_EQ(GetErrorState().errorCode, kOutOfMemory) << allowed;
+  CopyUnderFailingAllocations(list, [&](int32_t allowed) {
     EXPECT_EQ(LiveCells().size(), cells) << allowed;
     EXPECT_EQ(LiveMemHandleCount(), handles) << allowed;
     EXPECT_EQ(GetCellRefCount(a), 1) << allowed;
-  }
-  EXPECT_TRUE(copied);
+  });
   EXPECT_EQ(GetCellRefCount(a), 2);
+}
+
+TEST_F(CellCopy, AFailedTextVectorCopyLeavesTheOriginal) {
+  CountedString text;
+  CountedFromBytes(std::array<uint8_t, 3>{'x', 'y', 'z'}, &text);
+  CellId cell = kNoCell;
+  ASSERT_TRUE(NewTextCellFromPString(text, &cell));
+  FillCellSpace();
+  const int32_t handles = LiveMemHandleCount();
+  CopyUnderFailingAllocations(cell, [&](int32_t allowed) {
+    EXPECT_EQ(LiveMemHandleCount(), handles) << allowed;
+    CountedString item;
+    ASSERT_TRUE(GetTextCellItem(cell, 0, &item)) << allowed;
+    EXPECT_EQ(CompareCountedStrings(item, text), 0) << allowed;
+  });
 }
 
 }  // namespace

@@ -22,16 +22,20 @@ bool ReadVector(CellId id, ElementType type, Cell* words) {
          static_cast<uint16_t>(words->third) == static_cast<uint16_t>(type);
 }
 
-bool LockVector(CellId id, ElementType type, MemHandle* handle, CellLockRecord* lock) {
-  Cell words;
-  if (!ReadVector(id, type, &words)) return false;
+// Locks the cell's block for reading, keeping a reference to the cell in the lock record.
+bool LockCellBlock(CellId id, BlockId block, MemHandle* handle, CellLockRecord* lock) {
   RetainCell(id);
-  if (!LockBlockForRead(words.fcdr, handle, &lock->block)) {
+  if (!LockBlockForRead(block, handle, &lock->block)) {
     ReleaseCell(id);
     return false;
   }
   lock->cell = id;
   return true;
+}
+
+bool LockVector(CellId id, ElementType type, MemHandle* handle, CellLockRecord* lock) {
+  Cell words;
+  return ReadVector(id, type, &words) && LockCellBlock(id, words.fcdr, handle, lock);
 }
 
 }  // namespace
@@ -121,13 +125,9 @@ bool LockLongVectorCell(CellId id, MemHandle* handle, CellLockRecord* lock) {
 
 bool LockListCell(CellId id, MemHandle* handle, int32_t* count, CellLockRecord* lock) {
   Cell words;
-  if (!ReadKind(id, KindCellList, &words)) return false;
-  RetainCell(id);
-  if (!LockBlockForRead(words.fcdr, handle, &lock->block)) {
-    ReleaseCell(id);
+  if (!ReadKind(id, KindCellList, &words) || !LockCellBlock(id, words.fcdr, handle, lock)) {
     return false;
   }
-  lock->cell = id;
   *count = words.fcar;
   return true;
 }

@@ -20,11 +20,7 @@ using enum CellKind;
 
 class CellSpace : public ObjectStoreTest {
  protected:
-  static CellId Integer(int32_t value) {
-    CellId id = kNoCell;
-    EXPECT_TRUE(NewIntegerCell(value, &id));
-    return id;
-  }
+  static CellId Integer(int32_t value) { return IntegerCellForTest(value); }
   // A kind-19 list that takes one reference to each of the ids.
   static CellId List(const std::vector<CellId>& ids) {
     BlockId block = kNoBlock;
@@ -375,13 +371,10 @@ TEST_F(CellSpace, ValueLengthsAndElementKinds) {
 TEST_F(CellSpace, CaseMappingsFollowTheirChains) {
   CellId source = kNoCell;
   CellId target = kNoCell;
-  ASSERT_TRUE(NewRelationCell(5, &source));
-  ASSERT_TRUE(NewRelationCell(3, &target));
   BlockId indices = kNoBlock;
-  CellId mapping = kNoCell;
-  ASSERT_TRUE(NewCaseMappingFor(target, source, &indices, &mapping));
+  const CellId mapping = CaseMappingForTest(5, 3, &source, &target, &indices);
   EXPECT_EQ(BlockSize(indices), 5 * 4);
-  EXPECT_EQ(GetCellRefCount(source), 2);
+  EXPECT_EQ(GetCellRefCount(source), 1);
   CellId chain = kNoCell;
   ASSERT_TRUE(NewRelationCell(2, &chain));  // becomes the chain's second cell
   const Cell link{static_cast<uint16_t>(KindMappingChain), 1, mapping, chain, -1};
@@ -416,13 +409,8 @@ TEST_F(CellSpace, CaseMappingsFollowTheirChains) {
 TEST_F(CellSpace, ReleasingACaseMappingFreesItsBlockAndReleasesBothRelations) {
   CellId source = kNoCell;
   CellId target = kNoCell;
-  ASSERT_TRUE(NewRelationCell(4, &source));
-  ASSERT_TRUE(NewRelationCell(2, &target));
   BlockId indices = kNoBlock;
-  CellId mapping = kNoCell;
-  ASSERT_TRUE(NewCaseMappingFor(target, source, &indices, &mapping));
-  ReleaseCell(source);
-  ReleaseCell(target);
+  const CellId mapping = CaseMappingForTest(4, 2, &source, &target, &indices);
   EXPECT_EQ(GetCellKind(source), KindRelation);
   ReleaseCell(mapping);
   EXPECT_EQ(LiveCells(), (std::vector<CellId>{0, 1}));

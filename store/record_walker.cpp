@@ -82,15 +82,6 @@ void IdField(Step step) {
   Advance(4);
 }
 
-void FreeListedBlocks(BlockId list) {
-  const int32_t count = BlockLongCount(list);
-  for (int32_t i = 0; i < count; ++i) {
-    int32_t listed = kNoBlock;
-    if (ReadBlockLong(list, i, &listed)) FreeBlockIfAny(listed);
-  }
-  FreeBlock(list);
-}
-
 void CopyListedBlocks(BlockId* list) {
   BlockId copy = kNoBlock;
   DuplicateBlock(*list, &copy);
@@ -110,6 +101,15 @@ void CopyListedBlocks(BlockId* list) {
 const RecordWalkCursor& CurrentRecordWalk() { return walk; }
 
 void EmptyRecordVisitor() {}
+
+void FreeBlockList(BlockId list) {
+  const int32_t count = BlockLongCount(list);
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t listed = kNoBlock;
+    if (ReadBlockLong(list, i, &listed)) FreeBlockIfAny(listed);
+  }
+  FreeBlock(list);
+}
 
 RecordVisitor RecordLayoutVisitor(RecordLayoutCode layout) {
   if (layout < 0 || static_cast<size_t>(layout) >= kLayoutVisitors.size()) {
@@ -242,7 +242,7 @@ void WalkBlockListField() {
   IdField([](int32_t* id) {
     if (*id == kNoBlock) return;
     switch (walk.operation) {
-      case WalkOperation::Release: FreeListedBlocks(*id); break;
+      case WalkOperation::Release: FreeBlockList(*id); break;
       case WalkOperation::Duplicate: CopyListedBlocks(id); break;
       default: break;
     }

@@ -2,6 +2,7 @@
 
 #include "foundation/scratch_file.h"
 #include "store/block_store.h"
+#include "store/cell_constructors.h"
 #include "store/property_table.h"
 
 namespace korvel {
@@ -15,6 +16,23 @@ void FreeTestObjectStore() {
   FreeCellSpace();
   ReleaseBlockStore();
   CloseScratchFile();
+}
+
+CellId IntegerCellForTest(int32_t value) {
+  CellId cell = kNoCell;
+  EXPECT_TRUE(NewIntegerCell(value, &cell));
+  return cell;
+}
+
+CellId CaseMappingForTest(int32_t sourceCases, int32_t targetCases, CellId* source,
+                          CellId* target, BlockId* indices) {
+  EXPECT_TRUE(NewRelationCell(sourceCases, source));
+  EXPECT_TRUE(NewRelationCell(targetCases, target));
+  CellId mapping = kNoCell;
+  EXPECT_TRUE(NewCaseMappingFor(*target, *source, indices, &mapping));
+  ReleaseCell(*source);
+  ReleaseCell(*target);
+  return mapping;
 }
 
 std::vector<CellId> LiveCells() {

@@ -14,6 +14,13 @@ namespace korvel {
 bool NewTestObjectStore();
 void FreeTestObjectStore();
 
+// A new integer cell, expecting success.
+CellId IntegerCellForTest(int32_t value);
+// Source and target relations of the case counts and a mapping between them (which holds
+// the only references to both).
+CellId CaseMappingForTest(int32_t sourceCases, int32_t targetCases, CellId* source,
+                          CellId* target, BlockId* indices);
+
 // The ids of the live cells, in id order.
 std::vector<CellId> LiveCells();
 // Entries of the property table that are free (key 0).
