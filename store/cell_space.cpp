@@ -4,11 +4,10 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <new>
 
-#include "foundation/debug_assert.h"
 #include "desktop/object_release.h"
+#include "foundation/debug_assert.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/damage_flags.h"
@@ -106,8 +105,8 @@ bool OwnsNothing(CellKind kind) {
 void ForgetReferenceOf(CellId refObj, CellId object) {
   // The object may be gone, or (in a damaged store) hold another reference cell: only
   // its own reference is forgotten.
-  if (!IsLiveCell(object) || !IsObjectCell(object)) return;
-  if (GetPropertyOr(object, -108, kNoCell) == refObj) ForgetObjectReference(object);
+  if (!IsObjectCell(object)) return;
+  if (GetPropertyOr(object, kOwnReferenceKey, kNoCell) == refObj) ForgetObjectReference(object);
 }
 
 // Releases what the cell owns, by kind; the cell's words were copied before, so that the
