@@ -27,6 +27,8 @@
 #include "platform/special_commands.h"
 #include "platform/text_engine_state.h"
 #include "plots/smoother_queue.h"
+#include "store/block_args.h"
+#include "store/block_op_frames.h"
 #include "store/block_store.h"
 #include "store/document.h"
 
@@ -61,6 +63,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"CancelModelIteration", CancelModelIteration},
     ModuleReset{"ResetCurrentSmoother", ResetCurrentSmoother},
     ModuleReset{"ResetBlockStoreState", ResetBlockStoreState},
+    // The block operations' argument set, beside the store whose blocks it names.
+    ModuleReset{"ResetBlockArgs", ResetBlockArgs},
     ModuleReset{"ResetSpecialCommand", ResetSpecialCommand},
     ModuleReset{"ResetInterpreterStacks", ResetInterpreterStacks},
     ModuleReset{"ResetEventQueueState", ResetEventQueueState},
@@ -110,10 +114,11 @@ bool CapabilityFlag(int flag) {
 }
 
 bool CreateModuleAreas() {
-  // Each later group's builder fills its areas here as it is built: the block operation
-  // table, the floating palettes' slots, the summary-statistic tables.
+  // Each later group's builder fills its areas here as it is built: the floating palettes'
+  // slots, the summary-statistic tables.
   return CreateBuiltinAreas() && CreateAreaGroup(AreaGroup::BlockOperations) &&
-         CreateAreaGroup(AreaGroup::PaletteSlots) && CreateAreaGroup(AreaGroup::SummaryTables);
+         BuildBlockOpTable() && CreateAreaGroup(AreaGroup::PaletteSlots) &&
+         CreateAreaGroup(AreaGroup::SummaryTables);
 }
 
 bool CreateBuiltinAreas() {

@@ -33,7 +33,8 @@ const std::map<std::string, int>& ResetOrder() {
       // command's.
       {"ResetRandomGeneratorState", 16},
       {"CancelModelIteration", 24},   {"ResetCurrentSmoother", 25},
-      {"ResetBlockStoreState", 26},   {"ResetPopupMenuState", 27},
+      {"ResetBlockStoreState", 26},   {"ResetBlockArgs", 26},
+      {"ResetPopupMenuState", 27},
       {"ResetSpecialCommand", 29},    {"ResetInterpreterStacks", 32},
       {"ResetEventQueueState", 33},   {"ResetDocumentState", 34},
   };
