@@ -1,9 +1,43 @@
 #include "store/block_vector_operations.h"
 
+#include <algorithm>
+
+#include "numeric/case_state_kernels.h"
+#include "numeric/double_kernels.h"
 #include "numeric/integer_kernels.h"
+#include "store/block_op_support.h"
 #include "store/block_views.h"
 
 namespace korvel {
+
+namespace {
+
+constexpr int32_t kByte = 1;
+constexpr int32_t kWord = 2;
+constexpr int32_t kLong = 4;
+constexpr int32_t kDouble = 8;
+
+int64_t LongsIn(std::span<uint8_t> bytes) {
+  return static_cast<int64_t>(bytes.size() / sizeof(int32_t));
+}
+
+// Words changed from a parallel byte or long per case: a word's bits are set where
+// takes(i) holds and cleared elsewhere.
+template <typename Takes>
+bool SetBitsWhere(BlockId words, BlockId source, int32_t sourceSize, int32_t n, uint16_t bit,
+                  Takes takes) {
+  return WithLockedBlocks(
+      {{words, kWrite, kWord, n}, {source, kRead, sourceSize, n}}, [&](LockedData d) {
+        uint16_t* w = As<uint16_t>(d[0]);
+        const uint8_t* s = d[1].data();
+        const auto keep = static_cast<uint16_t>(~bit);
+        for (int32_t i = 0; i < n; ++i) {
+          w[i] = static_cast<uint16_t>((w[i] & keep) | (takes(s, i) ? bit : 0));
+        }
+      });
+}
+
+}  // namespace
 
 bool CountIncludedCases(BlockId mask, int32_t n, int32_t* out) {
   LockedBlock bytes(mask, LockedBlock::Access::Read);
@@ -24,6 +58,136 @@ bool ListIncludedCasesInBlocks(BlockId mask, BlockId index, int32_t n) {
   }
   AppendIncludedIndexes(bytes.bytes().data(), ElementsOf<int32_t>(indices.bytes()).data(), 0, n);
   return true;
+}
+
+bool MarkZeroOrMissingInMaskBlock(BlockId values, BlockId mask, int32_t n) {
+  return WithLockedBlocks({{values, kRead, kDouble, n}, {mask, kWrite, kByte, n}},
+                          [&](LockedData d) {
+                            MarkZeroOrMissingInMask(As<double>(d[0]), d[1].data(), n);
+                          });
+}
+
+bool MarkNegativeInMaskBlock(BlockId longs, BlockId mask, int32_t n) {
+  return WithLockedBlocks(
+      {{longs, kRead, kLong, n}, {mask, kWrite, kByte, n}},
+      [&](LockedData d) { ExcludeNegativeLongs(n, As<int32_t>(d[0]), d[1].data()); });
+}
+
+bool InvertMaskBlock(BlockId mask, int32_t n) {
+  return WithLockedBlocks({{mask, kWrite, kByte, n}}, [&](LockedData d) {
+    uint8_t* m = d[0].data();
+    for (int32_t i = 0; i < n; ++i) m[i] = m[i] == 0 ? 1 : 0;
+  });
+}
+
+bool GatherLongsInBlocks(BlockId source, BlockId target, BlockId index, int32_t n) {
+  return WithLockedBlocks(
+      {{source, kRead, kLong, 0}, {target, kWrite, kLong, n}, {index, kRead, kLong, n}},
+      [&](LockedData d) {
+        const int32_t* i = As<int32_t>(d[2]);
+        if (!IndexesBelow(i, n, LongsIn(d[0]), false)) return RefuseBadArgument();
+        GatherLongs(As<int32_t>(d[0]), As<int32_t>(d[1]), i, n);
+        return true;
+      });
+}
+
+bool MapIndicesThroughBlock(BlockId a, BlockId b, BlockId c, int32_t n) {
+  return WithLockedBlocks(
+      {{a, kRead, kLong, n}, {b, kRead, kLong, 0}, {c, kWrite, kLong, n}}, [&](LockedData d) {
+        const int32_t* index = As<int32_t>(d[0]);
+        if (!IndexesBelow(index, n, LongsIn(d[1]), true)) return RefuseBadArgument();
+        MapIndexesThroughTable(index, As<int32_t>(d[1]), As<int32_t>(d[2]), n);
+        return true;
+      });
+}
+
+bool MapIndicesInPlace(BlockId a, BlockId b, int32_t n) {
+  return WithLockedBlocks({{a, kWrite, kLong, n}, {b, kRead, kLong, 0}}, [&](LockedData d) {
+    int32_t* index = As<int32_t>(d[0]);
+    if (!IndexesBelow(index, n, LongsIn(d[1]), true)) return RefuseBadArgument();
+    MapIndexesInPlace(index, As<int32_t>(d[1]), n);
+    return true;
+  });
+}
+
+bool ComposePermutationInPlace(BlockId a, BlockId b, int32_t n) {
+  return WithLockedBlocks({{a, kWrite, kLong, n}, {b, kRead, kLong, 0}}, [&](LockedData d) {
+    int32_t* index = As<int32_t>(d[0]);
+    if (!IndexesBelow(index, n, LongsIn(d[1]), false)) return RefuseBadArgument();
+    MapLongsThroughTable(index, As<int32_t>(d[1]), n);
+    return true;
+  });
+}
+
+bool InvertPermutationInBlocks(BlockId permutation, BlockId inverse, int32_t n) {
+  return WithLockedBlocks(
+      {{permutation, kRead, kLong, n}, {inverse, kWrite, kLong, 0}}, [&](LockedData d) {
+        const int32_t* p = As<int32_t>(d[0]);
+        if (!IndexesBelow(p, n, LongsIn(d[1]), false)) return RefuseBadArgument();
+        InvertPermutation(p, As<int32_t>(d[1]), n);
+        return true;
+      });
+}
+
+bool IdentityPermutationInBlock(int32_t n, BlockId block) {
+  return WithLockedBlocks({{block, kWrite, kLong, n}},
+                          [&](LockedData d) { FillIdentityPermutation(As<int32_t>(d[0]), n); });
+}
+
+bool OrderByLongKeysDescending(int32_t n, BlockId keys, BlockId permutation) {
+  return WithLockedBlocks(
+      {{keys, kRead, kLong, n}, {permutation, kWrite, kLong, n}}, [&](LockedData d) {
+        const int32_t* k = As<int32_t>(d[0]);
+        int32_t* p = As<int32_t>(d[1]);
+        FillIdentityPermutation(p, n);
+        // Exchanging adjacent pairs until none is ascending leaves the one stable
+        // descending order.
+        if (n > 1) std::stable_sort(p, p + n, [k](int32_t a, int32_t b) { return k[a] > k[b]; });
+      });
+}
+
+bool ScatterFlagByIndexInBlocks(BlockId target, BlockId index, BlockId mask, int32_t n,
+                                int32_t flag) {
+  return WithLockedBlocks(
+      {{target, kWrite, kByte, 0}, {index, kRead, kLong, n}, {mask, kRead, kByte, n}},
+      [&](LockedData d) {
+        const int32_t* i = As<int32_t>(d[1]);
+        const uint8_t* included = d[2].data();
+        if (!IndexesBelow(i, n, static_cast<int64_t>(d[0].size()), false, included)) {
+          return RefuseBadArgument();
+        }
+        SetFlagsAtIndexes(d[0].data(), i, included, n, flag);
+        return true;
+      });
+}
+
+bool SetStateBitFromFlags(BlockId words, BlockId flags, int32_t n, uint16_t bit) {
+  return SetBitsWhere(words, flags, kByte, n, bit,
+                      [](const uint8_t* f, int32_t i) { return f[i] != 0; });
+}
+
+bool SetStateBitFromSigns(uint16_t bit, BlockId words, BlockId longs, int32_t n) {
+  return SetBitsWhere(words, longs, kLong, n, bit, [](const uint8_t* l, int32_t i) {
+    return reinterpret_cast<const int32_t*>(l)[i] >= 0;
+  });
+}
+
+bool ChangeStateBitInBlock(int32_t action, uint16_t bit, BlockId words, int32_t n) {
+  return WithLockedBlocks({{words, kWrite, kWord, n}}, [&](LockedData d) {
+    uint16_t* w = As<uint16_t>(d[0]);
+    switch (static_cast<StateBitAction>(action)) {
+      case StateBitAction::Clear:
+        for (int32_t i = 0; i < n; ++i) w[i] = static_cast<uint16_t>(w[i] & ~bit);
+        break;
+      case StateBitAction::Set:
+        for (int32_t i = 0; i < n; ++i) w[i] = static_cast<uint16_t>(w[i] | bit);
+        break;
+      case StateBitAction::Toggle:
+        for (int32_t i = 0; i < n; ++i) w[i] = static_cast<uint16_t>(w[i] ^ bit);
+        break;
+      default: break;
+    }
+  });
 }
 
 }  // namespace korvel
