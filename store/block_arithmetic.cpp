@@ -15,11 +15,6 @@ namespace korvel {
 
 namespace {
 
-constexpr int32_t kByte = 1;
-constexpr int32_t kWord = 2;
-constexpr int32_t kLong = 4;
-constexpr int32_t kDouble = 8;
-
 // One block changed in place, n elements of size bytes.
 template <typename Body>
 bool InPlace(BlockId block, int32_t size, int64_t n, Body body) {
@@ -28,8 +23,8 @@ bool InPlace(BlockId block, int32_t size, int64_t n, Body body) {
 
 // A target changed from a source of the same length.
 template <typename Body>
-bool FromSource(BlockId target, int32_t targetSize, BlockId source, int32_t sourceSize,
-                int64_t n, Body body) {
+bool FromSource(BlockId target, int32_t targetSize, BlockId source, int32_t sourceSize, int64_t n,
+                Body body) {
   return WithLockedBlocks({{target, kWrite, targetSize, n}, {source, kRead, sourceSize, n}},
                           [&](LockedData d) { body(d[0], d[1]); });
 }
@@ -39,9 +34,9 @@ bool CopyThenDivide(int32_t columns, int32_t rows, int32_t count, BlockId vector
   if (columns < 0 || rows < 0) return RefuseBadArgument();
   const int64_t cells = static_cast<int64_t>(columns) * rows;
   return WithLockedBlocks(
-      {{target, kWrite, kDouble, std::max<int64_t>(count, cells)},
-       {source, kRead, kDouble, count},
-       {vector, kRead, kDouble, vectorCount}},
+      {{target, kWrite, kDoubleSize, std::max<int64_t>(count, cells)},
+       {source, kRead, kDoubleSize, count},
+       {vector, kRead, kDoubleSize, vectorCount}},
       [&](LockedData d) {
         double* t = As<double>(d[0]);
         const double* v = As<double>(d[2]);
@@ -60,42 +55,41 @@ bool CopyThenDivide(int32_t columns, int32_t rows, int32_t count, BlockId vector
 }  // namespace
 
 bool ZeroDoublesInBlock(BlockId block, int32_t n) {
-  return InPlace(block, kDouble, n, [&](std::span<uint8_t> b) { ZeroDoubles(As<double>(b), n); });
+  return InPlace(block, kDoubleSize, n,
+                 [&](std::span<uint8_t> b) { ZeroDoubles(As<double>(b), n); });
 }
 
 bool FillBytesInBlock(uint8_t value, BlockId block, int32_t n) {
-  return InPlace(block, kByte, n, [&](std::span<uint8_t> b) { FillBytes(value, b.data(), n); });
+  return InPlace(block, kByteSize, n, [&](std::span<uint8_t> b) { FillBytes(value, b.data(), n); });
 }
 
 bool FillWordsInBlock(int16_t value, BlockId block, int32_t n) {
-  return InPlace(block, kWord, n,
+  return InPlace(block, kWordSize, n,
                  [&](std::span<uint8_t> b) { FillWords(value, As<int16_t>(b), n); });
 }
 
 bool FillLongsInBlock(int32_t value, BlockId block, int32_t n) {
-  return InPlace(block, kLong, n,
+  return InPlace(block, kLongSize, n,
                  [&](std::span<uint8_t> b) { FillLongs(value, As<int32_t>(b), n); });
 }
 
 bool FillDoublesInBlock(const double* value, BlockId block, int32_t n) {
   const double v = *value;
-  return InPlace(block, kDouble, n,
+  return InPlace(block, kDoubleSize, n,
                  [&](std::span<uint8_t> b) { FillDoubles(&v, As<double>(b), n); });
 }
 
 bool ApplyUnaryOpToBlock(UnaryOperationCode code, BlockId block, int32_t n) {
-  return InPlace(block, kDouble, n, [&](std::span<uint8_t> b) {
-    ApplyUnaryOperationToArray(As<double>(b), n, code);
-  });
+  return InPlace(block, kDoubleSize, n,
+                 [&](std::span<uint8_t> b) { ApplyUnaryOperationToArray(As<double>(b), n, code); });
 }
 
 bool SquareBlock(BlockId block, int32_t n) {
   return ApplyUnaryOpToBlock(kSquareOperation, block, n);
 }
 
-bool ApplyBinaryOpToBlocks(BinaryOperationCode code, BlockId target, BlockId source,
-                           int32_t n) {
-  return FromSource(target, kDouble, source, kDouble, n,
+bool ApplyBinaryOpToBlocks(BinaryOperationCode code, BlockId target, BlockId source, int32_t n) {
+  return FromSource(target, kDoubleSize, source, kDoubleSize, n,
                     [&](std::span<uint8_t> t, std::span<uint8_t> s) {
                       ApplyBinaryOperationArrays(As<double>(t), As<double>(s), n, code);
                     });
@@ -103,7 +97,7 @@ bool ApplyBinaryOpToBlocks(BinaryOperationCode code, BlockId target, BlockId sou
 
 bool ApplyScalarOpToBlock(BinaryOperationCode code, BlockId block, const double* s, int32_t n) {
   const double v = *s;
-  return InPlace(block, kDouble, n, [&](std::span<uint8_t> b) {
+  return InPlace(block, kDoubleSize, n, [&](std::span<uint8_t> b) {
     ApplyBinaryOperationArrayScalar(As<double>(b), &v, n, code);
   });
 }
@@ -111,7 +105,7 @@ bool ApplyScalarOpToBlock(BinaryOperationCode code, BlockId block, const double*
 bool ApplyReversedScalarOpToBlock(BinaryOperationCode code, BlockId block, const double* s,
                                   int32_t n) {
   const double v = *s;
-  return InPlace(block, kDouble, n, [&](std::span<uint8_t> b) {
+  return InPlace(block, kDoubleSize, n, [&](std::span<uint8_t> b) {
     ApplyBinaryOperationScalarArray(As<double>(b), &v, n, code);
   });
 }
@@ -130,7 +124,7 @@ bool MultiplyBlocks(BlockId target, BlockId source, int32_t n) {
 
 bool AddScaledBlock(int32_t n, const double* s, BlockId source, BlockId target) {
   const double v = *s;
-  return FromSource(target, kDouble, source, kDouble, n,
+  return FromSource(target, kDoubleSize, source, kDoubleSize, n,
                     [&](std::span<uint8_t> t, std::span<uint8_t> src) {
                       AddScaledDoubles(n, &v, As<double>(src), As<double>(t));
                     });
@@ -138,7 +132,7 @@ bool AddScaledBlock(int32_t n, const double* s, BlockId source, BlockId target) 
 
 bool AddSignedScalarInBlocks(int32_t n, const double* s, BlockId signs, BlockId target) {
   const double v = *s;
-  return FromSource(target, kDouble, signs, kByte, n,
+  return FromSource(target, kDoubleSize, signs, kByteSize, n,
                     [&](std::span<uint8_t> t, std::span<uint8_t> sign) {
                       AddSignedScalar(n, &v, As<int8_t>(sign), As<double>(t));
                     });
@@ -151,18 +145,18 @@ bool AddToLongsInBlock(BlockId block, int32_t n, int32_t value) {
 bool AddToLongsInBlockFrom(BlockId block, int32_t first, int32_t n, int32_t value) {
   if (first < 0) return RefuseBadArgument();
   const int64_t end = n > 0 ? static_cast<int64_t>(first) + n : 0;
-  return InPlace(block, kLong, end,
+  return InPlace(block, kLongSize, end,
                  [&](std::span<uint8_t> b) { AddToLongs(As<int32_t>(b) + first, n, value); });
 }
 
 bool AddToWordsInBlock(BlockId block, int16_t value, int32_t n) {
-  return InPlace(block, kWord, n,
+  return InPlace(block, kWordSize, n,
                  [&](std::span<uint8_t> b) { AddToWords(As<int16_t>(b), n, value); });
 }
 
 bool RunningSumLongsInBlock(BlockId block, int32_t n, int32_t* carry) {
   const int32_t in = *carry;
-  return InPlace(block, kLong, n, [&](std::span<uint8_t> b) {
+  return InPlace(block, kLongSize, n, [&](std::span<uint8_t> b) {
     int32_t* x = As<int32_t>(b);
     // Wrapping addition: the carry may be added after the running sum.
     RunningSumLongs(x, n);
@@ -172,14 +166,14 @@ bool RunningSumLongsInBlock(BlockId block, int32_t n, int32_t* carry) {
 }
 
 bool ScaledLongsToDoublesInBlocks(int32_t n, int32_t divisor, BlockId longs, BlockId doubles) {
-  return FromSource(doubles, kDouble, longs, kLong, n,
+  return FromSource(doubles, kDoubleSize, longs, kLongSize, n,
                     [&](std::span<uint8_t> d, std::span<uint8_t> l) {
                       ScaledLongsToDoubles(As<int32_t>(l), divisor, As<double>(d), n);
                     });
 }
 
 bool LongsToDoublesInBlocks(BlockId longs, BlockId doubles, int32_t n) {
-  return FromSource(doubles, kDouble, longs, kLong, n,
+  return FromSource(doubles, kDoubleSize, longs, kLongSize, n,
                     [&](std::span<uint8_t> d, std::span<uint8_t> l) {
                       LongsToDoubles(As<int32_t>(l), As<double>(d), n);
                     });
@@ -189,7 +183,7 @@ bool ScaleDoublesToLongsInBlocks(BlockId source, int32_t n, const double* origin
                                  const double* scale, BlockId target) {
   const double o = *origin;
   const double s = *scale;
-  return FromSource(target, kLong, source, kDouble, n,
+  return FromSource(target, kLongSize, source, kDoubleSize, n,
                     [&](std::span<uint8_t> t, std::span<uint8_t> src) {
                       ScaleDoublesToLongs(As<double>(src), As<int32_t>(t), &o, &s, n);
                     });
@@ -197,7 +191,7 @@ bool ScaleDoublesToLongsInBlocks(BlockId source, int32_t n, const double* origin
 
 bool ShiftLongsToWordsInBlocks(BlockId longs, BlockId words, int32_t n, int32_t shift,
                                int16_t offset) {
-  return FromSource(words, kWord, longs, kLong, n,
+  return FromSource(words, kWordSize, longs, kLongSize, n,
                     [&](std::span<uint8_t> w, std::span<uint8_t> l) {
                       ShiftLongsToWords(As<int32_t>(l), As<int16_t>(w), n, shift, offset);
                     });
@@ -205,7 +199,7 @@ bool ShiftLongsToWordsInBlocks(BlockId longs, BlockId words, int32_t n, int32_t 
 
 bool ShiftLongsToWordsDownInBlocks(BlockId longs, BlockId words, int32_t n, int32_t shift,
                                    int16_t offset) {
-  return FromSource(words, kWord, longs, kLong, n,
+  return FromSource(words, kWordSize, longs, kLongSize, n,
                     [&](std::span<uint8_t> w, std::span<uint8_t> l) {
                       ShiftLongsToWordsDown(As<int32_t>(l), As<int16_t>(w), n, shift, offset);
                     });
@@ -217,7 +211,7 @@ bool ExtractBitFieldToDoubles(int32_t n, BlockId words, BlockId doubles, int32_t
   const auto mask = static_cast<uint32_t>(
       static_cast<int32_t>(static_cast<int16_t>(static_cast<uint16_t>((1u << bits) - 1u))));
   const int32_t s = std::max(shift, 0);
-  return FromSource(doubles, kDouble, words, kWord, n,
+  return FromSource(doubles, kDoubleSize, words, kWordSize, n,
                     [&](std::span<uint8_t> d, std::span<uint8_t> w) {
                       double* out = As<double>(d);
                       const int16_t* in = As<int16_t>(w);
@@ -230,35 +224,36 @@ bool ExtractBitFieldToDoubles(int32_t n, BlockId words, BlockId doubles, int32_t
 }
 
 bool ConvertExtendedRealsInBlocks(BlockId doubles, BlockId oldReals, int32_t n) {
-  return FromSource(doubles, kDouble, oldReals, static_cast<int32_t>(kExtendedRealBytes), n,
+  return FromSource(doubles, kDoubleSize, oldReals, static_cast<int32_t>(kExtendedRealBytes), n,
                     [&](std::span<uint8_t> d, std::span<uint8_t> old) {
                       ExtendedRealsToDoubles(As<double>(d), old.data(), n);
                     });
 }
 
 bool SwapLongBytesInBlock(BlockId block, int32_t n) {
-  return InPlace(block, kLong, n, [&](std::span<uint8_t> b) { SwapLongBytes(b, n); });
+  return InPlace(block, kLongSize, n, [&](std::span<uint8_t> b) { SwapLongBytes(b, n); });
 }
 
 bool SwapWordBytesInBlock(BlockId block, int32_t n) {
-  return InPlace(block, kWord, n, [&](std::span<uint8_t> b) { SwapWordBytes(b, n); });
+  return InPlace(block, kWordSize, n, [&](std::span<uint8_t> b) { SwapWordBytes(b, n); });
 }
 
 bool SwapDoubleBytesInBlock(BlockId block, int32_t n) {
-  return InPlace(block, kDouble, n,
+  return InPlace(block, kDoubleSize, n,
                  [&](std::span<uint8_t> b) { ReverseDoubleByteOrder(b.data(), n); });
 }
 
 bool ScaleToCorrelationsInBlocks(BlockId matrix, BlockId diagonal, int32_t n) {
   const int64_t packed = n > 0 ? static_cast<int64_t>(n) * (n + 1) / 2 : 0;
-  return WithLockedBlocks({{matrix, kWrite, kDouble, packed}, {diagonal, kRead, kDouble, n}},
-                          [&](LockedData data) {
-                            double* m = As<double>(data[0]);
-                            const double* d = As<double>(data[1]);
-                            for (int32_t i = 0; i < n; ++i) {
-                              for (int32_t j = 0; j <= i; ++j) *m++ /= std::sqrt(d[i] * d[j]);
-                            }
-                          });
+  return WithLockedBlocks(
+      {{matrix, kWrite, kDoubleSize, packed}, {diagonal, kRead, kDoubleSize, n}},
+      [&](LockedData data) {
+        double* m = As<double>(data[0]);
+        const double* d = As<double>(data[1]);
+        for (int32_t i = 0; i < n; ++i) {
+          for (int32_t j = 0; j <= i; ++j) *m++ /= std::sqrt(d[i] * d[j]);
+        }
+      });
 }
 
 bool CopyAndDivideColumns(int32_t columns, int32_t rows, int32_t count, BlockId vector,
@@ -266,13 +261,13 @@ bool CopyAndDivideColumns(int32_t columns, int32_t rows, int32_t count, BlockId 
   return CopyThenDivide(columns, rows, count, vector, columns, source, target, true);
 }
 
-bool CopyAndDivideRows(int32_t columns, int32_t rows, int32_t count, BlockId vector,
-                       BlockId source, BlockId target) {
+bool CopyAndDivideRows(int32_t columns, int32_t rows, int32_t count, BlockId vector, BlockId source,
+                       BlockId target) {
   return CopyThenDivide(columns, rows, count, vector, rows, source, target, false);
 }
 
 bool CopyDoublesInBlocks(BlockId source, BlockId target, int32_t n) {
-  return FromSource(target, kDouble, source, kDouble, n,
+  return FromSource(target, kDoubleSize, source, kDoubleSize, n,
                     [&](std::span<uint8_t> t, std::span<uint8_t> s) {
                       if (n > 0) std::memmove(t.data(), s.data(), static_cast<size_t>(n) * 8);
                     });

@@ -76,8 +76,8 @@ bool ScaleToCorrelationsInBlocks(BlockId matrix, BlockId diagonal, int32_t n);
 bool CopyAndDivideColumns(int32_t columns, int32_t rows, int32_t count, BlockId vector,
                           BlockId source, BlockId target);
 // Copies count doubles, then divides each row i by vector[i].
-bool CopyAndDivideRows(int32_t columns, int32_t rows, int32_t count, BlockId vector,
-                       BlockId source, BlockId target);
+bool CopyAndDivideRows(int32_t columns, int32_t rows, int32_t count, BlockId vector, BlockId source,
+                       BlockId target);
 bool CopyDoublesInBlocks(BlockId source, BlockId target, int32_t n);
 // Grows the block by count bytes and writes the first count bytes of source at its old end.
 bool AppendBytesToBlock(std::span<const uint8_t> source, int32_t count, BlockId block);

@@ -10,19 +10,13 @@
 #include "foundation/error_state.h"
 #include "numeric/special_values.h"
 #include "testing/block_fixtures.h"
+#include "testing/element_vectors.h"
 
 namespace korvel {
 namespace {
 
-using fixtures::MakeBlock;
-using fixtures::ReadBlock;
-using Bytes = std::vector<uint8_t>;
-using Doubles = std::vector<double>;
-using Longs = std::vector<int32_t>;
-using Words = std::vector<int16_t>;
+using namespace fixtures;
 
-constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
-constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 class BlockArithmetic : public fixtures::BlockStoreTest {};
@@ -35,8 +29,8 @@ TEST_F(BlockArithmetic, FillsStoreExactlyNElements) {
   ASSERT_TRUE(FillWordsInBlock(-2, words, 1));
   EXPECT_EQ(ReadBlock<int16_t>(words), (Words{-2, 1, 1}));
   BlockId longs = MakeBlock(Longs{1, 1, 1});
-  ASSERT_TRUE(FillLongsInBlock(kMin, longs, 2));
-  EXPECT_EQ(ReadBlock<int32_t>(longs), (Longs{kMin, kMin, 1}));
+  ASSERT_TRUE(FillLongsInBlock(kMinLong, longs, 2));
+  EXPECT_EQ(ReadBlock<int32_t>(longs), (Longs{kMinLong, kMinLong, 1}));
   BlockId doubles = MakeBlock(Doubles{1.0, 1.0, 1.0});
   const double half = 0.5;
   ASSERT_TRUE(FillDoublesInBlock(&half, doubles, 2));
@@ -56,17 +50,22 @@ TEST_F(BlockArithmetic, DoubleArithmeticInPlace) {
   };
   // Target 4, 9, -1 and source 2, 0, 4; every result exact.
   const Case cases[] = {
-      {"square root", [](BlockId t, BlockId) { return ApplyUnaryOpToBlock(kSqrtOperation, t, 3); },
+      {"square root",
+       [](BlockId t, BlockId) { return ApplyUnaryOpToBlock(kSqrtOperation, t, 3); },
        {2.0, 3.0, std::nan("")}},
-      {"an unknown code", [](BlockId t, BlockId) { return ApplyUnaryOpToBlock(23, t, 3); },
+      {"an unknown code",
+       [](BlockId t, BlockId) { return ApplyUnaryOpToBlock(23, t, 3); },
        {4.0, 9.0, -1.0}},
       {"square", [](BlockId t, BlockId) { return SquareBlock(t, 2); }, {16.0, 81.0, -1.0}},
-      {"subtract", [](BlockId t, BlockId s) { return ApplyBinaryOpToBlocks(1, t, s, 3); },
+      {"subtract",
+       [](BlockId t, BlockId s) { return ApplyBinaryOpToBlocks(1, t, s, 3); },
        {2.0, 9.0, -5.0}},
-      {"divide", [](BlockId t, BlockId s) { return ApplyBinaryOpToBlocks(3, t, s, 3); },
+      {"divide",
+       [](BlockId t, BlockId s) { return ApplyBinaryOpToBlocks(3, t, s, 3); },
        {2.0, kInf, -0.25}},
       {"an unknown binary code",
-       [](BlockId t, BlockId s) { return ApplyBinaryOpToBlocks(4, t, s, 3); }, {4.0, 9.0, -1.0}},
+       [](BlockId t, BlockId s) { return ApplyBinaryOpToBlocks(4, t, s, 3); },
+       {4.0, 9.0, -1.0}},
       {"x - 1",
        [&](BlockId t, BlockId) { return ApplyScalarOpToBlock(kSubtractOperation, t, &one, 3); },
        {3.0, 8.0, -2.0}},
@@ -80,12 +79,11 @@ TEST_F(BlockArithmetic, DoubleArithmeticInPlace) {
          return ApplyReversedScalarOpToBlock(kDivideOperation, t, &two, 3);
        },
        {0.5, 2.0 / 9.0, -2.0}},
-      {"x + 2", [&](BlockId t, BlockId) { return AddScalarToBlock(3, &two, t); },
-       {6.0, 11.0, 1.0}},
+      {"x + 2", [&](BlockId t, BlockId) { return AddScalarToBlock(3, &two, t); }, {6.0, 11.0, 1.0}},
       {"add", [](BlockId t, BlockId s) { return AddBlocks(t, s, 3); }, {6.0, 9.0, 3.0}},
-      {"multiply", [](BlockId t, BlockId s) { return MultiplyBlocks(t, s, 2); },
-       {8.0, 0.0, -1.0}},
-      {"add twice the source", [&](BlockId t, BlockId s) { return AddScaledBlock(3, &two, s, t); },
+      {"multiply", [](BlockId t, BlockId s) { return MultiplyBlocks(t, s, 2); }, {8.0, 0.0, -1.0}},
+      {"add twice the source",
+       [&](BlockId t, BlockId s) { return AddScaledBlock(3, &two, s, t); },
        {8.0, 9.0, 7.0}},
       {"add 1 by signs +, 0, -",
        [&](BlockId t, BlockId) {
@@ -113,13 +111,13 @@ TEST_F(BlockArithmetic, IntegerArithmeticWraps) {
   BlockId longs = MakeBlock(Longs{1, 2, 3, 4});
   ASSERT_TRUE(AddToLongsInBlockFrom(longs, 1, 2, 10));
   EXPECT_EQ(ReadBlock<int32_t>(longs), (Longs{1, 12, 13, 4}));
-  ASSERT_TRUE(AddToLongsInBlock(longs, 1, kMax));
-  EXPECT_EQ(ReadBlock<int32_t>(longs)[0], kMin);
+  ASSERT_TRUE(AddToLongsInBlock(longs, 1, kMaxLong));
+  EXPECT_EQ(ReadBlock<int32_t>(longs)[0], kMinLong);
   EXPECT_FALSE(AddToLongsInBlockFrom(longs, 3, 2, 1));
   EXPECT_EQ(GetErrorState().errorCode, kInternalInconsistency);
   ResetErrorState();
   EXPECT_FALSE(AddToLongsInBlockFrom(longs, -1, 2, 1));
-  EXPECT_EQ(ReadBlock<int32_t>(longs), (Longs{kMin, 12, 13, 4}));
+  EXPECT_EQ(ReadBlock<int32_t>(longs), (Longs{kMinLong, 12, 13, 4}));
   ResetErrorState();
 
   BlockId words = MakeBlock(Words{32767, 5});
@@ -133,10 +131,10 @@ TEST_F(BlockArithmetic, IntegerArithmeticWraps) {
   EXPECT_EQ(carry, 16);
   ASSERT_TRUE(RunningSumLongsInBlock(running, 0, &carry));
   EXPECT_EQ(carry, 16);
-  carry = kMax;
+  carry = kMaxLong;
   ASSERT_TRUE(RunningSumLongsInBlock(running, 1, &carry));
-  EXPECT_EQ(ReadBlock<int32_t>(running)[0], kMin + 10);
-  EXPECT_EQ(carry, kMin + 10);
+  EXPECT_EQ(ReadBlock<int32_t>(running)[0], kMinLong + 10);
+  EXPECT_EQ(carry, kMinLong + 10);
   EXPECT_FALSE(ErrorPending());
 }
 
@@ -144,16 +142,16 @@ TEST_F(BlockArithmetic, Conversions) {
   BlockId doubles = MakeBlock(Doubles{0.0, 0.0, 0.0, 0.0});
   ASSERT_TRUE(ScaledLongsToDoublesInBlocks(2, 4, MakeBlock(Longs{1, -3}), doubles));
   EXPECT_EQ(ReadBlock<double>(doubles), (Doubles{0.25, -0.75, 0.0, 0.0}));
-  ASSERT_TRUE(LongsToDoublesInBlocks(MakeBlock(Longs{kMin, 7, kMax}), doubles, 3));
+  ASSERT_TRUE(LongsToDoublesInBlocks(MakeBlock(Longs{kMinLong, 7, kMaxLong}), doubles, 3));
   EXPECT_EQ(ReadBlock<double>(doubles), (Doubles{-2147483648.0, 7.0, 2147483647.0, 0.0}));
 
   // (s - 1) x 10 toward zero, saturated, NaN to 0.
   BlockId longs = MakeBlock(Longs{9, 9, 9, 9, 9});
   const double origin = 1.0;
   const double scale = 10.0;
-  ASSERT_TRUE(ScaleDoublesToLongsInBlocks(
-      MakeBlock(Doubles{1.25, MissingValue, 1e20, -0.5, -1e20}), 5, &origin, &scale, longs));
-  EXPECT_EQ(ReadBlock<int32_t>(longs), (Longs{2, 0, kMax, -15, kMin}));
+  ASSERT_TRUE(ScaleDoublesToLongsInBlocks(MakeBlock(Doubles{1.25, MissingValue, 1e20, -0.5, -1e20}),
+                                          5, &origin, &scale, longs));
+  EXPECT_EQ(ReadBlock<int32_t>(longs), (Longs{2, 0, kMaxLong, -15, kMinLong}));
 
   BlockId words = MakeBlock(Words{0, 0});
   ASSERT_TRUE(ShiftLongsToWordsInBlocks(MakeBlock(Longs{256, -256}), words, 2, 4, 1));
@@ -162,9 +160,11 @@ TEST_F(BlockArithmetic, Conversions) {
   EXPECT_EQ(ReadBlock<int16_t>(words), (Words{-15, 17}));
 
   // 1.0, -2.0 and 0 as 10-byte big-endian extended reals.
+  // clang-format off
   BlockId old = MakeBlock(Bytes{0x3F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 0,
                                 0xC0, 0x00, 0x80, 0, 0, 0, 0, 0, 0, 0,
                                 0,    0,    0,    0, 0, 0, 0, 0, 0, 0});
+  // clang-format on
   ASSERT_TRUE(ConvertExtendedRealsInBlocks(doubles, old, 3));
   EXPECT_EQ(ReadBlock<double>(doubles), (Doubles{1.0, -2.0, 0.0, 0.0}));
   EXPECT_FALSE(ConvertExtendedRealsInBlocks(doubles, old, 4));
@@ -261,7 +261,9 @@ TEST_F(BlockArithmetic, CountsBeyondTheBlocksChangeNothing) {
       [&] { return AddBlocks(three, two, 3); },
       [&] { return AddBlocks(two, three, 3); },
       [&] { return ApplyUnaryOpToBlock(kNegateOperation, three, 4); },
-      [&] { return LongsToDoublesInBlocks(MakeBlock(Longs{1, 2}), three, 3); },
+      [&] {
+        return LongsToDoublesInBlocks(MakeBlock(Longs{1, 2}), three, 3);
+      },
   };
   for (const auto& call : calls) {
     ResetErrorState();

@@ -6,14 +6,13 @@
 
 #include "foundation/error_state.h"
 #include "testing/block_fixtures.h"
+#include "testing/element_vectors.h"
 
 namespace korvel {
 namespace {
 
-using fixtures::MakeBlock;
-using fixtures::ReadBlock;
+using namespace fixtures;
 using Ids = std::vector<BlockId>;
-using Bytes = std::vector<uint8_t>;
 
 class BlockLists : public fixtures::BlockStoreTest {};
 

@@ -30,42 +30,36 @@ struct Descriptor {
   std::array<BlockEntry, 4> blocks;
 };
 
+constexpr LockMode R = kReadMode;
+constexpr LockMode W = kWriteMode;
+constexpr ElementShift B = kByteShift;
+constexpr ElementShift L = kLongShift;
+constexpr ElementShift D = kDoubleShift;
+
 // The descriptors in the order they are added: group, operation, first block-id word,
 // number of block ids, then per block its lock mode, element and count word.
+// clang-format off
 constexpr std::array kDescriptors = {
     // CountNonZeroBytesInBlock: result, n, block
-    Descriptor{0, 0, 4, 1, {{{kReadMode, kByteShift, 3}}}},
+    Descriptor{0, 0, 4, 1, {{{R, B, 3}}}},
     // ZeroBytesInBlock: n, block
-    Descriptor{0, 1, 3, 1, {{{kWriteMode, kByteShift, 2}}}},
+    Descriptor{0, 1, 3, 1, {{{W, B, 2}}}},
     // CountsToOffsetsInBlocks: n, start, out, in
-    Descriptor{0, 2, 4, 2, {{{kWriteMode, kLongShift, 2}, {kReadMode, kLongShift, 2}}}},
+    Descriptor{0, 2, 4, 2, {{{W, L, 2}, {R, L, 2}}}},
     // GroupCasesByCategoryInBlocks: nOut, nCases, nCategories, out, starts, categories, mask
-    Descriptor{0, 3, 5, 4,
-               {{{kWriteMode, kLongShift, 2},
-                 {kWriteMode, kLongShift, 4},
-                 {kReadMode, kLongShift, 3},
-                 {kReadMode, kByteShift, 3}}}},
+    Descriptor{0, 3, 5, 4, {{{W, L, 2}, {W, L, 4}, {R, L, 3}, {R, B, 3}}}},
     // MarkMissingInMaskBlock: n, mask, values
-    Descriptor{1, 0, 3, 2, {{{kWriteMode, kByteShift, 2}, {kReadMode, kDoubleShift, 2}}}},
+    Descriptor{1, 0, 3, 2, {{{W, B, 2}, {R, D, 2}}}},
     // GatherDoublesInBlocks: n, inCount, out, in, index
-    Descriptor{1, 1, 4, 3,
-               {{{kWriteMode, kDoubleShift, 2},
-                 {kReadMode, kDoubleShift, 3},
-                 {kReadMode, kLongShift, 2}}}},
+    Descriptor{1, 1, 4, 3, {{{W, D, 2}, {R, D, 3}, {R, L, 2}}}},
     // GroupStatisticsInBlocks: code, nGroups, nValues, out, values, group sizes
-    Descriptor{1, 2, 5, 3,
-               {{{kWriteMode, kDoubleShift, 3},
-                 {kReadMode, kDoubleShift, 4},
-                 {kReadMode, kLongShift, 3}}}},
+    Descriptor{1, 2, 5, 3, {{{W, D, 3}, {R, D, 4}, {R, L, 3}}}},
     // GroupVariancesInBlocks: nGroups, nValues, out, values, group sizes, group means
-    Descriptor{1, 3, 4, 4,
-               {{{kWriteMode, kDoubleShift, 2},
-                 {kReadMode, kDoubleShift, 3},
-                 {kReadMode, kLongShift, 2},
-                 {kReadMode, kDoubleShift, 2}}}},
+    Descriptor{1, 3, 4, 4, {{{W, D, 2}, {R, D, 3}, {R, L, 2}, {R, D, 2}}}},
     // BlockStatistic: code, n, result, block
-    Descriptor{1, 4, 5, 1, {{{kReadMode, kDoubleShift, 3}}}},
+    Descriptor{1, 4, 5, 1, {{{R, D, 3}}}},
 };
+// clang-format on
 
 constexpr int32_t kGroupCount = 3;
 constexpr int32_t kDescriptorCapacity = 40;
@@ -102,9 +96,7 @@ bool GroupsFit(const int32_t* sizes, int32_t groups, int32_t valuesCount) {
 
 bool RunIntegerOperation(BlockOpFrame& frame, LockedData data) {
   switch (Word(frame, 1)) {
-    case 0:
-      frame.longResult = CountNonZeroBytes(As<uint8_t>(data[0]), Word(frame, 3));
-      return true;
+    case 0: frame.longResult = CountNonZeroBytes(As<uint8_t>(data[0]), Word(frame, 3)); return true;
     case 1: ZeroBytes(As<uint8_t>(data[0]), Word(frame, 2)); return true;
     case 2: {
       int32_t* out = As<int32_t>(data[0]);
@@ -120,9 +112,8 @@ bool RunIntegerOperation(BlockOpFrame& frame, LockedData data) {
       return true;
     }
     case 3:
-      DistributeIndexesByGroup(Word(frame, 2), Word(frame, 3), Word(frame, 4),
-                               As<int32_t>(data[0]), As<int32_t>(data[1]),
-                               As<int32_t>(data[2]), As<uint8_t>(data[3]));
+      DistributeIndexesByGroup(Word(frame, 2), Word(frame, 3), Word(frame, 4), As<int32_t>(data[0]),
+                               As<int32_t>(data[1]), As<int32_t>(data[2]), As<uint8_t>(data[3]));
       return true;
     default: return true;
   }
@@ -154,8 +145,7 @@ bool RunDoubleOperation(BlockOpFrame& frame, LockedData data) {
       const int32_t groups = Word(frame, 2);
       const int32_t* sizes = As<int32_t>(data[2]);
       if (!GroupsFit(sizes, groups, Word(frame, 3))) return RefuseBadArgument();
-      GroupedVariance(groups, As<double>(data[0]), As<double>(data[1]), sizes,
-                      As<double>(data[3]));
+      GroupedVariance(groups, As<double>(data[0]), As<double>(data[1]), sizes, As<double>(data[3]));
       return true;
     }
     case 4: {
@@ -252,12 +242,11 @@ bool RunBlockOpFrame(BlockOpFrame& frame) {
                  GetAreaWord(kBlockOpLockModeArea, e) != kReadMode ? kWrite : kRead, 1 << shift,
                  Word(frame, countWord)};
   }
-  return WithLockedBlocks(
-      std::span<const BlockUse>(uses.data(), static_cast<size_t>(blockCount)),
-      [&frame, group](LockedData data) {
-        return group == kIntegerBlockOps ? RunIntegerOperation(frame, data)
-                                         : RunDoubleOperation(frame, data);
-      });
+  return WithLockedBlocks(std::span<const BlockUse>(uses.data(), static_cast<size_t>(blockCount)),
+                          [&frame, group](LockedData data) {
+                            return group == kIntegerBlockOps ? RunIntegerOperation(frame, data)
+                                                             : RunDoubleOperation(frame, data);
+                          });
 }
 
 bool CountNonZeroBytesInBlock(BlockId block, int32_t n, int32_t* out) {
@@ -279,11 +268,10 @@ bool CountsToOffsetsInBlocks(int32_t n, int32_t start, BlockId out, BlockId in, 
   return true;
 }
 
-bool GroupCasesByCategoryInBlocks(int32_t nOut, int32_t nCases, int32_t nCategories,
-                                  BlockId out, BlockId starts, BlockId categories,
-                                  BlockId mask) {
-  BlockOpFrame frame = MakeBlockOpFrame(
-      kIntegerBlockOps, 3, {nOut, nCases, nCategories, out, starts, categories, mask});
+bool GroupCasesByCategoryInBlocks(int32_t nOut, int32_t nCases, int32_t nCategories, BlockId out,
+                                  BlockId starts, BlockId categories, BlockId mask) {
+  BlockOpFrame frame = MakeBlockOpFrame(kIntegerBlockOps, 3,
+                                        {nOut, nCases, nCategories, out, starts, categories, mask});
   return RunBlockOpFrame(frame);
 }
 

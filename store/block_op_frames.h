@@ -61,8 +61,8 @@ bool CountsToOffsetsInBlocks(int32_t n, int32_t start, BlockId out, BlockId in,
 // Counting sort: each included case i goes to out[starts[category[i]]++] in case order, so
 // that the start offsets become end offsets. A case without a category, or whose place
 // lies outside the nOut entries, is not listed.
-bool GroupCasesByCategoryInBlocks(int32_t nOut, int32_t nCases, int32_t nCategories,
-                                  BlockId out, BlockId starts, BlockId categories, BlockId mask);
+bool GroupCasesByCategoryInBlocks(int32_t nOut, int32_t nCases, int32_t nCategories, BlockId out,
+                                  BlockId starts, BlockId categories, BlockId mask);
 bool MarkMissingInMaskBlock(BlockId values, BlockId mask, int32_t n);
 // out[i] := in[index[i]]; every index must lie in [0, inCount).
 bool GatherDoublesInBlocks(BlockId out, BlockId index, BlockId in, int32_t inCount, int32_t n);

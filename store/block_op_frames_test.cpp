@@ -10,15 +10,12 @@
 #include "foundation/memory_areas.h"
 #include "numeric/special_values.h"
 #include "testing/block_fixtures.h"
+#include "testing/element_vectors.h"
 
 namespace korvel {
 namespace {
 
-using fixtures::MakeBlock;
-using fixtures::ReadBlock;
-using Longs = std::vector<int32_t>;
-using Doubles = std::vector<double>;
-using Bytes = std::vector<uint8_t>;
+using namespace fixtures;
 
 class BlockOpFrames : public fixtures::BlockStoreTest {};
 
@@ -45,12 +42,12 @@ TEST_F(BlockOpFrames, StartUpLaysOutTheNineDescriptors) {
   EXPECT_EQ(UsedWords(15, 9), (std::vector<int16_t>{1, 1, 2, 4, 2, 3, 3, 4, 1}));
   EXPECT_EQ(UsedWords(16, 9), (std::vector<int16_t>{0, 1, 2, 4, 8, 10, 13, 16, 20}));
   // Per block: lock mode (0 read, 1 write), element shift, count word.
-  EXPECT_EQ(UsedWords(17, 21), (std::vector<int16_t>{0, 1, 1, 0, 1, 1, 0, 0, 1, 0, 1,
-                                                     0, 0, 1, 0, 0, 1, 0, 0, 0, 0}));
-  EXPECT_EQ(UsedWords(18, 21), (std::vector<int16_t>{0, 0, 2, 2, 2, 2, 2, 0, 0, 3, 3,
-                                                     3, 2, 3, 3, 2, 3, 3, 2, 3, 3}));
-  EXPECT_EQ(UsedWords(19, 21), (std::vector<int16_t>{3, 2, 2, 2, 2, 4, 3, 3, 2, 2, 2,
-                                                     3, 2, 3, 4, 3, 2, 3, 2, 2, 3}));
+  EXPECT_EQ(UsedWords(17, 21),
+            (std::vector<int16_t>{0, 1, 1, 0, 1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(UsedWords(18, 21),
+            (std::vector<int16_t>{0, 0, 2, 2, 2, 2, 2, 0, 0, 3, 3, 3, 2, 3, 3, 2, 3, 3, 2, 3, 3}));
+  EXPECT_EQ(UsedWords(19, 21),
+            (std::vector<int16_t>{3, 2, 2, 2, 2, 4, 3, 3, 2, 2, 2, 3, 2, 3, 4, 3, 2, 3, 2, 2, 3}));
 }
 
 TEST_F(BlockOpFrames, IntegerGroupOperations) {
@@ -70,8 +67,8 @@ TEST_F(BlockOpFrames, IntegerGroupOperations) {
   // In place, and wrapping past the 32-bit range.
   BlockId wrapping = MakeBlock(Longs{std::numeric_limits<int32_t>::max(), 1, 5});
   ASSERT_TRUE(CountsToOffsetsInBlocks(3, 1, wrapping, wrapping, &total));
-  EXPECT_EQ(ReadBlock<int32_t>(wrapping),
-            (Longs{1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min() + 1}));
+  EXPECT_EQ(ReadBlock<int32_t>(wrapping), (Longs{1, std::numeric_limits<int32_t>::min(),
+                                                 std::numeric_limits<int32_t>::min() + 1}));
   EXPECT_EQ(total, std::numeric_limits<int32_t>::min() + 6);
   EXPECT_FALSE(ErrorPending());
 }
@@ -106,10 +103,10 @@ TEST_F(BlockOpFrames, BlockStatisticStartsFromTheCodesStartValue) {
   };
   // Exact hand values; a NaN never becomes the minimum or the maximum.
   const Case cases[] = {
-      {kAccumulateSum, 0, 0.0},         {kAccumulateMinimum, 0, inf},
-      {kAccumulateMaximum, 0, -inf},    {kAccumulateSumOfSquares, 0, 0.0},
-      {kAccumulateSum, 2, 1.0},         {kAccumulateSumOfSquares, 2, 13.0},
-      {kAccumulateMinimum, 4, -2.0},    {kAccumulateMaximum, 4, 4.0},
+      {kAccumulateSum, 0, 0.0},      {kAccumulateMinimum, 0, inf},
+      {kAccumulateMaximum, 0, -inf}, {kAccumulateSumOfSquares, 0, 0.0},
+      {kAccumulateSum, 2, 1.0},      {kAccumulateSumOfSquares, 2, 13.0},
+      {kAccumulateMinimum, 4, -2.0}, {kAccumulateMaximum, 4, 4.0},
   };
   for (const Case& c : cases) {
     double out = 99.0;

@@ -18,8 +18,7 @@ struct LockedCall {
 bool Holds(std::span<uint8_t> bytes, const BlockUse& use) {
   if (use.count <= 0) return true;
   if (use.elementSize <= 0) return false;
-  return bytes.size() / static_cast<uint64_t>(use.elementSize) >=
-         static_cast<uint64_t>(use.count);
+  return bytes.size() / static_cast<uint64_t>(use.elementSize) >= static_cast<uint64_t>(use.count);
 }
 
 void RunLocked(void* argument, LockedData data) {

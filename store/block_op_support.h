@@ -31,6 +31,12 @@ struct BlockUse {
 inline constexpr BlockAccess kRead = BlockAccess::Read;
 inline constexpr BlockAccess kWrite = BlockAccess::Write;
 
+// Element sizes in bytes.
+inline constexpr int32_t kByteSize = 1;
+inline constexpr int32_t kWordSize = 2;
+inline constexpr int32_t kLongSize = 4;
+inline constexpr int32_t kDoubleSize = 8;
+
 namespace block_op_detail {
 
 bool LockUsesAndRun(std::span<const BlockUse> uses, void* body,

@@ -12,13 +12,22 @@ namespace korvel {
 
 namespace {
 
-constexpr int32_t kByte = 1;
-constexpr int32_t kWord = 2;
-constexpr int32_t kLong = 4;
-constexpr int32_t kDouble = 8;
-
 int64_t LongsIn(std::span<uint8_t> bytes) {
   return static_cast<int64_t>(bytes.size() / sizeof(int32_t));
+}
+
+// The blocks locked, then the n indexes of block indexSlot checked to lie in the longs of
+// block tableSlot (negatives passing where the kernel leaves them alone) before body runs.
+template <typename Body>
+bool FollowIndexes(std::initializer_list<BlockUse> uses, size_t indexSlot, size_t tableSlot,
+                   int32_t n, bool negativesPass, Body body) {
+  return WithLockedBlocks(uses, [&](LockedData d) {
+    if (!IndexesBelow(As<int32_t>(d[indexSlot]), n, LongsIn(d[tableSlot]), negativesPass)) {
+      return RefuseBadArgument();
+    }
+    body(d);
+    return true;
+  });
 }
 
 // Words changed from a parallel byte or long per case: a word's bits are set where
@@ -26,15 +35,15 @@ int64_t LongsIn(std::span<uint8_t> bytes) {
 template <typename Takes>
 bool SetBitsWhere(BlockId words, BlockId source, int32_t sourceSize, int32_t n, uint16_t bit,
                   Takes takes) {
-  return WithLockedBlocks(
-      {{words, kWrite, kWord, n}, {source, kRead, sourceSize, n}}, [&](LockedData d) {
-        uint16_t* w = As<uint16_t>(d[0]);
-        const uint8_t* s = d[1].data();
-        const auto keep = static_cast<uint16_t>(~bit);
-        for (int32_t i = 0; i < n; ++i) {
-          w[i] = static_cast<uint16_t>((w[i] & keep) | (takes(s, i) ? bit : 0));
-        }
-      });
+  return WithLockedBlocks({{words, kWrite, kWordSize, n}, {source, kRead, sourceSize, n}},
+                          [&](LockedData d) {
+                            uint16_t* w = As<uint16_t>(d[0]);
+                            const uint8_t* s = d[1].data();
+                            const auto keep = static_cast<uint16_t>(~bit);
+                            for (int32_t i = 0; i < n; ++i) {
+                              w[i] = static_cast<uint16_t>((w[i] & keep) | (takes(s, i) ? bit : 0));
+                            }
+                          });
 }
 
 }  // namespace
@@ -61,82 +70,66 @@ bool ListIncludedCasesInBlocks(BlockId mask, BlockId index, int32_t n) {
 }
 
 bool MarkZeroOrMissingInMaskBlock(BlockId values, BlockId mask, int32_t n) {
-  return WithLockedBlocks({{values, kRead, kDouble, n}, {mask, kWrite, kByte, n}},
-                          [&](LockedData d) {
-                            MarkZeroOrMissingInMask(As<double>(d[0]), d[1].data(), n);
-                          });
+  return WithLockedBlocks(
+      {{values, kRead, kDoubleSize, n}, {mask, kWrite, kByteSize, n}},
+      [&](LockedData d) { MarkZeroOrMissingInMask(As<double>(d[0]), d[1].data(), n); });
 }
 
 bool MarkNegativeInMaskBlock(BlockId longs, BlockId mask, int32_t n) {
   return WithLockedBlocks(
-      {{longs, kRead, kLong, n}, {mask, kWrite, kByte, n}},
+      {{longs, kRead, kLongSize, n}, {mask, kWrite, kByteSize, n}},
       [&](LockedData d) { ExcludeNegativeLongs(n, As<int32_t>(d[0]), d[1].data()); });
 }
 
 bool InvertMaskBlock(BlockId mask, int32_t n) {
-  return WithLockedBlocks({{mask, kWrite, kByte, n}}, [&](LockedData d) {
+  return WithLockedBlocks({{mask, kWrite, kByteSize, n}}, [&](LockedData d) {
     uint8_t* m = d[0].data();
     for (int32_t i = 0; i < n; ++i) m[i] = m[i] == 0 ? 1 : 0;
   });
 }
 
 bool GatherLongsInBlocks(BlockId source, BlockId target, BlockId index, int32_t n) {
-  return WithLockedBlocks(
-      {{source, kRead, kLong, 0}, {target, kWrite, kLong, n}, {index, kRead, kLong, n}},
-      [&](LockedData d) {
-        const int32_t* i = As<int32_t>(d[2]);
-        if (!IndexesBelow(i, n, LongsIn(d[0]), false)) return RefuseBadArgument();
-        GatherLongs(As<int32_t>(d[0]), As<int32_t>(d[1]), i, n);
-        return true;
+  return FollowIndexes(
+      {{source, kRead, kLongSize, 0}, {target, kWrite, kLongSize, n}, {index, kRead, kLongSize, n}},
+      2, 0, n, false, [&](LockedData d) {
+        GatherLongs(As<int32_t>(d[0]), As<int32_t>(d[1]), As<int32_t>(d[2]), n);
       });
 }
 
 bool MapIndicesThroughBlock(BlockId a, BlockId b, BlockId c, int32_t n) {
-  return WithLockedBlocks(
-      {{a, kRead, kLong, n}, {b, kRead, kLong, 0}, {c, kWrite, kLong, n}}, [&](LockedData d) {
-        const int32_t* index = As<int32_t>(d[0]);
-        if (!IndexesBelow(index, n, LongsIn(d[1]), true)) return RefuseBadArgument();
-        MapIndexesThroughTable(index, As<int32_t>(d[1]), As<int32_t>(d[2]), n);
-        return true;
+  return FollowIndexes(
+      {{a, kRead, kLongSize, n}, {b, kRead, kLongSize, 0}, {c, kWrite, kLongSize, n}}, 0, 1, n,
+      true, [&](LockedData d) {
+        MapIndexesThroughTable(As<int32_t>(d[0]), As<int32_t>(d[1]), As<int32_t>(d[2]), n);
       });
 }
 
 bool MapIndicesInPlace(BlockId a, BlockId b, int32_t n) {
-  return WithLockedBlocks({{a, kWrite, kLong, n}, {b, kRead, kLong, 0}}, [&](LockedData d) {
-    int32_t* index = As<int32_t>(d[0]);
-    if (!IndexesBelow(index, n, LongsIn(d[1]), true)) return RefuseBadArgument();
-    MapIndexesInPlace(index, As<int32_t>(d[1]), n);
-    return true;
-  });
+  return FollowIndexes(
+      {{a, kWrite, kLongSize, n}, {b, kRead, kLongSize, 0}}, 0, 1, n, true,
+      [&](LockedData d) { MapIndexesInPlace(As<int32_t>(d[0]), As<int32_t>(d[1]), n); });
 }
 
 bool ComposePermutationInPlace(BlockId a, BlockId b, int32_t n) {
-  return WithLockedBlocks({{a, kWrite, kLong, n}, {b, kRead, kLong, 0}}, [&](LockedData d) {
-    int32_t* index = As<int32_t>(d[0]);
-    if (!IndexesBelow(index, n, LongsIn(d[1]), false)) return RefuseBadArgument();
-    MapLongsThroughTable(index, As<int32_t>(d[1]), n);
-    return true;
-  });
+  return FollowIndexes(
+      {{a, kWrite, kLongSize, n}, {b, kRead, kLongSize, 0}}, 0, 1, n, false,
+      [&](LockedData d) { MapLongsThroughTable(As<int32_t>(d[0]), As<int32_t>(d[1]), n); });
 }
 
 bool InvertPermutationInBlocks(BlockId permutation, BlockId inverse, int32_t n) {
-  return WithLockedBlocks(
-      {{permutation, kRead, kLong, n}, {inverse, kWrite, kLong, 0}}, [&](LockedData d) {
-        const int32_t* p = As<int32_t>(d[0]);
-        if (!IndexesBelow(p, n, LongsIn(d[1]), false)) return RefuseBadArgument();
-        InvertPermutation(p, As<int32_t>(d[1]), n);
-        return true;
-      });
+  return FollowIndexes(
+      {{permutation, kRead, kLongSize, n}, {inverse, kWrite, kLongSize, 0}}, 0, 1, n, false,
+      [&](LockedData d) { InvertPermutation(As<int32_t>(d[0]), As<int32_t>(d[1]), n); });
 }
 
 bool IdentityPermutationInBlock(int32_t n, BlockId block) {
-  return WithLockedBlocks({{block, kWrite, kLong, n}},
+  return WithLockedBlocks({{block, kWrite, kLongSize, n}},
                           [&](LockedData d) { FillIdentityPermutation(As<int32_t>(d[0]), n); });
 }
 
 bool OrderByLongKeysDescending(int32_t n, BlockId keys, BlockId permutation) {
   return WithLockedBlocks(
-      {{keys, kRead, kLong, n}, {permutation, kWrite, kLong, n}}, [&](LockedData d) {
+      {{keys, kRead, kLongSize, n}, {permutation, kWrite, kLongSize, n}}, [&](LockedData d) {
         const int32_t* k = As<int32_t>(d[0]);
         int32_t* p = As<int32_t>(d[1]);
         FillIdentityPermutation(p, n);
@@ -149,7 +142,7 @@ bool OrderByLongKeysDescending(int32_t n, BlockId keys, BlockId permutation) {
 bool ScatterFlagByIndexInBlocks(BlockId target, BlockId index, BlockId mask, int32_t n,
                                 int32_t flag) {
   return WithLockedBlocks(
-      {{target, kWrite, kByte, 0}, {index, kRead, kLong, n}, {mask, kRead, kByte, n}},
+      {{target, kWrite, kByteSize, 0}, {index, kRead, kLongSize, n}, {mask, kRead, kByteSize, n}},
       [&](LockedData d) {
         const int32_t* i = As<int32_t>(d[1]);
         const uint8_t* included = d[2].data();
@@ -162,18 +155,18 @@ bool ScatterFlagByIndexInBlocks(BlockId target, BlockId index, BlockId mask, int
 }
 
 bool SetStateBitFromFlags(BlockId words, BlockId flags, int32_t n, uint16_t bit) {
-  return SetBitsWhere(words, flags, kByte, n, bit,
+  return SetBitsWhere(words, flags, kByteSize, n, bit,
                       [](const uint8_t* f, int32_t i) { return f[i] != 0; });
 }
 
 bool SetStateBitFromSigns(uint16_t bit, BlockId words, BlockId longs, int32_t n) {
-  return SetBitsWhere(words, longs, kLong, n, bit, [](const uint8_t* l, int32_t i) {
+  return SetBitsWhere(words, longs, kLongSize, n, bit, [](const uint8_t* l, int32_t i) {
     return reinterpret_cast<const int32_t*>(l)[i] >= 0;
   });
 }
 
 bool ChangeStateBitInBlock(int32_t action, uint16_t bit, BlockId words, int32_t n) {
-  return WithLockedBlocks({{words, kWrite, kWord, n}}, [&](LockedData d) {
+  return WithLockedBlocks({{words, kWrite, kWordSize, n}}, [&](LockedData d) {
     uint16_t* w = As<uint16_t>(d[0]);
     switch (static_cast<StateBitAction>(action)) {
       case StateBitAction::Clear:

@@ -12,16 +12,12 @@
 #include "foundation/error_state.h"
 #include "numeric/special_values.h"
 #include "testing/block_fixtures.h"
+#include "testing/element_vectors.h"
 
 namespace korvel {
 namespace {
 
-using fixtures::MakeBlock;
-using fixtures::ReadBlock;
-using Bytes = std::vector<uint8_t>;
-using Doubles = std::vector<double>;
-using Longs = std::vector<int32_t>;
-using StateWords = std::vector<uint16_t>;
+using namespace fixtures;
 
 class BlockVectorOperations : public fixtures::BlockStoreTest {};
 
@@ -52,8 +48,7 @@ TEST_F(BlockVectorOperations, MaskMarkingOnlyEverStoresOne) {
 
 TEST_F(BlockVectorOperations, IndexOperations) {
   BlockId target = MakeBlock(Longs{0, 0});
-  ASSERT_TRUE(GatherLongsInBlocks(MakeBlock(Longs{10, 20, 30}), target, MakeBlock(Longs{2, 0}),
-                                  2));
+  ASSERT_TRUE(GatherLongsInBlocks(MakeBlock(Longs{10, 20, 30}), target, MakeBlock(Longs{2, 0}), 2));
   EXPECT_EQ(ReadBlock<int32_t>(target), (Longs{30, 10}));
 
   BlockId c = MakeBlock(Longs{0, 0, 0});
@@ -90,13 +85,27 @@ TEST_F(BlockVectorOperations, AnIndexOutsideTheIndexedBlockChangesNothing) {
     std::function<bool()> run;
   };
   const Case cases[] = {
-      {"gather", [&] { return GatherLongsInBlocks(table, out, MakeBlock(Longs{0, 2}), 2); }},
+      {"gather",
+       [&] {
+         return GatherLongsInBlocks(table, out, MakeBlock(Longs{0, 2}), 2);
+       }},
       {"gather below",
-       [&] { return GatherLongsInBlocks(table, out, MakeBlock(Longs{-1, 0}), 2); }},
-      {"map", [&] { return MapIndicesThroughBlock(MakeBlock(Longs{-1, 2}), table, out, 2); }},
+       [&] {
+         return GatherLongsInBlocks(table, out, MakeBlock(Longs{-1, 0}), 2);
+       }},
+      {"map",
+       [&] {
+         return MapIndicesThroughBlock(MakeBlock(Longs{-1, 2}), table, out, 2);
+       }},
       {"map in place", [&] { return MapIndicesInPlace(out, MakeBlock(Longs{}), 2); }},
-      {"compose", [&] { return ComposePermutationInPlace(MakeBlock(Longs{0, -1}), table, 2); }},
-      {"invert", [&] { return InvertPermutationInBlocks(MakeBlock(Longs{1, 2}), out, 2); }},
+      {"compose",
+       [&] {
+         return ComposePermutationInPlace(MakeBlock(Longs{0, -1}), table, 2);
+       }},
+      {"invert",
+       [&] {
+         return InvertPermutationInBlocks(MakeBlock(Longs{1, 2}), out, 2);
+       }},
       {"scatter",
        [&] {
          return ScatterFlagByIndexInBlocks(MakeBlock(Bytes{0}), MakeBlock(Longs{0, 1}),

@@ -61,8 +61,7 @@ void MaximumKernel(BlockArgs& a, LockedData d) {
 void RangeKernel(BlockArgs& a, LockedData d) {
   a.results[0] = PlusInfinity;
   a.results[1] = MinusInfinity;
-  MaskedMinMaxDoubles(&a.results[0], &a.results[1], a.n, In<double>(d, 1),
-                      In<uint8_t>(d, 0));
+  MaskedMinMaxDoubles(&a.results[0], &a.results[1], a.n, In<double>(d, 1), In<uint8_t>(d, 0));
 }
 
 void MeanKernel(BlockArgs& a, LockedData d) {
@@ -88,8 +87,7 @@ void VarianceKernel(BlockArgs& a, LockedData d) {
 }
 
 void SumSquaresKernel(BlockArgs& a, LockedData d) {
-  MaskedSquaredDeviationSum(&Result(a), a.n, In<double>(d, 1), In<uint8_t>(d, 0),
-                            &a.reals[0]);
+  MaskedSquaredDeviationSum(&Result(a), a.n, In<double>(d, 1), In<uint8_t>(d, 0), &a.reals[0]);
 }
 
 void StdDevKernel(BlockArgs& a, LockedData d) {
@@ -99,19 +97,17 @@ void StdDevKernel(BlockArgs& a, LockedData d) {
 
 // Slots: mask, x, y (, weights).
 void CrossProductsKernel(BlockArgs& a, LockedData d) {
-  MaskedCrossDeviationSum(&Result(a), a.n, In<double>(d, 1), In<double>(d, 2),
-                          In<uint8_t>(d, 0), &a.reals[0], &a.reals[1]);
+  MaskedCrossDeviationSum(&Result(a), a.n, In<double>(d, 1), In<double>(d, 2), In<uint8_t>(d, 0),
+                          &a.reals[0], &a.reals[1]);
 }
 
 void WeightedCrossProductsKernel(BlockArgs& a, LockedData d) {
   MaskedWeightedCrossDeviationSum(&Result(a), a.n, In<double>(d, 1), In<double>(d, 2),
-                                  In<uint8_t>(d, 0), &a.reals[0], &a.reals[1],
-                                  In<double>(d, 3));
+                                  In<uint8_t>(d, 0), &a.reals[0], &a.reals[1], In<double>(d, 3));
 }
 
 void DotProductKernel(BlockArgs& a, LockedData d) {
-  MaskedDotProduct(&Result(a), a.n, In<double>(d, 1), In<double>(d, 2),
-                   In<uint8_t>(d, 0));
+  MaskedDotProduct(&Result(a), a.n, In<double>(d, 1), In<double>(d, 2), In<uint8_t>(d, 0));
 }
 
 // Slots: mask, x, weights.
@@ -127,8 +123,7 @@ void WeightedSquaresKernel(BlockArgs& a, LockedData d) {
 
 // Slots: mask, signs, x (, weights).
 void SignedSumKernel(BlockArgs& a, LockedData d) {
-  MaskedSignedSum(&Result(a), a.n, In<int8_t>(d, 1), In<double>(d, 2),
-                  In<uint8_t>(d, 0));
+  MaskedSignedSum(&Result(a), a.n, In<int8_t>(d, 1), In<double>(d, 2), In<uint8_t>(d, 0));
 }
 
 void SignedMeanKernel(BlockArgs& a, LockedData d) {
@@ -144,8 +139,8 @@ void SignedDeviationSumKernel(BlockArgs& a, LockedData d) {
 
 // reals: r, p, q.
 void WeightedSignedDeviationSumKernel(BlockArgs& a, LockedData d) {
-  MaskedWeightedSignedSum(&Result(a), In<int8_t>(d, 1), In<double>(d, 2),
-                          In<uint8_t>(d, 0), a.n, In<double>(d, 3));
+  MaskedWeightedSignedSum(&Result(a), In<int8_t>(d, 1), In<double>(d, 2), In<uint8_t>(d, 0), a.n,
+                          In<double>(d, 3));
   Result(a) = Result(a) - a.reals[1] * a.reals[2] * a.reals[0];
 }
 
@@ -159,13 +154,13 @@ void ByteMeanKernel(BlockArgs& a, LockedData d) {
 void SignAgreementKernel(BlockArgs& a, LockedData d) {
   const int32_t agreement =
       SignAgreementCount(In<int8_t>(d, 1), In<int8_t>(d, 2), In<uint8_t>(d, 0), a.n);
-  Result(a) = static_cast<double>(agreement) -
-              static_cast<double>(a.words[0]) * a.reals[0] * a.reals[1];
+  Result(a) =
+      static_cast<double>(agreement) - static_cast<double>(a.words[0]) * a.reals[0] * a.reals[1];
 }
 
 void WeightedSignAgreementKernel(BlockArgs& a, LockedData d) {
-  MaskedSignAgreementWeight(&Result(a), In<int8_t>(d, 1), In<int8_t>(d, 2),
-                            In<uint8_t>(d, 0), a.n, In<double>(d, 3));
+  MaskedSignAgreementWeight(&Result(a), In<int8_t>(d, 1), In<int8_t>(d, 2), In<uint8_t>(d, 0), a.n,
+                            In<double>(d, 3));
   Result(a) = Result(a) - a.reals[0] * a.reals[1] * a.reals[2];
 }
 
@@ -173,14 +168,13 @@ void WeightedSignAgreementKernel(BlockArgs& a, LockedData d) {
 void SignCountKernel(BlockArgs& a, LockedData d) {
   const int8_t* signs = In<int8_t>(d, 1);
   const int32_t nonZero = SignAgreementCount(signs, signs, In<uint8_t>(d, 0), a.n);
-  Result(a) = static_cast<double>(nonZero) -
-              static_cast<double>(a.words[0]) * (a.reals[0] * a.reals[0]);
+  Result(a) =
+      static_cast<double>(nonZero) - static_cast<double>(a.words[0]) * (a.reals[0] * a.reals[0]);
 }
 
 // Slots: mask, flags, weights; reals q, p.
 void FlaggedWeightSumKernel(BlockArgs& a, LockedData d) {
-  MaskedFlaggedWeightSum(&Result(a), In<uint8_t>(d, 1), In<uint8_t>(d, 0), a.n,
-                         In<double>(d, 2));
+  MaskedFlaggedWeightSum(&Result(a), In<uint8_t>(d, 1), In<uint8_t>(d, 0), a.n, In<double>(d, 2));
   Result(a) = Result(a) - a.reals[1] * a.reals[1] * a.reals[0];
 }
 
@@ -220,8 +214,7 @@ bool MaskedMaximumInBlocks(BlockId values, BlockId mask, int32_t n, double* out)
   return Deliver(Run({{mask, E::Byte}, {values, E::Double}}, MaximumKernel), out, Result(a));
 }
 
-bool MaskedRangeInBlocks(BlockId values, BlockId mask, int32_t n, double* outMin,
-                         double* outMax) {
+bool MaskedRangeInBlocks(BlockId values, BlockId mask, int32_t n, double* outMin, double* outMax) {
   BlockArgs& a = Start(n);
   if (!Run({{mask, E::Byte}, {values, E::Double}}, RangeKernel)) return false;
   *outMin = a.results[0];
@@ -246,8 +239,7 @@ bool MaskedMeanAndRangeInBlocks(BlockId values, BlockId mask, int32_t n, int32_t
   return true;
 }
 
-bool MaskedVarianceInBlocks(BlockId values, BlockId mask, int32_t n, int32_t count,
-                            double* out) {
+bool MaskedVarianceInBlocks(BlockId values, BlockId mask, int32_t n, int32_t count, double* out) {
   BlockArgs& a = Start(n);
   a.words[0] = count;
   return Deliver(Run({{mask, E::Byte}, {values, E::Double}}, VarianceKernel), out, Result(a));
@@ -261,12 +253,10 @@ bool MaskedStdDevInBlocks(BlockId values, BlockId mask, int32_t n, int32_t count
   return Deliver(Run({{mask, E::Byte}, {values, E::Double}}, StdDevKernel), out, Result(a));
 }
 
-bool MaskedSumSquaresInBlocks(BlockId values, BlockId mask, int32_t n, double mean,
-                              double* out) {
+bool MaskedSumSquaresInBlocks(BlockId values, BlockId mask, int32_t n, double mean, double* out) {
   BlockArgs& a = Start(n);
   a.reals[0] = mean;
-  return Deliver(Run({{mask, E::Byte}, {values, E::Double}}, SumSquaresKernel), out,
-                 Result(a));
+  return Deliver(Run({{mask, E::Byte}, {values, E::Double}}, SumSquaresKernel), out, Result(a));
 }
 
 bool MaskedCrossProductsInBlocks(BlockId x, BlockId y, BlockId mask, int32_t n, double meanX,
@@ -274,8 +264,8 @@ bool MaskedCrossProductsInBlocks(BlockId x, BlockId y, BlockId mask, int32_t n, 
   BlockArgs& a = Start(n);
   a.reals[0] = meanX;
   a.reals[1] = meanY;
-  return Deliver(Run({{mask, E::Byte}, {x, E::Double}, {y, E::Double}}, CrossProductsKernel),
-                 out, Result(a));
+  return Deliver(Run({{mask, E::Byte}, {x, E::Double}, {y, E::Double}}, CrossProductsKernel), out,
+                 Result(a));
 }
 
 bool MaskedWeightedCrossProductsInBlocks(BlockId x, BlockId y, BlockId mask, BlockId weights,
@@ -299,20 +289,19 @@ bool MaskedWeightedMeanInBlocks(BlockId values, BlockId mask, BlockId weights, i
   BlockArgs& a = Start(n);
   a.reals[0] = divisor;
   return Deliver(
-      Run({{mask, E::Byte}, {values, E::Double}, {weights, E::Double}}, WeightedMeanKernel),
-      out, Result(a));
+      Run({{mask, E::Byte}, {values, E::Double}, {weights, E::Double}}, WeightedMeanKernel), out,
+      Result(a));
 }
 
 bool MaskedSignedMeanInBlocks(BlockId signs, BlockId mask, BlockId x, int32_t n, double divisor,
                               double* out) {
   BlockArgs& a = Start(n);
   a.reals[0] = divisor;
-  return Deliver(Run({{mask, E::Byte}, {signs, E::Byte}, {x, E::Double}}, SignedMeanKernel),
-                 out, Result(a));
+  return Deliver(Run({{mask, E::Byte}, {signs, E::Byte}, {x, E::Double}}, SignedMeanKernel), out,
+                 Result(a));
 }
 
-bool MaskedByteMeanInBlocks(BlockId bytes, BlockId mask, int32_t n, double divisor,
-                            double* out) {
+bool MaskedByteMeanInBlocks(BlockId bytes, BlockId mask, int32_t n, double divisor, double* out) {
   BlockArgs& a = Start(n);
   a.reals[0] = divisor;
   return Deliver(Run({{mask, E::Byte}, {bytes, E::Byte}}, ByteMeanKernel), out, Result(a));
@@ -325,9 +314,8 @@ bool MaskedSignedDeviationSumInBlocks(BlockId x, BlockId signs, BlockId mask, in
   a.words[0] = count;
   a.reals[0] = *mean;
   a.reals[1] = *scale;
-  return Deliver(
-      Run({{mask, E::Byte}, {signs, E::Byte}, {x, E::Double}}, SignedDeviationSumKernel), out,
-      Result(a));
+  return Deliver(Run({{mask, E::Byte}, {signs, E::Byte}, {x, E::Double}}, SignedDeviationSumKernel),
+                 out, Result(a));
 }
 
 bool MaskedWeightedSignedDeviationSumInBlocks(BlockId x, BlockId signs, BlockId mask,
@@ -360,16 +348,16 @@ bool MaskedWeightedSignAgreementInBlocks(BlockId s, BlockId t, BlockId mask, Blo
                  out, Result(a));
 }
 
-bool MaskedSignCountInBlocks(BlockId signs, BlockId mask, int32_t n, int32_t count,
-                             const double* p, double* out) {
+bool MaskedSignCountInBlocks(BlockId signs, BlockId mask, int32_t n, int32_t count, const double* p,
+                             double* out) {
   BlockArgs& a = Start(n);
   a.words[0] = count;
   a.reals[0] = *p;
   return Deliver(Run({{mask, E::Byte}, {signs, E::Byte}}, SignCountKernel), out, Result(a));
 }
 
-bool MaskedWeightedSquaresInBlocks(BlockId x, BlockId mask, BlockId weights, int32_t n,
-                                   double mean, double* out) {
+bool MaskedWeightedSquaresInBlocks(BlockId x, BlockId mask, BlockId weights, int32_t n, double mean,
+                                   double* out) {
   BlockArgs& a = Start(n);
   a.reals[0] = mean;
   return Deliver(
@@ -383,8 +371,8 @@ bool MaskedFlaggedWeightSumInBlocks(BlockId flags, BlockId mask, BlockId weights
   a.reals[0] = *q;
   a.reals[1] = *p;
   return Deliver(
-      Run({{mask, E::Byte}, {flags, E::Byte}, {weights, E::Double}}, FlaggedWeightSumKernel),
-      out, Result(a));
+      Run({{mask, E::Byte}, {flags, E::Byte}, {weights, E::Double}}, FlaggedWeightSumKernel), out,
+      Result(a));
 }
 
 bool MaskedLongMeanInBlocks(BlockId longs, int32_t n, BlockId mask, int32_t* out) {
@@ -404,27 +392,28 @@ bool MaskedLongRangeInBlocks(BlockId longs, BlockId mask, int32_t n, int32_t* ou
 }
 
 bool MaxLongInBlock(BlockId block, int32_t n, int32_t* out) {
-  return WithLockedBlocks({{block, kRead, 4, n}},
+  return WithLockedBlocks({{block, kRead, kLongSize, n}},
                           [&](LockedData d) { *out = MaximumOfLongs(As<int32_t>(d[0]), n); });
 }
 
 bool SumLongsInBlock(BlockId block, int32_t n, int32_t* out) {
-  return WithLockedBlocks({{block, kRead, 4, n}},
+  return WithLockedBlocks({{block, kRead, kLongSize, n}},
                           [&](LockedData d) { *out = SumLongs(As<int32_t>(d[0]), n); });
 }
 
-bool CountBinsInBlocks(BlockId bins, BlockId mask, BlockId counts, int32_t nCases,
-                       int32_t nBins) {
-  return WithLockedBlocks(
-      {{bins, kRead, 4, nCases}, {mask, kRead, 1, nCases}, {counts, kWrite, 4, nBins}},
-      [&](LockedData d) {
-        const int32_t* bin = As<int32_t>(d[0]);
-        const uint8_t* included = As<uint8_t>(d[1]);
-        if (!IndexesBelow(bin, nCases, nBins, true, included)) return RefuseBadArgument();
-        FillLongs(0, As<int32_t>(d[2]), nBins);
-        MaskedCategoryCounts(bin, included, As<int32_t>(d[2]), nCases);
-        return true;
-      });
+bool CountBinsInBlocks(BlockId bins, BlockId mask, BlockId counts, int32_t nCases, int32_t nBins) {
+  return WithLockedBlocks({{bins, kRead, kLongSize, nCases},
+                           {mask, kRead, kByteSize, nCases},
+                           {counts, kWrite, kLongSize, nBins}},
+                          [&](LockedData d) {
+                            const int32_t* bin = As<int32_t>(d[0]);
+                            const uint8_t* included = As<uint8_t>(d[1]);
+                            if (!IndexesBelow(bin, nCases, nBins, true, included))
+                              return RefuseBadArgument();
+                            FillLongs(0, As<int32_t>(d[2]), nBins);
+                            MaskedCategoryCounts(bin, included, As<int32_t>(d[2]), nCases);
+                            return true;
+                          });
 }
 
 }  // namespace korvel

@@ -19,8 +19,7 @@ bool MaskedSumInBlocks(BlockId values, BlockId mask, int32_t n, double* out);
 // From plus (minus) infinity; a NaN never becomes the extreme.
 bool MaskedMinimumInBlocks(BlockId values, BlockId mask, int32_t n, double* out);
 bool MaskedMaximumInBlocks(BlockId values, BlockId mask, int32_t n, double* out);
-bool MaskedRangeInBlocks(BlockId values, BlockId mask, int32_t n, double* outMin,
-                         double* outMax);
+bool MaskedRangeInBlocks(BlockId values, BlockId mask, int32_t n, double* outMin, double* outMax);
 // Masked sum / count.
 bool MaskedMeanInBlocks(BlockId values, BlockId mask, int32_t n, int32_t count, double* out);
 bool MaskedMeanAndRangeInBlocks(BlockId values, BlockId mask, int32_t n, int32_t count,
@@ -43,8 +42,7 @@ bool MaskedWeightedMeanInBlocks(BlockId values, BlockId mask, BlockId weights, i
 bool MaskedSignedMeanInBlocks(BlockId signs, BlockId mask, BlockId x, int32_t n, double divisor,
                               double* out);
 // Sum of the signed bytes / divisor.
-bool MaskedByteMeanInBlocks(BlockId bytes, BlockId mask, int32_t n, double divisor,
-                            double* out);
+bool MaskedByteMeanInBlocks(BlockId bytes, BlockId mask, int32_t n, double divisor, double* out);
 // Signed sum of x minus count x scale x mean.
 bool MaskedSignedDeviationSumInBlocks(BlockId x, BlockId signs, BlockId mask, int32_t n,
                                       int32_t count, const double* mean, const double* scale,
@@ -62,10 +60,10 @@ bool MaskedWeightedSignAgreementInBlocks(BlockId s, BlockId t, BlockId mask, Blo
                                          int32_t n, const double* r, const double* p,
                                          const double* q, double* out);
 // Included cases with a non-zero sign, minus count x p^2.
-bool MaskedSignCountInBlocks(BlockId signs, BlockId mask, int32_t n, int32_t count,
-                             const double* p, double* out);
-bool MaskedWeightedSquaresInBlocks(BlockId x, BlockId mask, BlockId weights, int32_t n,
-                                   double mean, double* out);
+bool MaskedSignCountInBlocks(BlockId signs, BlockId mask, int32_t n, int32_t count, const double* p,
+                             double* out);
+bool MaskedWeightedSquaresInBlocks(BlockId x, BlockId mask, BlockId weights, int32_t n, double mean,
+                                   double* out);
 // Sum of the weights of included cases with a non-zero flag, minus p^2 x q.
 bool MaskedFlaggedWeightSumInBlocks(BlockId flags, BlockId mask, BlockId weights, int32_t n,
                                     const double* q, const double* p, double* out);
@@ -82,7 +80,6 @@ bool SumLongsInBlock(BlockId block, int32_t n, int32_t* out);
 // Zeroes nBins counts, then counts the included cases of each bin; a case with a negative
 // bin is not counted, and a bin of an included case at or beyond nBins fails (712) with
 // nothing changed.
-bool CountBinsInBlocks(BlockId bins, BlockId mask, BlockId counts, int32_t nCases,
-                       int32_t nBins);
+bool CountBinsInBlocks(BlockId bins, BlockId mask, BlockId counts, int32_t nCases, int32_t nBins);
 
 }  // namespace korvel

@@ -11,19 +11,12 @@
 #include "numeric/special_values.h"
 #include "store/block_args.h"
 #include "testing/block_fixtures.h"
+#include "testing/element_vectors.h"
 
 namespace korvel {
 namespace {
 
-using fixtures::MakeBlock;
-using fixtures::ReadBlock;
-using Bytes = std::vector<uint8_t>;
-using Doubles = std::vector<double>;
-using Longs = std::vector<int32_t>;
-using Signs = std::vector<int8_t>;
-
-constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
-constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+using namespace fixtures;
 
 // Five cases, the third and fifth excluded; the included x are 1, 2, 6 (mean 3, squared
 // deviations 4 + 1 + 9), chosen so that every result below is exact.
@@ -57,8 +50,8 @@ TEST_F(MaskedBlockStatistics, DoubleStatisticsOverTheIncludedCases) {
       {"maximum", [&](double* o) { return MaskedMaximumInBlocks(x, mask, 5, o); }, 6.0},
       {"mean", [&](double* o) { return MaskedMeanInBlocks(x, mask, 5, 3, o); }, 3.0},
       {"variance", [&](double* o) { return MaskedVarianceInBlocks(x, mask, 5, 3, o); }, 7.0},
-      {"standard deviation",
-       [&](double* o) { return MaskedStdDevInBlocks(x, mask, 5, 3, 3.0, o); }, std::sqrt(7.0)},
+      {"standard deviation", [&](double* o) { return MaskedStdDevInBlocks(x, mask, 5, 3, 3.0, o); },
+       std::sqrt(7.0)},
       {"squares about 3", [&](double* o) { return MaskedSumSquaresInBlocks(x, mask, 5, 3.0, o); },
        14.0},
       // (x - 3)(y - 2): 0 + 2 + 6; weighted by 1, 2, 0.5: 0 + 4 + 3.
@@ -69,8 +62,7 @@ TEST_F(MaskedBlockStatistics, DoubleStatisticsOverTheIncludedCases) {
          return MaskedWeightedCrossProductsInBlocks(x, y, mask, w, 5, 3.0, 2.0, o);
        },
        7.0},
-      {"dot product", [&](double* o) { return MaskedDotProductInBlocks(x, mask, y, 5, o); },
-       26.0},
+      {"dot product", [&](double* o) { return MaskedDotProductInBlocks(x, mask, y, 5, o); }, 26.0},
       // x w: 1 + 4 + 3, divided by 4.
       {"weighted mean",
        [&](double* o) { return MaskedWeightedMeanInBlocks(x, mask, w, 5, 4.0, o); }, 2.0},
@@ -80,8 +72,7 @@ TEST_F(MaskedBlockStatistics, DoubleStatisticsOverTheIncludedCases) {
       // Signs +, -, 0 on the included cases: 1 - 2; weighted 1 - 4.
       {"signed mean", [&](double* o) { return MaskedSignedMeanInBlocks(s, mask, x, 5, 2.0, o); },
        -0.5},
-      {"byte mean", [&](double* o) { return MaskedByteMeanInBlocks(bytes, mask, 5, 2.0, o); },
-       2.0},
+      {"byte mean", [&](double* o) { return MaskedByteMeanInBlocks(bytes, mask, 5, 2.0, o); }, 2.0},
       // -1 minus 3 x 0.5 x 2.
       {"signed deviation sum",
        [&](double* o) {
@@ -91,8 +82,7 @@ TEST_F(MaskedBlockStatistics, DoubleStatisticsOverTheIncludedCases) {
       // -3 minus 0.5 x 3 x 2.
       {"weighted signed deviation sum",
        [&](double* o) {
-         return MaskedWeightedSignedDeviationSumInBlocks(x, s, mask, w, 5, &two, &half, &three,
-                                                         o);
+         return MaskedWeightedSignedDeviationSumInBlocks(x, s, mask, w, 5, &two, &half, &three, o);
        },
        -6.0},
       // Agree on case 0, differ on case 1, case 3 has no sign: 0, minus 3 x 0.5 x 0.5.
@@ -182,22 +172,22 @@ TEST_F(MaskedBlockStatistics, IntegerStatistics) {
 
   int32_t lo = 0, hi = 0;
   ASSERT_TRUE(MaskedLongRangeInBlocks(MakeBlock(Longs{5, 6}), none, 2, &lo, &hi));
-  EXPECT_EQ(lo, kMax);
-  EXPECT_EQ(hi, kMin);
-  BlockId longs = MakeBlock(Longs{4, -9, kMax, 3});
+  EXPECT_EQ(lo, kMaxLong);
+  EXPECT_EQ(hi, kMinLong);
+  BlockId longs = MakeBlock(Longs{4, -9, kMaxLong, 3});
   ASSERT_TRUE(MaskedLongRangeInBlocks(longs, MakeBlock(Bytes{0, 0, 1, 0}), 4, &lo, &hi));
   EXPECT_EQ(lo, -9);
   EXPECT_EQ(hi, 4);
 
   int32_t out = 0;
   ASSERT_TRUE(MaxLongInBlock(longs, 0, &out));
-  EXPECT_EQ(out, kMin);
+  EXPECT_EQ(out, kMinLong);
   ASSERT_TRUE(MaxLongInBlock(longs, 4, &out));
-  EXPECT_EQ(out, kMax);
+  EXPECT_EQ(out, kMaxLong);
   ASSERT_TRUE(SumLongsInBlock(longs, 3, &out));
-  EXPECT_EQ(out, kMax - 5);
-  ASSERT_TRUE(SumLongsInBlock(MakeBlock(Longs{kMax, 2}), 2, &out));
-  EXPECT_EQ(out, kMin + 1);  // wrapping
+  EXPECT_EQ(out, kMaxLong - 5);
+  ASSERT_TRUE(SumLongsInBlock(MakeBlock(Longs{kMaxLong, 2}), 2, &out));
+  EXPECT_EQ(out, kMinLong + 1);  // wrapping
   EXPECT_FALSE(ErrorPending());
 }
 
