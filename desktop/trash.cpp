@@ -5,6 +5,7 @@
 #include "foundation/error_state.h"
 #include "foundation/task_levels.h"
 #include "store/block_content.h"
+#include "store/block_lists.h"
 #include "store/block_store.h"
 #include "store/property_table.h"
 #include "store/record_walker.h"

@@ -28,6 +28,8 @@
 #include "platform/special_commands.h"
 #include "platform/text_engine_state.h"
 #include "plots/smoother_queue.h"
+#include "store/block_args.h"
+#include "store/block_op_frames.h"
 #include "store/block_store.h"
 #include "store/cell_space.h"
 #include "store/damage_flags.h"
@@ -70,6 +72,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetBlockStoreState", ResetBlockStoreState},
     // Clean Datafile's damage flags, which the block store's validators set first.
     ModuleReset{"ResetDamageFlags", ResetDamageFlags},
+    // The block operations' argument set, beside the store whose blocks it names.
+    ModuleReset{"ResetBlockArgs", ResetBlockArgs},
     ModuleReset{"ResetSpecialCommand", ResetSpecialCommand},
     ModuleReset{"ResetInterpreterStacks", ResetInterpreterStacks},
     ModuleReset{"ResetEventQueueState", ResetEventQueueState},
@@ -121,10 +125,11 @@ bool CapabilityFlag(int flag) {
 }
 
 bool CreateModuleAreas() {
-  // Each later group's builder fills its areas here as it is built: the block operation
-  // table, the floating palettes' slots, the summary-statistic tables.
+  // Each later group's builder fills its areas here as it is built: the floating palettes'
+  // slots, the summary-statistic tables.
   return CreateBuiltinAreas() && CreateAreaGroup(AreaGroup::BlockOperations) &&
-         CreateAreaGroup(AreaGroup::PaletteSlots) && CreateAreaGroup(AreaGroup::SummaryTables);
+         BuildBlockOpTable() && CreateAreaGroup(AreaGroup::PaletteSlots) &&
+         CreateAreaGroup(AreaGroup::SummaryTables);
 }
 
 bool CreateBuiltinAreas() {

@@ -39,7 +39,8 @@ const std::map<std::string, int>& ResetOrder() {
       {"CancelModelIteration", 24},   {"ResetCurrentSmoother", 25},
       {"ResetBlockStoreState", 26},
       // Clean Datafile's damage flags, beside the block store whose validators set them.
-      {"ResetDamageFlags", 26},       {"ResetPopupMenuState", 27},
+      {"ResetDamageFlags", 26},       {"ResetBlockArgs", 26},
+      {"ResetPopupMenuState", 27},
       {"ResetSpecialCommand", 29},    {"ResetInterpreterStacks", 32},
       {"ResetEventQueueState", 33},   {"ResetDocumentState", 34},
   };

@@ -7,6 +7,7 @@
 #include "desktop/relation_records.h"
 #include "plots/smoother_records.h"
 #include "store/block_content.h"
+#include "store/block_lists.h"
 #include "store/block_store.h"
 #include "store/cell_space.h"
 
@@ -84,16 +85,8 @@ void IdField(Step step) {
 
 void CopyListedBlocks(BlockId* list) {
   BlockId copy = kNoBlock;
-  DuplicateBlock(*list, &copy);
+  DuplicateBlockListDeep(*list, &copy);
   *list = copy;
-  if (copy < 0) return;
-  const int32_t count = BlockLongCount(copy);
-  for (int32_t i = 0; i < count; ++i) {
-    int32_t listed = kNoBlock;
-    if (!ReadBlockLong(copy, i, &listed) || listed == kNoBlock) continue;
-    DuplicateBlockInPlace(&listed);
-    WriteBlockLong(copy, i, listed);
-  }
 }
 
 }  // namespace
@@ -101,15 +94,6 @@ void CopyListedBlocks(BlockId* list) {
 const RecordWalkCursor& CurrentRecordWalk() { return walk; }
 
 void EmptyRecordVisitor() {}
-
-void FreeBlockList(BlockId list) {
-  const int32_t count = BlockLongCount(list);
-  for (int32_t i = 0; i < count; ++i) {
-    int32_t listed = kNoBlock;
-    if (ReadBlockLong(list, i, &listed)) FreeBlockIfAny(listed);
-  }
-  FreeBlock(list);
-}
 
 RecordVisitor RecordLayoutVisitor(RecordLayoutCode layout) {
   if (layout < 0 || static_cast<size_t>(layout) >= kLayoutVisitors.size()) {

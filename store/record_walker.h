@@ -59,9 +59,6 @@ void ReleaseRecordBlock(BlockId block, RecordLayoutCode layout);
 // nested records copied, named ids kept.
 bool DuplicateRecordBlock(BlockId block, BlockId* out, RecordLayoutCode layout);
 
-// Frees every block a block list names (-1 skipped), then the list.
-void FreeBlockList(BlockId list);
-
 // Field steps, called by visitors; each leaves the cursor after its field.
 void WalkAlign2();
 void WalkAlign4();

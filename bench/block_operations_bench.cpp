@@ -1,0 +1,157 @@
+// The mean and variance of a variable of 10 million doubles with missing values, kept in a
+// block with its exclusion mask in another, through the block operations (which lock both
+// blocks, check their sizes and run the masked kernels), against the same masked kernels
+// called on plain arrays. Both make two passes: the masked sum, then the squared deviations
+// from its mean; the block operations' own variance, which also forms the mean first, is
+// measured beside them. The first 1000 cases of the same variable show what one call costs
+// beyond its kernel.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "foundation/memory_areas.h"
+#include "foundation/module_lists.h"
+#include "foundation/scratch_file.h"
+#include "numeric/double_kernels.h"
+#include "numeric/double_sums.h"
+#include "numeric/integer_kernels.h"
+#include "numeric/special_values.h"
+#include "os/backend.h"
+#include "os/headless/headless.h"
+#include "store/block_store.h"
+#include "store/block_vector_operations.h"
+
+namespace korvel {
+namespace {
+
+constexpr int32_t kCases = 10'000'000;
+
+struct Variable {
+  std::vector<double> values;
+  std::vector<uint8_t> mask;
+  BlockId valuesBlock = kNoBlock;
+  BlockId maskBlock = kNoBlock;
+  bool ok = false;
+};
+
+BlockId BlockOf(const void* data, size_t bytes) {
+  BlockId id = kNoBlock;
+  if (!NewBlock(static_cast<int32_t>(bytes), &id)) return kNoBlock;
+  LockedBlock block(id, LockedBlock::Access::Write);
+  if (!block.ok()) return kNoBlock;
+  std::memcpy(block.bytes().data(), data, bytes);
+  return id;
+}
+
+// Normal values with one case in fifty missing, as the kernels' benchmarks use, in arrays
+// and in blocks of a store started as the program starts it.
+const Variable& TheVariable() {
+  static const Variable variable = [] {
+    Variable v;
+    std::mt19937_64 random(42);
+    std::normal_distribution<double> normal(3.0, 2.0);
+    v.values.resize(kCases);
+    for (double& x : v.values) x = random() % 50 == 0 ? MissingValue : normal(random);
+    v.mask.assign(kCases, 0);
+    MarkMissingInMask(kCases, v.values.data(), v.mask.data());
+    os::UseBackend(os::MakeHeadlessBackend());
+    ResetModuleStates();
+    if (!ClearCapabilityFlags() || !CreateAreaArena() || !InitRuntimeServices() ||
+        !CreateScratchFile() || !NewEmptyBlockStore()) {
+      return v;
+    }
+    v.valuesBlock = BlockOf(v.values.data(), v.values.size() * sizeof(double));
+    v.maskBlock = BlockOf(v.mask.data(), v.mask.size());
+    v.ok = v.valuesBlock != kNoBlock && v.maskBlock != kNoBlock;
+    return v;
+  }();
+  return variable;
+}
+
+struct Moments {
+  double mean = 0.0;
+  double variance = 0.0;
+};
+
+// The included cases among the first n.
+int32_t IncludedOf(const Variable& v, int32_t n) { return n - CountNonZeroBytes(v.mask.data(), n); }
+
+Moments PlainKernels(const Variable& v, int32_t n) {
+  const int32_t count = IncludedOf(v, n);
+  Moments m;
+  double sum = 0.0;
+  MaskedSumDoubles(&sum, n, v.values.data(), v.mask.data());
+  m.mean = sum / count;
+  double squares = 0.0;
+  MaskedSquaredDeviationSum(&squares, n, v.values.data(), v.mask.data(), &m.mean);
+  m.variance = squares / (count - 1.0);
+  return m;
+}
+
+bool BlockOperations(const Variable& v, int32_t n, int32_t count, Moments* m) {
+  double squares = 0.0;
+  if (!MaskedMeanInBlocks(v.valuesBlock, v.maskBlock, n, count, &m->mean) ||
+      !MaskedSumSquaresInBlocks(v.valuesBlock, v.maskBlock, n, m->mean, &squares)) {
+    return false;
+  }
+  m->variance = squares / (count - 1.0);
+  return true;
+}
+
+void SetCases(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_PlainKernelMeanAndVariance(benchmark::State& state) {
+  const Variable& v = TheVariable();
+  const auto n = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    Moments m = PlainKernels(v, n);
+    benchmark::DoNotOptimize(m);
+  }
+  SetCases(state);
+}
+BENCHMARK(BM_PlainKernelMeanAndVariance)->Arg(kCases)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_BlockMeanAndVariance(benchmark::State& state) {
+  const Variable& v = TheVariable();
+  const auto n = static_cast<int32_t>(state.range(0));
+  const int32_t count = IncludedOf(v, n);
+  Moments m;
+  const Moments plain = PlainKernels(v, n);
+  if (!v.ok || !BlockOperations(v, n, count, &m) || m.mean != plain.mean ||
+      m.variance != plain.variance) {
+    state.SkipWithError("the block operations do not give the plain kernels' results");
+    return;
+  }
+  for (auto _ : state) {
+    BlockOperations(v, n, count, &m);
+    benchmark::DoNotOptimize(m);
+  }
+  SetCases(state);
+}
+BENCHMARK(BM_BlockMeanAndVariance)->Arg(kCases)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_BlockVariance(benchmark::State& state) {
+  const Variable& v = TheVariable();
+  const auto n = static_cast<int32_t>(state.range(0));
+  const int32_t count = IncludedOf(v, n);
+  double variance = 0.0;
+  if (!v.ok || !MaskedVarianceInBlocks(v.valuesBlock, v.maskBlock, n, count, &variance) ||
+      variance != PlainKernels(v, n).variance) {
+    state.SkipWithError("the block variance does not give the plain kernels' result");
+    return;
+  }
+  for (auto _ : state) {
+    MaskedVarianceInBlocks(v.valuesBlock, v.maskBlock, n, count, &variance);
+    benchmark::DoNotOptimize(variance);
+  }
+  SetCases(state);
+}
+BENCHMARK(BM_BlockVariance)->Arg(kCases)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace korvel
