@@ -1,6 +1,8 @@
 #include "store/block_lists.h"
 
+#include "store/block_compaction.h"
 #include "store/block_content.h"
+#include "store/block_maps.h"
 
 namespace korvel {
 
@@ -49,5 +51,9 @@ bool FreeBlockList(BlockId list) {
   }
   return FreeBlock(list);
 }
+
+bool ShiftMergedBlockList(BlockId list) { return MapBlockList(list, ShiftMergedBlockId); }
+bool MarkBlockList(BlockId list) { return MapBlockList(list, MarkBlockReference); }
+bool RenumberBlockList(BlockId list) { return MapBlockList(list, RenumberBlockId); }
 
 }  // namespace korvel

@@ -20,5 +20,9 @@ bool ForEachBlockInList(BlockId list, BlockIdVisit routine);
 bool DuplicateBlockListDeep(BlockId list, BlockId* outList);
 // Frees each listed block (not -1), then the list.
 bool FreeBlockList(BlockId list);
+// The whole-store passes over every element: merge shift, mark, renumber.
+bool ShiftMergedBlockList(BlockId list);
+bool MarkBlockList(BlockId list);
+bool RenumberBlockList(BlockId list);
 
 }  // namespace korvel

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/error_state.h"
+#include "store/block_maps.h"
 #include "testing/block_fixtures.h"
 #include "testing/element_vectors.h"
 
@@ -77,6 +78,14 @@ TEST_F(BlockLists, DeepDuplicatesCopyEveryListedBlockAndFreeingFreesThemAll) {
   EXPECT_NE(partly[0], kNoBlock);
   EXPECT_EQ(partly[1], kNoBlock);
   EXPECT_TRUE(ErrorPending());
+}
+
+TEST_F(BlockLists, TheMergeShiftMovesEveryListedIdButNone) {
+  BlockId list = MakeBlock(Ids{0, kNoBlock, 2});
+  SetBlockMergeBase();
+  const BlockId base = BlockIdCapacity();
+  ASSERT_TRUE(ShiftMergedBlockList(list));
+  EXPECT_EQ(ReadBlock<BlockId>(list), (Ids{base, kNoBlock, base + 2}));
 }
 
 }  // namespace
