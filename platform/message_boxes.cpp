@@ -24,7 +24,10 @@ void ShowListedMessage(int list, int item) { ShowStopMessage(ListedText(list, it
 
 void ShowListedMessagePair(int list, int item, int secondItem) {
   std::string text = ListedText(list, item);
-  if (secondItem > 0) text += " " + ListedText(list, secondItem);
+  if (secondItem > 0) {
+    text.push_back(' ');
+    text.append(ListedText(list, secondItem));
+  }
   ShowStopMessage(text);
 }
 
