@@ -28,6 +28,7 @@
 #include "plots/smoother_queue.h"
 #include "store/block_store.h"
 #include "store/document.h"
+#include "store/link_table.h"
 
 namespace korvel {
 
@@ -52,6 +53,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetAlertState", ResetAlertState},
     // The generators' state, beside the random-data command's.
     ModuleReset{"ResetRandomGeneratorState", ResetRandomGeneratorState},
+    // The evaluation context, with the link table it records into.
+    ModuleReset{"ResetDependencyLinkState", ResetDependencyLinkState},
     ModuleReset{"ResetTextEngineState", ResetTextEngineState},
     // The edit state belongs with text editing, whose saved text it empties.
     ModuleReset{"ResetEditState", ResetEditState},

@@ -30,6 +30,7 @@ const std::map<std::string, int>& ResetOrder() {
       // The random generators' state, which start-up only zeroes, beside the random-data
       // command's.
       {"ResetRandomGeneratorState", 16},
+      {"ResetDependencyLinkState", 20},
       {"CancelModelIteration", 24},   {"ResetCurrentSmoother", 25},
       {"ResetBlockStoreState", 26},   {"ResetPopupMenuState", 27},
       {"ResetSpecialCommand", 29},    {"ResetInterpreterStacks", 32},
