@@ -5,8 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#include "foundation/byte_moves.h"
 #include "foundation/error_state.h"
 #include "numeric/special_values.h"
+#include "store/block_content.h"
 
 namespace korvel {
 
@@ -34,6 +36,10 @@ bool BytesReallyLeft(uint64_t* left, int64_t* offset) {
   switch (state.readRoutine) {
     case StreamRoutine::ReadSlotFromFile:
       return FileBytesReallyLeft(left, offset);
+    case StreamRoutine::ReadSlotFromBlock:
+      *offset = static_cast<int64_t>(state.readPosition);
+      *left = state.readPosition >= state.inputSize ? 0 : state.inputSize - state.readPosition;
+      return true;
     case StreamRoutine::None:
     case StreamRoutine::WriteSlotToFile:
       break;
@@ -59,6 +65,17 @@ bool ReadSlotFromFile(std::span<uint8_t> buffer) {
   return ReadFileBytes(state.inputTarget, buffer);
 }
 
+bool ReadSlotFromBlock(std::span<uint8_t> buffer) {
+  const uint64_t at = state.readPosition;
+  state.readPosition += buffer.size();
+  if (at + buffer.size() > state.inputSize) {
+    PostUnknownSystemError();
+    return false;
+  }
+  return ReadBlockBytes(buffer, state.inputTarget, static_cast<int32_t>(at),
+                        static_cast<int32_t>(buffer.size()));
+}
+
 bool WriteSlotToFile(std::span<const uint8_t> bytes) {
   state.writePosition += bytes.size();
   return WriteFileBytes(state.outputTarget, bytes);
@@ -70,6 +87,9 @@ bool CallReadRoutine(std::span<uint8_t> buffer) {
   switch (state.readRoutine) {
     case StreamRoutine::ReadSlotFromFile:
       ok = ReadSlotFromFile(buffer);
+      break;
+    case StreamRoutine::ReadSlotFromBlock:
+      ok = ReadSlotFromBlock(buffer);
       break;
     case StreamRoutine::None:
     case StreamRoutine::WriteSlotToFile:
@@ -87,6 +107,7 @@ bool CallWriteRoutine(std::span<const uint8_t> bytes) {
       return WriteSlotToFile(bytes);
     case StreamRoutine::None:
     case StreamRoutine::ReadSlotFromFile:
+    case StreamRoutine::ReadSlotFromBlock:
       break;
   }
   state.writePosition += bytes.size();
@@ -162,6 +183,12 @@ void SkipStreamBytes(uint64_t count) {
       return;
     }
     SetFilePosition(state.inputTarget, offset + static_cast<int64_t>(count));
+    return;
+  }
+  if (state.readRoutine == StreamRoutine::ReadSlotFromBlock) {
+    const uint64_t at = state.readPosition;
+    state.readPosition += count;
+    if (at + count > state.inputSize) PostUnknownSystemError();
     return;
   }
   std::array<uint8_t, kMaxTransfer> dropped{};
@@ -356,6 +383,27 @@ bool ReadStreamBlockHandle(MemHandle* out) {
   return true;
 }
 
+bool ReadStreamBlock(BlockId* out) {
+  MemHandle handle = kNoMemHandle;
+  if (!ReadStreamBlockHandle(&handle)) return false;
+  if (AdoptHandleAsBlock(handle, out)) return true;
+  FreeMemHandle(handle);
+  return false;
+}
+
+bool ReadStreamLongBlock(BlockId* out) {
+  if (!ReadStreamBlock(out)) return false;
+  if (LittleEndianInput()) return true;
+  LockedBlock block(*out, LockedBlock::Access::Write);
+  if (block.ok()) {
+    SwapLongBytes(block.bytes(), static_cast<int32_t>(block.bytes().size() / 4));
+    return true;
+  }
+  FreeBlock(*out);
+  *out = kNoBlock;
+  return false;
+}
+
 void SkipStreamBlock() {
   AlignStreamRead4();
   int32_t length = 0;
@@ -369,22 +417,35 @@ void SkipStreamBlock() {
 
 namespace detail {
 
-void RunReaderOnFileCall(void* context, StreamCall call, FileHandle file) {
-  int64_t length = 0;
-  if (!GetFileLength(file, &length)) return;
+// Binds the input to the target from position 0 for the call, then restores the binding.
+void RunBoundReader(void* context, StreamCall call, StreamRoutine routine, int32_t target,
+                    uint64_t size) {
   StreamRoutine savedRoutine = state.readRoutine;
   uint64_t savedSize = state.inputSize;
   int32_t savedTarget = state.inputTarget;
   uint64_t savedPosition = state.readPosition;
-  state.inputSize = static_cast<uint64_t>(length);
+  state.inputSize = size;
   state.readPosition = 0;
-  state.inputTarget = file;
-  state.readRoutine = StreamRoutine::ReadSlotFromFile;
+  state.inputTarget = target;
+  state.readRoutine = routine;
   call(context);
   state.readRoutine = savedRoutine;
   state.inputSize = savedSize;
   state.inputTarget = savedTarget;
   state.readPosition = savedPosition;
+}
+
+void RunReaderOnFileCall(void* context, StreamCall call, FileHandle file) {
+  int64_t length = 0;
+  if (!GetFileLength(file, &length)) return;
+  RunBoundReader(context, call, StreamRoutine::ReadSlotFromFile, file,
+                 static_cast<uint64_t>(length));
+}
+
+void RunReaderOnBlockCall(void* context, StreamCall call, BlockId block) {
+  if (!CheckBlockId(block)) return;
+  RunBoundReader(context, call, StreamRoutine::ReadSlotFromBlock, block,
+                 static_cast<uint64_t>(BlockSize(block)));
 }
 
 void RunWriterOnFileCall(void* context, StreamCall call, FileHandle file) {

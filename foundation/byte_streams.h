@@ -12,11 +12,12 @@
 
 #include "foundation/file_system.h"
 #include "foundation/handles.h"
+#include "store/block_table.h"
 
 namespace korvel {
 
 // What a bound stream reads from or writes to.
-enum class StreamRoutine : uint8_t { None, ReadSlotFromFile, WriteSlotToFile };
+enum class StreamRoutine : uint8_t { None, ReadSlotFromFile, WriteSlotToFile, ReadSlotFromBlock };
 
 inline constexpr int16_t kBigEndianInput = 0;
 inline constexpr int16_t kLittleEndianInput = 1;
@@ -104,12 +105,17 @@ bool CopyStreamDoubleUnaligned();
 // what is left of the input, fails with the short-read error before anything is allocated,
 // and no handle is left behind on any failure.
 bool ReadStreamBlockHandle(MemHandle* out);
+// The same bytes made a block of the block store; no handle or block is left on failure.
+bool ReadStreamBlock(BlockId* out);
+// ReadStreamBlock, then each 32-bit value of a big-endian input's block byte-reversed.
+bool ReadStreamLongBlock(BlockId* out);
 void SkipStreamBlock();
 
 namespace detail {
 using StreamCall = void (*)(void* context);
 void RunReaderOnFileCall(void* context, StreamCall call, FileHandle file);
 void RunWriterOnFileCall(void* context, StreamCall call, FileHandle file);
+void RunReaderOnBlockCall(void* context, StreamCall call, BlockId block);
 
 template <typename Argument>
 struct StreamRun {
@@ -129,6 +135,15 @@ template <typename Argument>
 void RunReaderOnFile(Argument argument, void (*reader)(Argument), FileHandle file) {
   detail::StreamRun<Argument> run{argument, reader};
   detail::RunReaderOnFileCall(&run, &detail::StreamRun<Argument>::Call, file);
+}
+
+// Binds the input to the block (its size is the input size), runs reader(argument) from
+// position 0, and restores the previous binding; a bad block id posts 712 and the reader
+// does not run.
+template <typename Argument>
+void RunReaderOnBlock(Argument argument, void (*reader)(Argument), BlockId block) {
+  detail::StreamRun<Argument> run{argument, reader};
+  detail::RunReaderOnBlockCall(&run, &detail::StreamRun<Argument>::Call, block);
 }
 
 // Binds the output to the open file at position 0, runs writer(argument), restores.

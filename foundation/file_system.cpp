@@ -161,6 +161,13 @@ bool ReadFileBytes(FileHandle file, std::span<uint8_t> buffer) {
   });
 }
 
+bool ReadFileBytesAt(FileHandle file, int64_t offset, std::span<uint8_t> buffer) {
+  const uint8_t* start = buffer.data();
+  return TransferAll(buffer, [file, offset, start](uint8_t* at, size_t count) {
+    return pread(file, at, count, static_cast<off_t>(offset + (at - start)));
+  });
+}
+
 bool GetFilePosition(FileHandle file, int64_t* position) {
   off_t at = lseek(file, 0, SEEK_CUR);
   if (at < 0) {

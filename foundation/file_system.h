@@ -35,6 +35,8 @@ void ResetFileState();
 
 bool WriteFileBytes(FileHandle file, std::span<const uint8_t> bytes);
 bool ReadFileBytes(FileHandle file, std::span<uint8_t> buffer);
+// Reads exactly the buffer's bytes from the offset; the file's position does not move.
+bool ReadFileBytesAt(FileHandle file, int64_t offset, std::span<uint8_t> buffer);
 bool GetFilePosition(FileHandle file, int64_t* position);
 bool SetFilePosition(FileHandle file, int64_t position);
 bool GetFileLength(FileHandle file, int64_t* length);

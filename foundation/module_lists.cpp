@@ -27,6 +27,7 @@
 #include "platform/text_engine_state.h"
 #include "plots/smoother_queue.h"
 #include "store/block_store.h"
+#include "store/damage_flags.h"
 #include "store/document.h"
 #include "store/link_table.h"
 
@@ -61,6 +62,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"CancelModelIteration", CancelModelIteration},
     ModuleReset{"ResetCurrentSmoother", ResetCurrentSmoother},
     ModuleReset{"ResetBlockStoreState", ResetBlockStoreState},
+    // Clean Datafile's damage flags, which the block store's validators set first.
+    ModuleReset{"ResetDamageFlags", ResetDamageFlags},
     ModuleReset{"ResetSpecialCommand", ResetSpecialCommand},
     ModuleReset{"ResetInterpreterStacks", ResetInterpreterStacks},
     ModuleReset{"ResetEventQueueState", ResetEventQueueState},

@@ -32,7 +32,9 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetRandomGeneratorState", 16},
       {"ResetDependencyLinkState", 20},
       {"CancelModelIteration", 24},   {"ResetCurrentSmoother", 25},
-      {"ResetBlockStoreState", 26},   {"ResetPopupMenuState", 27},
+      {"ResetBlockStoreState", 26},
+      // Clean Datafile's damage flags, beside the block store whose validators set them.
+      {"ResetDamageFlags", 26},       {"ResetPopupMenuState", 27},
       {"ResetSpecialCommand", 29},    {"ResetInterpreterStacks", 32},
       {"ResetEventQueueState", 33},   {"ResetDocumentState", 34},
   };

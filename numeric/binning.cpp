@@ -33,8 +33,7 @@ int32_t BisectCuts(const double* cuts, int32_t ncuts, double value, CutMode mode
     int32_t mid = lo + (hi - lo) / 2;
     if (mid == lo) return mode == kCutsAtOrBelow ? lo : hi;
     if (value == cuts[mid]) {
-      return mode == kCutsAtOrBelow ? LastOfEqualRun(cuts, ncuts, mid)
-                                    : FirstOfEqualRun(cuts, mid);
+      return mode == kCutsAtOrBelow ? LastOfEqualRun(cuts, ncuts, mid) : FirstOfEqualRun(cuts, mid);
     }
     if (cuts[mid] < value) {
       lo = mid;

@@ -36,8 +36,8 @@ void MaskFromStateBits(uint8_t* out, const uint16_t* words, uint16_t bits, int32
   for (int32_t i = 0; i < n; ++i) out[i] = (words[i] & bits) != 0 ? 1 : 0;
 }
 
-void ExcludeOutsideRect(const PixelRect* rect, const int16_t* hs, const int16_t* vs,
-                        uint8_t* mask, int32_t n) {
+void ExcludeOutsideRect(const PixelRect* rect, const int16_t* hs, const int16_t* vs, uint8_t* mask,
+                        int32_t n) {
   PixelRect r = *rect;
   ExcludeIncludedWhere(mask, n, [=](int32_t i) {
     return hs[i] < r.left || hs[i] >= r.right || vs[i] < r.top || vs[i] >= r.bottom;
@@ -79,7 +79,8 @@ void ToggleSelectedBitInWords(uint16_t* words, int32_t n) {
 }
 
 void SelectIncludedCases(const uint8_t* mask, uint16_t* words, int32_t n) {
-  EditWords(words, n, [=](uint16_t w, int32_t i) { return mask[i] == 0 ? WithSelected(w, true) : w; });
+  EditWords(words, n,
+            [=](uint16_t w, int32_t i) { return mask[i] == 0 ? WithSelected(w, true) : w; });
 }
 
 void SetSelectionFromMask(const uint8_t* mask, uint16_t* words, int32_t n) {

@@ -18,8 +18,8 @@ void ExcludeWhereStateBitsClear(uint8_t* mask, const uint16_t* words, uint16_t b
 // Writes every byte: 1 where (words[i] AND bits) is non-zero, else 0.
 void MaskFromStateBits(uint8_t* out, const uint16_t* words, uint16_t bits, int32_t n);
 // For cases not yet excluded: outside left <= h < right, top <= v < bottom.
-void ExcludeOutsideRect(const PixelRect* rect, const int16_t* hs, const int16_t* vs,
-                        uint8_t* mask, int32_t n);
+void ExcludeOutsideRect(const PixelRect* rect, const int16_t* hs, const int16_t* vs, uint8_t* mask,
+                        int32_t n);
 void ExcludeOutsideWordRange(int32_t lo, int32_t hi, const int16_t* words, int32_t n,
                              uint8_t* mask);
 void ExcludeOutsideLongRange(int32_t lo, int32_t hi, const int32_t* longs, int32_t n,

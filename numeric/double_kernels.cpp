@@ -1,6 +1,7 @@
 #include "numeric/double_kernels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -134,19 +135,11 @@ void MultiplyDoubleByScalar(double* x, const double* s) { *x = *x * *s; }
 void FloorDivide(double* x, const double* y) { *x = std::floor(*x / *y); }
 void FloorModulo(double* x, const double* y) { *x = *x - std::floor(*x / *y) * *y; }
 
-void PowerDouble(double* x, const double* y) {
-  *x = (*y == 2.0) ? *x * *x : std::pow(*x, *y);
-}
+void PowerDouble(double* x, const double* y) { *x = (*y == 2.0) ? *x * *x : std::pow(*x, *y); }
 
-void RoundUpToMultiple(double* x, const double* step) {
-  *x = std::ceil(*x / *step) * *step;
-}
-void RoundDownToMultiple(double* x, const double* step) {
-  *x = std::floor(*x / *step) * *step;
-}
-void RoundToMultiple(double* x, const double* step) {
-  *x = std::floor(*x / *step + 0.5) * *step;
-}
+void RoundUpToMultiple(double* x, const double* step) { *x = std::ceil(*x / *step) * *step; }
+void RoundDownToMultiple(double* x, const double* step) { *x = std::floor(*x / *step) * *step; }
+void RoundToMultiple(double* x, const double* step) { *x = std::floor(*x / *step + 0.5) * *step; }
 
 // Once x is zero, an infinity or a NaN no further step changes it, so the loop ends there;
 // a finite x reaches one of them within about 2100 steps.
@@ -210,8 +203,8 @@ int32_t CorrectFloorLog(int32_t estimate, int32_t n, int64_t base) {
 }  // namespace
 
 int32_t FloorLog2OfLong(int32_t n) {
-  return CorrectFloorLog(
-      SaturatingToInt32(std::floor(std::log(static_cast<double>(n)) / kLn2)), n, 2);
+  return CorrectFloorLog(SaturatingToInt32(std::floor(std::log(static_cast<double>(n)) / kLn2)), n,
+                         2);
 }
 
 int32_t FloorLog10OfLong(int32_t n) {
@@ -234,15 +227,15 @@ void ScaledLongsToDoubles(const int32_t* src, int32_t divisor, double* dst, int3
   for (int32_t i = 0; i < n; ++i) dst[i] = src[i] * r;
 }
 
-void ScaleDoublesToLongs(const double* src, int32_t* dst, const double* origin,
-                         const double* scale, int32_t n) {
+void ScaleDoublesToLongs(const double* src, int32_t* dst, const double* origin, const double* scale,
+                         int32_t n) {
   double o = *origin;
   double s = *scale;
   for (int32_t i = 0; i < n; ++i) dst[i] = SaturatingToInt32((src[i] - o) * s);
 }
 
-void ScaleDoublesToWords(const double* src, int16_t* dst, const double* origin,
-                         const double* scale, int32_t n) {
+void ScaleDoublesToWords(const double* src, int16_t* dst, const double* origin, const double* scale,
+                         int32_t n) {
   constexpr int32_t kLimit = 16384;
   double o = *origin;
   double s = *scale;
@@ -335,8 +328,7 @@ void AddSignedScalar(int32_t n, const double* s, const int8_t* signs, double* ar
   }
 }
 
-void RotateDoublePairs(double* xs, double* ys, const double* sin, const double* cos,
-                       int32_t n) {
+void RotateDoublePairs(double* xs, double* ys, const double* sin, const double* cos, int32_t n) {
   double s = *sin;
   double c = *cos;
   for (int32_t i = 0; i < n; ++i) {
@@ -378,13 +370,29 @@ void SelectDoublesByMask(const uint8_t* mask, double* out, const double* a, cons
   for (int32_t i = 0; i < n; ++i) out[i] = (mask[i] != 0) ? va : vb;
 }
 
+namespace {
+
+// 1 when all exponent bits are set (the missing test), else 0: the exponent plus one
+// carries into the sign bit exactly then. Written so that the compiler vectorises it.
+uint8_t MissingBit(double x) {
+  uint64_t exponent = std::bit_cast<uint64_t>(x) & kPlusInfinityBits;
+  return static_cast<uint8_t>((exponent + 0x0010000000000000ull) >> 63);
+}
+
+// mask := 1 where marked, else unchanged, without a branch.
+uint8_t MarkedMaskByte(uint8_t mask, uint8_t marked) {
+  return static_cast<uint8_t>((mask & static_cast<uint8_t>(marked - 1)) | marked);
+}
+
+}  // namespace
+
 void MarkMissingInMask(int32_t n, const double* values, uint8_t* mask) {
-  for (int32_t i = 0; i < n; ++i) mask[i] = IsNonFinite(values[i]) ? uint8_t{1} : mask[i];
+  for (int32_t i = 0; i < n; ++i) mask[i] = MarkedMaskByte(mask[i], MissingBit(values[i]));
 }
 
 void MarkZeroOrMissingInMask(const double* values, uint8_t* mask, int32_t n) {
   for (int32_t i = 0; i < n; ++i) {
-    mask[i] = (IsNonFinite(values[i]) || values[i] == 0.0) ? uint8_t{1} : mask[i];
+    mask[i] = MarkedMaskByte(mask[i], MissingBit(values[i]) | (values[i] == 0.0 ? 1 : 0));
   }
 }
 

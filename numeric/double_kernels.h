@@ -99,11 +99,11 @@ int32_t IntegerSquareRoot(int32_t n);
 int32_t DoubleToFixed16(const double* x);
 void LongsToDoubles(const int32_t* src, double* dst, int32_t n);
 void ScaledLongsToDoubles(const int32_t* src, int32_t divisor, double* dst, int32_t n);
-void ScaleDoublesToLongs(const double* src, int32_t* dst, const double* origin,
-                         const double* scale, int32_t n);
+void ScaleDoublesToLongs(const double* src, int32_t* dst, const double* origin, const double* scale,
+                         int32_t n);
 // Truncated and clamped to [-16384, 16384]; a missing source value stores -16384.
-void ScaleDoublesToWords(const double* src, int16_t* dst, const double* origin,
-                         const double* scale, int32_t n);
+void ScaleDoublesToWords(const double* src, int16_t* dst, const double* origin, const double* scale,
+                         int32_t n);
 
 // Vectors.
 void AddDoubleArrays(double* dst, const double* src, int32_t n);

@@ -117,8 +117,8 @@ TEST(DoubleKernels, TwoValueRoutines) {
 
 // Expected values from NumPy (numeric/testdata/make_kernel_fixtures.py).
 TEST(DoubleKernels, UnaryCodesAgreeWithNumpy) {
-  // NumPy's vector routines may be an ulp or two off; our exp(x * ln 10) loses about x ulps; the inverse hyperbolic functions go through
-  // ln(1 + y) with 1 + y rounded first.
+  // NumPy's vector routines may be an ulp or two off; our exp(x * ln 10) loses about x
+  // ulps; the inverse hyperbolic functions go through ln(1 + y) with 1 + y rounded first.
   constexpr std::array<double, 23> tolerance = {
       0, 0, 0, 0, 0, 1e-15, 1e-15, 1e-15, 1e-15, 1e-15, 1e-13, 1e-15,
       1e-15, 1e-15, 1e-15, 1e-15, 1e-15, 1e-15, 1e-15, 1e-15, 1e-12, 1e-12, 1e-12};

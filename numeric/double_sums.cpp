@@ -1,6 +1,8 @@
 #include "numeric/double_sums.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "numeric/double_kernels.h"
 
@@ -8,8 +10,6 @@ namespace korvel {
 
 namespace {
 
-// Adding +0.0 leaves every sum that starts at +0.0 bit for bit as it was (such a sum is
-// never -0.0), so an excluded case adds 0.0 instead of taking a branch.
 template <typename Term>
 double SumTerms(int32_t n, Term term) {
   double sum = 0.0;
@@ -17,12 +17,24 @@ double SumTerms(int32_t n, Term term) {
   return sum;
 }
 
+// Adding +0.0 leaves every sum that starts at +0.0 bit for bit as it was (such a sum is
+// never -0.0), so an excluded case adds +0.0: its term's bits are cleared by a mask
+// instead of a branch, which would be mispredicted at every missing value. The terms of
+// a short block are formed first (the compiler vectorises that) and then added one by
+// one, so that the chain of additions is all the loop waits on, as in a plain sum.
 template <typename Term>
 double MaskedSumTerms(int32_t n, const uint8_t* mask, Term term) {
+  constexpr int32_t kBlock = 16;
+  double terms[kBlock];
   double sum = 0.0;
-  for (int32_t i = 0; i < n; ++i) {
-    double t = term(i);
-    sum += (mask[i] == 0) ? t : 0.0;
+  for (int64_t start = 0; start < n; start += kBlock) {
+    auto count = static_cast<int32_t>(std::min<int64_t>(kBlock, n - start));
+    auto first = static_cast<int32_t>(start);
+    for (int32_t k = 0; k < count; ++k) {
+      uint64_t keep = uint64_t{0} - static_cast<uint64_t>(mask[first + k] == 0);
+      terms[k] = std::bit_cast<double>(std::bit_cast<uint64_t>(term(first + k)) & keep);
+    }
+    for (int32_t k = 0; k < count; ++k) sum += terms[k];
   }
   return sum;
 }
@@ -77,17 +89,15 @@ void MaskedDotProduct(double* out, int32_t n, const double* a, const double* b,
 }
 
 void MaskedWeightedCrossDeviationSum(double* out, int32_t n, const double* x, const double* y,
-                                     const uint8_t* mask, const double* meanX,
-                                     const double* meanY, const double* w) {
+                                     const uint8_t* mask, const double* meanX, const double* meanY,
+                                     const double* w) {
   double mx = *meanX;
   double my = *meanY;
-  *out = MaskedSumTerms(n, mask,
-                        [=](int32_t i) { return (x[i] - mx) * (y[i] - my) * w[i]; });
+  *out = MaskedSumTerms(n, mask, [=](int32_t i) { return (x[i] - mx) * (y[i] - my) * w[i]; });
 }
 
-void MaskedWeightedSquaredDeviationSum(double* out, int32_t n, const double* x,
-                                       const uint8_t* mask, const double* mean,
-                                       const double* w) {
+void MaskedWeightedSquaredDeviationSum(double* out, int32_t n, const double* x, const uint8_t* mask,
+                                       const double* mean, const double* w) {
   double m = *mean;
   *out = MaskedSumTerms(n, mask, [=](int32_t i) {
     double d = x[i] - m;
@@ -97,13 +107,12 @@ void MaskedWeightedSquaredDeviationSum(double* out, int32_t n, const double* x,
 
 void MaskedSignedSum(double* out, int32_t n, const int8_t* signs, const double* x,
                      const uint8_t* mask) {
-  *out = MaskedSumTerms(n, mask, [=](int32_t i) {
-    return signs[i] > 0 ? x[i] : (signs[i] < 0 ? -x[i] : 0.0);
-  });
+  *out = MaskedSumTerms(
+      n, mask, [=](int32_t i) { return signs[i] > 0 ? x[i] : (signs[i] < 0 ? -x[i] : 0.0); });
 }
 
-void MaskedWeightedSignedSum(double* out, const int8_t* signs, const double* x,
-                             const uint8_t* mask, int32_t n, const double* w) {
+void MaskedWeightedSignedSum(double* out, const int8_t* signs, const double* x, const uint8_t* mask,
+                             int32_t n, const double* w) {
   *out = MaskedSumTerms(n, mask, [=](int32_t i) {
     double t = w[i] * x[i];
     return signs[i] > 0 ? t : (signs[i] < 0 ? -t : 0.0);

@@ -22,16 +22,15 @@ void DotProduct(double* out, int32_t n, const double* a, const double* b);
 void MaskedDotProduct(double* out, int32_t n, const double* a, const double* b,
                       const uint8_t* mask);
 void MaskedWeightedCrossDeviationSum(double* out, int32_t n, const double* x, const double* y,
-                                     const uint8_t* mask, const double* meanX,
-                                     const double* meanY, const double* w);
-void MaskedWeightedSquaredDeviationSum(double* out, int32_t n, const double* x,
-                                       const uint8_t* mask, const double* mean,
-                                       const double* w);
+                                     const uint8_t* mask, const double* meanX, const double* meanY,
+                                     const double* w);
+void MaskedWeightedSquaredDeviationSum(double* out, int32_t n, const double* x, const uint8_t* mask,
+                                       const double* mean, const double* w);
 // +x where the sign byte is positive, -x where it is negative.
 void MaskedSignedSum(double* out, int32_t n, const int8_t* signs, const double* x,
                      const uint8_t* mask);
-void MaskedWeightedSignedSum(double* out, const int8_t* signs, const double* x,
-                             const uint8_t* mask, int32_t n, const double* w);
+void MaskedWeightedSignedSum(double* out, const int8_t* signs, const double* x, const uint8_t* mask,
+                             int32_t n, const double* w);
 // Over included cases where both signs are non-zero: +w when the sign bytes are equal, -w
 // otherwise.
 void MaskedSignAgreementWeight(double* out, const int8_t* signsA, const int8_t* signsB,
@@ -42,8 +41,7 @@ void MaskedFlaggedWeightSum(double* out, const uint8_t* flags, const uint8_t* ma
 // (larger); a NaN never replaces it, and n <= 0 leaves *out.
 void MaskedMinimum(double* out, int32_t n, const double* x, const uint8_t* mask);
 void MaskedMaximum(double* out, int32_t n, const double* x, const uint8_t* mask);
-void MaskedMinMaxDoubles(double* min, double* max, int32_t n, const double* x,
-                         const uint8_t* mask);
+void MaskedMinMaxDoubles(double* min, double* max, int32_t n, const double* x, const uint8_t* mask);
 
 // The accumulating kernels fold n values into *acc, which the caller has set: 0 for the
 // sums, plus infinity for the minimum, minus infinity for the maximum.

@@ -130,12 +130,11 @@ void CategoryCountsInHandles(MemHandle codes, MemHandle mask, MemHandle counts, 
   }
 }
 
-void MapIndexesThroughTableInHandles(MemHandle index, MemHandle table, MemHandle out,
-                                     int32_t n) {
+void MapIndexesThroughTableInHandles(MemHandle index, MemHandle table, MemHandle out, int32_t n) {
   if (!Holds<int32_t>(index, n) || !Holds<int32_t>(out, n)) return;
   if (!IndexesWithin(Elements<int32_t>(index), n, LongCount(table), true)) return;
-  MapIndexesThroughTable(Elements<int32_t>(index), Elements<int32_t>(table),
-                         Elements<int32_t>(out), n);
+  MapIndexesThroughTable(Elements<int32_t>(index), Elements<int32_t>(table), Elements<int32_t>(out),
+                         n);
 }
 
 void CopyLongsBetweenHandles(MemHandle source, MemHandle destination, int32_t n) {
@@ -179,8 +178,8 @@ void FillIdentityPermutationInHandle(MemHandle array, int32_t n) {
   if (Holds<int32_t>(array, n)) FillIdentityPermutation(Elements<int32_t>(array), n);
 }
 
-void SelectDoublesByMaskInHandles(MemHandle mask, MemHandle out, const double* a,
-                                  const double* b, int32_t n) {
+void SelectDoublesByMaskInHandles(MemHandle mask, MemHandle out, const double* a, const double* b,
+                                  int32_t n) {
   if (!Holds<uint8_t>(mask, n) || !Holds<double>(out, n)) return;
   SelectDoublesByMask(Elements<uint8_t>(mask), Elements<double>(out), a, b, n);
 }
@@ -295,8 +294,8 @@ void ScaleMatrixColumnsInHandles(MemHandle M, MemHandle v, MatrixOrder m, Matrix
   RunMatrixKernel(ScaleMatrixColumns, M, v, m, p, p);
 }
 
-void ScaleMatrixRowsAndColumnsInHandles(MemHandle M, MemHandle columnScales,
-                                        MemHandle rowScales, MatrixOrder p, MatrixOrder m) {
+void ScaleMatrixRowsAndColumnsInHandles(MemHandle M, MemHandle columnScales, MemHandle rowScales,
+                                        MatrixOrder p, MatrixOrder m) {
   if (!Holds<double>(M, Product(m, p)) || !Holds<double>(columnScales, p) ||
       !Holds<double>(rowScales, m)) {
     return;
@@ -305,8 +304,7 @@ void ScaleMatrixRowsAndColumnsInHandles(MemHandle M, MemHandle columnScales,
   ScaleMatrixColumns(Elements<double>(M), Elements<double>(columnScales), m, p);
 }
 
-void MultiplyPackedLowerByVectorInHandles(MemHandle L, MemHandle x, MemHandle out,
-                                          MatrixOrder n) {
+void MultiplyPackedLowerByVectorInHandles(MemHandle L, MemHandle x, MemHandle out, MatrixOrder n) {
   if (!Holds<double>(L, PackedSize(n)) || !Holds<double>(x, n) || !Holds<double>(out, n)) {
     return;
   }

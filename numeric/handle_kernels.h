@@ -38,8 +38,7 @@ bool HandleDoublesEqual(MemHandle a, MemHandle b, int32_t n);
 // [0, categoryCount) count nowhere.
 void CategoryCountsInHandles(MemHandle codes, MemHandle mask, MemHandle counts, int32_t n,
                              int32_t categoryCount);
-void MapIndexesThroughTableInHandles(MemHandle index, MemHandle table, MemHandle out,
-                                     int32_t n);
+void MapIndexesThroughTableInHandles(MemHandle index, MemHandle table, MemHandle out, int32_t n);
 void CopyLongsBetweenHandles(MemHandle source, MemHandle destination, int32_t n);
 void RunningSumLongsInHandle(MemHandle array, int32_t n);
 void LongsToDoublesInHandles(MemHandle longs, MemHandle doubles, int32_t n);
@@ -48,8 +47,8 @@ void InvertPermutationInHandles(MemHandle perm, MemHandle out, int32_t n);
 void MapLongsThroughTableInHandles(MemHandle array, MemHandle table, int32_t n);
 void MapIndexesInPlaceInHandles(MemHandle array, MemHandle table, int32_t n);
 void FillIdentityPermutationInHandle(MemHandle array, int32_t n);
-void SelectDoublesByMaskInHandles(MemHandle mask, MemHandle out, const double* a,
-                                  const double* b, int32_t n);
+void SelectDoublesByMaskInHandles(MemHandle mask, MemHandle out, const double* a, const double* b,
+                                  int32_t n);
 // The indexes of the included cases in increasing order.
 void IncludedCaseIndexLists(MemHandle mask, MemHandle out, int32_t n);
 void ReplaceByteInHandle(MemHandle bytes, int32_t n, uint8_t from, uint8_t to);
@@ -75,10 +74,9 @@ void DivideMatrixRowsInHandles(MemHandle M, MemHandle v, MatrixOrder m, MatrixOr
 void DivideMatrixColumnsInHandles(MemHandle M, MemHandle v, MatrixOrder m, MatrixOrder p);
 void ScaleMatrixColumnsInHandles(MemHandle M, MemHandle v, MatrixOrder m, MatrixOrder p);
 // Rows by rowScales, then columns by columnScales.
-void ScaleMatrixRowsAndColumnsInHandles(MemHandle M, MemHandle columnScales,
-                                        MemHandle rowScales, MatrixOrder p, MatrixOrder m);
-void MultiplyPackedLowerByVectorInHandles(MemHandle L, MemHandle x, MemHandle out,
-                                          MatrixOrder n);
+void ScaleMatrixRowsAndColumnsInHandles(MemHandle M, MemHandle columnScales, MemHandle rowScales,
+                                        MatrixOrder p, MatrixOrder m);
+void MultiplyPackedLowerByVectorInHandles(MemHandle L, MemHandle x, MemHandle out, MatrixOrder n);
 void MultiplyPackedByTransposeInHandles(MemHandle L, MemHandle out, MatrixOrder n);
 void DotProductOfHandles(double* out, MemHandle a, MemHandle b, int32_t n);
 // out[i] := (row i of the m by p matrix M) . v for i < m.

@@ -57,8 +57,7 @@ void AddToFourArrays(int16_t* w1, int16_t* w2, int32_t* l1, int32_t* l2, int16_t
   }
 }
 
-void ShiftLongsToWords(const int32_t* src, int16_t* dst, int32_t n, int32_t shift,
-                       int16_t offset) {
+void ShiftLongsToWords(const int32_t* src, int16_t* dst, int32_t n, int32_t shift, int16_t offset) {
   int32_t s = ShiftCount(shift);
   for (int32_t i = 0; i < n; ++i) dst[i] = WrapToWord(WrapAdd(src[i] >> s, offset));
 }
@@ -181,8 +180,7 @@ void MapLongsThroughTable(int32_t* array, const int32_t* table, int32_t n) {
   for (int32_t i = 0; i < n; ++i) array[i] = table[array[i]];
 }
 
-void MapIndexesThroughTable(const int32_t* index, const int32_t* table, int32_t* out,
-                            int32_t n) {
+void MapIndexesThroughTable(const int32_t* index, const int32_t* table, int32_t* out, int32_t n) {
   for (int32_t i = 0; i < n; ++i) out[i] = index[i] >= 0 ? table[index[i]] : index[i];
 }
 
@@ -197,8 +195,7 @@ void CombineCategoryCodes(int32_t* out, const int32_t* a, const int32_t* b, int3
   }
 }
 
-void MaskedCategoryCounts(const int32_t* codes, const uint8_t* mask, int32_t* counts,
-                          int32_t n) {
+void MaskedCategoryCounts(const int32_t* codes, const uint8_t* mask, int32_t* counts, int32_t n) {
   for (int32_t i = 0; i < n; ++i) {
     if (mask[i] == 0 && codes[i] >= 0) ++counts[codes[i]];
   }
@@ -233,8 +230,7 @@ void AppendIncludedIndexes(const uint8_t* mask, int32_t* out, int32_t from, int3
 }
 
 void DistributeIndexesByGroup(int32_t listCount, int32_t n, int32_t groups, int32_t* lists,
-                              int32_t* positions, const int32_t* groupOf,
-                              const uint8_t* mask) {
+                              int32_t* positions, const int32_t* groupOf, const uint8_t* mask) {
   for (int32_t i = 0; i < n; ++i) {
     if (mask[i] != 0) continue;
     int32_t g = groupOf[i];

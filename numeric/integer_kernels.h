@@ -24,8 +24,7 @@ void AddToFourArrays(int16_t* w1, int16_t* w2, int32_t* l1, int32_t* l2, int16_t
                      int32_t c, int32_t d, int32_t n);
 // dst[i] := (src[i] >> shift) + offset as 16 bits, the shift arithmetic. A shift beyond 31
 // acts as 31 and a negative one as 0.
-void ShiftLongsToWords(const int32_t* src, int16_t* dst, int32_t n, int32_t shift,
-                       int16_t offset);
+void ShiftLongsToWords(const int32_t* src, int16_t* dst, int32_t n, int32_t shift, int16_t offset);
 // dst[i] := offset - (src[i] >> shift).
 void ShiftLongsToWordsDown(const int32_t* src, int16_t* dst, int32_t n, int32_t shift,
                            int16_t offset);
@@ -64,15 +63,13 @@ void InvertPermutation(const int32_t* perm, int32_t* out, int32_t n);
 void GatherLongs(const int32_t* table, int32_t* out, const int32_t* index, int32_t n);
 void MapLongsThroughTable(int32_t* array, const int32_t* table, int32_t n);
 // out[i] := table[index[i]] when index[i] >= 0, else index[i].
-void MapIndexesThroughTable(const int32_t* index, const int32_t* table, int32_t* out,
-                            int32_t n);
+void MapIndexesThroughTable(const int32_t* index, const int32_t* table, int32_t* out, int32_t n);
 void MapIndexesInPlace(int32_t* array, const int32_t* table, int32_t n);
 // out[i] := a[i] * stride + b[i], or -1 when either code is negative.
 void CombineCategoryCodes(int32_t* out, const int32_t* a, const int32_t* b, int32_t stride,
                           int32_t n);
 // counts[codes[i]] += 1 for each included case with a category; the caller zeroes counts.
-void MaskedCategoryCounts(const int32_t* codes, const uint8_t* mask, int32_t* counts,
-                          int32_t n);
+void MaskedCategoryCounts(const int32_t* codes, const uint8_t* mask, int32_t* counts, int32_t n);
 // counts[codes[i]] += 1 where codes[i] >= 0 and the word is selected with none of bits
 // 12-15 set.
 void CountSelectedByCategory(int32_t n, const uint16_t* words, const int32_t* codes,
@@ -88,7 +85,6 @@ void AppendIncludedIndexes(const uint8_t* mask, int32_t* out, int32_t from, int3
 // that positions[g] ends at the end of the group's list. A case whose group lies outside
 // [0, groups), or whose cursor lies outside the listCount entries of lists, is not listed.
 void DistributeIndexesByGroup(int32_t listCount, int32_t n, int32_t groups, int32_t* lists,
-                              int32_t* positions, const int32_t* groupOf,
-                              const uint8_t* mask);
+                              int32_t* positions, const int32_t* groupOf, const uint8_t* mask);
 
 }  // namespace korvel

@@ -1,8 +1,8 @@
 #pragma once
-// Packed symmetric and lower-triangular matrices: the lower triangle by rows, element (i, j)
-// with j <= i at index i(i + 1)/2 + j. Regression, linear models, correlations and principal
-// components keep their cross-product matrices this way, factor them by Cholesky, invert the
-// factor and solve with it.
+// A `PackedSymmetricMatrix`, symmetric or lower-triangular, is its lower triangle by rows:
+// element (i, j) with j <= i at index i(i + 1)/2 + j. Regression, linear models,
+// correlations and principal components keep their cross-product matrices this way, factor
+// them by Cholesky, invert the factor and solve with it.
 //
 // The kernels tolerate singular matrices: a pivot at or below 1e-10 (absolute) becomes a
 // zero diagonal, and every kernel treats a row whose diagonal is exactly 0.0 as absent, so

@@ -129,7 +129,9 @@ TEST(PackedMatrix, SingularMatrixAgreesWithNumpyOnTheRest) {
   CholeskyPacked(l.data(), n);
   ExpectAllClose(l, kSingularL, "factor");
   EXPECT_EQ(l[static_cast<size_t>(PackedIndex(2, 2))], 0.0);
-  for (int i = 3; i < kSingularOrder; ++i) EXPECT_EQ(l[static_cast<size_t>(PackedIndex(i, 2))], 0.0);
+  for (int i = 3; i < kSingularOrder; ++i) {
+    EXPECT_EQ(l[static_cast<size_t>(PackedIndex(i, 2))], 0.0);
+  }
   int32_t rank = 0;
   CountNonZeroDiagonal(l.data(), n, &rank);
   EXPECT_EQ(rank, 5);

@@ -68,8 +68,7 @@ void CountLinesInText(const uint8_t* text, int32_t length, int32_t* lines, int32
   *lines = returns + ((total > 0 && text[total - 1] != kCarriageReturn) ? 1 : 0);
 }
 
-void SplitLinesIntoItems(const uint8_t* text, int32_t length, uint8_t* outChars,
-                         int32_t* outEnds) {
+void SplitLinesIntoItems(const uint8_t* text, int32_t length, uint8_t* outChars, int32_t* outEnds) {
   int32_t count = 0;
   int32_t items = 0;
   for (int32_t i = 0; i < length; ++i) {
@@ -122,9 +121,9 @@ void StepPastDelimiter(int32_t n, const int32_t* positions, const int32_t* ends,
   for (int32_t i = 0; i < n; ++i) out[i] = positions[i] < ends[i] ? positions[i] + 1 : positions[i];
 }
 
-void GatherTextItemsByIndex(int32_t defaultLength, const uint8_t* defaultChars,
-                            int32_t itemCount, const uint8_t* chars, uint8_t* out,
-                            const int32_t* index, const int32_t* ends, int32_t n) {
+void GatherTextItemsByIndex(int32_t defaultLength, const uint8_t* defaultChars, int32_t itemCount,
+                            const uint8_t* chars, uint8_t* out, const int32_t* index,
+                            const int32_t* ends, int32_t n) {
   TextItem fallback{defaultChars, std::max<int32_t>(defaultLength, 0)};
   int32_t total = 0;
   for (int32_t i = 0; i < n; ++i) {
@@ -144,8 +143,7 @@ void TextItemLengthsByIndex(int32_t defaultLength, int32_t itemCount, int32_t* o
   }
 }
 
-void MarkEmptyOrMissingText(const uint8_t* chars, const int32_t* ends, int32_t n,
-                            uint8_t* mask) {
+void MarkEmptyOrMissingText(const uint8_t* chars, const int32_t* ends, int32_t n, uint8_t* mask) {
   for (int32_t i = 0; i < n; ++i) {
     TextItem item = ItemOf(chars, ends, i);
     if (item.length == 0 || item.bytes[0] == kMissingTextByte) mask[i] = 1;
@@ -199,8 +197,7 @@ void NumberDistinctTextItems(int32_t* heads, int32_t* uniqueNext, const int32_t*
 
 void MatchTextItemsToDistinct(const int32_t* heads, const int32_t* next, const int32_t* buckets,
                               const uint8_t* refChars, const int32_t* refEnds, int32_t refCount,
-                              const uint8_t* chars, const int32_t* ends, int32_t n,
-                              int32_t* out) {
+                              const uint8_t* chars, const int32_t* ends, int32_t n, int32_t* out) {
   for (int32_t i = 0; i < n; ++i) {
     TextItem item = ItemOf(chars, ends, i);
     int32_t match = -1;

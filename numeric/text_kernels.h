@@ -27,8 +27,7 @@ void StripLengthBytes(uint8_t* bytes, int32_t* lengths, int32_t n);
 void CountLinesInText(const uint8_t* text, int32_t length, int32_t* lines, int32_t* chars);
 // Copies every byte but carriage returns and records the running character count at each
 // carriage return, and once more at the end when the text does not end with one.
-void SplitLinesIntoItems(const uint8_t* text, int32_t length, uint8_t* outChars,
-                         int32_t* outEnds);
+void SplitLinesIntoItems(const uint8_t* text, int32_t length, uint8_t* outChars, int32_t* outEnds);
 void GatherTextRanges(const uint8_t* chars, int32_t n, const int32_t* starts, const int32_t* ends,
                       uint8_t* outChars, int32_t* outEnds);
 // The bytes of these two are compared with c as signed 8-bit values.
@@ -39,14 +38,13 @@ void FindCharacterInRanges(const uint8_t* chars, int32_t n, const int32_t* start
 void StepPastDelimiter(int32_t n, const int32_t* positions, const int32_t* ends, int32_t* out);
 // For each index j: item j of the text when 0 <= j < itemCount, else the default text,
 // copied back to back into out.
-void GatherTextItemsByIndex(int32_t defaultLength, const uint8_t* defaultChars,
-                            int32_t itemCount, const uint8_t* chars, uint8_t* out,
-                            const int32_t* index, const int32_t* ends, int32_t n);
+void GatherTextItemsByIndex(int32_t defaultLength, const uint8_t* defaultChars, int32_t itemCount,
+                            const uint8_t* chars, uint8_t* out, const int32_t* index,
+                            const int32_t* ends, int32_t n);
 void TextItemLengthsByIndex(int32_t defaultLength, int32_t itemCount, int32_t* out,
                             const int32_t* index, const int32_t* ends, int32_t n);
 // mask[i] := 1 where item i is empty or begins with the missing-value bullet.
-void MarkEmptyOrMissingText(const uint8_t* chars, const int32_t* ends, int32_t n,
-                            uint8_t* mask);
+void MarkEmptyOrMissingText(const uint8_t* chars, const int32_t* ends, int32_t n, uint8_t* mask);
 
 // h := h * 133 + byte over each item's bytes, in wrapping 32-bit arithmetic.
 void HashTextItems(const uint8_t* chars, const int32_t* ends, int32_t n, int32_t* out);
@@ -62,7 +60,6 @@ void NumberDistinctTextItems(int32_t* heads, int32_t* uniqueNext, const int32_t*
 // or -1.
 void MatchTextItemsToDistinct(const int32_t* heads, const int32_t* next, const int32_t* buckets,
                               const uint8_t* refChars, const int32_t* refEnds, int32_t refCount,
-                              const uint8_t* chars, const int32_t* ends, int32_t n,
-                              int32_t* out);
+                              const uint8_t* chars, const int32_t* ends, int32_t n, int32_t* out);
 
 }  // namespace korvel

@@ -77,7 +77,9 @@ bool ReadBlockBytes(std::span<uint8_t> destination, BlockId block, int32_t offse
   if (!CheckRange(block, offset, count)) return false;
   LockedBlock locked(block, LockedBlock::Access::Read);
   if (!locked.ok()) return false;
-  std::memcpy(destination.data(), locked.bytes().data() + offset, static_cast<size_t>(count));
+  if (count > 0) {
+    std::memcpy(destination.data(), locked.bytes().data() + offset, static_cast<size_t>(count));
+  }
   return true;
 }
 
@@ -87,7 +89,9 @@ bool WriteBlockBytes(std::span<const uint8_t> source, BlockId block, int32_t off
   if (!CheckRange(block, offset, count)) return false;
   LockedBlock locked(block, LockedBlock::Access::Write);
   if (!locked.ok()) return false;
-  std::memmove(locked.bytes().data() + offset, source.data(), static_cast<size_t>(count));
+  if (count > 0) {
+    std::memmove(locked.bytes().data() + offset, source.data(), static_cast<size_t>(count));
+  }
   return true;
 }
 
@@ -102,9 +106,18 @@ bool CopyBlockRange(BlockId source, BlockId destination, int32_t sourceOffset,
   LockedBlock to(destination, LockedBlock::Access::Write);
   if (!to.ok()) return false;
   // Fetched after both locks; the two may be one block.
+  if (count == 0) return true;
   std::memmove(to.bytes().data() + destinationOffset, from.bytes().data() + sourceOffset,
                static_cast<size_t>(count));
   return true;
+}
+
+bool ReadFileIntoBlock(FileHandle file, BlockId block, int32_t offset, int32_t count) {
+  if (!CheckRange(block, offset, count)) return false;
+  LockedBlock locked(block, LockedBlock::Access::Write);
+  return locked.ok() &&
+         ReadFileBytes(file, locked.bytes().subspan(static_cast<size_t>(offset),
+                                                    static_cast<size_t>(count)));
 }
 
 bool ReadBlockPrefix(BlockId block, std::span<uint8_t> destination, int32_t count) {

@@ -12,6 +12,7 @@
 #include <span>
 
 #include "foundation/counted_strings.h"
+#include "foundation/file_system.h"
 #include "store/block_store.h"
 
 namespace korvel {
@@ -21,6 +22,9 @@ bool WriteBlockBytes(std::span<const uint8_t> source, BlockId block, int32_t off
                      int32_t count);
 bool CopyBlockRange(BlockId source, BlockId destination, int32_t sourceOffset,
                     int32_t destinationOffset, int32_t count);
+// One read of count bytes from the file's position into the block at offset; a short read
+// fails.
+bool ReadFileIntoBlock(FileHandle file, BlockId block, int32_t offset, int32_t count);
 bool ReadBlockPrefix(BlockId block, std::span<uint8_t> destination, int32_t count);
 // Resizes the block to count, then writes the count bytes at offset 0.
 bool SetBlockBytes(BlockId block, std::span<const uint8_t> source, int32_t count);

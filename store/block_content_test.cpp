@@ -6,14 +6,16 @@
 #include <vector>
 
 #include "foundation/error_state.h"
+#include "testing/block_store_for_test.h"
+#include "testing/datafile_image.h"
+#include "testing/scratch_folder.h"
 
 namespace korvel {
 namespace {
 
 class BlockContent : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(NewEmptyBlockStore()); }
-  void TearDown() override { ReleaseBlockStore(); }
+  void SetUp() override { ASSERT_TRUE(store_.ok()); }
 
   // A block of size bytes holding 0, 1, 2, ...
   static BlockId Counting(int32_t size) {
@@ -23,15 +25,13 @@ class BlockContent : public testing::Test {
     EXPECT_TRUE(NewBlockFromBytes(bytes, size, &id));
     return id;
   }
-  static std::vector<uint8_t> Bytes(BlockId id) {
-    std::vector<uint8_t> bytes(static_cast<size_t>(BlockSize(id)));
-    EXPECT_TRUE(ReadBlockBytes(bytes, id, 0, BlockSize(id)));
-    return bytes;
-  }
+  static std::vector<uint8_t> Bytes(BlockId id) { return BlockBytesForTest(id); }
   static void ExpectBadRange() {
     EXPECT_EQ(GetErrorState().errorCode, kInternalInconsistency);
     ClearError();
   }
+
+  EmptyBlockStoreForTest store_;
 };
 
 TEST_F(BlockContent, ResizeBlockRangeOpensAndClosesGaps) {
@@ -197,6 +197,20 @@ TEST_F(BlockContent, StringsPrefixesAndWholeBlockWrites) {
             (std::vector<uint8_t>{7, 8, 9, 40, 41, 42, 43}));
   ASSERT_TRUE(ResizeBlock(both, 6));
   EXPECT_FALSE(ConcatBlocksInto(both, id, fromText));
+  ExpectBadRange();
+}
+
+TEST_F(BlockContent, FilesReadIntoBlocksAtTheirPosition) {
+  ScratchFolderForTest folder;
+  DatafileForTest file(folder.PathOf("bytes"), {10, 11, 12, 13, 14});
+  ASSERT_TRUE(SetFilePosition(file.file(), 1));
+  const BlockId id = Counting(6);
+  ASSERT_TRUE(ReadFileIntoBlock(file.file(), id, 2, 3));
+  EXPECT_EQ(Bytes(id), (std::vector<uint8_t>{0, 1, 11, 12, 13, 5}));
+  EXPECT_FALSE(ReadFileIntoBlock(file.file(), id, 0, 2));  // one byte is left
+  EXPECT_EQ(GetErrorState().systemErrorNumber, 65535);
+  ClearError();
+  EXPECT_FALSE(ReadFileIntoBlock(file.file(), id, 5, 2));
   ExpectBadRange();
 }
 

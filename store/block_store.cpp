@@ -1,9 +1,7 @@
 #include "store/block_store.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include "foundation/error_state.h"
@@ -12,10 +10,13 @@ namespace korvel {
 
 namespace {
 
-// Each per-id array holds at most this many ids, so that capacity x 4 bytes fits a handle.
-constexpr int32_t kMaxBlockIds = std::numeric_limits<int32_t>::max() / 4;
-
 BlockTable table;
+
+// Regions up to this size are read through a window of this size, so that paging in many
+// small blocks in file order takes one read per window instead of one per block. Only the
+// locked block becomes resident.
+constexpr uint32_t kSmallRegionBytes = 4096;
+constexpr int32_t kReadAheadBytes = 64 * 1024;
 
 bool BadBlockId() {
   PostError(kInternalInconsistency);
@@ -65,31 +66,46 @@ bool BlockRegion(BlockId id, BlockFileMap** map, int32_t* region, uint32_t* star
   return RegionBounds(**map, *region, start, end);
 }
 
-// The end of the scratch file is where the reservation lives.
-// FIXME: the file layer is not here yet; until it is, reservations are only counted.
-bool SetScratchEnd(int64_t size) {
-  static_cast<void>(size);
+// The end of the scratch file is where the reservation lives: the file layer reserves the
+// disk room for it where the file system can, so a full disk shows now.
+bool SetScratchEnd(int64_t size) { return TruncateFileAt(table.mapah[kScratchMap].file, size); }
+
+bool WindowHolds(FileHandle file, uint32_t start, size_t size) {
+  return table.readAheadFile == file && file != kNoFile && start >= table.readAheadStart &&
+         start + static_cast<int64_t>(size) <= table.readAheadStart + table.readAheadLength;
+}
+
+// Reads the window from the region's start up to the end of the map's last region. A
+// window that cannot be read is no error: the region is then read on its own.
+bool FillWindow(const BlockFileMap& map, uint32_t start, size_t size) {
+  std::span<const uint32_t> ends = LongArray(map.regionEnds);
+  if (map.fmaprcnt <= 0 || ends.size() < static_cast<size_t>(map.fmaprcnt)) return false;
+  const int64_t last = ends[static_cast<size_t>(map.fmaprcnt) - 1];
+  const int64_t length = std::min<int64_t>(kReadAheadBytes, last - start);
+  if (length < static_cast<int64_t>(size)) return false;
+  const ErrorState before = GetErrorState();
+  table.readAheadLength = 0;
+  if ((table.readAhead == kNoMemHandle && !AllocMemHandle(kReadAheadBytes, &table.readAhead)) ||
+      !ReadFileBytesAt(map.file, start,
+                       MemHandleBytes(table.readAhead).first(static_cast<size_t>(length)))) {
+    if (!before.errorPending) RestoreErrorState(before);
+    return false;
+  }
+  table.readAheadFile = map.file;
+  table.readAheadStart = start;
+  table.readAheadLength = static_cast<int32_t>(length);
   return true;
 }
 
-// Reads the bytes of a region without moving the file's position.
-bool ReadRegion(StoreFile file, uint32_t start, std::span<uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = pread(file, bytes.data() + done, bytes.size() - done,
-                      static_cast<off_t>(start) + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      PostLastSystemError();
-      return false;
-    }
-    if (n == 0) {
-      PostUnknownSystemError();
-      return false;
-    }
-    done += static_cast<size_t>(n);
+bool ReadRegionBytes(const BlockFileMap& map, uint32_t start, std::span<uint8_t> bytes) {
+  if (bytes.size() <= kSmallRegionBytes && !bytes.empty() &&
+      (WindowHolds(map.file, start, bytes.size()) || FillWindow(map, start, bytes.size()))) {
+    std::memcpy(bytes.data(),
+                MemHandleBytes(table.readAhead).data() + (start - table.readAheadStart),
+                bytes.size());
+    return true;
   }
-  return true;
+  return ReadFileBytesAt(map.file, start, bytes);
 }
 
 bool GrowIdTable(int32_t count) {
@@ -154,7 +170,7 @@ bool PageInBlock(BlockId id, MemHandle* out) {
   const uint32_t size = end - start;
   if (size > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) return BadBlockId();
   if (!AllocMemHandle(static_cast<int32_t>(size), &handle)) return false;
-  if (!ReadRegion(map->file, start, MemHandleBytes(handle))) {
+  if (!ReadRegionBytes(*map, start, MemHandleBytes(handle))) {
     FreeMemHandle(handle);
     return false;
   }
@@ -257,6 +273,7 @@ bool GrowScratchMap() {
 
 bool SetupScratchMap() {
   BlockFileMap& map = table.mapah[kScratchMap];
+  map.file = GetFileState().scratchFile;
   if (!SetScratchEnd(kFirstRegionStart)) return false;
   MemHandle ids = kNoMemHandle;
   MemHandle ends = kNoMemHandle;
@@ -265,7 +282,7 @@ bool SetupScratchMap() {
     FreeMemHandle(ids);
     return false;
   }
-  map = BlockFileMap{ids, ends, 0, kFirstRegionStart, kNoStoreFile};
+  map = BlockFileMap{ids, ends, 0, kFirstRegionStart, map.file};
   table.scratchMapCapacity = 0;
   table.scratchBlockCount = 0;
   table.committedBytes = kFirstRegionStart;
@@ -277,7 +294,14 @@ void ReleaseScratchMap() {
   BlockFileMap& map = table.mapah[kScratchMap];
   FreeMemHandleVar(&map.fmaprzi);
   FreeMemHandleVar(&map.regionEnds);
-  SetScratchEnd(0);
+  if (map.file != kNoFile) SetScratchEnd(0);
+}
+
+void DropReadAhead() {
+  FreeMemHandleVar(&table.readAhead);
+  table.readAheadFile = kNoFile;
+  table.readAheadStart = 0;
+  table.readAheadLength = 0;
 }
 
 void PushFreeId(BlockId id) {
@@ -336,8 +360,8 @@ bool NewEmptyBlockStore() {
   table.pageSlots = arrays[2];
   table.freeHead = kNoBlock;
   table.mapah[bsdatafmap] =
-      BlockFileMap{arrays[3], arrays[4], 0, kFirstRegionStart, kNoStoreFile};
-  table.datafile = kNoStoreFile;
+      BlockFileMap{arrays[3], arrays[4], 0, kFirstRegionStart, kNoFile};
+  table.datafile = kNoFile;
   table.datafileFlag = false;
   table.noDatafileMap = true;
   table.droppedRegionsUnreported = false;
@@ -369,6 +393,7 @@ void ReleaseBlockStore() {
   table.noDatafileMap = true;
   table.mergeBase = 0;
   table.droppedRegionsUnreported = false;
+  DropReadAhead();
 }
 
 BlockId RegisterBlockHandle(MemHandle handle) {
@@ -534,7 +559,7 @@ void TrimScratchFile() {
   if (SetScratchEnd(table.committedBytes)) table.reservedBytes = table.committedBytes;
 }
 
-StoreFile GetDatafileHandle() { return table.datafile; }
+FileHandle GetDatafileHandle() { return table.datafile; }
 bool HasDatafile() { return table.datafileFlag; }
 int32_t BlockIdCapacity() { return table.capacity; }
 

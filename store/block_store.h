@@ -59,7 +59,7 @@ bool CallWithLockedBlocks(std::span<const BlockId> blocks, std::span<const uint1
 // Cuts the scratch file back to the committed bytes when it is larger.
 void TrimScratchFile();
 
-StoreFile GetDatafileHandle();
+FileHandle GetDatafileHandle();
 bool HasDatafile();
 int32_t BlockIdCapacity();
 

@@ -2,18 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <numeric>
 #include <vector>
 
+#include "foundation/file_system.h"
+
 #include "foundation/error_state.h"
+#include "testing/block_store_for_test.h"
 
 namespace korvel {
 namespace {
 
 class BlockStore : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(NewEmptyBlockStore()); }
-  void TearDown() override { ReleaseBlockStore(); }
+  void SetUp() override { ASSERT_TRUE(store_.ok()); }
 
   static BlockId Make(int32_t size) {
     BlockId id = kNoBlock;
@@ -32,6 +35,13 @@ class BlockStore : public testing::Test {
     return {block.bytes().begin(), block.bytes().end()};
   }
   static const BlockTable& T() { return GetBlockStoreState(); }
+  static int64_t ScratchSize() {
+    int64_t length = -1;
+    EXPECT_TRUE(GetFileLength(GetFileState().scratchFile, &length));
+    return length;
+  }
+
+  EmptyBlockStoreForTest store_;
 };
 
 TEST_F(BlockStore, IdsAreHandedOutAscendingThenMostRecentlyFreedFirst) {
@@ -100,6 +110,7 @@ TEST_F(BlockStore, CommittedBytesCountEveryResidentOnlyByte) {
   // The generous reservation: 1004 + 1004/4 + 512.
   EXPECT_EQ(T().committedBytes, 1004);
   EXPECT_EQ(T().reservedBytes, 1767);
+  EXPECT_EQ(ScratchSize(), 1767);
   EXPECT_EQ(T().scratchBlockCount, 1);
   const BlockId b = Make(500);
   EXPECT_EQ(T().committedBytes, 1504);
@@ -111,6 +122,52 @@ TEST_F(BlockStore, CommittedBytesCountEveryResidentOnlyByte) {
   EXPECT_EQ(T().scratchBlockCount, 1);
   TrimScratchFile();
   EXPECT_EQ(T().reservedBytes, 104);
+  EXPECT_EQ(ScratchSize(), 104);
+  ReleaseBlockStore();
+  EXPECT_EQ(ScratchSize(), 0);
+}
+
+TEST_F(BlockStore, WithoutRoomForTheSpareTheExactReservationIsTakenSilently) {
+  FileSizeLimitForTest limit(1100);
+  Make(1000);
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_EQ(T().reservedBytes, 1004);
+  EXPECT_EQ(ScratchSize(), 1004);
+}
+
+TEST_F(BlockStore, ABlockThatFindsNoRoomIsNotMadeAndNothingIsLost) {
+  const BlockId kept = Make(100);
+  Fill(kept, 3);
+  const BlockTable before = T();
+  FileSizeLimitForTest limit(2000);
+  BlockId id = kNoBlock;
+  EXPECT_FALSE(NewBlock(5000, &id));
+  EXPECT_EQ(GetErrorState().errorCode, kSystemError);
+  EXPECT_EQ(GetErrorState().systemErrorNumber, EFBIG);
+  EXPECT_EQ(T().committedBytes, before.committedBytes);
+  EXPECT_EQ(T().reservedBytes, before.reservedBytes);
+  EXPECT_EQ(T().scratchBlockCount, before.scratchBlockCount);
+  ClearError();
+  EXPECT_FALSE(ResizeBlock(kept, 5000));
+  ClearError();
+  EXPECT_EQ(BlockSize(kept), 100);
+  EXPECT_EQ(Bytes(kept)[99], 102);
+  EXPECT_EQ(Make(10), 1);  // the id was not used up
+}
+
+TEST_F(BlockStore, TheByteCountersDoNotWrapPast4GiB) {
+  // As if 4 GiB of changed data were held already: one more block needs a reservation past
+  // 4 GiB, which the disk (here a file-size limit) refuses, rather than a wrapped small one.
+  const BlockTable before = T();
+  MutableBlockTable().committedBytes = 0xFFFFFF00;
+  MutableBlockTable().reservedBytes = 0xFFFFFF00;
+  FileSizeLimitForTest limit(1 << 20);
+  BlockId id = kNoBlock;
+  EXPECT_FALSE(NewBlock(1000, &id));
+  EXPECT_EQ(GetErrorState().systemErrorNumber, EFBIG);
+  EXPECT_EQ(T().committedBytes, 0xFFFFFF00);
+  MutableBlockTable().committedBytes = before.committedBytes;
+  MutableBlockTable().reservedBytes = before.reservedBytes;
 }
 
 TEST_F(BlockStore, ResizeKeepsTheFirstBytes) {

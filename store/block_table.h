@@ -6,16 +6,13 @@
 #include <cstdint>
 #include <span>
 
+#include "foundation/file_system.h"
 #include "foundation/handles.h"
 
 namespace korvel {
 
 using BlockId = int32_t;
 inline constexpr BlockId kNoBlock = -1;
-
-// An open file of the store: a file descriptor, -1 for none.
-using StoreFile = int32_t;
-inline constexpr StoreFile kNoStoreFile = -1;
 
 // Where a block's disk copy lies.
 inline constexpr int8_t kResidentOnlySlot = -1;
@@ -25,6 +22,11 @@ inline constexpr int8_t kDatafileSlot = 1;
 // The two maps of mapah.
 inline constexpr size_t kScratchMap = 0;
 inline constexpr size_t bsdatafmap = 1;
+
+// Each per-id array holds at most this many ids, so that capacity x 4 bytes fits a handle.
+inline constexpr int32_t kMaxBlockIds = 0x7FFFFFFF / 4;
+// A free region's block id.
+inline constexpr uint32_t kFreeRegion = 0xFFFFFFFF;
 
 // Region 0 starts after the map offset word.
 inline constexpr uint32_t kFirstRegionStart = 4;
@@ -36,7 +38,7 @@ struct BlockFileMap {
   MemHandle regionEnds = kNoMemHandle;  // uint32 per region: its end offset, in file order
   int32_t fmaprcnt = 0;
   int64_t ffilesz = kFirstRegionStart;
-  StoreFile file = kNoStoreFile;
+  FileHandle file = kNoFile;
 };
 
 struct BlockTable {
@@ -50,7 +52,8 @@ struct BlockTable {
   int32_t scratchBlockCount = 0;
   int64_t committedBytes = kFirstRegionStart;
   int64_t reservedBytes = kFirstRegionStart;
-  StoreFile datafile = kNoStoreFile;
+  FileHandle datafile = kNoFile;
+  FileHandle readFile = kNoFile;  // what the datafile readers read: the file opened or merged
   bool noDatafileMap = true;
   bool datafileFlag = false;  // set when a datafile was opened into the store
   // A merge in progress: the capacity it started from.
@@ -61,6 +64,11 @@ struct BlockTable {
   // name them, so they are never handed out again while the document is open.
   MemHandle retiredIds = kNoMemHandle;
   bool droppedRegionsUnreported = false;  // the validator reports them once
+  // A window of the datafile through which small regions are paged in.
+  MemHandle readAhead = kNoMemHandle;
+  FileHandle readAheadFile = kNoFile;
+  int64_t readAheadStart = 0;
+  int32_t readAheadLength = 0;
 };
 
 const BlockTable& GetBlockStoreState();
@@ -79,6 +87,9 @@ bool CommitScratchBytes(int64_t delta);
 bool GrowScratchMap();
 bool SetupScratchMap();
 void ReleaseScratchMap();
+
+// Forgets the read-ahead window, when the file it came from goes.
+void DropReadAhead();
 
 void PushFreeId(BlockId id);
 bool IsRetiredId(BlockId id);

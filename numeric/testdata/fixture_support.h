@@ -21,8 +21,8 @@ inline ::testing::AssertionResult Close(double actual, double expected, double t
   } else if (std::fabs(actual - expected) <= tolerance * std::fmax(1.0, std::fabs(expected))) {
     return ::testing::AssertionSuccess();
   }
-  return ::testing::AssertionFailure() << actual << " is not within " << tolerance << " of "
-                                       << expected;
+  return ::testing::AssertionFailure()
+         << actual << " is not within " << tolerance << " of " << expected;
 }
 
 }  // namespace korvel::testing

@@ -1,0 +1,160 @@
+#include "store/block_area_writer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "foundation/error_state.h"
+#include "store/block_content.h"
+#include "store/block_maps.h"
+#include "store/block_store.h"
+#include "testing/block_store_for_test.h"
+#include "testing/datafile_image.h"
+#include "testing/scratch_folder.h"
+
+namespace korvel {
+namespace {
+
+std::vector<uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
+
+class BlockAreaWriter : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(store_.ok()); }
+
+  static BlockId Make(const std::string& text) { return BlockOfForTest(text); }
+  static std::vector<uint8_t> Bytes(BlockId id) { return BlockBytesForTest(id); }
+  // Writes the block area, then the state block id the save would write.
+  static void Write(const DatafileForTest& out, WrittenBlockArea* written) {
+    ASSERT_TRUE(WriteBlockAreaAndMap(out.file(), written));
+    const std::array<uint8_t, 4> stateBlock = {0xFF, 0xFF, 0xFF, 0xFF};
+    ASSERT_TRUE(WriteFileBytes(out.file(), stateBlock));
+  }
+
+  ScratchFolderForTest folder_;
+  EmptyBlockStoreForTest store_;
+};
+
+TEST_F(BlockAreaWriter, WritesTheLayoutTheReaderReads) {
+  Make("first");
+  const BlockId freed = Make("gone");
+  Make("");
+  Make("third block");
+  ASSERT_TRUE(FreeBlock(freed));
+  DatafileForTest out(folder_.PathOf("written.kvl"));
+  WrittenBlockArea written;
+  Write(out, &written);
+
+  DatafileImage expected;
+  expected.regions = {{0, Text("first")}, {2, Text("")}, {3, Text("third block")}};
+  expected.capacity = 4;
+  EXPECT_EQ(out.Contents(), CurrentLayoutBytes(expected));
+  EXPECT_EQ(written.mapOffset, 4u + 5 + 11);
+  EXPECT_EQ(written.regionCount, 3);
+  // With nothing else added, the file is as large as the estimate says.
+  EXPECT_EQ(static_cast<int64_t>(out.Contents().size()), EstimateDatafileSize());
+}
+
+TEST_F(BlockAreaWriter, AWrittenFileReopensWithEveryBlockCleanOrChanged) {
+  // A datafile whose blocks stay clean, one changed, one freed and one new.
+  DatafileImage image;
+  image.regions = {{1, Text("one")}, {0, Text("zero")}, {2, Text("two")}, {4, Text("four")}};
+  image.capacity = 6;
+  DatafileForTest original(folder_.PathOf("original.kvl"), CurrentLayoutBytes(image));
+  ASSERT_TRUE(OpenBlockStore(original.file()));
+  ASSERT_TRUE(WriteBlockByte(2, 0, 'T'));
+  const BlockId added = Make("added");
+  ASSERT_EQ(added, 5);  // of the free ids 3 and 5, the highest
+  ASSERT_TRUE(FreeBlock(1));
+  EXPECT_EQ(Bytes(4), Text("four"));  // resident and still clean
+
+  DatafileForTest copy(folder_.PathOf("copy.kvl"));
+  WrittenBlockArea written;
+  Write(copy, &written);
+  EXPECT_EQ(written.capacity, 6u);
+
+  ReleaseBlockStore();
+  ASSERT_TRUE(OpenBlockStore(copy.file()));
+  EXPECT_EQ(Bytes(0), Text("zero"));
+  EXPECT_EQ(Bytes(2), Text("Two"));
+  EXPECT_EQ(Bytes(4), Text("four"));
+  EXPECT_EQ(Bytes(5), Text("added"));
+  EXPECT_FALSE(CheckBlockId(1));
+  ClearError();
+}
+
+TEST_F(BlockAreaWriter, ARunOfFreedIdsIsPaddedSoTheFileStillOpens) {
+  std::vector<BlockId> ids;
+  for (int i = 0; i < 300; ++i) ids.push_back(Make("x"));
+  for (int i = 0; i < 299; ++i) ASSERT_TRUE(FreeBlock(ids[static_cast<size_t>(i)]));
+  DatafileForTest out(folder_.PathOf("sparse.kvl"));
+  WrittenBlockArea written;
+  Write(out, &written);
+  EXPECT_EQ(written.capacity, 300u);
+  EXPECT_GE(out.Contents().size(), 300u);
+  ReleaseBlockStore();
+  ASSERT_TRUE(OpenBlockStore(out.file()));
+  EXPECT_EQ(Bytes(299), Text("x"));
+  EXPECT_EQ(BlockIdCapacity(), 300);
+}
+
+TEST_F(BlockAreaWriter, TheOpenDatafileIsNeverWrittenOver) {
+  DatafileImage image;
+  image.regions = {{0, Text("keep")}};
+  image.capacity = 1;
+  const std::vector<uint8_t> bytes = CurrentLayoutBytes(image);
+  DatafileForTest original(folder_.PathOf("original.kvl"), bytes);
+  ASSERT_TRUE(OpenBlockStore(original.file()));
+  WrittenBlockArea written;
+  EXPECT_FALSE(WriteBlockAreaAndMap(original.file(), &written));
+  EXPECT_EQ(GetErrorState().errorCode, kInternalInconsistency);
+  ClearError();
+  // Not through another descriptor of the same file either.
+  const int again = open(folder_.PathOf("original.kvl").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(again, 0);
+  EXPECT_FALSE(WriteBlockAreaAndMap(again, &written));
+  close(again);
+  ClearError();
+  EXPECT_EQ(original.Contents(), bytes);
+}
+
+TEST_F(BlockAreaWriter, ABlockAreaOf4GiBFailsBeforeWritingAnything) {
+  // A sparse datafile whose three clean regions fill the block area up to 2^32 - 1: one more
+  // byte cannot be described by 32-bit offsets.
+  const std::vector<uint32_t> ends = {0x55555558u, 0xAAAAAAACu, 0xFFFFFFFFu};
+  const int64_t mapOffset = ends.back();
+  std::vector<uint8_t> map(48 + 8 * ends.size() + 4, 0);
+  PutBigEndian(&map, 12, 2);
+  PutBigEndian(&map, 16, 16);
+  map[20] = 46;
+  map[32] = 1;
+  PutLittleEndian(&map, 36, static_cast<uint32_t>(ends.size()));
+  PutLittleEndian(&map, 40, static_cast<uint32_t>(mapOffset));
+  PutLittleEndian(&map, 44, 3);
+  for (size_t r = 0; r < ends.size(); ++r) {
+    PutLittleEndian(&map, 48 + 4 * r, static_cast<uint32_t>(r));
+    PutLittleEndian(&map, 48 + 4 * ends.size() + 4 * r, ends[r]);
+  }
+  std::vector<uint8_t> head(4);
+  PutBigEndian(&head, 0, static_cast<uint32_t>(mapOffset));
+  DatafileForTest file(folder_.PathOf("huge.kvl"), head);
+  ASSERT_EQ(pwrite(file.file(), map.data(), map.size(), mapOffset),
+            static_cast<ssize_t>(map.size()));
+  ASSERT_TRUE(OpenBlockStore(file.file()));
+  Make("!");
+
+  DatafileForTest out(folder_.PathOf("out.kvl"));
+  WrittenBlockArea written;
+  EXPECT_FALSE(WriteBlockAreaAndMap(out.file(), &written));
+  EXPECT_EQ(GetErrorState().errorCode, kSystemError);
+  EXPECT_EQ(GetErrorState().systemErrorNumber, EFBIG);
+  ClearError();
+  EXPECT_TRUE(out.Contents().empty());
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,111 @@
+#include "store/datafile_format.h"
+
+#include <array>
+
+#include "foundation/byte_streams.h"
+#include "foundation/file_specs.h"
+#include "foundation/list_messages.h"
+#include "foundation/string_lists.h"
+#include "platform/message_boxes.h"
+#include "store/datafile_readers.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr int16_t kFileMessageList = 38;
+constexpr int16_t kProgramNameList = 11;
+constexpr int32_t kStateBlockIdBytes = 4;
+
+// Import refusals, items of string list 17.
+constexpr int kOlderImportMessage = 8;
+constexpr int kConvertibleImportMessage = 9;
+constexpr int kOtherPlatformImportMessage = 11;
+
+constexpr int32_t kLegacyVersion24Stamp = 4000;
+constexpr int32_t kLegacyVersion16Stamp = 3;
+constexpr size_t kPlatformByteOffset = 12;
+
+int32_t LegacyVersion(int32_t stamp) {
+  if (stamp >= kLegacyVersion24Stamp) return 24;
+  if (stamp >= kLegacyVersion16Stamp) return 16;
+  return 0;
+}
+
+}  // namespace
+
+void ShowDatafileProblem(int16_t item) {
+  CountedString title;
+  CurrentDocumentTitle(&title);
+  CountedString program;
+  CopyListString(&program, kProgramNameList, 1);
+  CountedString text;
+  ComposeListMessage2(kFileMessageList, item, title, program, &text);
+  const std::span<const uint8_t> chars = CountedText(text);
+  AlertAndStop(std::string(chars.begin(), chars.end()), -1);
+}
+
+bool ReadDatafileHeader(int32_t* version, uint8_t* platform) {
+  uint32_t tag = 0;
+  if (!ReadBigEndianLong(&tag)) return false;
+  if (tag != kDatafileHeaderTag) {
+    *version = LegacyVersion(static_cast<int32_t>(tag));
+    *platform = 0;
+    return true;
+  }
+  uint32_t length = 0;
+  if (!ReadBigEndianLong(&length)) return false;
+  if (length != kDatafileHeaderLength) {
+    ShowDatafileProblem(kNewerDatafileMessage);
+    return false;
+  }
+  std::array<uint8_t, kDatafileHeaderLength> block{};
+  if (!ReadDatafileBytes(block)) return false;
+  *platform = block[kPlatformByteOffset];
+  const uint32_t word = *platform == kThisPlatform
+                            ? (block[0] | block[1] << 8 | block[2] << 16 | uint32_t{block[3]} << 24)
+                            : (uint32_t{block[0]} << 24 | block[1] << 16 | block[2] << 8 | block[3]);
+  *version = static_cast<int32_t>(word);
+  return true;
+}
+
+bool CheckFileVersion() {
+  std::array<uint32_t, 3> marker{};
+  for (uint32_t& word : marker) {
+    if (!ReadBigEndianLong(&word)) return false;
+  }
+  if (marker[0] != 0 || marker[1] != 0 || marker[2] != 0) {
+    AlertGeneralMessage(kConvertibleImportMessage);
+    return false;
+  }
+  int32_t version = 0;
+  uint8_t platform = 0;
+  if (!ReadDatafileHeader(&version, &platform)) return false;
+  if (version > kCurrentDatafileVersion) {
+    ShowDatafileProblem(kNewerDatafileMessage);
+    return false;
+  }
+  if (version < kOldestConvertibleVersion) {
+    AlertGeneralMessage(kOlderImportMessage);
+    return false;
+  }
+  if (version < kCurrentDatafileVersion) {
+    AlertGeneralMessage(kConvertibleImportMessage);
+    return false;
+  }
+  if (platform != kThisPlatform) {
+    AlertGeneralMessage(kOtherPlatformImportMessage);
+    return false;
+  }
+  SetCurrentDatafileVersion();
+  return true;
+}
+
+void SetCurrentDatafileVersion() {
+  SetStreamInputVersion(kCurrentDatafileVersion);
+  SetStreamByteOrder(kLittleEndianInput);
+}
+
+void AddTableSpace(int64_t* bytes) { *bytes += kDatafileHeaderBytes + kStateBlockIdBytes; }
+
+}  // namespace korvel
