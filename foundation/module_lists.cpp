@@ -4,6 +4,7 @@
 
 #include "action/interpreter.h"
 #include "analyses/model_iteration.h"
+#include "desktop/trash.h"
 #include "foundation/byte_streams.h"
 #include "foundation/character_maps.h"
 #include "foundation/colour_table.h"
@@ -19,6 +20,7 @@
 #include "foundation/task_levels.h"
 #include "numeric/random_generators.h"
 #include "platform/cursors.h"
+#include "platform/display_globals.h"
 #include "platform/error_alerts.h"
 #include "platform/event_queue.h"
 #include "platform/graphics_state.h"
@@ -27,9 +29,11 @@
 #include "platform/text_engine_state.h"
 #include "plots/smoother_queue.h"
 #include "store/block_store.h"
+#include "store/cell_space.h"
 #include "store/damage_flags.h"
 #include "store/document.h"
 #include "store/link_table.h"
+#include "store/property_table.h"
 
 namespace korvel {
 
@@ -50,10 +54,15 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetTasks", ResetTasks},
     ModuleReset{"ResetErrorState", ResetErrorState},
     ModuleReset{"ResetGraphicsState", ResetGraphicsState},
+    // The display globals beside the graphics layer's picture state.
+    ModuleReset{"ResetDisplayGlobals", ResetDisplayGlobals},
     ModuleReset{"ResetCursorState", ResetCursorState},
     ModuleReset{"ResetAlertState", ResetAlertState},
+    ModuleReset{"ResetTrashState", ResetTrashState},
     // The generators' state, beside the random-data command's.
     ModuleReset{"ResetRandomGeneratorState", ResetRandomGeneratorState},
+    ModuleReset{"ResetCellSpaceState", ResetCellSpaceState},
+    ModuleReset{"ResetPropertyTableState", ResetPropertyTableState},
     // The evaluation context, with the link table it records into.
     ModuleReset{"ResetDependencyLinkState", ResetDependencyLinkState},
     ModuleReset{"ResetTextEngineState", ResetTextEngineState},
@@ -74,13 +83,15 @@ constexpr std::array kModuleResets = {
 };
 
 // Each initialiser makes its module's empty handles. Modules that do not exist yet take
-// their places when they are built: the property tables and the command arguments before
-// the interpreter's stacks, the frame buffer between them and the event queue, then the
-// text engine, the icon windows, Empty Trash and the variable window before the smoothers.
+// their places when they are built: the command arguments before the interpreter's stacks,
+// the frame buffer between them and the event queue, the icon windows between the text
+// engine and Empty Trash, and the variable window before the smoothers.
 constexpr std::array kModuleInitialisers = {
+    ModuleInitialiser{"InitPropertyTables", InitPropertyTables},
     ModuleInitialiser{"AllocateInterpreterStacks", AllocateInterpreterStacks},
     ModuleInitialiser{"InitEventQueue", InitEventQueue},
     ModuleInitialiser{"InitTextEngine", InitTextEngine},
+    ModuleInitialiser{"InitTrashList", InitTrashList},
     ModuleInitialiser{"AllocateSmootherLockTable", AllocateSmootherLockTable},
 };
 

@@ -6,11 +6,14 @@
 #include <string>
 
 #include "action/interpreter.h"
+#include "desktop/trash.h"
 #include "foundation/error_state.h"
 #include "foundation/handles.h"
 #include "foundation/task_levels.h"
+#include "platform/display_globals.h"
 #include "platform/event_queue.h"
 #include "plots/smoother_queue.h"
+#include "store/property_table.h"
 
 namespace korvel {
 namespace {
@@ -22,10 +25,13 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetAreaArena", 1},          {"ResetFileState", 2},
       {"ResetPreferences", 3},        {"ResetTasks", 4},
       {"ResetErrorState", 5},         {"ResetGraphicsState", 6},
+      {"ResetDisplayGlobals", 6},
       {"ResetCursorState", 7},        {"ResetAlertState", 8},
       {"ResetDialogState", 9},        {"ResetInverseDisplay", 10},
       {"ResetWindowManagerState", 11}, {"ResetPrintingState", 12},
-      {"ResetPaletteWindowsState", 13}, {"ResetTextEngineState", 22},
+      {"ResetPaletteWindowsState", 13}, {"ResetTrashState", 14},
+      {"ResetCellSpaceState", 18},    {"ResetPropertyTableState", 19},
+      {"ResetTextEngineState", 22},
       {"ResetEditState", 22},
       // The random generators' state, which start-up only zeroes, beside the random-data
       // command's.
@@ -43,9 +49,10 @@ const std::map<std::string, int>& ResetOrder() {
 
 const std::map<std::string, int>& InitialiserOrder() {
   static const std::map<std::string, int> order = {
-      {"AllocateInterpreterStacks", 3}, {"InitFrameBuffer", 4},
+      {"InitPropertyTables", 1},        {"AllocateInterpreterStacks", 3},
+      {"InitFrameBuffer", 4},
       {"InitEventQueue", 5},            {"InitTextEngine", 6},
-      {"AllocateSmootherLockTable", 10},
+      {"InitTrashList", 8},             {"AllocateSmootherLockTable", 10},
   };
   return order;
 }
@@ -92,22 +99,32 @@ TEST(ModuleLists, AfterTheListsNothingIsPendingAndEveryHandleExists) {
   EXPECT_NE(GetInterpreterState().nodeStack, kNoMemHandle);
   EXPECT_NE(GetEventQueueState().eventRecords, kNoMemHandle);
   EXPECT_NE(GetSmootherQueueState().lockTable, kNoMemHandle);
+  EXPECT_NE(GetPropertyTableState().runtime.values, kNoMemHandle);
+  EXPECT_NE(GetTrashState().discardQueue, kNoMemHandle);
   EXPECT_EQ(MemHandleSize(GetEventQueueState().eventRecords), 0);
 }
 
-// The interpreter's three handles are made, the event queue's allocation fails: the lists
-// answer false and the smoothers' initialiser, which comes later, never runs.
+TEST(ModuleLists, TheResetsGiveTheDefaultCaseStateMasks) {
+  SetCaseStateMasks(0x2000, 0xDFFF);
+  ResetModuleStates();
+  EXPECT_EQ(CaseStateCopyMask(), 0x0FFF);
+  EXPECT_EQ(CaseStateKeepMask(), 0xF000);
+}
+
+// The property tables' and the interpreter's three handles each are made, the event
+// queue's allocation fails: the lists answer false and the smoothers' initialiser, which
+// comes later, never runs.
 TEST(ModuleLists, AFailingInitialiserStopsTheOnesAfterIt) {
   ResetHandleTable();
   ResetModuleStates();
   ClearCapabilityFlags();
-  FailAllocationsAfter(3);
+  FailAllocationsAfter(6);
   EXPECT_FALSE(InitRuntimeServices());
   ClearAllocationFailures();
   EXPECT_NE(GetInterpreterState().nodeStack, kNoMemHandle);
   EXPECT_EQ(GetEventQueueState().eventRecords, kNoMemHandle);
   EXPECT_EQ(GetSmootherQueueState().lockTable, kNoMemHandle);
-  EXPECT_EQ(LiveMemHandleCount(), 3);
+  EXPECT_EQ(LiveMemHandleCount(), 6);
 }
 
 }  // namespace

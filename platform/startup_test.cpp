@@ -85,7 +85,7 @@ TEST(StartUp, EndsWhenAnInitialiserCannotMakeItsHandles) {
 // initialiser runs and no window is made.
 TEST(StartUp, AnInitialiserThatCannotMakeItsHandlesEndsStartUp) {
   ResetHandleTable();
-  FailAllocationsAfter(4);  // the arena, then the interpreter's three stacks
+  FailAllocationsAfter(7);  // the arena, the property tables, the interpreter's stacks
   EXPECT_FALSE(StartUp());
   ClearAllocationFailures();
   EXPECT_NE(GetInterpreterState().nodeStack, kNoMemHandle);

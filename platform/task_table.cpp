@@ -6,6 +6,7 @@
 #include "action/interpreter.h"
 #include "foundation/handles.h"
 #include "analyses/model_iteration.h"
+#include "desktop/trash.h"
 #include "platform/error_alerts.h"
 #include "platform/event_pump.h"
 #include "platform/event_queue.h"
@@ -26,7 +27,7 @@ void ClearOnly() {
 
 constexpr std::array<TaskRoutine, kTaskLevelCount> kTaskRoutines = {
     IdleStepTask,                // 0
-    ClearOnly<1>,                // 1 the trash's deferred discards
+    ProcessDiscardQueue,         // 1
     RunInterpreterTask,          // 2
     ClearOnly<3>,                // 3 recomputation of environment-dependent values
     ClearOnly<4>,                // 4 computed objects of formula windows

@@ -1,0 +1,62 @@
+#include "desktop/object_release.h"
+
+#include "desktop/trash.h"
+#include "store/block_store.h"
+#include "store/property_table.h"
+#include "store/record_walker.h"
+
+namespace korvel {
+
+namespace {
+
+void ReleaseOwnedValue(CellId object, PropertyKey key, int32_t* value) {
+  switch (key) {
+    case -8:    // cached number form
+    case -17:   // cached category record
+    case -27:   // cached text form
+    case -30:   // cached relation
+    case -46:   // stored relation
+    case -96:   // cached data
+    case -97:   // cached value
+    case -106:  // category labels
+      ReleaseCellIfAny(*value);
+      break;
+    case -11:
+    case -14:
+    case -15:  // icon window block
+    case -80:  // smoother working block
+      FreeBlockIfAny(*value);
+      break;
+    case -45:  // selector case-flag record
+      ReleaseRecordBlock(*value, kCaseFlagRecordLayout);
+      break;
+    case -108:  // the object's own reference, which must read -1 from now on
+      if (IsLiveCell(*value) && GetCellKind(*value) == CellKind::KindRefObj &&
+          GetCellFcar(*value) == object) {
+        ClearCellFcar(*value);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void ReleaseObject(CellId object) {
+  // A released object must not stay in the orphan check's queue, where its id would name
+  // whatever cell is made there next.
+  if (HasProperty(object, kDiscardMarkKey)) RemoveFromDiscardQueue(object);
+  DeferredReleases deferred;
+  MapPropertyValues(object, ReleaseOwnedValue);
+  RemoveAllProperties(object);
+}
+
+void ReleaseCachedValue(CellId object) {
+  int32_t relation = kNoCell;
+  if (!GetProperty(object, kCachedRelationKey, &relation)) return;
+  RemoveProperty(object, kCachedRelationKey);
+  ReleaseCellIfAny(relation);
+}
+
+}  // namespace korvel

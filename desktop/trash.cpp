@@ -1,0 +1,259 @@
+#include "desktop/trash.h"
+
+#include <algorithm>
+
+#include "foundation/error_state.h"
+#include "foundation/task_levels.h"
+#include "store/block_content.h"
+#include "store/block_store.h"
+#include "store/property_table.h"
+#include "store/record_walker.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr TaskLevel kDiscardLevel = 1;
+
+TrashState state;
+
+// How the discard treats a property of the object (the last step before its cell is
+// released); keys not named here need nothing.
+enum class Handling : uint8_t {
+  PassOver,
+  // The users, holders, dependencies, window state, names and roles that these keys
+  // concern are kept by parts of the program not built yet: an object holding one stays.
+  Keep,
+  FreeBlock,
+  FreeBlockList,
+  ReleaseCellSlots,
+  ReleaseCell,
+  ReleaseRecord,
+  DropTargetLink,
+};
+
+Handling HandlingOf(PropertyKey key) {
+  switch (key) {
+    case -169: case -158: case -157: case -132: case -130: case -129: case -110:
+      return Handling::FreeBlock;
+    case -167:
+      return Handling::FreeBlockList;
+    case -165: case -164: case -156:
+      return Handling::ReleaseCellSlots;
+    case -131:
+      return Handling::ReleaseCell;
+    case -83: case -82: case -81:
+      return Handling::ReleaseRecord;
+    case -35:
+      return Handling::DropTargetLink;
+    // Users and the objects the object owns.
+    case -39:
+    case -166: case -104: case -103: case -101: case -32: case -29: case -10:
+    case -105: case -99: case -93: case -38: case -23: case -6: case -61:
+    // Holders.
+    case -2: case -34: case -22: case -98: case -100: case -102:
+    // Recorded dependencies and dependents to tell.
+    case -13: case -42: case -43: case -50: case -53: case -55: case -57: case -90:
+    case -58: case -56: case -54: case -51: case -49: case -44: case -12:
+    // References, roles, queues, relations, records of unbuilt layouts, names.
+    case -163: case -155: case -48: case -47:
+    case -151: case -150: case -64: case -41: case -40: case -37: case -36: case -21:
+    case -20: case -3:
+    case -84: case -74: case -73: case -63: case -62: case -52: case -31: case -25:
+    case -16: case -28: case -1:
+      return Handling::Keep;
+    default:
+      return Handling::PassOver;
+  }
+}
+
+RecordLayoutCode SmootherLayoutOf(PropertyKey key) {
+  return static_cast<RecordLayoutCode>(kSmootherRecord5Layout + (-81 - key));
+}
+
+// The first entry of the object's chain whose key the test picks; false at the chain's end
+// or where the chain is damaged.
+bool FirstEntryWhere(CellId object, bool (*pick)(PropertyKey), PropertyKey* key, int32_t* value) {
+  int32_t index = GetPropertyChainHead(object);
+  const int32_t bound = GetPropertyTableState().allocprop;
+  for (int32_t steps = 0; index != -1 && steps <= bound; ++steps) {
+    PropertyKey entryKey = 0;
+    int32_t next = -1;
+    if (!ReadPropertyEntry(index, &entryKey, &next)) return false;
+    if (pick(entryKey)) {
+      *key = entryKey;
+      *value = PropertyEntryValue(index);
+      return true;
+    }
+    index = next;
+  }
+  return false;
+}
+
+bool IsKept(PropertyKey key) { return HandlingOf(key) == Handling::Keep; }
+
+bool IsReleased(PropertyKey key) {
+  const Handling handling = HandlingOf(key);
+  return handling != Handling::Keep && handling != Handling::PassOver;
+}
+
+void ReleaseHeldValue(PropertyKey key, int32_t value) {
+  switch (HandlingOf(key)) {
+    case Handling::FreeBlock:
+      FreeBlockIfAny(value);
+      break;
+    case Handling::FreeBlockList:
+      if (value != kNoBlock) FreeBlockList(value);
+      break;
+    case Handling::ReleaseCellSlots:
+      if (value != kNoBlock) ReleaseCellBlock(value);
+      break;
+    case Handling::ReleaseCell:
+      ReleaseCellIfAny(value);
+      break;
+    case Handling::ReleaseRecord:
+      ReleaseRecordBlock(value, SmootherLayoutOf(key));
+      break;
+    case Handling::DropTargetLink:
+      if (IsObjectCell(value)) RemoveProperty(value, -35);
+      break;
+    default:
+      break;
+  }
+}
+
+bool IsDiscardKind(CellKind kind) {
+  switch (kind) {
+    case CellKind::KindRelation:
+    case CellKind::KindObject:
+    case CellKind::KindFunctionCall:
+    case CellKind::KindStatement:
+    case CellKind::KindCodedObject:
+    case CellKind::KindAlias:
+    case CellKind::KindObject57:
+    case CellKind::KindSmoother:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::span<int32_t> QueueIds() {
+  const std::span<uint8_t> bytes = MemHandleBytes(state.discardQueue);
+  const size_t count = std::min(bytes.size() / 4, static_cast<size_t>(state.queueCount));
+  return {reinterpret_cast<int32_t*>(bytes.data()), count};
+}
+
+bool AppendToQueue(CellId object) {
+  if (state.queueCount == state.queueCapacity) {
+    const int64_t wanted = static_cast<int64_t>(state.queueCount) + state.queueCount / 4 + 20;
+    const auto capacity = static_cast<int32_t>(std::min<int64_t>(wanted, INT32_MAX / 4));
+    if (capacity <= state.queueCapacity || !ResizeMemHandle(state.discardQueue, capacity * 4)) {
+      if (!ErrorPending()) PostError(kOutOfMemory);
+      return false;
+    }
+    state.queueCapacity = capacity;
+  }
+  SetMemHandleLong(state.discardQueue, state.queueCount++, object);
+  return true;
+}
+
+void RemoveQueueEntry(int32_t index) {
+  ShiftMemHandleDown(state.discardQueue, index * 4, (index + 1) * 4, state.queueCount * 4);
+  --state.queueCount;
+}
+
+}  // namespace
+
+const TrashState& GetTrashState() { return state; }
+void ResetTrashState() { state = TrashState{}; }
+
+bool InitTrashList() {
+  state.queueCount = 0;
+  state.queueCapacity = 0;
+  return AllocEmptyMemHandle(&state.discardQueue);
+}
+
+void QueueObjectForDiscard(CellId object) {
+  if (!IsObjectCell(object) || HasProperty(object, kDiscardMarkKey)) return;
+  if (!AppendToQueue(object)) return;
+  if (!SetProperty(object, kDiscardMarkKey, -1)) {
+    RemoveQueueEntry(state.queueCount - 1);
+    return;
+  }
+  PostTask(kDiscardLevel);
+}
+
+void RemoveFromDiscardQueue(CellId object) {
+  const std::span<int32_t> ids = QueueIds();
+  const auto found = std::find(ids.begin(), ids.end(), object);
+  if (found != ids.end()) RemoveQueueEntry(static_cast<int32_t>(found - ids.begin()));
+  if (IsObjectCell(object)) RemoveProperty(object, kDiscardMarkKey);
+}
+
+bool IsDiscardable(CellId object) {
+  if (!CheckCell(object)) return false;
+  switch (GetCellKind(object)) {
+    case CellKind::KindStatement:
+    case CellKind::KindCodedObject:
+    case CellKind::KindIconObject:
+    case CellKind::KindSmoother:
+      // These are discarded only from the trash or as orphans whose holder chain reaches
+      // neither the trash nor the desktop; without the role slots no document has a trash.
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool CanDiscard(CellId object, bool interactive) {
+  if (!IsDiscardable(object)) return false;
+  const CellKind kind = GetCellKind(object);
+  if (kind == CellKind::KindIconObject) {
+    if (HasRuntimeAttribute(object, kSharedIconAttribute)) {
+      if (interactive) PostError(kTrashIconSharedError);
+      return false;
+    }
+    if (HasRuntimeAttribute(object, kOpenWindowAttribute)) {
+      if (interactive) PostError(kTrashIconOpenError);
+      return false;
+    }
+    return true;
+  }
+  return IsDiscardKind(kind);
+}
+
+bool DiscardObject(CellId object, bool interactive) {
+  if (!CanDiscard(object, interactive)) return false;
+  PropertyKey key = 0;
+  int32_t value = -1;
+  if (FirstEntryWhere(object, IsKept, &key, &value) || ErrorPending()) return false;
+  // Each handled entry is released and removed, and the scan starts again from the head.
+  while (FirstEntryWhere(object, IsReleased, &key, &value)) {
+    if (!RemoveProperty(object, key)) return false;
+    ReleaseHeldValue(key, value);
+  }
+  if (HasProperty(object, kDiscardMarkKey)) RemoveFromDiscardQueue(object);
+  ReleaseCell(object);
+  return true;
+}
+
+void ProcessDiscardQueue() {
+  while (state.queueCount > 0) {
+    const CellId object = QueueIds()[static_cast<size_t>(state.queueCount - 1)];
+    const int32_t before = state.queueCount;
+    // An id that names no object any more is dropped: reporting it would post an error,
+    // whose report runs first and then this level again, round and round.
+    if (!IsObjectCell(object)) {
+      RemoveQueueEntry(state.queueCount - 1);
+      continue;
+    }
+    if (DiscardObject(object, false) && state.queueCount < before) continue;
+    if (PollTaskPreemption()) return;
+    // In use: it stays, and is checked again when it is next queued.
+    if (state.queueCount == before) RemoveFromDiscardQueue(object);
+  }
+  ClearTask(kDiscardLevel);
+}
+
+}  // namespace korvel

@@ -1,0 +1,44 @@
+#pragma once
+// The orphan check: objects that nothing may hold any more (new objects, the former target
+// of a dropped reference) wait in the discard queue, each marked with property -24, and
+// task level 1 discards those that nothing uses.
+//
+// Only the part of the discard that the object store can carry out is built: an object is
+// discarded when nothing refers to it, nothing holds it, it recorded no dependencies and
+// it holds nothing whose release belongs to the windows, names, links and roles; any other
+// object is left where it is, as one still in use.
+
+#include <cstdint>
+
+#include "foundation/handles.h"
+#include "store/cell_space.h"
+
+namespace korvel {
+
+inline constexpr ErrorCode kTrashIconOpenError = 719;
+inline constexpr ErrorCode kTrashIconSharedError = 740;
+
+struct TrashState {
+  MemHandle discardQueue = kNoMemHandle;  // 32-bit object ids
+  int32_t queueCount = 0;
+  int32_t queueCapacity = 0;
+  bool emptying = false;  // set while Empty Trash discards the trash's contents
+  bool trashFull = false;
+};
+
+const TrashState& GetTrashState();
+void ResetTrashState();
+// Start-up: the discard queue as an empty handle.
+bool InitTrashList();
+
+// Unless the object carries -24: appends it to the queue, marks it and posts level 1.
+void QueueObjectForDiscard(CellId object);
+// Takes the object out of the queue and removes its mark.
+void RemoveFromDiscardQueue(CellId object);
+bool IsDiscardable(CellId object);
+bool CanDiscard(CellId object, bool interactive);
+bool DiscardObject(CellId object, bool interactive);
+// Task level 1.
+void ProcessDiscardQueue();
+
+}  // namespace korvel

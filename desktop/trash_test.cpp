@@ -1,0 +1,181 @@
+#include "desktop/trash.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "foundation/error_state.h"
+#include "foundation/task_levels.h"
+#include "os/headless/headless.h"
+#include "platform/task_table.h"
+#include "store/block_content.h"
+#include "store/block_store.h"
+#include "store/cell_constructors.h"
+#include "store/property_table.h"
+#include "testing/object_store.h"
+
+namespace korvel {
+namespace {
+
+using enum CellKind;
+
+class OrphanCheck : public ObjectStoreTest {
+ protected:
+  static CellId Node() {
+    CellId node = kNoCell;
+    EXPECT_TRUE(NewFunctionCallCell(40, &node));
+    return node;
+  }
+  static int32_t Queued() { return GetTrashState().queueCount; }
+};
+
+TEST_F(OrphanCheck, NewNodesAreQueuedOnceAndMarked) {
+  const CellId node = Node();
+  EXPECT_EQ(Queued(), 1);
+  EXPECT_EQ(GetPropertyOr(node, kDiscardMarkKey, 0), -1);
+  EXPECT_TRUE(TaskIsPending(1));
+  QueueObjectForDiscard(node);
+  EXPECT_EQ(Queued(), 1);
+  // Objects of kinds 13, 49 and 70 are not queued when made; conversions queue.
+  CellId object = kNoCell;
+  CellId relation = kNoCell;
+  CellId smoother = kNoCell;
+  ASSERT_TRUE(NewObjectCell(&object));
+  ASSERT_TRUE(NewRelationCell(2, &relation));
+  ASSERT_TRUE(NewSmootherCell(257, &smoother));
+  EXPECT_EQ(Queued(), 1);
+  ASSERT_TRUE(MakeCodedObject(object, 9));
+  EXPECT_EQ(Queued(), 2);
+  EXPECT_FALSE(MakeStatementObject(relation, 1));
+}
+
+TEST_F(OrphanCheck, TaskLevelOneDiscardsOrphansAndClearsItself) {
+  EXPECT_EQ(TaskForLevel(1), ProcessDiscardQueue);
+  const CellId node = Node();
+  CellId constant = kNoCell;
+  CellId alias = kNoCell;
+  const double value = 1.5;
+  ASSERT_TRUE(NewNumberCell(&value, &constant));
+  ASSERT_TRUE(NewAliasCell(constant, &alias));
+  ReleaseCell(constant);
+  EXPECT_TRUE(RunTaskNow(1));
+  EXPECT_FALSE(TaskIsPending(1));
+  EXPECT_EQ(Queued(), 0);
+  EXPECT_FALSE(IsLiveCell(node));
+  EXPECT_FALSE(IsLiveCell(alias));
+  EXPECT_FALSE(IsLiveCell(constant));
+  EXPECT_EQ(FreePropertyEntryCount(), GetPropertyTableState().allocprop);
+  EXPECT_FALSE(ErrorPending());
+}
+
+// A slider value cell, a value slot block and a smoother record go with the object.
+TEST_F(OrphanCheck, TheDiscardReleasesWhatTheObjectHolds) {
+  const CellId node = Node();
+  CellId slider = kNoCell;
+  ASSERT_TRUE(NewIntegerCell(3, &slider));
+  ASSERT_TRUE(AddProperty(node, -131, slider));
+  BlockId slots = kNoBlock;
+  ASSERT_TRUE(NewBlock(16, &slots));
+  ASSERT_TRUE(AddProperty(node, -157, slots));
+  BlockId record = kNoBlock;
+  ASSERT_TRUE(NewBlock(20, &record));
+  CellId smoothed = kNoCell;
+  ASSERT_TRUE(NewIntegerCell(4, &smoothed));
+  for (int32_t i = 0; i < 5; ++i) ASSERT_TRUE(WriteBlockLong(record, i, -1));
+  ASSERT_TRUE(WriteBlockLong(record, 1, smoothed));
+  ASSERT_TRUE(AddProperty(node, -82, record));
+  EXPECT_TRUE(RunTaskNow(1));
+  EXPECT_FALSE(IsLiveCell(node));
+  EXPECT_FALSE(IsLiveCell(slider));
+  EXPECT_FALSE(IsLiveCell(smoothed));
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_EQ(BlockSize(slots), 0);
+  EXPECT_EQ(BlockSize(record), 0);
+  ClearError();
+  EXPECT_EQ(LiveCells(), (std::vector<CellId>{0, 1}));
+}
+
+// An object that something refers to or holds, or whose release needs the windows, names
+// and links, stays: it leaves the queue and loses its mark, to be checked when next queued.
+TEST_F(OrphanCheck, AnObjectInUseStaysAndLeavesTheQueue) {
+  for (int key : {-39, -36, -2, -13, -28, -1}) {
+    const CellId node = Node();
+    ASSERT_TRUE(AddProperty(node, static_cast<PropertyKey>(key), 0));
+    EXPECT_TRUE(RunTaskNow(1));
+    EXPECT_TRUE(IsLiveCell(node)) << key;
+    EXPECT_FALSE(HasProperty(node, kDiscardMarkKey)) << key;
+    EXPECT_TRUE(HasProperty(node, static_cast<PropertyKey>(key))) << key;
+    EXPECT_EQ(Queued(), 0) << key;
+    EXPECT_FALSE(TaskIsPending(1));
+  }
+  EXPECT_FALSE(ErrorPending());
+}
+
+TEST_F(OrphanCheck, IconsStatementsAndSmoothersStayWithoutATrash) {
+  CellId icon = kNoCell;
+  CellId statement = kNoCell;
+  ASSERT_TRUE(NewIconObjectCell(25, &icon));
+  ASSERT_TRUE(NewStatementCell(4, &statement));
+  EXPECT_TRUE(RunTaskNow(1));
+  EXPECT_TRUE(IsLiveCell(icon));
+  EXPECT_TRUE(IsLiveCell(statement));
+  EXPECT_EQ(Queued(), 0);
+  EXPECT_FALSE(IsDiscardable(icon));
+}
+
+TEST_F(OrphanCheck, AnIconInUseIsReportedOnlyWhenAsked) {
+  CellId icon = kNoCell;
+  ASSERT_TRUE(NewIconObjectCell(25, &icon));
+  ASSERT_TRUE(AddRuntimeAttribute(icon, kOpenWindowAttribute, 1));
+  EXPECT_FALSE(CanDiscard(icon, false));
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_FALSE(CanDiscard(-1, false));
+  EXPECT_EQ(GetErrorState().errorCode, kBadIdError);
+}
+
+// The check stops for a more urgent level when an object stays, and goes on later: here a
+// message arrives while the check polls.
+TEST_F(OrphanCheck, AMessageThatArrivesInterruptsTheCheck) {
+  std::vector<CellId> kept;
+  for (int i = 0; i < 7; ++i) {
+    kept.push_back(Node());
+    ASSERT_TRUE(AddProperty(kept.back(), -36, 0));
+  }
+  os::Headless().SetClockStep(16);
+  os::Headless().PostEvent(os::Event{});
+  EXPECT_TRUE(RunTaskNow(1));
+  EXPECT_TRUE(TaskIsPending(22));
+  EXPECT_TRUE(TaskIsPending(1));
+  EXPECT_GT(Queued(), 0);
+  EXPECT_LT(Queued(), 7);
+  ClearTask(22);
+  EXPECT_TRUE(RunTaskNow(1));
+  EXPECT_EQ(Queued(), 0);
+  EXPECT_FALSE(TaskIsPending(1));
+  for (CellId node : kept) EXPECT_TRUE(IsLiveCell(node));
+}
+
+// A queued id whose object went without leaving the queue is dropped without a report.
+TEST_F(OrphanCheck, AStaleIdInTheQueueIsDropped) {
+  const CellId node = Node();
+  SetCellKind(node, KindInteger);  // freed below as a plain value, past the queue
+  ReleaseCell(node);
+  ASSERT_EQ(Queued(), 1);
+  EXPECT_TRUE(RunTaskNow(1));
+  EXPECT_EQ(Queued(), 0);
+  EXPECT_FALSE(ErrorPending());
+}
+
+TEST_F(OrphanCheck, AQueueThatCannotGrowLeavesTheObjectUnmarked) {
+  std::vector<CellId> nodes;
+  for (int i = 0; i < 20; ++i) nodes.push_back(Node());
+  FailNextAllocations(1);
+  CellId node = kNoCell;
+  ASSERT_TRUE(NewFunctionCallCell(2, &node));
+  EXPECT_EQ(GetErrorState().errorCode, kOutOfMemory);
+  EXPECT_FALSE(HasProperty(node, kDiscardMarkKey));
+  EXPECT_EQ(Queued(), 20);
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,58 @@
+#pragma once
+// Property keys and their storage classes. A key's class is fixed by the program: it says
+// whether the value is a plain number, a cell, a block, a list, a structured record, a name
+// record index or the head of a dependency chain, and whether it owns, links or only names
+// what it holds. The whole-store passes act on properties by that class alone.
+
+#include <cstdint>
+
+namespace korvel {
+
+using PropertyKey = int16_t;
+
+inline constexpr PropertyKey kHighestPropertyKey = -1;
+inline constexpr PropertyKey kLowestPropertyKey = -169;
+// What keys the program no longer knows become; its value is never read.
+inline constexpr PropertyKey kPlaceholderPropertyKey = -127;
+
+// The keys this code names.
+inline constexpr PropertyKey kCachedNumberKey = -8;
+inline constexpr PropertyKey kDiscardMarkKey = -24;
+inline constexpr PropertyKey kCachedRelationKey = -30;
+inline constexpr PropertyKey kUsersListKey = -39;
+inline constexpr PropertyKey kCaseFlagRecordKey = -45;
+inline constexpr PropertyKey kCachedDataKey = -96;
+inline constexpr PropertyKey kCategoryLabelsKey = -106;
+inline constexpr PropertyKey kOwnReferenceKey = -108;
+
+enum class PropertyStorageClass : uint8_t {
+  Unknown,  // a key without a class: left alone by the passes
+  Plain,
+  OwnedCell,
+  LinkedCell,
+  WeakCell,
+  RawBlock,
+  OwnedIdList,
+  WeakIdList,
+  SlotList,
+  RecordBlock,
+  BlockList,
+  NameRecordIndex,
+  ContextChain,
+  DependentChain,
+};
+
+struct PropertyKeyClass {
+  PropertyKey key = 0;
+  PropertyStorageClass storageClass = PropertyStorageClass::Unknown;
+  int16_t layout = -1;  // the record layout of a RecordBlock key, else -1
+};
+
+bool IsPropertyKey(PropertyKey key);
+// Unknown for a key that has no class, and for anything that is not a property key.
+PropertyStorageClass PropertyKeyStorageClass(PropertyKey key);
+// The record layout of a RecordBlock key; -1 for every other key.
+int16_t PropertyKeyLayout(PropertyKey key);
+PropertyKeyClass LookUpPropertyKey(PropertyKey key);
+
+}  // namespace korvel

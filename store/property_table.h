@@ -1,0 +1,107 @@
+#pragma once
+// Properties: every attribute of an object is a 32-bit value under a negative key, kept in
+// one shared table of 12-byte entries (KVproptab) and chained from the object cell's fcar,
+// newest first. Keys are not unique in a chain: the first entry with a key counts.
+//
+// The runtime attribute list is a second keyed list per object, for attributes that only
+// matter while the program runs; it is never saved.
+//
+// Chains come from stored data, so every walk is bounded by the table's size: an index
+// outside the table, a free entry inside a chain or a chain longer than the table (a loop)
+// posts 712 and ends the walk.
+
+#include <cstdint>
+
+#include "foundation/handles.h"
+#include "store/cell_space.h"
+#include "store/property_keys.h"
+
+namespace korvel {
+
+struct PropertyEntry {
+  PropertyKey key = 0;  // 0 in a free entry
+  uint16_t padding = 0;
+  int32_t next = -1;
+  int32_t value = -1;  // -1 in a free entry
+};
+static_assert(sizeof(PropertyEntry) == 12);
+
+using RuntimeAttributeKey = int16_t;
+
+// The runtime attribute keys in use.
+inline constexpr RuntimeAttributeKey kHorizontalScrollBarAttribute = 1;
+inline constexpr RuntimeAttributeKey kVerticalScrollBarAttribute = 2;
+inline constexpr RuntimeAttributeKey kSharedIconAttribute = 3;  // tested when drawn and trashed
+inline constexpr RuntimeAttributeKey kIconStateBitsAttribute = 4;
+inline constexpr RuntimeAttributeKey kOpenWindowAttribute = 5;  // present while the window is open
+inline constexpr RuntimeAttributeKey kWindowHandleAttribute = 6;
+inline constexpr RuntimeAttributeKey kIconStateValueAttribute = 7;  // removed when it becomes 0
+inline constexpr RuntimeAttributeKey kScopeDepthAttribute = 8;
+inline constexpr RuntimeAttributeKey kCircularCheckAttribute = 9;
+inline constexpr RuntimeAttributeKey kEditableTextAttribute = 10;
+inline constexpr RuntimeAttributeKey kCorkboardValueAttribute = 12;
+inline constexpr RuntimeAttributeKey kSmootherOwnerMarkAttribute = 13;
+inline constexpr RuntimeAttributeKey kStreamIdAttribute = 14;
+
+// Three parallel arrays: 16-bit keys, 32-bit next indices, 32-bit values.
+struct RuntimeAttributeList {
+  MemHandle keys = kNoMemHandle;
+  MemHandle nexts = kNoMemHandle;
+  MemHandle values = kNoMemHandle;
+  int32_t count = 0;  // entries handed out so far, freed ones included
+  int32_t capacity = 0;
+  int32_t freeHead = -1;
+};
+
+struct PropertyTableState {
+  MemHandle KVproptab = kNoMemHandle;
+  int32_t allocprop = 0;  // entries, free ones included
+  int32_t freeHead = -1;
+  RuntimeAttributeList runtime;
+};
+
+inline constexpr int32_t kMaxPropertyEntries =
+    INT32_MAX / static_cast<int32_t>(sizeof(PropertyEntry));
+
+const PropertyTableState& GetPropertyTableState();
+void ResetPropertyTableState();
+// Start-up: the runtime attribute list's three arrays as empty handles.
+bool InitPropertyTables();
+
+bool NewPropertyTable();
+void FreePropertyTable();
+bool GrowPropertyTable();
+void PropertyTableSize(int64_t* total);
+
+// Each answers false (or does nothing) for a cell that is not a live object.
+bool AddProperty(CellId object, PropertyKey key, int32_t value);
+bool SetProperty(CellId object, PropertyKey key, int32_t value);
+bool GetProperty(CellId object, PropertyKey key, int32_t* value);
+bool HasProperty(CellId object, PropertyKey key);
+int32_t GetPropertyOr(CellId object, PropertyKey key, int32_t fallback);
+bool RemoveProperty(CellId object, PropertyKey key);
+// Frees every entry of the chain; the object's head word is left for the caller.
+void RemoveAllProperties(CellId object);
+
+using PropertyPredicate = bool (*)(CellId object, PropertyKey key, int32_t* value);
+using PropertyRoutine = void (*)(CellId object, PropertyKey key, int32_t* value);
+// The entries for which the predicate answers true move to the front of the second chain,
+// so they end there in reverse order.
+void MovePropertiesWhere(CellId from, CellId to, PropertyPredicate predicate);
+void MapPropertyValues(CellId object, PropertyRoutine routine);
+
+// False for -1; posts 712 for any other index outside the table.
+bool ReadPropertyEntry(int32_t index, PropertyKey* key, int32_t* next);
+// -1, with 712 posted, for an index outside the table.
+int32_t PropertyEntryValue(int32_t index);
+
+// The runtime attribute list.
+bool NewRuntimeAttributeList();
+void ClearRuntimeAttributes();
+bool AddRuntimeAttribute(CellId object, RuntimeAttributeKey key, int32_t value);
+bool GetRuntimeAttribute(CellId object, RuntimeAttributeKey key, int32_t* value);
+bool HasRuntimeAttribute(CellId object, RuntimeAttributeKey key);
+bool SetRuntimeAttribute(CellId object, RuntimeAttributeKey key, int32_t value);
+bool RemoveRuntimeAttribute(CellId object, RuntimeAttributeKey key);
+
+}  // namespace korvel

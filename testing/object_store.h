@@ -1,0 +1,35 @@
+#pragma once
+// A new document's empty object store for tests: the scratch file, the block store, the
+// cell space and the property table, made in SetUp and freed in TearDown.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "store/cell_space.h"
+
+namespace korvel {
+
+bool NewTestObjectStore();
+void FreeTestObjectStore();
+
+// A new integer cell, expecting success.
+CellId IntegerCellForTest(int32_t value);
+// Source and target relations of the case counts and a mapping between them (which holds
+// the only references to both).
+CellId CaseMappingForTest(int32_t sourceCases, int32_t targetCases, CellId* source,
+                          CellId* target, BlockId* indices);
+
+// The ids of the live cells, in id order.
+std::vector<CellId> LiveCells();
+// Entries of the property table that are free (key 0).
+int32_t FreePropertyEntryCount();
+
+class ObjectStoreTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(NewTestObjectStore()); }
+  void TearDown() override { FreeTestObjectStore(); }
+};
+
+}  // namespace korvel
