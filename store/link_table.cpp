@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "store/damage_flags.h"
+
 namespace korvel {
 
 namespace {
@@ -10,9 +12,24 @@ DependencyLinkState state;
 
 LinkTable& Table() { return state.table; }
 
-DependencyLink& RecordAt(LinkIndex index) { return LinkRecords()[static_cast<size_t>(index)]; }
+// The records, fetched once for the operation: nothing here grows the table while it holds
+// them.
+class Records {
+ public:
+  Records() : all_(LinkRecords()) {}
+  bool Contains(LinkIndex index) const {
+    return index >= 0 && static_cast<size_t>(index) < all_.size();
+  }
+  bool Live(LinkIndex index) const { return Contains(index) && (*this)[index].contextKey != 0; }
+  DependencyLink& operator[](LinkIndex index) const { return all_[static_cast<size_t>(index)]; }
 
+ private:
+  std::span<DependencyLink> all_;
+};
+
+// A chain or free list that the stored data left damaged.
 bool Damaged() {
+  MarkDamaged();
   PostError(kInternalInconsistency);
   return false;
 }
@@ -92,8 +109,9 @@ bool GrowLinkTable() {
   table.count = count;
   // The new records are chained in ascending order through their dependent field, the
   // last one onto the old free list.
+  const Records records;
   for (LinkIndex index = first; index < count; ++index) {
-    DependencyLink& record = RecordAt(index);
+    DependencyLink& record = records[index];
     record = DependencyLink{};
     record.dependent = index + 1 < count ? index + 1 : table.freeHead;
   }
@@ -112,27 +130,25 @@ std::span<DependencyLink> LinkRecords() {
 
 bool CheckLinkIndex(LinkIndex index) {
   if (index == kNoLink || (index >= 0 && index < Table().count)) return true;
-  return Damaged();
+  PostError(kInternalInconsistency);
+  return false;
 }
 
-bool IsLiveLink(LinkIndex index) {
-  const std::span<DependencyLink> records = LinkRecords();
-  return index >= 0 && static_cast<size_t>(index) < records.size() &&
-         records[static_cast<size_t>(index)].contextKey != 0;
-}
+bool IsLiveLink(LinkIndex index) { return Records().Live(index); }
 
 bool ReadLink(LinkIndex index, DependencyLink* out) {
-  if (!IsLiveLink(index)) return Damaged();
-  *out = RecordAt(index);
+  const Records records;
+  if (!records.Live(index)) return Damaged();
+  *out = records[index];
   return true;
 }
 
 bool LinkTargetAndNext(LinkIndex index, int32_t* target, LinkIndex* next) {
   if (index < 0) return false;
-  if (!IsLiveLink(index)) return Damaged();
-  const DependencyLink& record = RecordAt(index);
-  *target = record.target;
-  *next = record.nextOfDependent;
+  const Records records;
+  if (!records.Live(index)) return Damaged();
+  *target = records[index].target;
+  *next = records[index].nextOfDependent;
   return true;
 }
 
@@ -141,13 +157,13 @@ bool TakeLinkRecord(int32_t dependent, int32_t target, int16_t contextKey, int16
   LinkTable& table = Table();
   if (table.freeHead == kNoLink && !GrowLinkTable()) return false;
   const LinkIndex head = table.freeHead;
+  const Records records;
   // A damaged free list must not hand out a record in use.
-  if (head < 0 || static_cast<size_t>(head) >= LinkRecords().size() ||
-      RecordAt(head).contextKey != 0) {
+  if (!records.Contains(head) || records[head].contextKey != 0) {
     table.freeHead = kNoLink;
     return Damaged();
   }
-  DependencyLink& record = RecordAt(head);
+  DependencyLink& record = records[head];
   table.freeHead = record.dependent;
   record = DependencyLink{contextKey, linkKey, dependent, target};
   *out = head;
@@ -155,41 +171,44 @@ bool TakeLinkRecord(int32_t dependent, int32_t target, int16_t contextKey, int16
 }
 
 void FreeLinkRecord(LinkIndex index) {
-  if (index < 0 || static_cast<size_t>(index) >= LinkRecords().size()) return;
-  DependencyLink& record = RecordAt(index);
+  const Records records;
+  if (!records.Contains(index)) return;
+  DependencyLink& record = records[index];
   record.contextKey = 0;
   record.dependent = Table().freeHead;
   Table().freeHead = index;
 }
 
 bool LinkAtChainHead(LinkIndex index, LinkChain chain, LinkIndex* head) {
-  if (!IsLiveLink(index) || (*head != kNoLink && !IsLiveLink(*head))) return Damaged();
-  DependencyLink& record = RecordAt(index);
+  const Records records;
+  if (!records.Live(index) || (*head != kNoLink && !records.Live(*head))) return Damaged();
+  DependencyLink& record = records[index];
   PreviousIn(record, chain) = kNoLink;
   NextIn(record, chain) = *head;
-  if (*head != kNoLink) PreviousIn(RecordAt(*head), chain) = index;
+  if (*head != kNoLink) PreviousIn(records[*head], chain) = index;
   *head = index;
   return true;
 }
 
 bool UnlinkFromChain(LinkIndex index, LinkChain chain, LinkIndex* head) {
-  if (!IsLiveLink(index)) return Damaged();
-  DependencyLink& record = RecordAt(index);
+  const Records records;
+  if (!records.Live(index)) return Damaged();
+  DependencyLink& record = records[index];
   const LinkIndex previous = PreviousIn(record, chain);
   const LinkIndex next = NextIn(record, chain);
-  const bool nextLive = next == kNoLink || IsLiveLink(next);
+  const bool nextLive = next == kNoLink || records.Live(next);
   if (*head == index) {
     // The head moves on even past a damaged neighbour, so the chain always shortens.
     *head = nextLive ? next : kNoLink;
     if (!nextLive) return Damaged();
-    if (next != kNoLink) PreviousIn(RecordAt(next), chain) = kNoLink;
+    if (next != kNoLink) PreviousIn(records[next], chain) = kNoLink;
     return true;
   }
-  if (!nextLive || !IsLiveLink(previous) || NextIn(RecordAt(previous), chain) != index) {
+  if (!nextLive || !records.Live(previous) || NextIn(records[previous], chain) != index) {
     return Damaged();
   }
-  NextIn(RecordAt(previous), chain) = next;
-  if (next != kNoLink) PreviousIn(RecordAt(next), chain) = previous;
+  NextIn(records[previous], chain) = next;
+  if (next != kNoLink) PreviousIn(records[next], chain) = previous;
   return true;
 }
 

@@ -6,7 +6,7 @@
 //
 // The table comes from stored data: every index is checked against the table, and every
 // walk over a chain is bounded by the record count, so a chain that leaves the table,
-// reaches a free record or loops posts 712 and ends.
+// reaches a free record or loops marks the document damaged, posts 712 and ends.
 //
 // The module's one global record also holds the current evaluation context and the marks
 // of a propagation in progress; its reset is the dependency-tracking reset of start-up.
@@ -19,6 +19,7 @@
 
 #include "foundation/error_state.h"
 #include "foundation/handles.h"
+#include "store/damage_flags.h"
 
 namespace korvel {
 
@@ -154,13 +155,14 @@ bool UnlinkFromChain(LinkIndex index, LinkChain chain, LinkIndex* head);
 // Calls visit(index, record) for each record of a chain from its head, in chain order,
 // until visit answers false. The next index is read before the visit, so a visit may take
 // its own record out of the chain. False, posting 712, when the chain leaves the table,
-// reaches a free record or is longer than the table.
+// reaches a free record or is longer than the table, and marks the document damaged.
 template <typename Visit>
 bool WalkLinkChain(LinkIndex head, LinkChain chain, Visit visit) {
   LinkIndex index = head;
   for (int32_t steps = 0; index != kNoLink; ++steps) {
     const std::span<DependencyLink> records = LinkRecords();
     if (!IsLiveLink(index) || steps >= static_cast<int32_t>(records.size())) {
+      MarkDamaged();
       PostError(kInternalInconsistency);
       return false;
     }

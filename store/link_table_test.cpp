@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/error_state.h"
+#include "store/damage_flags.h"
 #include "store/evaluation_context.h"
 
 namespace korvel {
@@ -148,6 +149,8 @@ TEST_F(LinkTableTest, DamagedChainsEndTheWalk) {
                                [&](LinkIndex, const DependencyLink&) { return ++visits < 100; }));
     EXPECT_LE(visits, 20);
     EXPECT_EQ(GetErrorState().errorCode, kInternalInconsistency);
+    EXPECT_TRUE(GetDamageFlags().damaged);
+    ClearDamageFlags();
     ClearError();
     Record(a) = saved;
   }
@@ -190,6 +193,7 @@ TEST_F(LinkTableTest, CheckLinkIndexAcceptsNoneAndIndicesBelowTheCount) {
     SCOPED_TRACE(c.index);
     EXPECT_EQ(CheckLinkIndex(c.index), c.valid);
     EXPECT_EQ(ErrorPending(), !c.valid);
+    EXPECT_FALSE(GetDamageFlags().damaged);
     ClearError();
   }
 }
@@ -202,6 +206,7 @@ TEST_F(LinkTableTest, ADamagedFreeListHandsOutNothingInUse) {
   EXPECT_EQ(Record(a).dependent, 1);
   EXPECT_EQ(Table().freeHead, kNoLink);
   EXPECT_EQ(GetErrorState().errorCode, kInternalInconsistency);
+  EXPECT_TRUE(GetDamageFlags().damaged);
   ClearError();
   // With the free list dropped the table grows again.
   EXPECT_EQ(Take(3, 4), 20);
