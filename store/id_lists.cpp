@@ -35,8 +35,9 @@ std::vector<int32_t> IdsInProperty(CellId object, PropertyKey key) {
   if (!locked.ok()) return ids;
   const std::span<uint8_t> bytes = locked.bytes();
   ids.resize(bytes.size() / kIdBytes);
-  for (size_t i = 0; i < ids.size(); ++i)
+  for (size_t i = 0; i < ids.size(); ++i) {
     ids[i] = static_cast<int32_t>(ReadUnalignedLong(&bytes[i * kIdBytes]));
+  }
   return ids;
 }
 

@@ -3,15 +3,18 @@
 #include "foundation/scratch_file.h"
 #include "store/block_store.h"
 #include "store/cell_constructors.h"
+#include "store/link_table.h"
 #include "store/property_table.h"
 
 namespace korvel {
 
 bool NewTestObjectStore() {
-  return CreateScratchFile() && NewEmptyBlockStore() && NewCellSpace() && NewPropertyTable();
+  return CreateScratchFile() && NewEmptyBlockStore() && NewCellSpace() && NewPropertyTable() &&
+         NewLinkTable();
 }
 
 void FreeTestObjectStore() {
+  FreeLinkTable();
   FreePropertyTable();
   FreeCellSpace();
   ReleaseBlockStore();

@@ -1,6 +1,6 @@
 #pragma once
 // A new document's empty object store for tests: the scratch file, the block store, the
-// cell space and the property table, made in SetUp and freed in TearDown.
+// cell space, the property table and the link table, made in SetUp and freed in TearDown.
 
 #include <gtest/gtest.h>
 
