@@ -19,6 +19,7 @@
 #include "foundation/string_lists.h"
 #include "foundation/task_levels.h"
 #include "numeric/random_generators.h"
+#include "platform/current_window.h"
 #include "platform/cursors.h"
 #include "platform/display_globals.h"
 #include "platform/error_alerts.h"
@@ -58,6 +59,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetDisplayGlobals", ResetDisplayGlobals},
     ModuleReset{"ResetCursorState", ResetCursorState},
     ModuleReset{"ResetAlertState", ResetAlertState},
+    // The current window and its cached state block, of the window manager's state.
+    ModuleReset{"ResetCurrentWindowState", ResetCurrentWindowState},
     ModuleReset{"ResetTrashState", ResetTrashState},
     // The generators' state, beside the random-data command's.
     ModuleReset{"ResetRandomGeneratorState", ResetRandomGeneratorState},
