@@ -2,6 +2,7 @@
 
 #include "desktop/window_caches.h"
 #include "store/block_store.h"
+#include "store/change_propagation.h"
 #include "store/damage_flags.h"
 #include "store/dependency_links.h"
 #include "store/property_table.h"
@@ -55,6 +56,11 @@ void FlushCachedValues(CellId object) {
 
 void MoveCachedValues(CellId from, CellId to) {
   MovePropertiesWhere(from, to, IsCachedValueProperty);
+}
+
+void InvalidateObject(CellId object) {
+  FlushCachedValues(object);
+  PropagateDisplayChange(object);
 }
 
 }  // namespace korvel

@@ -15,5 +15,7 @@ bool IsCachedValueKey(PropertyKey key);
 void FlushCachedValues(CellId object);
 // Moves exactly the cached-value properties from one object to another.
 void MoveCachedValues(CellId from, CellId to);
+// FlushCachedValues, then a display change propagated from the object.
+void InvalidateObject(CellId object);
 
 }  // namespace korvel

@@ -110,6 +110,8 @@ struct DependencyLinkState {
   // One byte per cell id while a propagation runs: bit k set while the handler of context
   // pair k runs on that object.
   std::vector<uint8_t> runningHandlers;
+  // Handlers run by propagation since the reset, for tests and benchmarks.
+  uint64_t handlerRuns = 0;
 };
 
 const DependencyLinkState& GetDependencyLinkState();
