@@ -6,9 +6,7 @@
 
 #include <vector>
 
-#include "foundation/module_lists.h"
-#include "foundation/scratch_file.h"
-#include "store/block_store.h"
+#include "bench/object_store_for_bench.h"
 #include "store/cell_constructors.h"
 #include "store/change_propagation.h"
 #include "store/dependency_links.h"
@@ -21,24 +19,6 @@ namespace {
 using korvel::CellId;
 
 constexpr int32_t kDependents = 100000;
-
-void NewStore() {
-  korvel::ResetModuleStates();
-  korvel::InitRuntimeServices();
-  korvel::CreateScratchFile();
-  korvel::NewEmptyBlockStore();
-  korvel::NewCellSpace();
-  korvel::NewPropertyTable();
-  korvel::NewLinkTable();
-}
-
-void FreeStore() {
-  korvel::FreeLinkTable();
-  korvel::FreePropertyTable();
-  korvel::FreeCellSpace();
-  korvel::ReleaseBlockStore();
-  korvel::CloseScratchFile();
-}
 
 // The source and its dependents, each with a cached value and no links yet.
 std::vector<CellId> MakeObjects() {
@@ -64,7 +44,7 @@ void RecordLinks(const std::vector<CellId>& objects, bool chain) {
 void BM_PropagateOneChange(benchmark::State& state, bool chain) {
   for (auto _ : state) {
     state.PauseTiming();
-    NewStore();
+    korvel::NewObjectStoreForBench();
     const std::vector<CellId> objects = MakeObjects();
     RecordLinks(objects, chain);
     state.ResumeTiming();
@@ -73,7 +53,7 @@ void BM_PropagateOneChange(benchmark::State& state, bool chain) {
     if (korvel::GetDependencyLinkState().handlerRuns != kDependents) {
       state.SkipWithError("not every dependent was reached once");
     }
-    FreeStore();
+    korvel::FreeObjectStoreForBench();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kDependents);
@@ -84,12 +64,12 @@ BENCHMARK_CAPTURE(BM_PropagateOneChange, Fan, false)->Unit(benchmark::kMilliseco
 void BM_RecordLinks(benchmark::State& state, bool chain) {
   for (auto _ : state) {
     state.PauseTiming();
-    NewStore();
+    korvel::NewObjectStoreForBench();
     const std::vector<CellId> objects = MakeObjects();
     state.ResumeTiming();
     RecordLinks(objects, chain);
     state.PauseTiming();
-    FreeStore();
+    korvel::FreeObjectStoreForBench();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kDependents);

@@ -14,30 +14,18 @@
 namespace korvel {
 namespace {
 
-class CachedValues : public ObjectStoreTest {
- protected:
-  static CellId Object() {
-    CellId object = kNoCell;
-    EXPECT_TRUE(NewObjectCell(&object));
-    return object;
-  }
-  static CellId Number(double value) {
-    CellId cell = kNoCell;
-    EXPECT_TRUE(NewNumberCell(&value, &cell));
-    return cell;
-  }
-};
+using CachedValues = ObjectStoreTest;
 
 TEST_F(CachedValues, FlushingReleasesEveryCachedValueButTheRelation) {
-  const CellId object = Object();
+  const CellId object = ObjectCellForTest();
   std::vector<CellId> cells;
   for (const PropertyKey key :
        {kCachedNumberKey, kCachedCategoriesKey, kCachedTextKey, kCachedDataKey, kCachedResultKey}) {
-    cells.push_back(Number(key));
+    cells.push_back(NumberCellForTest(key));
     ASSERT_TRUE(AddProperty(object, key, cells.back()));
   }
   // The cell slots own the cells they list; the value slots are a plain block.
-  const CellId slotted = Number(1);
+  const CellId slotted = NumberCellForTest(1);
   BlockId slots = kNoBlock;
   ASSERT_TRUE(NewBlockOfLongs(2, &slots));
   ASSERT_TRUE(WriteBlockLong(slots, 0, slotted));
@@ -64,27 +52,25 @@ TEST_F(CachedValues, FlushingReleasesEveryCachedValueButTheRelation) {
 }
 
 TEST_F(CachedValues, FlushingWritesBackTheCurrentWindowsState) {
-  CellId window = kNoCell;
-  ASSERT_TRUE(NewIconObjectCell(20, &window));
-  BlockId block = kNoBlock;
-  ASSERT_TRUE(NewBlockFromBytes(std::vector<uint8_t>(56), 56, &block));
-  ASSERT_TRUE(AddProperty(window, kWindowStateKey, block));
+  const CellId window = WindowObjectForTest(20, 56);
+  int32_t block = kNoBlock;
+  ASSERT_TRUE(GetProperty(window, kWindowStateKey, &block));
   EnterWindowPort(window);
   GetCurrentWindowState()[12] = 1;
-  FlushCachedValues(Object());
+  FlushCachedValues(ObjectCellForTest());
   uint8_t stored = 0;
   ASSERT_TRUE(ReadBlockByte(block, 12, &stored));
   EXPECT_EQ(stored, 1);
 }
 
 TEST_F(CachedValues, MovingTakesExactlyTheCachedValues) {
-  const CellId from = Object();
-  const CellId to = Object();
-  const CellId data = Number(1);
-  const CellId text = Number(2);
+  const CellId from = ObjectCellForTest();
+  const CellId to = ObjectCellForTest();
+  const CellId data = NumberCellForTest(1);
+  const CellId text = NumberCellForTest(2);
   ASSERT_TRUE(AddProperty(from, kCachedDataKey, data));
   ASSERT_TRUE(AddProperty(from, kCachedTextKey, text));
-  ASSERT_TRUE(AddProperty(from, kCachedRelationKey, Number(3)));
+  ASSERT_TRUE(AddProperty(from, kCachedRelationKey, NumberCellForTest(3)));
   MoveCachedValues(from, to);
   EXPECT_EQ(GetPropertyOr(to, kCachedDataKey, -1), data);
   EXPECT_EQ(GetPropertyOr(to, kCachedTextKey, -1), text);

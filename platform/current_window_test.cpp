@@ -13,53 +13,34 @@
 namespace korvel {
 namespace {
 
-class CurrentWindow : public ObjectStoreTest {
- protected:
-  // A window object whose state block starts with the byte given.
-  static CellId Window(uint16_t kind, int32_t size, uint8_t firstByte) {
-    CellId object = kNoCell;
-    EXPECT_TRUE(NewIconObjectCell(kind, &object));
-    BlockId block = kNoBlock;
-    EXPECT_TRUE(NewBlockFromBytes(std::vector<uint8_t>(static_cast<size_t>(size)), size, &block));
-    EXPECT_TRUE(WriteBlockByte(block, 0, firstByte));
-    EXPECT_TRUE(AddProperty(object, kWindowStateKey, block));
-    return object;
-  }
-  static uint8_t StoredByte(CellId window, int32_t offset) {
-    int32_t block = kNoBlock;
-    EXPECT_TRUE(GetProperty(window, kWindowStateKey, &block));
-    uint8_t byte = 0;
-    EXPECT_TRUE(ReadBlockByte(block, offset, &byte));
-    return byte;
-  }
-};
+using CurrentWindow = ObjectStoreTest;
 
 TEST_F(CurrentWindow, TheCacheIsWrittenBackWhenAnotherWindowsBlockIsAskedFor) {
-  const CellId a = Window(23, 320, 'a');
-  const CellId b = Window(25, 28, 'b');
+  const CellId a = WindowObjectForTest(23, 320);
+  const CellId b = WindowObjectForTest(25, 28);
   EnterWindowPort(a);
   std::span<uint8_t> state = GetCurrentWindowState();
   ASSERT_EQ(state.size(), 320U);
-  EXPECT_EQ(state[0], 'a');
+  EXPECT_EQ(state[0], 23);
   state[5] = 7;
-  EXPECT_EQ(StoredByte(a, 5), 0);  // not yet written back
+  EXPECT_EQ(StoredStateByteForTest(a, 5), 0);  // not yet written back
   // Asking again for A's block reads nothing: the change is still there.
   EXPECT_EQ(GetCurrentWindowState()[5], 7);
   EnterWindowPort(b);
   state = GetCurrentWindowState();
-  EXPECT_EQ(StoredByte(a, 5), 7);
+  EXPECT_EQ(StoredStateByteForTest(a, 5), 7);
   ASSERT_EQ(state.size(), 28U);
-  EXPECT_EQ(state[0], 'b');
+  EXPECT_EQ(state[0], 25);
   state[1] = 9;
   FlushWindowStateCache();
-  EXPECT_EQ(StoredByte(b, 1), 9);
+  EXPECT_EQ(StoredStateByteForTest(b, 1), 9);
   EXPECT_EQ(GetCurrentWindowStateRecord().cacheOwner, kNoCell);
   // A forgotten cache is not written back.
   GetCurrentWindowState()[2] = 4;
   ForgetWindowStateCache();
   EnterWindowPort(a);
   GetCurrentWindowState();
-  EXPECT_EQ(StoredByte(b, 2), 0);
+  EXPECT_EQ(StoredStateByteForTest(b, 2), 0);
 }
 
 TEST_F(CurrentWindow, AWindowWithoutAStateBlockHasAnEmptyState) {
@@ -72,8 +53,8 @@ TEST_F(CurrentWindow, AWindowWithoutAStateBlockHasAnEmptyState) {
 }
 
 TEST_F(CurrentWindow, RoutinesRunInsideAnotherWindowAndTheFormerOneReturns) {
-  const CellId a = Window(22, 376, 0);
-  const CellId b = Window(19, 144, 0);
+  const CellId a = WindowObjectForTest(22, 376);
+  const CellId b = WindowObjectForTest(19, 144);
   static CellId seen;
   static uint16_t seenKind;
   const WindowRoutine look = [] {
@@ -92,8 +73,7 @@ TEST_F(CurrentWindow, RoutinesRunInsideAnotherWindowAndTheFormerOneReturns) {
   EXPECT_EQ(seen, a);
   // A closed window's object is current all the same; a plain object has no window kind.
   EXPECT_FALSE(ObjectHasWindow(b));
-  CellId plain = kNoCell;
-  ASSERT_TRUE(NewObjectCell(&plain));
+  const CellId plain = ObjectCellForTest();
   RunInObjectWindow(plain, look);
   EXPECT_EQ(seen, plain);
   EXPECT_EQ(seenKind, kNoWindowKind);

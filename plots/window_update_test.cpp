@@ -18,14 +18,12 @@ class WindowUpdate : public ObjectStoreTest {
  protected:
   // A window of the kind, made current, with the three bytes from offset 12 given.
   static void EnterWindow(uint16_t kind, uint8_t update, uint8_t automatic, uint8_t flags) {
-    CellId object = kNoCell;
-    ASSERT_TRUE(NewIconObjectCell(kind, &object));
-    BlockId block = kNoBlock;
-    ASSERT_TRUE(NewBlockFromBytes(std::vector<uint8_t>(56), 56, &block));
+    const CellId object = WindowObjectForTest(kind, 56);
+    int32_t block = kNoBlock;
+    ASSERT_TRUE(GetProperty(object, kWindowStateKey, &block));
     ASSERT_TRUE(WriteBlockByte(block, kUpdateStateOffset, update));
     ASSERT_TRUE(WriteBlockByte(block, kAutomaticUpdateOffset, automatic));
     ASSERT_TRUE(WriteBlockByte(block, kPlotFlagsOffset, flags));
-    ASSERT_TRUE(AddProperty(object, kWindowStateKey, block));
     EnterWindowPort(object);
   }
   static uint8_t Byte(int32_t offset) {

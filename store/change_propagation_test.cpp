@@ -23,54 +23,29 @@ namespace {
 
 class ChangePropagation : public ObjectStoreTest {
  protected:
-  static CellId Object() {
-    CellId object = kNoCell;
-    EXPECT_TRUE(NewObjectCell(&object));
-    return object;
-  }
-  static CellId Number(double value) {
-    CellId cell = kNoCell;
-    EXPECT_TRUE(NewNumberCell(&value, &cell));
-    return cell;
-  }
   // A window object of the kind with a state block of the size; byte 13 is its
   // automatic-update flag.
   static CellId Window(uint16_t kind, int32_t size, uint8_t automaticUpdate) {
-    CellId object = kNoCell;
-    EXPECT_TRUE(NewIconObjectCell(kind, &object));
-    BlockId block = kNoBlock;
-    EXPECT_TRUE(NewBlockFromBytes(std::vector<uint8_t>(static_cast<size_t>(size)), size, &block));
-    EXPECT_TRUE(WriteBlockWord(block, 0, kind));
+    const CellId object = WindowObjectForTest(kind, size);
+    int32_t block = kNoBlock;
+    EXPECT_TRUE(GetProperty(object, kWindowStateKey, &block));
     EXPECT_TRUE(WriteBlockByte(block, kAutomaticUpdateOffset, automaticUpdate));
-    EXPECT_TRUE(AddProperty(object, kWindowStateKey, block));
     return object;
   }
   // The object computes its data from a number it keeps in -96.
   static void CacheData(CellId object) {
-    EXPECT_TRUE(AddProperty(object, kCachedDataKey, Number(1)));
+    EXPECT_TRUE(AddProperty(object, kCachedDataKey, NumberCellForTest(1)));
   }
   static void Reads(CellId dependent, PropertyKey contextKey, CellId target,
                     void (*record)(CellId) = RecordValueDependency) {
     EvaluationContextScope computing(dependent, contextKey);
     record(target);
   }
-  static uint8_t StoredByte(CellId window, int32_t offset) {
-    int32_t block = kNoBlock;
-    EXPECT_TRUE(GetProperty(window, kWindowStateKey, &block));
-    uint8_t byte = 0;
-    EXPECT_TRUE(ReadBlockByte(block, offset, &byte));
-    return byte;
-  }
   static uint8_t UpdateStateOf(CellId window) {
     EnterWindowPort(window);
     const uint8_t state = GetWindowUpdateState();
     LeaveWindowPort();
     return state;
-  }
-  static int32_t LiveLinkCount() {
-    int32_t count = 0;
-    for (const DependencyLink& link : LinkRecords()) count += link.contextKey != 0 ? 1 : 0;
-    return count;
   }
   static uint64_t HandlerRuns() { return GetDependencyLinkState().handlerRuns; }
 };
@@ -83,7 +58,7 @@ TEST_F(ChangePropagation, AChangeOfAReachesTheDerivedVariableAndThePlotShowingIt
   };
   for (const Case c : {Case{0, kWindowInputsChanged}, Case{1, kWindowUpdateRequested}}) {
     SCOPED_TRACE(c.automaticUpdate);
-    const CellId a = Object();
+    const CellId a = ObjectCellForTest();
     const CellId b = Window(15, 48, 0);
     const CellId p = Window(23, 320, c.automaticUpdate);
     CacheData(b);
@@ -100,8 +75,8 @@ TEST_F(ChangePropagation, AChangeOfAReachesTheDerivedVariableAndThePlotShowingIt
     EXPECT_EQ(HandlerRuns() - runs, 2U);
     // The plot's handler ran before B's caches were flushed: the flush wrote the plot's
     // state back into its block.
-    EXPECT_EQ(StoredByte(p, kUpdateStateOffset), kWindowUpdateRequested);  // a histogram
-    EXPECT_EQ(StoredByte(p, kPlotFlagsOffset) & 0xC0, c.automaticUpdate == 0 ? 0x40 : 0x00);
+    EXPECT_EQ(StoredStateByteForTest(p, kUpdateStateOffset), kWindowUpdateRequested);  // a histogram
+    EXPECT_EQ(StoredStateByteForTest(p, kPlotFlagsOffset) & 0xC0, c.automaticUpdate == 0 ? 0x40 : 0x00);
     EXPECT_EQ(UpdateStateOf(p), c.stateAfter);
     EXPECT_FALSE(HasProperty(b, kCachedDataKey));
     EXPECT_FALSE(HasProperty(a, kValueLinkKey));
@@ -115,10 +90,10 @@ TEST_F(ChangePropagation, AChangeOfAReachesTheDerivedVariableAndThePlotShowingIt
 
 // A -> B, A -> C, B -> D, C -> D, and a window showing D.
 TEST_F(ChangePropagation, EveryDependentIsReachedExactlyOnce) {
-  const CellId a = Object();
-  const CellId b = Object();
-  const CellId c = Object();
-  const CellId d = Object();
+  const CellId a = ObjectCellForTest();
+  const CellId b = ObjectCellForTest();
+  const CellId c = ObjectCellForTest();
+  const CellId d = ObjectCellForTest();
   const CellId p = Window(20, 56, 0);
   for (const CellId object : {b, c, d}) CacheData(object);
   Reads(b, kDataContextKey, a);
@@ -141,11 +116,11 @@ TEST_F(ChangePropagation, AChainAndAFanOfAHundredThousandDependents) {
   constexpr int32_t kDependents = 100000;
   for (const bool chain : {true, false}) {
     SCOPED_TRACE(chain ? "chain" : "fan");
-    const CellId source = Object();
+    const CellId source = ObjectCellForTest();
     std::vector<CellId> dependents;
     CellId previous = source;
     for (int32_t i = 0; i < kDependents; ++i) {
-      const CellId object = Object();
+      const CellId object = ObjectCellForTest();
       CacheData(object);
       Reads(object, kDataContextKey, chain ? previous : source);
       dependents.push_back(object);
@@ -168,8 +143,8 @@ TEST_F(ChangePropagation, AChainAndAFanOfAHundredThousandDependents) {
 
 // The compiler refuses circular formulas, but a damaged or crafted file may hold a cycle.
 TEST_F(ChangePropagation, ACycleOfLinksEnds) {
-  const CellId a = Object();
-  const CellId b = Object();
+  const CellId a = ObjectCellForTest();
+  const CellId b = ObjectCellForTest();
   CacheData(a);
   CacheData(b);
   Reads(b, kDataContextKey, a);
@@ -179,7 +154,7 @@ TEST_F(ChangePropagation, ACycleOfLinksEnds) {
   Reads(p, kDisplayContextKey, q, RecordDisplayDependency);
   Reads(q, kDisplayContextKey, p, RecordDisplayDependency);
   Reads(p, kDisplayContextKey, a);
-  const CellId self = Object();
+  const CellId self = ObjectCellForTest();
   AddDependencyLink(self, self, kDataContextKey, kValueLinkKey);
 
   const uint64_t runs = HandlerRuns();
@@ -200,11 +175,11 @@ TEST_F(ChangePropagation, ACycleOfLinksEnds) {
 // A handler drops its object's links, the one it was given among them; when that link is
 // still at the head of its chain afterwards, the walk would take it again for ever.
 TEST_F(ChangePropagation, ALinkAHandlerLeftAtTheHeadIsRemoved) {
-  const CellId a = Object();
-  const CellId b = Object();
+  const CellId a = ObjectCellForTest();
+  const CellId b = ObjectCellForTest();
   Reads(b, kDataContextKey, a);
   ASSERT_TRUE(RemoveProperty(b, kDataContextKey));  // B no longer finds its chain
-  const CellId freed = Object();
+  const CellId freed = ObjectCellForTest();
   Reads(freed, kDataContextKey, a);
   ReleaseCell(freed);                           // a dependent that is gone
   AddDependencyLink(b, a, -30, kValueLinkKey);  // a context without a handler
@@ -218,8 +193,8 @@ TEST_F(ChangePropagation, ALinkAHandlerLeftAtTheHeadIsRemoved) {
 
 // Nothing of propagation stops on a pending error: it only drops and flags.
 TEST_F(ChangePropagation, AChangeMadeWhileAnErrorIsPendingReachesEveryDependent) {
-  const CellId a = Object();
-  const CellId b = Object();
+  const CellId a = ObjectCellForTest();
+  const CellId b = ObjectCellForTest();
   const CellId p = Window(20, 56, 0);
   CacheData(b);
   Reads(b, kDataContextKey, a);
@@ -235,9 +210,9 @@ TEST_F(ChangePropagation, AChangeMadeWhileAnErrorIsPendingReachesEveryDependent)
 TEST_F(ChangePropagation, ADamagedChainEnds) {
   for (const bool loop : {true, false}) {
     SCOPED_TRACE(loop ? "a head that loops" : "a head past the table");
-    const CellId a = Object();
-    const CellId b = Object();
-    const CellId d = Object();
+    const CellId a = ObjectCellForTest();
+    const CellId b = ObjectCellForTest();
+    const CellId d = ObjectCellForTest();
     Reads(b, kDataContextKey, a);
     Reads(d, kDataContextKey, a);
     const LinkIndex head = ChainHeadOf(a, kValueLinkKey);
@@ -256,9 +231,9 @@ TEST_F(ChangePropagation, ADamagedChainEnds) {
 }
 
 TEST_F(ChangePropagation, AllChangesAndAllContexts) {
-  const CellId target = Object();
+  const CellId target = ObjectCellForTest();
   const CellId window = Window(25, 28, 0);
-  const CellId derived = Object();
+  const CellId derived = ObjectCellForTest();
   CacheData(derived);
   Reads(derived, kDataContextKey, target);
   Reads(window, kDisplayContextKey, target, RecordNameDependency);
@@ -268,9 +243,9 @@ TEST_F(ChangePropagation, AllChangesAndAllContexts) {
   EXPECT_FALSE(HasProperty(derived, kCachedDataKey));
   EXPECT_EQ(UpdateStateOf(window), kWindowInputsChanged);
 
-  const CellId object = Object();
+  const CellId object = ObjectCellForTest();
   CacheData(object);
-  const CellId other = Object();
+  const CellId other = ObjectCellForTest();
   Reads(object, kDataContextKey, target);
   Reads(object, kRelationContextKey, target, RecordRelationDependency);
   Reads(object, kNameContextKey, target, RecordNameDependency);
@@ -305,13 +280,13 @@ TEST_F(ChangePropagation, ContextHandlersByKey) {
 
 // What each handler drops of its object.
 TEST_F(ChangePropagation, TheRelationShortNameAndComputedObjectHandlers) {
-  const CellId a = Object();
-  const CellId x = Object();
+  const CellId a = ObjectCellForTest();
+  const CellId x = ObjectCellForTest();
   CellId relation = kNoCell;
   ASSERT_TRUE(NewRelationCell(10, &relation));
   ASSERT_TRUE(AddProperty(x, kCachedRelationKey, relation));
   ASSERT_TRUE(AddProperty(x, kShortNameKey, 0x41424300));
-  const CellId tree = Object();
+  const CellId tree = ObjectCellForTest();
   ASSERT_TRUE(SetComputedObject(x, tree));
   CacheData(x);
   Reads(x, kRelationContextKey, a, RecordRelationDependency);
@@ -347,12 +322,12 @@ TEST_F(ChangePropagation, TheSmootherHandler) {
   ASSERT_TRUE(WriteBlockByte(work, kYieldRequestOffset, 1));
   ASSERT_TRUE(AddProperty(smoother, kSmootherWorkKey, work));
   // The published results: n, then x, rough and smooth cells, then a mask block.
-  const CellId smooth = Number(2);
+  const CellId smooth = NumberCellForTest(2);
   BlockId results = kNoBlock;
   ASSERT_TRUE(NewBlockOfLongs(5, &results));
   BlockId mask = kNoBlock;
   ASSERT_TRUE(NewBlockOfBytes(3, &mask));
-  const int32_t fields[] = {3, Number(0), Number(1), smooth, mask};
+  const int32_t fields[] = {3, NumberCellForTest(0), NumberCellForTest(1), smooth, mask};
   for (int32_t i = 0; i < 5; ++i) ASSERT_TRUE(WriteBlockLong(results, i, fields[i]));
   ASSERT_TRUE(AddProperty(smoother, kSmootherResultKey, results));
   // LowessSmooth of the smoother, and a derived variable computed from it.
@@ -360,11 +335,11 @@ TEST_F(ChangePropagation, TheSmootherHandler) {
   ASSERT_TRUE(NewFunctionCallCell(144, &call));
   ASSERT_TRUE(LinkReference(call, smoother, -36));
   CacheData(call);
-  const CellId derived = Object();
+  const CellId derived = ObjectCellForTest();
   CacheData(derived);
   Reads(derived, kDataContextKey, call);
   Reads(smoother, kSmootherContextKey, plot, RecordDisplayDependency);
-  const CellId another = Object();
+  const CellId another = ObjectCellForTest();
   CacheData(another);
   Reads(another, kDataContextKey, smoother, RecordSmootherDependency);
 

@@ -16,11 +16,6 @@ namespace {
 
 class DependencyLinks : public ObjectStoreTest {
  protected:
-  static CellId Object() {
-    CellId object = kNoCell;
-    EXPECT_TRUE(NewObjectCell(&object));
-    return object;
-  }
   static std::vector<LinkIndex> Chain(CellId object, PropertyKey key, LinkChain chain) {
     std::vector<LinkIndex> links;
     EXPECT_TRUE(
@@ -30,16 +25,11 @@ class DependencyLinks : public ObjectStoreTest {
         }));
     return links;
   }
-  static int32_t LiveLinkCount() {
-    int32_t count = 0;
-    for (const DependencyLink& link : LinkRecords()) count += link.contextKey != 0 ? 1 : 0;
-    return count;
-  }
 };
 
 TEST_F(DependencyLinks, AReadRecordsALinkFromTheContextToTheTarget) {
-  const CellId derived = Object();
-  const CellId variable = Object();
+  const CellId derived = ObjectCellForTest();
+  const CellId variable = ObjectCellForTest();
   {
     EvaluationContextScope computing(derived, kDataContextKey);
     RecordValueDependency(variable);
@@ -72,8 +62,8 @@ TEST_F(DependencyLinks, EachRecorderRecordsItsLinkKey) {
       {RecordSmootherDependency, -91},       {RecordDisplayDependency, -51},
       {RecordNameDependency, -56},           {RecordShortNameDependency, -58},
   };
-  const CellId window = Object();
-  const CellId target = Object();
+  const CellId window = ObjectCellForTest();
+  const CellId target = ObjectCellForTest();
   EvaluationContextScope computing(window, kDisplayContextKey);
   for (const Case& c : cases) c.record(target);
   EXPECT_EQ(LiveLinkCount(), 8);
@@ -86,8 +76,8 @@ TEST_F(DependencyLinks, EachRecorderRecordsItsLinkKey) {
 }
 
 TEST_F(DependencyLinks, RedundantReadsRecordNothing) {
-  const CellId derived = Object();
-  const CellId variable = Object();
+  const CellId derived = ObjectCellForTest();
+  const CellId variable = ObjectCellForTest();
   EvaluationContextScope computing(derived, kDataContextKey);
   RecordValueDependency(variable);
   RecordValueDependency(variable);  // the same target twice
@@ -109,12 +99,12 @@ TEST_F(DependencyLinks, RedundantReadsRecordNothing) {
 }
 
 TEST_F(DependencyLinks, ChainsRunNewestFirstFromBothEnds) {
-  const CellId plot = Object();
-  const CellId x = Object();
-  const CellId y = Object();
+  const CellId plot = ObjectCellForTest();
+  const CellId x = ObjectCellForTest();
+  const CellId y = ObjectCellForTest();
   const LinkIndex first = AddDependencyLink(plot, x, kDisplayContextKey, kValueLinkKey);
   const LinkIndex second = AddDependencyLink(plot, y, kDisplayContextKey, kValueLinkKey);
-  const CellId other = Object();
+  const CellId other = ObjectCellForTest();
   const LinkIndex third = AddDependencyLink(other, x, kDataContextKey, kValueLinkKey);
   EXPECT_EQ(Chain(plot, kDisplayContextKey, LinkChain::Dependent),
             (std::vector<LinkIndex>{second, first}));
@@ -129,10 +119,10 @@ TEST_F(DependencyLinks, ChainsRunNewestFirstFromBothEnds) {
 }
 
 TEST_F(DependencyLinks, DroppingAContextEmptiesItsChainAndTheTargetsOfItsLinks) {
-  const CellId plot = Object();
-  const CellId x = Object();
-  const CellId y = Object();
-  const CellId other = Object();
+  const CellId plot = ObjectCellForTest();
+  const CellId x = ObjectCellForTest();
+  const CellId y = ObjectCellForTest();
+  const CellId other = ObjectCellForTest();
   AddDependencyLink(plot, x, kDisplayContextKey, kValueLinkKey);
   AddDependencyLink(plot, y, kDisplayContextKey, kRelationLinkKey);
   const LinkIndex kept = AddDependencyLink(other, x, kDataContextKey, kValueLinkKey);
@@ -152,9 +142,9 @@ TEST_F(DependencyLinks, DroppingAContextEmptiesItsChainAndTheTargetsOfItsLinks) 
 }
 
 TEST_F(DependencyLinks, RemovingTheFirstRecordedDependency) {
-  const CellId plot = Object();
-  const CellId x = Object();
-  const CellId y = Object();
+  const CellId plot = ObjectCellForTest();
+  const CellId x = ObjectCellForTest();
+  const CellId y = ObjectCellForTest();
   const LinkIndex older = AddDependencyLink(plot, x, kDisplayContextKey, kValueLinkKey);
   AddDependencyLink(plot, y, kDisplayContextKey, kValueLinkKey);
   RemoveFirstRecordedDependency(plot, kDisplayContextKey);
@@ -169,14 +159,9 @@ TEST_F(DependencyLinks, RemovingTheFirstRecordedDependency) {
 
 // A link that cannot be stored whole is not stored at all.
 TEST_F(DependencyLinks, AFailedAddChangesNothing) {
-  const CellId plot = Object();
-  const CellId x = Object();
-  const CellId number = [] {
-    CellId cell = kNoCell;
-    const double one = 1;
-    EXPECT_TRUE(NewNumberCell(&one, &cell));
-    return cell;
-  }();
+  const CellId plot = ObjectCellForTest();
+  const CellId x = ObjectCellForTest();
+  const CellId number = NumberCellForTest(1);
   EXPECT_EQ(AddDependencyLink(plot, number, kDisplayContextKey, kValueLinkKey), kNoLink);
   EXPECT_EQ(GetErrorState().errorCode, kInternalInconsistency);
   EXPECT_FALSE(GetDamageFlags().damaged);  // a bad argument, not stored damage
@@ -193,7 +178,7 @@ TEST_F(DependencyLinks, AFailedAddChangesNothing) {
   // The property table cannot take the target's head: the dependent's goes back.
   const LinkIndex first = AddDependencyLink(plot, x, kDisplayContextKey, kValueLinkKey);
   ASSERT_NE(first, kNoLink);
-  const CellId y = Object();
+  const CellId y = ObjectCellForTest();
   while (GetPropertyTableState().freeHead != -1) ASSERT_TRUE(AddProperty(x, -18, 0));
   FailNextAllocations(1);
   EXPECT_EQ(AddDependencyLink(plot, y, kDisplayContextKey, kValueLinkKey), kNoLink);
@@ -207,9 +192,9 @@ TEST_F(DependencyLinks, AFailedAddChangesNothing) {
 }
 
 TEST_F(DependencyLinks, ADamagedChainTakesNoNewLink) {
-  const CellId derived = Object();
-  const CellId x = Object();
-  const CellId y = Object();
+  const CellId derived = ObjectCellForTest();
+  const CellId x = ObjectCellForTest();
+  const CellId y = ObjectCellForTest();
   const LinkIndex link = AddDependencyLink(derived, x, kDataContextKey, kValueLinkKey);
   LinkRecords()[static_cast<size_t>(link)].nextOfDependent = link;  // a loop
   {

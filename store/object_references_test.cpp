@@ -12,19 +12,12 @@
 namespace korvel {
 namespace {
 
-class ObjectReferences : public ObjectStoreTest {
- protected:
-  static CellId Object() {
-    CellId object = kNoCell;
-    EXPECT_TRUE(NewObjectCell(&object));
-    return object;
-  }
-};
+using ObjectReferences = ObjectStoreTest;
 
 TEST_F(ObjectReferences, EachReferenceListsItsUserOnce) {
-  const CellId user = Object();
-  const CellId other = Object();
-  const CellId target = Object();
+  const CellId user = ObjectCellForTest();
+  const CellId other = ObjectCellForTest();
+  const CellId target = ObjectCellForTest();
   ASSERT_TRUE(LinkReference(user, target, -36));
   ASSERT_TRUE(LinkReference(other, target, -36));
   ASSERT_TRUE(LinkReference(user, target, -36));
@@ -42,8 +35,8 @@ TEST_F(ObjectReferences, EachReferenceListsItsUserOnce) {
 }
 
 TEST_F(ObjectReferences, UnlinkingAKeyThatIsAbsentChangesNothing) {
-  const CellId user = Object();
-  const CellId target = Object();
+  const CellId user = ObjectCellForTest();
+  const CellId target = ObjectCellForTest();
   ASSERT_TRUE(SetComputedObject(user, target));
   EXPECT_TRUE(UnlinkReference(user, -37));
   EXPECT_EQ(IdCountInProperty(target, kUsersListKey), 1);
