@@ -75,8 +75,10 @@ TEST_F(ChangePropagation, AChangeOfAReachesTheDerivedVariableAndThePlotShowingIt
     EXPECT_EQ(HandlerRuns() - runs, 2U);
     // The plot's handler ran before B's caches were flushed: the flush wrote the plot's
     // state back into its block.
-    EXPECT_EQ(StoredStateByteForTest(p, kUpdateStateOffset), kWindowUpdateRequested);  // a histogram
-    EXPECT_EQ(StoredStateByteForTest(p, kPlotFlagsOffset) & 0xC0, c.automaticUpdate == 0 ? 0x40 : 0x00);
+    EXPECT_EQ(StoredStateByteForTest(p, kUpdateStateOffset),
+              kWindowUpdateRequested);  // a histogram
+    EXPECT_EQ(StoredStateByteForTest(p, kPlotFlagsOffset) & 0xC0,
+              c.automaticUpdate == 0 ? 0x40 : 0x00);
     EXPECT_EQ(UpdateStateOf(p), c.stateAfter);
     EXPECT_FALSE(HasProperty(b, kCachedDataKey));
     EXPECT_FALSE(HasProperty(a, kValueLinkKey));
