@@ -4,7 +4,6 @@
 #include "store/block_store.h"
 #include "store/change_propagation.h"
 #include "store/damage_flags.h"
-#include "store/dependency_links.h"
 #include "store/property_table.h"
 
 namespace korvel {
@@ -36,10 +35,7 @@ void FlushCachedValues(CellId object) {
   // Each turn removes one property; the bound only guards a damaged table.
   for (int32_t turns = 0; turns <= GetPropertyTableState().allocprop; ++turns) {
     int32_t value = -1;
-    if (!FirstPropertyKeyWhere(object, IsCachedValueKey, &key) ||
-        !GetProperty(object, key, &value)) {
-      return;
-    }
+    if (!FirstPropertyWhere(object, IsCachedValueKey, &key, &value)) return;
     // The property goes first, so that nothing the release does finds it half released.
     RemoveProperty(object, key);
     if (key == kValueSlotsKey) {

@@ -7,7 +7,6 @@
 #include "platform/current_window.h"
 #include "store/block_content.h"
 #include "store/cell_constructors.h"
-#include "store/dependency_links.h"
 #include "store/property_table.h"
 #include "testing/object_store.h"
 
@@ -43,7 +42,8 @@ TEST_F(CachedValues, FlushingReleasesEveryCachedValueButTheRelation) {
   for (const CellId cell : cells) EXPECT_FALSE(IsLiveCell(cell));
   EXPECT_FALSE(IsLiveCell(slotted));
   PropertyKey key = 0;
-  EXPECT_FALSE(FirstPropertyKeyWhere(object, IsCachedValueKey, &key));
+  int32_t value = -1;
+  EXPECT_FALSE(FirstPropertyWhere(object, IsCachedValueKey, &key, &value));
   EXPECT_TRUE(HasProperty(object, kCachedRelationKey));
   EXPECT_TRUE(IsLiveCell(relation));
   EXPECT_EQ(GetPropertyOr(object, -18, 0), 5);

@@ -149,20 +149,6 @@ void RunHandler(CellId object, int32_t pair) {
   RunPropagation(HandlerFrame(object, pair));
 }
 
-// Runs the routine for the first property of the object that the test picks, again and
-// again until none is left. Each routine removes the property it was given; the bound only
-// guards a damaged table.
-void ForEachKeyProperty(CellId object, bool (*test)(PropertyKey),
-                        void (*routine)(CellId, PropertyKey)) {
-  PropertyKey key = 0;
-  for (int32_t turns = 0; turns <= GetPropertyTableState().allocprop; ++turns) {
-    if (!FirstPropertyKeyWhere(object, test, &key)) return;
-    routine(object, key);
-  }
-  MarkDamaged();
-  PostError(kInternalInconsistency);
-}
-
 }  // namespace
 
 void PropagateChange(CellId target, PropertyKey linkKey) {
@@ -179,10 +165,12 @@ void PropagateRelationChange(CellId target) { PropagateChange(target, kRelationL
 void PropagateDisplayChange(CellId target) { PropagateChange(target, kDisplayLinkKey); }
 void PropagateNameChange(CellId target) { PropagateChange(target, kNameLinkKey); }
 
-void PropagateAllChanges(CellId target) { ForEachKeyProperty(target, IsLinkKey, PropagateChange); }
+void PropagateAllChanges(CellId target) {
+  ForEachChainProperty(target, IsLinkKey, PropagateChange);
+}
 
 void InvalidateAllContexts(CellId object) {
-  ForEachKeyProperty(object, IsContextKey, [](CellId x, PropertyKey key) {
+  ForEachChainProperty(object, IsContextKey, [](CellId x, PropertyKey key) {
     RunHandler(x, ContextKeyIndex(key));
     // A handler that could not run leaves its links; they go all the same.
     if (HasProperty(x, key)) DropContextDependencies(x, key);

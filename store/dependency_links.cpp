@@ -139,11 +139,17 @@ void DropContextDependencies(CellId object, PropertyKey contextKey) {
 }
 
 void DropRecordedDependencies(CellId object) {
+  ForEachChainProperty(object, IsContextKey, DropContextDependencies);
+}
+
+void ForEachChainProperty(CellId object, bool (*pick)(PropertyKey key),
+                          void (*routine)(CellId object, PropertyKey key)) {
   PropertyKey key = 0;
-  // Each turn removes one context property; the bound only guards a damaged table.
+  int32_t head = kNoLink;
+  // Each turn removes one property; the bound only guards a damaged table.
   for (int32_t turns = 0; turns <= GetPropertyTableState().allocprop; ++turns) {
-    if (!FirstPropertyKeyWhere(object, IsContextKey, &key)) return;
-    DropContextDependencies(object, key);
+    if (!FirstPropertyWhere(object, pick, &key, &head)) return;
+    routine(object, key);
   }
   Damaged();
 }
@@ -162,24 +168,6 @@ bool FirstDependent(CellId target, PropertyKey linkKey, CellId* dependent,
   *dependent = record.dependent;
   *contextKey = record.contextKey;
   return true;
-}
-
-bool FirstPropertyKeyWhere(CellId object, bool (*test)(PropertyKey key), PropertyKey* key) {
-  if (!IsObjectCell(object)) return false;
-  int32_t index = GetPropertyChainHead(object);
-  for (int32_t steps = 0; index != -1; ++steps) {
-    PropertyKey entryKey = 0;
-    int32_t next = -1;
-    if (steps >= GetPropertyTableState().allocprop || !ReadPropertyEntry(index, &entryKey, &next)) {
-      return Damaged();
-    }
-    if (entryKey != 0 && test(entryKey)) {
-      *key = entryKey;
-      return true;
-    }
-    index = next;
-  }
-  return false;
 }
 
 }  // namespace korvel

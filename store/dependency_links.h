@@ -46,13 +46,14 @@ void RemoveDependencyLink(LinkIndex link);
 void DropContextDependencies(CellId object, PropertyKey contextKey);
 // DropContextDependencies for every context key the object has.
 void DropRecordedDependencies(CellId object);
+// Runs the routine for the first chain-head property of the object whose key the test
+// picks, again and again until none is left; each run must remove the property it was
+// given.
+void ForEachChainProperty(CellId object, bool (*pick)(PropertyKey key),
+                          void (*routine)(CellId object, PropertyKey key));
 // Unlinks the head link of the object's chain under the key from both chains and frees it.
 void RemoveFirstRecordedDependency(CellId object, PropertyKey contextKey);
 // The head link of the target's chain under the link key.
 bool FirstDependent(CellId target, PropertyKey linkKey, CellId* dependent, PropertyKey* contextKey);
-
-// The key of the first property of the object's chain for which the test answers true;
-// false at the chain's end or where the chain is damaged.
-bool FirstPropertyKeyWhere(CellId object, bool (*test)(PropertyKey key), PropertyKey* key);
 
 }  // namespace korvel
