@@ -113,7 +113,7 @@ TEST_F(ChangePropagation, EveryDependentIsReachedExactlyOnce) {
   EXPECT_FALSE(ErrorPending());
 }
 
-// The specified walk recursed as deep as the chain; this one keeps its own stack.
+// A walk that recursed as deep as the chain would overflow the stack here.
 TEST_F(ChangePropagation, AChainAndAFanOfAHundredThousandDependents) {
   constexpr int32_t kDependents = 100000;
   for (const bool chain : {true, false}) {
