@@ -6,9 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "foundation/module_lists.h"
-#include "foundation/scratch_file.h"
-#include "store/block_store.h"
+#include "bench/object_store_for_bench.h"
 #include "store/cell_constructors.h"
 #include "store/cell_space.h"
 #include "store/property_table.h"
@@ -21,29 +19,13 @@ constexpr int32_t kNumberCells = 10000000;
 constexpr int32_t kObjects = 1000000;
 constexpr std::array<korvel::PropertyKey, 4> kKeys = {-4, -5, -18, -59};
 
-void NewStore() {
-  korvel::ResetModuleStates();
-  korvel::InitRuntimeServices();
-  korvel::CreateScratchFile();
-  korvel::NewEmptyBlockStore();
-  korvel::NewCellSpace();
-  korvel::NewPropertyTable();
-}
-
-void FreeStore() {
-  korvel::FreePropertyTable();
-  korvel::FreeCellSpace();
-  korvel::ReleaseBlockStore();
-  korvel::CloseScratchFile();
-}
-
 // Ten million number cells made into a new cell space (which grows as they come), then all
 // released.
 void BM_TenMillionNumberCellsInANewSpace(benchmark::State& state) {
   std::vector<CellId> cells(kNumberCells);
   for (auto _ : state) {
     state.PauseTiming();
-    NewStore();
+    korvel::NewObjectStoreForBench();
     state.ResumeTiming();
     for (int32_t i = 0; i < kNumberCells; ++i) {
       const double value = i;
@@ -51,7 +33,7 @@ void BM_TenMillionNumberCellsInANewSpace(benchmark::State& state) {
     }
     for (CellId cell : cells) korvel::ReleaseCell(cell);
     state.PauseTiming();
-    FreeStore();
+    korvel::FreeObjectStoreForBench();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kNumberCells);
@@ -60,7 +42,7 @@ BENCHMARK(BM_TenMillionNumberCellsInANewSpace)->Unit(benchmark::kMillisecond);
 
 // The same in a space that already has room: the cells come from the free list.
 void BM_TenMillionNumberCellsFromTheFreeList(benchmark::State& state) {
-  NewStore();
+  korvel::NewObjectStoreForBench();
   std::vector<CellId> cells(kNumberCells);
   for (auto _ : state) {
     for (int32_t i = 0; i < kNumberCells; ++i) {
@@ -69,14 +51,14 @@ void BM_TenMillionNumberCellsFromTheFreeList(benchmark::State& state) {
     }
     for (CellId cell : cells) korvel::ReleaseCell(cell);
   }
-  FreeStore();
+  korvel::FreeObjectStoreForBench();
   state.SetItemsProcessed(state.iterations() * kNumberCells);
 }
 BENCHMARK(BM_TenMillionNumberCellsFromTheFreeList)->Unit(benchmark::kMillisecond);
 
 // Four properties set on each of a million objects, then each read back.
 void BM_PropertiesOnAMillionObjects(benchmark::State& state) {
-  NewStore();
+  korvel::NewObjectStoreForBench();
   std::vector<CellId> objects(kObjects);
   for (CellId& object : objects) korvel::NewObjectCell(&object);
   int64_t sum = 0;
@@ -99,14 +81,14 @@ void BM_PropertiesOnAMillionObjects(benchmark::State& state) {
     state.ResumeTiming();
   }
   benchmark::DoNotOptimize(sum);
-  FreeStore();
+  korvel::FreeObjectStoreForBench();
   state.SetItemsProcessed(state.iterations() * kObjects * 8);
 }
 BENCHMARK(BM_PropertiesOnAMillionObjects)->Unit(benchmark::kMillisecond);
 
 // Reading the oldest of sixteen properties: the longest walk an object's chain usually needs.
 void BM_GetPropertyAtTheEndOfSixteen(benchmark::State& state) {
-  NewStore();
+  korvel::NewObjectStoreForBench();
   CellId object = korvel::kNoCell;
   korvel::NewObjectCell(&object);
   for (int key = -1; key >= -16; --key) {
@@ -116,7 +98,7 @@ void BM_GetPropertyAtTheEndOfSixteen(benchmark::State& state) {
     int32_t value = 0;
     benchmark::DoNotOptimize(korvel::GetProperty(object, -1, &value));
   }
-  FreeStore();
+  korvel::FreeObjectStoreForBench();
 }
 BENCHMARK(BM_GetPropertyAtTheEndOfSixteen);
 

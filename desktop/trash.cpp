@@ -72,25 +72,6 @@ RecordLayoutCode SmootherLayoutOf(PropertyKey key) {
   return static_cast<RecordLayoutCode>(kSmootherRecord5Layout + (-81 - key));
 }
 
-// The first entry of the object's chain whose key the test picks; false at the chain's end
-// or where the chain is damaged.
-bool FirstEntryWhere(CellId object, bool (*pick)(PropertyKey), PropertyKey* key, int32_t* value) {
-  int32_t index = GetPropertyChainHead(object);
-  const int32_t bound = GetPropertyTableState().allocprop;
-  for (int32_t steps = 0; index != -1 && steps <= bound; ++steps) {
-    PropertyKey entryKey = 0;
-    int32_t next = -1;
-    if (!ReadPropertyEntry(index, &entryKey, &next)) return false;
-    if (pick(entryKey)) {
-      *key = entryKey;
-      *value = PropertyEntryValue(index);
-      return true;
-    }
-    index = next;
-  }
-  return false;
-}
-
 bool IsKept(PropertyKey key) { return HandlingOf(key) == Handling::Keep; }
 
 bool IsReleased(PropertyKey key) {
@@ -228,9 +209,9 @@ bool DiscardObject(CellId object, bool interactive) {
   if (!CanDiscard(object, interactive)) return false;
   PropertyKey key = 0;
   int32_t value = -1;
-  if (FirstEntryWhere(object, IsKept, &key, &value) || ErrorPending()) return false;
+  if (FirstPropertyWhere(object, IsKept, &key, &value) || ErrorPending()) return false;
   // Each handled entry is released and removed, and the scan starts again from the head.
-  while (FirstEntryWhere(object, IsReleased, &key, &value)) {
+  while (FirstPropertyWhere(object, IsReleased, &key, &value)) {
     if (!RemoveProperty(object, key)) return false;
     ReleaseHeldValue(key, value);
   }

@@ -19,6 +19,7 @@
 #include "foundation/string_lists.h"
 #include "foundation/task_levels.h"
 #include "numeric/random_generators.h"
+#include "platform/current_window.h"
 #include "platform/cursors.h"
 #include "platform/display_globals.h"
 #include "platform/error_alerts.h"
@@ -34,6 +35,7 @@
 #include "store/cell_space.h"
 #include "store/damage_flags.h"
 #include "store/document.h"
+#include "store/link_table.h"
 #include "store/property_table.h"
 
 namespace korvel {
@@ -59,11 +61,15 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetDisplayGlobals", ResetDisplayGlobals},
     ModuleReset{"ResetCursorState", ResetCursorState},
     ModuleReset{"ResetAlertState", ResetAlertState},
+    // The current window and its cached state block, of the window manager's state.
+    ModuleReset{"ResetCurrentWindowState", ResetCurrentWindowState},
     ModuleReset{"ResetTrashState", ResetTrashState},
     // The generators' state, beside the random-data command's.
     ModuleReset{"ResetRandomGeneratorState", ResetRandomGeneratorState},
     ModuleReset{"ResetCellSpaceState", ResetCellSpaceState},
     ModuleReset{"ResetPropertyTableState", ResetPropertyTableState},
+    // The evaluation context, with the link table it records into.
+    ModuleReset{"ResetDependencyLinkState", ResetDependencyLinkState},
     ModuleReset{"ResetTextEngineState", ResetTextEngineState},
     // The edit state belongs with text editing, whose saved text it empties.
     ModuleReset{"ResetEditState", ResetEditState},

@@ -28,7 +28,8 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetDisplayGlobals", 6},
       {"ResetCursorState", 7},        {"ResetAlertState", 8},
       {"ResetDialogState", 9},        {"ResetInverseDisplay", 10},
-      {"ResetWindowManagerState", 11}, {"ResetPrintingState", 12},
+      {"ResetWindowManagerState", 11}, {"ResetCurrentWindowState", 11},
+      {"ResetPrintingState", 12},
       {"ResetPaletteWindowsState", 13}, {"ResetTrashState", 14},
       {"ResetCellSpaceState", 18},    {"ResetPropertyTableState", 19},
       {"ResetTextEngineState", 22},
@@ -36,6 +37,7 @@ const std::map<std::string, int>& ResetOrder() {
       // The random generators' state, which start-up only zeroes, beside the random-data
       // command's.
       {"ResetRandomGeneratorState", 16},
+      {"ResetDependencyLinkState", 20},
       {"CancelModelIteration", 24},   {"ResetCurrentSmoother", 25},
       {"ResetBlockStoreState", 26},
       // Clean Datafile's damage flags, beside the block store whose validators set them.

@@ -16,14 +16,26 @@ inline constexpr PropertyKey kLowestPropertyKey = -169;
 inline constexpr PropertyKey kPlaceholderPropertyKey = -127;
 
 // The keys this code names.
+inline constexpr PropertyKey kComputedObjectKey = -3;
 inline constexpr PropertyKey kCachedNumberKey = -8;
+inline constexpr PropertyKey kCachedCategoriesKey = -17;
 inline constexpr PropertyKey kDiscardMarkKey = -24;
+inline constexpr PropertyKey kCachedTextKey = -27;
+inline constexpr PropertyKey kWindowStateKey = -28;
 inline constexpr PropertyKey kCachedRelationKey = -30;
 inline constexpr PropertyKey kUsersListKey = -39;
 inline constexpr PropertyKey kCaseFlagRecordKey = -45;
+inline constexpr PropertyKey kAnalysisRecordKey = -52;
+inline constexpr PropertyKey kShortNameKey = -59;
+inline constexpr PropertyKey kSmootherWorkKey = -80;
+inline constexpr PropertyKey kSmootherResultKey = -82;
+inline constexpr PropertyKey kSmootherCurveKey = -83;
 inline constexpr PropertyKey kCachedDataKey = -96;
+inline constexpr PropertyKey kCachedResultKey = -97;
 inline constexpr PropertyKey kCategoryLabelsKey = -106;
 inline constexpr PropertyKey kOwnReferenceKey = -108;
+inline constexpr PropertyKey kCellSlotsKey = -156;
+inline constexpr PropertyKey kValueSlotsKey = -157;
 
 enum class PropertyStorageClass : uint8_t {
   Unknown,  // a key without a class: left alone by the passes

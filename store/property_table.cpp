@@ -347,6 +347,22 @@ void MapPropertyValues(CellId object, PropertyRoutine routine) {
   });
 }
 
+bool FirstPropertyWhere(CellId object, bool (*pick)(PropertyKey key), PropertyKey* key,
+                        int32_t* value) {
+  int32_t head = -1;
+  if (!ChainHeadOf(object, &head)) return false;
+  bool found = false;
+  WalkChain(head, [&](int32_t index, int32_t) {
+    const PropertyEntry& entry = EntryAt(index);
+    if (!pick(entry.key)) return Step::Next;
+    *key = entry.key;
+    *value = entry.value;
+    found = true;
+    return Step::Stop;
+  });
+  return found;
+}
+
 bool ReadPropertyEntry(int32_t index, PropertyKey* key, int32_t* next) {
   if (index == -1) return false;
   if (index < 0 || index >= state.allocprop) return Refused();

@@ -89,6 +89,10 @@ using PropertyRoutine = void (*)(CellId object, PropertyKey key, int32_t* value)
 // so they end there in reverse order.
 void MovePropertiesWhere(CellId from, CellId to, PropertyPredicate predicate);
 void MapPropertyValues(CellId object, PropertyRoutine routine);
+// The key and value of the first entry of the chain whose key the test picks; false at the
+// chain's end and where the chain is damaged.
+bool FirstPropertyWhere(CellId object, bool (*pick)(PropertyKey key), PropertyKey* key,
+                        int32_t* value);
 
 // False for -1; posts 712 for any other index outside the table.
 bool ReadPropertyEntry(int32_t index, PropertyKey* key, int32_t* next);

@@ -1,17 +1,21 @@
 #include "testing/object_store.h"
 
 #include "foundation/scratch_file.h"
+#include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/cell_constructors.h"
+#include "store/link_table.h"
 #include "store/property_table.h"
 
 namespace korvel {
 
 bool NewTestObjectStore() {
-  return CreateScratchFile() && NewEmptyBlockStore() && NewCellSpace() && NewPropertyTable();
+  return CreateScratchFile() && NewEmptyBlockStore() && NewCellSpace() && NewPropertyTable() &&
+         NewLinkTable();
 }
 
 void FreeTestObjectStore() {
+  FreeLinkTable();
   FreePropertyTable();
   FreeCellSpace();
   ReleaseBlockStore();
@@ -22,6 +26,36 @@ CellId IntegerCellForTest(int32_t value) {
   CellId cell = kNoCell;
   EXPECT_TRUE(NewIntegerCell(value, &cell));
   return cell;
+}
+
+CellId NumberCellForTest(double value) {
+  CellId cell = kNoCell;
+  EXPECT_TRUE(NewNumberCell(&value, &cell));
+  return cell;
+}
+
+CellId ObjectCellForTest() {
+  CellId object = kNoCell;
+  EXPECT_TRUE(NewObjectCell(&object));
+  return object;
+}
+
+CellId WindowObjectForTest(uint16_t kind, int32_t size) {
+  CellId object = kNoCell;
+  EXPECT_TRUE(NewIconObjectCell(kind, &object));
+  BlockId block = kNoBlock;
+  EXPECT_TRUE(NewBlockFromBytes(std::vector<uint8_t>(static_cast<size_t>(size)), size, &block));
+  EXPECT_TRUE(WriteBlockWord(block, 0, kind));
+  EXPECT_TRUE(AddProperty(object, kWindowStateKey, block));
+  return object;
+}
+
+uint8_t StoredStateByteForTest(CellId window, int32_t offset) {
+  int32_t block = kNoBlock;
+  EXPECT_TRUE(GetProperty(window, kWindowStateKey, &block));
+  uint8_t byte = 0;
+  EXPECT_TRUE(ReadBlockByte(block, offset, &byte));
+  return byte;
 }
 
 CellId CaseMappingForTest(int32_t sourceCases, int32_t targetCases, CellId* source,
@@ -50,6 +84,12 @@ int32_t FreePropertyEntryCount() {
     int32_t next = -1;
     if (ReadPropertyEntry(index, &key, &next) && key == 0) ++count;
   }
+  return count;
+}
+
+int32_t LiveLinkCount() {
+  int32_t count = 0;
+  for (const DependencyLink& link : LinkRecords()) count += link.contextKey != 0 ? 1 : 0;
   return count;
 }
 

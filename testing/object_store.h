@@ -1,6 +1,6 @@
 #pragma once
 // A new document's empty object store for tests: the scratch file, the block store, the
-// cell space and the property table, made in SetUp and freed in TearDown.
+// cell space, the property table and the link table, made in SetUp and freed in TearDown.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,14 @@ void FreeTestObjectStore();
 
 // A new integer cell, expecting success.
 CellId IntegerCellForTest(int32_t value);
+CellId NumberCellForTest(double value);
+// A new untyped object (kind 49).
+CellId ObjectCellForTest();
+// A new window object of the kind with a state block (property -28) of the size, zeroed
+// but for the kind in its first word.
+CellId WindowObjectForTest(uint16_t kind, int32_t size);
+// A byte of the window object's stored state block, not of the current window's cache.
+uint8_t StoredStateByteForTest(CellId window, int32_t offset);
 // Source and target relations of the case counts and a mapping between them (which holds
 // the only references to both).
 CellId CaseMappingForTest(int32_t sourceCases, int32_t targetCases, CellId* source,
@@ -25,6 +33,8 @@ CellId CaseMappingForTest(int32_t sourceCases, int32_t targetCases, CellId* sour
 std::vector<CellId> LiveCells();
 // Entries of the property table that are free (key 0).
 int32_t FreePropertyEntryCount();
+// Records of the link table that are in use.
+int32_t LiveLinkCount();
 
 class ObjectStoreTest : public testing::Test {
  protected:

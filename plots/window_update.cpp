@@ -1,0 +1,79 @@
+#include "plots/window_update.h"
+
+#include <span>
+
+#include "platform/current_window.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr uint8_t kPlotUpdateBits = 0xC0;
+constexpr uint8_t kPlotUpToDateBit = 0x80;
+constexpr uint8_t kPlotInputsChangedBit = 0x40;
+
+bool KeepsUpdateInPlotFlags(uint16_t kind) {
+  return kind == 19 || kind == 22 || kind == 23 || kind == 24;
+}
+
+void NoteCurrentWindowInputsChanged() {
+  if (ShowsComputedContent(GetCurrentWindowKind())) NoteWindowInputsChanged();
+}
+
+}  // namespace
+
+uint8_t GetWindowUpdateState() {
+  const std::span<uint8_t> block = GetCurrentWindowState();
+  if (block.size() <= kUpdateStateOffset) return kWindowUpToDate;
+  const uint8_t update = block[kUpdateStateOffset];
+  if (update != kWindowUpdateRequested || !KeepsUpdateInPlotFlags(GetCurrentWindowKind()) ||
+      block.size() <= kPlotFlagsOffset) {
+    return update;
+  }
+  const uint8_t flags = block[kPlotFlagsOffset];
+  if ((flags & kPlotInputsChangedBit) != 0) return kWindowInputsChanged;
+  if ((flags & kPlotUpToDateBit) != 0) return kWindowUpToDate;
+  return kWindowUpdateRequested;
+}
+
+void SetWindowUpdateState(uint8_t updateState) {
+  const std::span<uint8_t> block = GetCurrentWindowState();
+  if (block.size() <= kUpdateStateOffset) return;
+  if (!KeepsUpdateInPlotFlags(GetCurrentWindowKind()) || block.size() <= kPlotFlagsOffset) {
+    block[kUpdateStateOffset] = updateState;
+    return;
+  }
+  block[kUpdateStateOffset] = kWindowUpdateRequested;
+  uint8_t bits = 0;
+  if (updateState == kWindowUpToDate) bits = kPlotUpToDateBit;
+  if (updateState == kWindowInputsChanged) bits = kPlotInputsChangedBit;
+  block[kPlotFlagsOffset] =
+      static_cast<uint8_t>((block[kPlotFlagsOffset] & ~kPlotUpdateBits) | bits);
+}
+
+uint8_t DecodeUpdateStateBits(uint16_t word) {
+  if ((word & 1U) == 0) return kWindowUpToDate;
+  return (word & 2U) != 0 ? kWindowUpdateRequested : kWindowInputsChanged;
+}
+
+// The refresh of an open window, and the title mark below, come with the window manager:
+// until then no window is open.
+void RequestWindowUpdate() {
+  if (GetWindowUpdateState() != kWindowUpdateRequested)
+    SetWindowUpdateState(kWindowUpdateRequested);
+}
+
+void NoteWindowInputsChanged() {
+  const std::span<uint8_t> block = GetCurrentWindowState();
+  if (block.size() > kAutomaticUpdateOffset && block[kAutomaticUpdateOffset] != 0) {
+    RequestWindowUpdate();
+  } else {
+    SetWindowUpdateState(kWindowInputsChanged);
+  }
+}
+
+void NoteObjectInputsChanged(CellId object) {
+  RunInObjectWindow(object, NoteCurrentWindowInputsChanged);
+}
+
+}  // namespace korvel
