@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "desktop/window_caches.h"
 #include "foundation/error_state.h"
 #include "foundation/task_levels.h"
 #include "store/block_content.h"
@@ -230,6 +231,8 @@ void ProcessDiscardQueue() {
       RemoveQueueEntry(state.queueCount - 1);
       continue;
     }
+    // The window caches first, so that no cache names an object whose id may be reused.
+    FlushWindowCaches();
     if (DiscardObject(object, false) && state.queueCount < before) continue;
     if (PollTaskPreemption()) return;
     // In use: it stays, and is checked again when it is next queued.

@@ -7,6 +7,7 @@
 #include "foundation/error_state.h"
 #include "foundation/task_levels.h"
 #include "os/headless/headless.h"
+#include "platform/current_window.h"
 #include "platform/task_table.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
@@ -175,6 +176,18 @@ TEST_F(OrphanCheck, AQueueThatCannotGrowLeavesTheObjectUnmarked) {
   EXPECT_EQ(GetErrorState().errorCode, kOutOfMemory);
   EXPECT_FALSE(HasProperty(node, kDiscardMarkKey));
   EXPECT_EQ(Queued(), 20);
+}
+
+// The current window's cached state is written back before anything is discarded, so no
+// cache is left naming an object whose id the discard may hand out again.
+TEST_F(OrphanCheck, TheWindowCachesAreFlushedBeforeADiscard) {
+  const CellId window = WindowObjectForTest(23, 64);
+  EnterWindowPort(window);
+  GetCurrentWindowState()[5] = 7;
+  Node();
+  EXPECT_TRUE(RunTaskNow(1));
+  EXPECT_EQ(GetCurrentWindowStateRecord().cacheOwner, kNoCell);
+  EXPECT_EQ(StoredStateByteForTest(window, 5), 7);
 }
 
 }  // namespace
