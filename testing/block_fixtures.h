@@ -27,24 +27,19 @@ class BlockStoreTest : public testing::Test {
   std::optional<EmptyBlockStoreForTest> store_;
 };
 
+// Typed forms of the byte helpers of block_store_for_test.h.
 template <typename Element>
 BlockId MakeBlock(const std::vector<Element>& elements) {
-  BlockId id = kNoBlock;
-  const auto bytes = static_cast<int32_t>(elements.size() * sizeof(Element));
-  EXPECT_TRUE(NewBlock(bytes, &id));
-  if (!elements.empty()) {
-    LockedBlock block(id, LockedBlock::Access::Write);
-    std::memcpy(block.bytes().data(), elements.data(), static_cast<size_t>(bytes));
-  }
-  return id;
+  std::vector<uint8_t> bytes(elements.size() * sizeof(Element));
+  if (!bytes.empty()) std::memcpy(bytes.data(), elements.data(), bytes.size());
+  return BlockOfForTest(bytes);
 }
 
 template <typename Element>
 std::vector<Element> ReadBlock(BlockId id) {
-  LockedBlock block(id, LockedBlock::Access::Read);
-  EXPECT_TRUE(block.ok());
-  std::vector<Element> elements(block.bytes().size() / sizeof(Element));
-  if (!elements.empty()) std::memcpy(elements.data(), block.bytes().data(), elements.size() * sizeof(Element));
+  const std::vector<uint8_t> bytes = BlockBytesForTest(id);
+  std::vector<Element> elements(bytes.size() / sizeof(Element));
+  if (!elements.empty()) std::memcpy(elements.data(), bytes.data(), elements.size() * sizeof(Element));
   return elements;
 }
 
