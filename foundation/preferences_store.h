@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "foundation/handles.h"
-#include "platform/pixel_geometry.h"
+#include "foundation/pixel_geometry.h"
 
 namespace korvel {
 

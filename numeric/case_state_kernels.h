@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/pixel_geometry.h"
+#include "foundation/pixel_geometry.h"
 
 namespace korvel {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "os/window.h"
-#include "platform/pixel_geometry.h"
+#include "foundation/pixel_geometry.h"
 
 namespace korvel {
 
