@@ -8,26 +8,24 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <random>
 #include <vector>
 
-#include "foundation/memory_areas.h"
-#include "foundation/module_lists.h"
-#include "foundation/scratch_file.h"
+#include "bench/bench_scale.h"
+#include "bench/object_store_for_bench.h"
 #include "numeric/double_kernels.h"
 #include "numeric/double_sums.h"
 #include "numeric/integer_kernels.h"
 #include "numeric/special_values.h"
-#include "os/backend.h"
-#include "os/headless/headless.h"
 #include "store/block_store.h"
 #include "store/block_vector_operations.h"
 
 namespace korvel {
 namespace {
 
-constexpr int32_t kCases = 10'000'000;
+// The one-call cost is measured on the first kCallCases.
+constexpr int32_t kCallCases = 1000;
+const int32_t kCases = bench::ScaledCount32(10'000'000, kCallCases);
 
 struct Variable {
   std::vector<double> values;
@@ -36,15 +34,6 @@ struct Variable {
   BlockId maskBlock = kNoBlock;
   bool ok = false;
 };
-
-BlockId BlockOf(const void* data, size_t bytes) {
-  BlockId id = kNoBlock;
-  if (!NewBlock(static_cast<int32_t>(bytes), &id)) return kNoBlock;
-  LockedBlock block(id, LockedBlock::Access::Write);
-  if (!block.ok()) return kNoBlock;
-  std::memcpy(block.bytes().data(), data, bytes);
-  return id;
-}
 
 // Normal values with one case in fifty missing, as the kernels' benchmarks use, in arrays
 // and in blocks of a store started as the program starts it.
@@ -57,14 +46,9 @@ const Variable& TheVariable() {
     for (double& x : v.values) x = random() % 50 == 0 ? MissingValue : normal(random);
     v.mask.assign(kCases, 0);
     MarkMissingInMask(kCases, v.values.data(), v.mask.data());
-    os::UseBackend(os::MakeHeadlessBackend());
-    ResetModuleStates();
-    if (!ClearCapabilityFlags() || !CreateAreaArena() || !InitRuntimeServices() ||
-        !CreateScratchFile() || !NewEmptyBlockStore()) {
-      return v;
-    }
-    v.valuesBlock = BlockOf(v.values.data(), v.values.size() * sizeof(double));
-    v.maskBlock = BlockOf(v.mask.data(), v.mask.size());
+    if (!StartBlockStoreForBench()) return v;
+    v.valuesBlock = BlockOf(v.values);
+    v.maskBlock = BlockOf(v.mask);
     v.ok = v.valuesBlock != kNoBlock && v.maskBlock != kNoBlock;
     return v;
   }();
@@ -114,7 +98,10 @@ void BM_PlainKernelMeanAndVariance(benchmark::State& state) {
   }
   SetCases(state);
 }
-BENCHMARK(BM_PlainKernelMeanAndVariance)->Arg(kCases)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainKernelMeanAndVariance)
+    ->Arg(kCases)
+    ->Arg(kCallCases)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_BlockMeanAndVariance(benchmark::State& state) {
   const Variable& v = TheVariable();
@@ -133,7 +120,10 @@ void BM_BlockMeanAndVariance(benchmark::State& state) {
   }
   SetCases(state);
 }
-BENCHMARK(BM_BlockMeanAndVariance)->Arg(kCases)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BlockMeanAndVariance)
+    ->Arg(kCases)
+    ->Arg(kCallCases)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_BlockVariance(benchmark::State& state) {
   const Variable& v = TheVariable();
@@ -151,7 +141,10 @@ void BM_BlockVariance(benchmark::State& state) {
   }
   SetCases(state);
 }
-BENCHMARK(BM_BlockVariance)->Arg(kCases)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BlockVariance)
+    ->Arg(kCases)
+    ->Arg(kCallCases)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace korvel

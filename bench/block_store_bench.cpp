@@ -17,10 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/module_lists.h"
-#include "foundation/scratch_file.h"
-#include "os/backend.h"
-#include "os/headless/headless.h"
+#include "bench/bench_scale.h"
+#include "bench/object_store_for_bench.h"
 #include "os/system.h"
 #include "store/block_area_writer.h"
 #include "store/block_maps.h"
@@ -29,9 +27,9 @@
 namespace korvel {
 namespace {
 
-constexpr int kLargeBlocks = 100;
+const int kLargeBlocks = bench::ScaledCount32(100);
 constexpr int32_t kLargeBlockBytes = 10 << 20;
-constexpr int kSmallBlocks = 100000;
+const int kSmallBlocks = bench::ScaledCount32(100000);
 constexpr int32_t kSmallBlockBytes = 1 << 10;
 constexpr size_t kChunkBytes = size_t{1} << 20;
 
@@ -57,9 +55,7 @@ bool FillBlock(BlockId id, uint8_t seed) {
 BenchFile& File() {
   static BenchFile bench = [] {
     BenchFile made;
-    os::UseBackend(os::MakeHeadlessBackend());
-    ResetModuleStates();
-    if (!CreateScratchFile() || !NewEmptyBlockStore()) return made;
+    if (!StartBlockStoreForBench()) return made;
     BlockId id = kNoBlock;
     for (int i = 0; i < kLargeBlocks + kSmallBlocks; ++i) {
       const bool large = i % (kSmallBlocks / kLargeBlocks + 1) == 0;

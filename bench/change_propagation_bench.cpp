@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bench/bench_scale.h"
 #include "bench/object_store_for_bench.h"
 #include "store/cell_constructors.h"
 #include "store/change_propagation.h"
@@ -18,20 +19,25 @@ namespace {
 
 using korvel::CellId;
 
-constexpr int32_t kDependents = 100000;
+const int32_t kDependents = korvel::bench::ScaledCount32(100000);
 
-// The source and its dependents, each with a cached value and no links yet.
-std::vector<CellId> MakeObjects() {
-  std::vector<CellId> objects(kDependents + 1);
-  for (CellId& object : objects) {
-    korvel::NewObjectCell(&object);
+// A new object store with the source and its dependents, each with a cached value and no
+// links yet; false when something could not be made.
+bool MakeObjects(std::vector<CellId>* objects) {
+  if (!korvel::NewObjectStoreForBench()) return false;
+  objects->assign(static_cast<size_t>(kDependents) + 1, korvel::kNoCell);
+  for (CellId& object : *objects) {
     const double value = 1;
     CellId cached = korvel::kNoCell;
-    korvel::NewNumberCell(&value, &cached);
-    korvel::AddProperty(object, korvel::kCachedDataKey, cached);
+    if (!korvel::NewObjectCell(&object) || !korvel::NewNumberCell(&value, &cached) ||
+        !korvel::AddProperty(object, korvel::kCachedDataKey, cached)) {
+      return false;
+    }
   }
-  return objects;
+  return true;
 }
+
+constexpr const char* kNoObjects = "the objects could not be made";
 
 // Dependent i computes its data from dependent i - 1 (a chain) or from the source (a fan).
 void RecordLinks(const std::vector<CellId>& objects, bool chain) {
@@ -42,18 +48,24 @@ void RecordLinks(const std::vector<CellId>& objects, bool chain) {
 }
 
 void BM_PropagateOneChange(benchmark::State& state, bool chain) {
+  std::vector<CellId> objects;
   for (auto _ : state) {
     state.PauseTiming();
-    korvel::NewObjectStoreForBench();
-    const std::vector<CellId> objects = MakeObjects();
+    if (!MakeObjects(&objects)) {
+      state.SkipWithError(kNoObjects);
+      break;
+    }
     RecordLinks(objects, chain);
     state.ResumeTiming();
     korvel::PropagateValueChange(objects[0]);
     state.PauseTiming();
-    if (korvel::GetDependencyLinkState().handlerRuns != kDependents) {
-      state.SkipWithError("not every dependent was reached once");
-    }
+    const bool reachedAll = korvel::GetDependencyLinkState().handlerRuns ==
+                            static_cast<uint64_t>(kDependents);
     korvel::FreeObjectStoreForBench();
+    if (!reachedAll) {
+      state.SkipWithError("not every dependent was reached once");
+      break;
+    }
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kDependents);
@@ -62,10 +74,13 @@ BENCHMARK_CAPTURE(BM_PropagateOneChange, Chain, true)->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(BM_PropagateOneChange, Fan, false)->Unit(benchmark::kMillisecond);
 
 void BM_RecordLinks(benchmark::State& state, bool chain) {
+  std::vector<CellId> objects;
   for (auto _ : state) {
     state.PauseTiming();
-    korvel::NewObjectStoreForBench();
-    const std::vector<CellId> objects = MakeObjects();
+    if (!MakeObjects(&objects)) {
+      state.SkipWithError(kNoObjects);
+      break;
+    }
     state.ResumeTiming();
     RecordLinks(objects, chain);
     state.PauseTiming();

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "bench/bench_scale.h"
 #include "foundation/module_lists.h"
 #include "foundation/preferences_store.h"
 #include "numeric/chi_square_distribution.h"
@@ -86,7 +87,7 @@ void BM_FillNormalDeviates(benchmark::State& state) {
   korvel::ResetRandomGenerator();
   const double seed = 12345;
   korvel::SetRandomSeed(&seed);
-  std::vector<double> values(1000000);
+  std::vector<double> values(static_cast<size_t>(korvel::bench::ScaledCount(1000000)));
   for (auto _ : state) {
     korvel::FillNormalDeviates(values.data(), static_cast<int32_t>(values.size()));
     benchmark::DoNotOptimize(values.data());
@@ -100,7 +101,7 @@ void BM_PoissonDeviates(benchmark::State& state) {
   korvel::SetWordPreference(korvel::kGeneratorKindPreference, 1);
   korvel::ResetRandomGenerator();
   const double mean = static_cast<double>(state.range(0));
-  std::vector<double> values(100000);
+  std::vector<double> values(static_cast<size_t>(korvel::bench::ScaledCount(100000)));
   for (auto _ : state) {
     korvel::PoissonDeviates(values.data(), &mean, static_cast<int32_t>(values.size()));
     benchmark::DoNotOptimize(values.data());

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_scale.h"
 #include "numeric/double_kernels.h"
 #include "numeric/double_sums.h"
 #include "numeric/indirect_sort.h"
@@ -20,8 +21,9 @@
 
 namespace {
 
-constexpr int32_t kCases = 10'000'000;
-constexpr int kOrder = 200;
+// A variance needs two cases, a matrix to factor at least two rows.
+const int32_t kCases = korvel::bench::ScaledCount32(10'000'000, 2);
+const auto kOrder = static_cast<korvel::MatrixOrder>(korvel::bench::ScaledCount32(200, 2));
 
 // Normal values with one case in fifty missing.
 const std::vector<double>& ValuesWithMissing() {
@@ -264,8 +266,8 @@ void BM_SortDoublePointers(benchmark::State& state) {
 }
 BENCHMARK(BM_SortDoublePointers)->Arg(0)->Arg(1)->ArgName("ties")->Unit(benchmark::kMillisecond);
 
-// Cholesky and solve of order 200: a well-conditioned matrix (X'X / m + I / 2 with m = 400
-// rows of normal values) and one right-hand side.
+// Cholesky and solve of order 200: a well-conditioned matrix (X'X / m + I / 2 with m = 400,
+// twice the order, rows of normal values) and one right-hand side.
 
 struct Spd {
   std::vector<double> dense;   // n by n
@@ -275,7 +277,7 @@ struct Spd {
 
 const Spd& SpdMatrix() {
   static const Spd spd = [] {
-    constexpr int rows = 400;
+    const int rows = 2 * kOrder;
     std::mt19937_64 random(17);
     std::normal_distribution<double> normal(0.0, 1.0);
     std::vector<double> x(static_cast<size_t>(rows) * kOrder);

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_scale.h"
 #include "foundation/number_parsing.h"
 #include "foundation/number_text.h"
 
@@ -24,7 +25,7 @@ std::vector<double> Values(size_t n, bool halves) {
   return values;
 }
 
-constexpr size_t kCount = 1000000;
+const size_t kCount = static_cast<size_t>(korvel::bench::ScaledCount(1000000));
 
 // A million doubles formatted into text and lengths.
 struct Column {

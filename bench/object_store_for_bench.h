@@ -1,9 +1,18 @@
 #pragma once
-// A new document's empty object store for a benchmark, on fresh module states: the scratch
-// file, the block store, the cell space, the property table and the link table.
+// The stores a benchmark works in, made on fresh module states as start-up makes them: the
+// block store with its scratch file, on the headless backend, and a new document's empty
+// object store over it (the cell space, the property table and the link table). Each answers
+// false when a step fails, and the benchmark then stops with SkipWithError.
 
+#include <cstring>
+#include <vector>
+
+#include "foundation/handles.h"
+#include "foundation/memory_areas.h"
 #include "foundation/module_lists.h"
 #include "foundation/scratch_file.h"
+#include "os/backend.h"
+#include "os/headless/headless.h"
 #include "store/block_store.h"
 #include "store/cell_space.h"
 #include "store/link_table.h"
@@ -11,14 +20,17 @@
 
 namespace korvel {
 
-inline void NewObjectStoreForBench() {
+inline bool StartBlockStoreForBench() {
+  // Start-up finds no handles; an earlier run of the benchmark may have left some.
+  ResetHandleTable();
+  os::UseBackend(os::MakeHeadlessBackend());
   ResetModuleStates();
-  InitRuntimeServices();
-  CreateScratchFile();
-  NewEmptyBlockStore();
-  NewCellSpace();
-  NewPropertyTable();
-  NewLinkTable();
+  return ClearCapabilityFlags() && CreateAreaArena() && InitRuntimeServices() &&
+         CreateScratchFile() && NewEmptyBlockStore();
+}
+
+inline bool NewObjectStoreForBench() {
+  return StartBlockStoreForBench() && NewCellSpace() && NewPropertyTable() && NewLinkTable();
 }
 
 inline void FreeObjectStoreForBench() {
@@ -27,6 +39,26 @@ inline void FreeObjectStoreForBench() {
   FreeCellSpace();
   ReleaseBlockStore();
   CloseScratchFile();
+}
+
+// A new block holding a copy of the bytes; kNoBlock when it cannot be made.
+inline BlockId BlockOfBytes(const void* data, size_t bytes) {
+  BlockId id = kNoBlock;
+  if (!NewBlock(static_cast<int32_t>(bytes), &id)) return kNoBlock;
+  bool copied = false;
+  {
+    LockedBlock block(id, LockedBlock::Access::Write);
+    copied = block.ok() && block.bytes().size() == bytes;
+    if (copied && bytes > 0) std::memcpy(block.bytes().data(), data, bytes);
+  }
+  if (copied) return id;
+  FreeBlock(id);
+  return kNoBlock;
+}
+
+template <typename Element>
+BlockId BlockOf(const std::vector<Element>& elements) {
+  return BlockOfBytes(elements.data(), elements.size() * sizeof(Element));
 }
 
 }  // namespace korvel

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/memory_areas.h"
-#include "foundation/module_lists.h"
+#include "bench/bench_scale.h"
+#include "bench/object_store_for_bench.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/block_vector_operations.h"
@@ -24,30 +24,34 @@
 namespace {
 
 using korvel::BlockId;
-using korvel::LockedBlock;
 
-constexpr int32_t kCases = 10'000'000;
-constexpr int32_t kTextItems = 1'000'000;
+const int32_t kCases = korvel::bench::ScaledCount32(10'000'000, 4);
+const int32_t kTextItems = korvel::bench::ScaledCount32(1'000'000, 4);
 
-void StartStore() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  korvel::ResetModuleStates();
-  korvel::ClearCapabilityFlags();
-  korvel::CreateAreaArena();
-  korvel::InitRuntimeServices();
-  korvel::NewEmptyBlockStore();
+// The block store, started once for every benchmark of the run.
+bool StoreStarted() {
+  static const bool started = korvel::StartBlockStoreForBench();
+  return started;
 }
 
 template <typename Element>
 BlockId BlockOf(const std::vector<Element>& elements) {
-  StartStore();
-  BlockId id = korvel::kNoBlock;
-  korvel::NewBlock(static_cast<int32_t>(elements.size() * sizeof(Element)), &id);
-  LockedBlock block(id, LockedBlock::Access::Write);
-  std::memcpy(block.bytes().data(), elements.data(), elements.size() * sizeof(Element));
-  return id;
+  if (!StoreStarted()) return korvel::kNoBlock;
+  return korvel::BlockOf(elements);
+}
+
+bool AllMade(std::initializer_list<BlockId> blocks, benchmark::State& state) {
+  for (BlockId block : blocks) {
+    if (block == korvel::kNoBlock) {
+      state.SkipWithError("a block of the set-up could not be made");
+      return false;
+    }
+  }
+  return true;
+}
+
+void FreeBlocks(std::initializer_list<BlockId> blocks) {
+  for (BlockId block : blocks) korvel::FreeBlockIfAny(block);
 }
 
 // Values 0 to 999: every key is tied with about ten thousand others.
@@ -91,13 +95,17 @@ const std::vector<std::string>& TextItems() {
 void BM_AveragedRanksWithManyTies(benchmark::State& state) {
   const BlockId keys = BlockOf(TiedValues());
   const BlockId mask = BlockOf(std::vector<uint8_t>(kCases));
-  for (auto _ : state) {
-    BlockId ranks = korvel::kNoBlock;
-    benchmark::DoNotOptimize(korvel::NewRankBlock(keys, mask, kCases, true, true, &ranks));
-    korvel::FreeBlock(ranks);
+  if (AllMade({keys, mask}, state)) {
+    for (auto _ : state) {
+      BlockId ranks = korvel::kNoBlock;
+      if (!korvel::NewRankBlock(keys, mask, kCases, true, true, &ranks)) {
+        state.SkipWithError("the ranks could not be made");
+        break;
+      }
+      korvel::FreeBlock(ranks);
+    }
   }
-  korvel::FreeBlock(keys);
-  korvel::FreeBlock(mask);
+  FreeBlocks({keys, mask});
 }
 BENCHMARK(BM_AveragedRanksWithManyTies)->Unit(benchmark::kMillisecond);
 
@@ -110,32 +118,39 @@ void BM_StdSortOfTheTiedValues(benchmark::State& state) {
 }
 BENCHMARK(BM_StdSortOfTheTiedValues)->Unit(benchmark::kMillisecond);
 
-korvel::TextVector TextVectorOf(const std::vector<std::string>& items) {
-  StartStore();
+// False when the store or the vector could not be made.
+bool TextVectorOf(const std::vector<std::string>& items, korvel::TextVector* vector) {
+  if (!StoreStarted()) return false;
   std::string characters;
   std::vector<int32_t> ends;
   for (const std::string& item : items) {
     characters += item;
     ends.push_back(static_cast<int32_t>(characters.size()));
   }
-  korvel::TextVector vector;
-  korvel::NewTextVectorFromParts(
+  return korvel::NewTextVectorFromParts(
       std::span(reinterpret_cast<const uint8_t*>(characters.data()), characters.size()), ends,
-      &vector);
-  return vector;
+      vector);
 }
 
 void BM_NaturalTextSort(benchmark::State& state) {
-  const korvel::TextVector text = TextVectorOf(TextItems());
+  korvel::TextVector text;
+  if (!TextVectorOf(TextItems(), &text)) {
+    state.SkipWithError("the text vector could not be made");
+    return;
+  }
   const BlockId mask = BlockOf(std::vector<uint8_t>(kTextItems));
-  for (auto _ : state) {
-    BlockId order = korvel::kNoBlock;
-    benchmark::DoNotOptimize(
-        korvel::SortIncludedTextCases(text, mask, kTextItems, true, false, &order));
-    korvel::FreeBlock(order);
+  if (AllMade({mask}, state)) {
+    for (auto _ : state) {
+      BlockId order = korvel::kNoBlock;
+      if (!korvel::SortIncludedTextCases(text, mask, kTextItems, true, false, &order)) {
+        state.SkipWithError("the text could not be sorted");
+        break;
+      }
+      korvel::FreeBlock(order);
+    }
   }
   korvel::FreeTextVector(text);
-  korvel::FreeBlock(mask);
+  FreeBlocks({mask});
 }
 BENCHMARK(BM_NaturalTextSort)->Unit(benchmark::kMillisecond);
 
@@ -157,20 +172,23 @@ void BM_MedianAndQuartilesFromTheSortedPermutation(benchmark::State& state) {
   const BlockId values = BlockOf(SpreadValues());
   const BlockId sizes = BlockOf(std::vector<int32_t>{kCases});
   BlockId order = korvel::kNoBlock;
-  korvel::NewBlockOfLongs(kCases, &order);
-  for (auto _ : state) {
-    double median = 0;
-    double lower = 0;
-    double upper = 0;
-    korvel::SortWithinGroups(kCases, 1, sizes, values, order);
-    korvel::SortedMedian(values, order, kCases, &median);
-    korvel::QuartileInRange(values, order, 0, kCases, false, &lower);
-    korvel::QuartileInRange(values, order, 0, kCases, true, &upper);
-    benchmark::DoNotOptimize(median + lower + upper);
+  if (StoreStarted() && !korvel::NewBlockOfLongs(kCases, &order)) order = korvel::kNoBlock;
+  if (AllMade({values, sizes, order}, state)) {
+    for (auto _ : state) {
+      double median = 0;
+      double lower = 0;
+      double upper = 0;
+      if (!korvel::SortWithinGroups(kCases, 1, sizes, values, order) ||
+          !korvel::SortedMedian(values, order, kCases, &median) ||
+          !korvel::QuartileInRange(values, order, 0, kCases, false, &lower) ||
+          !korvel::QuartileInRange(values, order, 0, kCases, true, &upper)) {
+        state.SkipWithError("the order statistics failed");
+        break;
+      }
+      benchmark::DoNotOptimize(median + lower + upper);
+    }
   }
-  korvel::FreeBlock(values);
-  korvel::FreeBlock(sizes);
-  korvel::FreeBlock(order);
+  FreeBlocks({values, sizes, order});
 }
 BENCHMARK(BM_MedianAndQuartilesFromTheSortedPermutation)->Unit(benchmark::kMillisecond);
 
@@ -204,11 +222,15 @@ std::vector<uint8_t> BrushMask() {
 void BM_SelectionBitFromAMask(benchmark::State& state) {
   const BlockId words = BlockOf(std::vector<uint16_t>(kCases, 0x0A05));
   const BlockId flags = BlockOf(BrushMask());
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(korvel::SetStateBitFromFlags(words, flags, kCases, 0x0100));
+  if (AllMade({words, flags}, state)) {
+    for (auto _ : state) {
+      if (!korvel::SetStateBitFromFlags(words, flags, kCases, 0x0100)) {
+        state.SkipWithError("the selection bit could not be set");
+        break;
+      }
+    }
   }
-  korvel::FreeBlock(words);
-  korvel::FreeBlock(flags);
+  FreeBlocks({words, flags});
 }
 BENCHMARK(BM_SelectionBitFromAMask)->Unit(benchmark::kMillisecond);
 
