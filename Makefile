@@ -16,7 +16,7 @@ run: build-run
 	./build/run/app/korvel $(ARGS)
 
 build-test: deps
-	@cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON -DKORVEL_WERROR=ON >/dev/null
+	@cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON -DKORVEL_WERROR=ON -DKORVEL_BENCH=ON >/dev/null
 	@cmake --build build/test -j $(JOBS)
 
 test: build-test
