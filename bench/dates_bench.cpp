@@ -30,7 +30,7 @@ const std::vector<std::string>& Texts() {
 }
 
 void BM_ParseDateText(benchmark::State& state) {
-  korvel::os::DateTextFormat format = korvel::os::CDateTextFormat();
+  korvel::DateTextFormat format = korvel::CDateTextFormat();
   korvel::DateTextContext context{&format, 2024};
   size_t i = 0;
   double date = 0.0;
@@ -43,7 +43,7 @@ void BM_ParseDateText(benchmark::State& state) {
 BENCHMARK(BM_ParseDateText);
 
 void BM_DateValueText(benchmark::State& state) {
-  korvel::os::DateTextFormat format = korvel::os::CDateTextFormat();
+  korvel::DateTextFormat format = korvel::CDateTextFormat();
   format.timePattern = "%I:%M:%S %p";
   korvel::DateTextContext context{&format, 2024};
   korvel::DateValue value = 37747.4375;

@@ -84,8 +84,8 @@ void SplitDayNumber(int32_t n, int32_t* year, int32_t* dayOfYear0, bool* leap) {
   *dayOfYear0 = rest;
 }
 
-os::CalendarFields CalendarOf(const DateFields& fields) {
-  os::CalendarFields calendar;
+CalendarFields CalendarOf(const DateFields& fields) {
+  CalendarFields calendar;
   calendar.year = fields.year;
   calendar.month = fields.month;
   calendar.day = fields.day;
@@ -209,14 +209,14 @@ double OleDateFromCalendar(int32_t year, int32_t month, int32_t day, int32_t hou
 }
 
 DateTextContext UserDateTextContext() {
-  return DateTextContext{&os::UserDateTextFormat(), CurrentLocalYear()};
+  return DateTextContext{&UserDateTextFormat(), CurrentLocalYear()};
 }
 
 bool DateFromTextIn(const DateTextContext& context, std::string_view text, double* out,
                     DateTextYear* year) {
-  os::ReadDateResult read;
-  if (!os::ReadLocaleDateText(text, *context.format, context.currentYear, &read)) return false;
-  const os::CalendarFields& f = read.fields;
+  ReadDateResult read;
+  if (!ReadLocaleDateText(text, *context.format, context.currentYear, &read)) return false;
+  const CalendarFields& f = read.fields;
   *out = OleDateFromCalendar(f.year, f.month, f.day, f.hour, f.minute, f.second);
   if (year != nullptr) *year = DateTextYear{read.yearOffset, read.yearDigits};
   return true;
@@ -292,19 +292,19 @@ std::string DateValueTextIn(const DateTextContext& context, const DateValue* val
   double oleDate = *value + kDateValueOffset;
   DateFields fields;
   if (!SplitDateValue(oleDate, &fields)) return {};
-  os::DateTextParts parts = os::DateTextParts::DateAndTime;
+  DateTextParts parts = DateTextParts::DateAndTime;
   if (SaturatingToInt32(RoundedOleDate(oleDate)) == 0) {
-    parts = os::DateTextParts::Time;
+    parts = DateTextParts::Time;
   } else if (fields.hours == 0 && fields.minutes == 0 && fields.seconds == 0) {
-    parts = os::DateTextParts::Date;
+    parts = DateTextParts::Date;
   }
-  return os::WriteLocaleDateText(CalendarOf(fields), parts, *context.format);
+  return WriteLocaleDateText(CalendarOf(fields), parts, *context.format);
 }
 
 std::string TimeValueTextIn(const DateTextContext& context, const double* seconds) {
   DateFields fields;
   if (!SplitDateValue(*seconds / 86400.0, &fields)) return {};
-  return os::WriteLocaleDateText(CalendarOf(fields), os::DateTextParts::Time, *context.format);
+  return WriteLocaleDateText(CalendarOf(fields), DateTextParts::Time, *context.format);
 }
 
 bool DateFromWindowsText(const CountedString& text, double* out) {

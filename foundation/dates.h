@@ -3,14 +3,14 @@
 // are `DateValue`s, days with 1.0 = 1 January 1904. The system's own unit is the automation
 // date ("OLE date"): days since 30 December 1899 with the time of day as the fraction; a
 // negative date keeps its time of day in the absolute fraction, so -1.25 is 29 December 1899
-// 06:00. Text becomes a date and back in the user's locale (os/date_text.h).
+// 06:00. Text becomes a date and back in the user's locale (foundation/date_text.h).
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "foundation/counted_strings.h"
-#include "os/date_text.h"
+#include "foundation/date_text.h"
 
 namespace korvel {
 
@@ -54,7 +54,7 @@ double OleDateFromCalendar(int32_t year, int32_t month, int32_t day, int32_t hou
 // The text of a date and the locale it is read in; tests pass one, the program uses the
 // user's (UserDateTextContext).
 struct DateTextContext {
-  const os::DateTextFormat* format = nullptr;
+  const DateTextFormat* format = nullptr;
   int32_t currentYear = 2000;  // the year of a date written without one
 };
 DateTextContext UserDateTextContext();

@@ -134,9 +134,9 @@ TEST(Dates, TimeStampTextIsTheRuntimesLocalText) {
   EXPECT_EQ(TextOf(counted), "Wed Jan 02 02:03:55 1980");
 }
 
-os::DateTextFormat Format(os::DateFieldOrder order, const char* datePattern,
+DateTextFormat Format(DateFieldOrder order, const char* datePattern,
                           const char* timePattern = "%H:%M:%S", int32_t twoDigitYearMax = 2029) {
-  os::DateTextFormat format = os::CDateTextFormat();
+  DateTextFormat format = CDateTextFormat();
   format.order = order;
   format.datePattern = datePattern;
   format.timePattern = timePattern;
@@ -144,14 +144,14 @@ os::DateTextFormat Format(os::DateFieldOrder order, const char* datePattern,
   return format;
 }
 
-const os::DateTextFormat kMdy = Format(os::DateFieldOrder::MonthDayYear, "%m/%d/%Y");
-const os::DateTextFormat kDmy = Format(os::DateFieldOrder::DayMonthYear, "%d.%m.%Y");
-const os::DateTextFormat kYmd = Format(os::DateFieldOrder::YearMonthDay, "%Y-%m-%d");
+const DateTextFormat kMdy = Format(DateFieldOrder::MonthDayYear, "%m/%d/%Y");
+const DateTextFormat kDmy = Format(DateFieldOrder::DayMonthYear, "%d.%m.%Y");
+const DateTextFormat kYmd = Format(DateFieldOrder::YearMonthDay, "%Y-%m-%d");
 // A pattern with marks after the numbers, as a locale whose marks Mac Roman lacks has.
-const os::DateTextFormat kMarked = Format(os::DateFieldOrder::YearMonthDay, "%Y?%m?%d?");
+const DateTextFormat kMarked = Format(DateFieldOrder::YearMonthDay, "%Y?%m?%d?");
 
-os::DateTextFormat FrenchFormat() {
-  os::DateTextFormat format = Format(os::DateFieldOrder::DayMonthYear, "%d/%m/%Y");
+DateTextFormat FrenchFormat() {
+  DateTextFormat format = Format(DateFieldOrder::DayMonthYear, "%d/%m/%Y");
   // Mac Roman 142 is e acute, 131 E acute and 158 u circumflex.
   const char* months[] = {"janvier",
                           "f\x8evrier",
@@ -187,14 +187,14 @@ os::DateTextFormat FrenchFormat() {
 }
 
 struct ReadCase {
-  const os::DateTextFormat* format;
+  const DateTextFormat* format;
   const char* text;
   bool ok;
   int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 
 TEST(Dates, ReadsDatesAndTimesInTheLocalesOrder) {
-  static const os::DateTextFormat french = FrenchFormat();
+  static const DateTextFormat french = FrenchFormat();
   const ReadCase cases[] = {
       {&kMdy, "5/6/2007", true, 2007, 5, 6, 0, 0, 0},
       {&kMdy, " 05-06-2007 ", true, 2007, 5, 6, 0, 0, 0},
@@ -334,8 +334,8 @@ TEST(Dates, LastNumberIsShortAndWidenTwoDigitYear) {
 // A format whose short years are 1900-1999, so that the program's own rule for short years
 // has work to do: those that fall in 1900-1910 are read as 2000-2010.
 TEST(Dates, ShortYearsFallingIn1900To1910AreReadAs2000To2010) {
-  static const os::DateTextFormat centuryFormat =
-      Format(os::DateFieldOrder::MonthDayYear, "%m/%d/%Y", "%H:%M:%S", 1999);
+  static const DateTextFormat centuryFormat =
+      Format(DateFieldOrder::MonthDayYear, "%m/%d/%Y", "%H:%M:%S", 1999);
   struct Case {
     const char* text;
     bool ok;
@@ -412,8 +412,8 @@ TEST(Dates, BuiltinsOfText) {
 }
 
 TEST(Dates, DateAndTimeTextOfNumbers) {
-  static const os::DateTextFormat us =
-      Format(os::DateFieldOrder::MonthDayYear, "%m/%d/%Y", "%I:%M:%S %p");
+  static const DateTextFormat us =
+      Format(DateFieldOrder::MonthDayYear, "%m/%d/%Y", "%I:%M:%S %p");
   DateTextContext context{&us, 2001};
   struct Case {
     double value;
@@ -455,19 +455,19 @@ TEST(Dates, DateValueTextGoesIntoACountedString) {
 }
 
 TEST(Dates, DateTextRoundTripsInSeveralFormats) {
-  static const os::DateTextFormat named =
-      Format(os::DateFieldOrder::MonthDayYear, "%A, %B %e, %Y", "%l:%M:%S %p");
-  static const os::DateTextFormat german =
-      Format(os::DateFieldOrder::DayMonthYear, "%d.%m.%Y", "%H:%M:%S");
-  static const os::DateTextFormat iso = Format(os::DateFieldOrder::YearMonthDay, "%F", "%T");
-  static const os::DateTextFormat french = FrenchFormat();
-  static const os::DateTextFormat frenchNamed = [] {
-    os::DateTextFormat format = FrenchFormat();
+  static const DateTextFormat named =
+      Format(DateFieldOrder::MonthDayYear, "%A, %B %e, %Y", "%l:%M:%S %p");
+  static const DateTextFormat german =
+      Format(DateFieldOrder::DayMonthYear, "%d.%m.%Y", "%H:%M:%S");
+  static const DateTextFormat iso = Format(DateFieldOrder::YearMonthDay, "%F", "%T");
+  static const DateTextFormat french = FrenchFormat();
+  static const DateTextFormat frenchNamed = [] {
+    DateTextFormat format = FrenchFormat();
     format.datePattern = "%-d %b %Y";
     format.timePattern = "%Hh%M";  // a time this reader does not know: written, not read
     return format;
   }();
-  for (const os::DateTextFormat* format : {&kMdy, &named, &german, &iso, &french, &kMarked}) {
+  for (const DateTextFormat* format : {&kMdy, &named, &german, &iso, &french, &kMarked}) {
     DateTextContext context{format, 2001};
     for (const CalendarRow& row : kCalendar) {
       if (row.madeFromWholeSeconds == 0) continue;

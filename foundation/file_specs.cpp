@@ -8,9 +8,9 @@
 
 #include "foundation/error_state.h"
 #include "foundation/task_levels.h"
+#include "foundation/text_encoding.h"
 #include "os/dialog.h"
 #include "os/system.h"
-#include "os/text_encoding.h"
 #include "platform/error_alerts.h"
 
 namespace korvel {
@@ -137,7 +137,7 @@ void FileSpecTitle(MemHandle spec, CountedString* destination) {
       name.remove_suffix(4);
     }
   }
-  os::CountedFromUtf8(name, destination);
+  CountedFromUtf8(name, destination);
 }
 
 void CurrentDocumentTitle(CountedString* destination) {
@@ -213,7 +213,7 @@ bool OpenCurrentDocumentFile(bool wantWrite, bool* openedForWriting, FileHandle*
 }
 
 bool LibraryFilePath(const CountedString& name, const char* ending, std::string* path) {
-  std::string text = os::CountedToUtf8(name);
+  std::string text = CountedToUtf8(name);
   if (NameIsRefused(text)) {
     RaiseListedError(kLibraryNameRefused);
     return false;

@@ -11,8 +11,8 @@
 #include "foundation/error_state.h"
 #include "foundation/library_picture.h"
 #include "foundation/task_levels.h"
+#include "foundation/text_encoding.h"
 #include "os/headless/headless.h"
-#include "os/text_encoding.h"
 #include "platform/error_alerts.h"
 #include "platform/event_pump.h"
 #include "testing/scratch_folder.h"
@@ -32,7 +32,7 @@ MemHandle Spec(const std::string& path) {
 
 CountedString Counted(const std::string& utf8) {
   CountedString string;
-  os::CountedFromUtf8(utf8, &string);
+  CountedFromUtf8(utf8, &string);
   return string;
 }
 
@@ -84,7 +84,7 @@ TEST(FileSpecs, TheTitleIsTheNameWithoutFolderAndDocumentEnding) {
     MemHandle spec = Spec(c.path);
     CountedString title;
     FileSpecTitle(spec, &title);
-    EXPECT_EQ(os::CountedToUtf8(title), c.title) << c.path;
+    EXPECT_EQ(CountedToUtf8(title), c.title) << c.path;
     DisposeFileSpec(spec);
   }
   MemHandle accented = Spec("/d/Été.kvl");

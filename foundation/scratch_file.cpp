@@ -9,8 +9,8 @@
 
 #include "foundation/error_state.h"
 #include "foundation/file_system.h"
+#include "foundation/text_encoding.h"
 #include "os/system.h"
-#include "os/text_encoding.h"
 
 namespace korvel {
 
@@ -58,7 +58,7 @@ bool ScratchDriveFreeSpace(CountedString* drive, uint64_t* bytes) {
   }
   std::string folder = state.scratchFolder;
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  os::CountedFromUtf8(folder, drive);
+  CountedFromUtf8(folder, drive);
   *bytes = *free;
   return true;
 }

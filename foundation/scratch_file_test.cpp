@@ -13,9 +13,9 @@
 
 #include "foundation/error_state.h"
 #include "foundation/file_system.h"
+#include "foundation/text_encoding.h"
 #include "os/headless/headless.h"
 #include "os/system.h"
-#include "os/text_encoding.h"
 #include "platform/startup.h"
 #include "testing/scratch_folder.h"
 
@@ -124,7 +124,7 @@ TEST(ScratchDriveFreeSpace, AnswersTheFolderAndTheRoomFreeOnItsFileSystem) {
   ASSERT_TRUE(ScratchDriveFreeSpace(&drive, &bytes));
   std::string folder = env.folder.Path();
   folder.pop_back();
-  EXPECT_EQ(os::CountedToUtf8(drive), folder);
+  EXPECT_EQ(CountedToUtf8(drive), folder);
   struct statvfs info {};
   ASSERT_EQ(statvfs(folder.c_str(), &info), 0);
   uint64_t expected = static_cast<uint64_t>(info.f_bavail) * info.f_frsize;

@@ -16,7 +16,8 @@ TEST(LocaleSeparators, OneCharacterEachIsTakenAsItStands) {
   };
   const Case cases[] = {
       {os::LocaleSeparators{",", "."}, ',', '.'},
-      {os::LocaleSeparators{",", "\xca"}, ',', 0xCA},  // a no-break space, in Mac Roman
+      // A no-break space, U+00A0, which is Mac Roman 202.
+      {os::LocaleSeparators{",", "\xc2\xa0"}, ',', 0xCA},
       {os::LocaleSeparators{".", ","}, '.', ','},
       {os::LocaleSeparators{",", ""}, '.', ','},       // no thousands separator
       {os::LocaleSeparators{"", "."}, '.', ','},

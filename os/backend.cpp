@@ -48,8 +48,8 @@ bool IsEscapeDown() { return CurrentBackend().IsEscapeDown(); }
 bool CaptureMouse() { return CurrentBackend().CaptureMouse(); }
 bool ReleaseMouseCapture() { return CurrentBackend().ReleaseMouseCapture(); }
 bool Beep() { return CurrentBackend().Beep(); }
-MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& macRomanText) {
-  return CurrentBackend().ShowMessageBox(kind, macRomanText);
+MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& text) {
+  return CurrentBackend().ShowMessageBox(kind, text);
 }
 bool CreateMainWindow() { return CurrentBackend().CreateMainWindow(); }
 void DestroyMainWindow() { CurrentBackend().DestroyMainWindow(); }

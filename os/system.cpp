@@ -11,11 +11,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "os/backend.h"
-#include "os/text_encoding.h"
+#include "os/locale_text.h"
 
 extern char** environ;
 
@@ -198,21 +197,9 @@ bool OpenWithXdgOpen(const std::string& path) {
 std::optional<LocaleSeparators> SeparatorsOfLocale(const char* localeName) {
   locale_t locale = newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, localeName, locale_t{});
   if (locale == locale_t{}) return std::nullopt;
-  bool utf8 = std::string_view(nl_langinfo_l(CODESET, locale)) == "UTF-8";
-  // Outside UTF-8 only ASCII is understood; anything else stands as '?'.
-  auto toMacRoman = [utf8](const char* text) {
-    if (utf8) {
-      std::vector<uint8_t> macRoman = Utf8ToMacRoman(text);
-      return std::string(macRoman.begin(), macRoman.end());
-    }
-    std::string out(text);
-    for (char& c : out) {
-      if (static_cast<unsigned char>(c) >= 0x80) c = '?';
-    }
-    return out;
-  };
-  LocaleSeparators separators{toMacRoman(nl_langinfo_l(RADIXCHAR, locale)),
-                              toMacRoman(nl_langinfo_l(THOUSEP, locale))};
+  const char* codeset = nl_langinfo_l(CODESET, locale);
+  LocaleSeparators separators{LocaleTextToUtf8(nl_langinfo_l(RADIXCHAR, locale), codeset),
+                              LocaleTextToUtf8(nl_langinfo_l(THOUSEP, locale), codeset)};
   freelocale(locale);
   return separators;
 }

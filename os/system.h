@@ -43,8 +43,7 @@ bool StartDetachedProgram(const std::string& program, const std::string& argumen
 // What the desktop backends answer for OpenWithAssociatedProgram on Linux.
 bool OpenWithXdgOpen(const std::string& path);
 
-// A locale's number separators as Mac Roman text; either may be empty or longer than one
-// character.
+// A locale's number separators in UTF-8; either may be empty or longer than one character.
 struct LocaleSeparators {
   std::string decimalSeparator;
   std::string thousandsSeparator;

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's services: its event queue, the clock, the keyboard state that the
-// program polls, the beep and the message box. Text crosses here as Mac Roman inside the
-// program; each backend converts at its own edge.
+// program polls, the beep and the message box. Text crosses here as UTF-8 and characters as
+// Unicode; the program converts them to and from its own Mac Roman.
 
 #include <cstdint>
 #include <optional>
@@ -55,7 +55,7 @@ struct Event {
   // Key events.
   VirtualKey key = VirtualKey::Other;
   bool repeat = false;
-  uint8_t character = 0;  // Char: Mac Roman
+  char32_t character = 0;  // Char: the Unicode character
   // Activate: true when the window becomes active.
   bool active = false;
   // Size.
@@ -97,8 +97,8 @@ bool Beep();
 enum class MessageBoxKind : uint8_t { StopOk, WarningYesNo };
 enum class MessageBoxAnswer : uint8_t { Ok, Yes, No, Failed };
 
-// A modal message box with a Mac Roman text and an empty caption.
-MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& macRomanText);
+// A modal message box with a UTF-8 text and an empty caption.
+MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& text);
 
 bool CreateMainWindow();
 void DestroyMainWindow();

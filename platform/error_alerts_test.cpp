@@ -37,6 +37,8 @@ TEST_F(ErrorAlerts, EachCodeShowsItsAlert) {
     std::string text;  // "" for no message box
   };
   const std::string because = "The operation could not be completed, because ";
+  // The boxes show UTF-8: the ellipsis (Mac Roman 201) is E2 80 A6, the registered sign (168)
+  // C2 AE, the right single quote (213) E2 80 99.
   const Case cases[] = {
       {702, "That command has not been implemented yet."},
       {701, ""},
@@ -45,17 +47,17 @@ TEST_F(ErrorAlerts, EachCodeShowsItsAlert) {
       {707, because + "no file is open."},
       {710, because + "there was not enough memory."},
       {712, because + "an internal inconsistency has been detected.  Some plots and analyses "
-                      "may not function.  Use Save As\xc9 to make a copy of this file, then "
-                      "Quit Korvel and restart.."},
-      {714, because + "Korvel\xa8 6.3.1 cannot have more than 2147483647 cases in a relation."},
+                      "may not function.  Use Save As\xe2\x80\xa6 to make a copy of this file, "
+                      "then Quit Korvel and restart.."},
+      {714, because + "Korvel\xc2\xae 6.3.1 cannot have more than 2147483647 cases in a relation."},
       {715, because + "the destination for this link has been thrown out."},
-      {739, because + "Korvel\xa8 6.3.1 cannot open icons of that type.."},
+      {739, because + "Korvel\xc2\xae 6.3.1 cannot open icons of that type.."},
       {744, because + "an error in case counts has been detected.  Please call Ostrel at."},
       {720, "The selected icons did not include or contain any variables."},
       {723, "The selected icons did not include or contain exactly one Y variable"},
       {726, "I couldn't evaluate an expression because I don't know how to with arguments "
             "of that type."},
-      {733, "You can\xd5t publish now: Those are already published."},
+      {733, "You can\xe2\x80\x99t publish now: Those are already published."},
       {737, "There has been an error handling that AppleEvent! No more data can be shared. "
             "Please select fewer variables or stop sharing some other data."},
       {738, "There has been an error handling that AppleEvent!"},

@@ -4,6 +4,7 @@
 
 #include "foundation/error_state.h"
 #include "foundation/task_levels.h"
+#include "foundation/text_encoding.h"
 #include "platform/graphics_state.h"
 #include "platform/shell_state.h"
 #include "platform/special_commands.h"
@@ -93,9 +94,13 @@ void MainWindowProc(const os::Event& event) {
     case os::EventKind::KeyUp:
       HandleKeyUp(event);
       break;
-    case os::EventKind::Char:
-      DeliverKeyDown(event.character, event.repeat);
+    case os::EventKind::Char: {
+      // A character that Mac Roman lacks is typed as '?', as it is read from outside text.
+      uint8_t code = kUnmappableCharacter;
+      UnicodeToMacRoman(event.character, &code);
+      DeliverKeyDown(code, event.repeat);
       break;
+    }
     case os::EventKind::Command:
       ClearLastErrorCode();
       HandleCommandMessage(event.command);

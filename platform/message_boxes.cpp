@@ -2,6 +2,7 @@
 
 #include "foundation/error_state.h"
 #include "foundation/string_lists.h"
+#include "foundation/text_encoding.h"
 #include "os/window.h"
 
 namespace korvel {
@@ -10,6 +11,11 @@ namespace {
 
 constexpr int kGeneralMessageList = 17;
 
+// The texts are Mac Roman; the os layer shows UTF-8.
+std::string MessageText(const std::string& text) {
+  return MacRomanToUtf8({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+}
+
 }  // namespace
 
 std::string ListedText(int list, int item) {
@@ -17,7 +23,7 @@ std::string ListedText(int list, int item) {
 }
 
 void ShowStopMessage(const std::string& text) {
-  os::ShowMessageBox(os::MessageBoxKind::StopOk, text);
+  os::ShowMessageBox(os::MessageBoxKind::StopOk, MessageText(text));
 }
 
 void ShowListedMessage(int list, int item) { ShowStopMessage(ListedText(list, item)); }
@@ -32,7 +38,8 @@ void ShowListedMessagePair(int list, int item, int secondItem) {
 }
 
 bool AskYesNo(const std::string& text) {
-  return os::ShowMessageBox(os::MessageBoxKind::WarningYesNo, text) == os::MessageBoxAnswer::Yes;
+  return os::ShowMessageBox(os::MessageBoxKind::WarningYesNo, MessageText(text)) ==
+         os::MessageBoxAnswer::Yes;
 }
 
 // The Problem alert's own dialog comes with the dialog templates; until then it is a stop

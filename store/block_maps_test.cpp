@@ -45,9 +45,10 @@ class BlockMaps : public testing::Test {
     const auto& log = os::Headless().MessageBoxLog();
     return log.empty() ? std::string() : log.back().text;
   }
+  // Message boxes show UTF-8: the registered sign, Mac Roman 168, is C2 AE.
   static std::string DamagedFileMessage() {
-    return "Korvel\xA8 cannot open the file , because it was created by an older version of the "
-           "program, or is damaged.";
+    return "Korvel\xC2\xAE cannot open the file , because it was created by an older version of "
+           "the program, or is damaged.";
   }
 
   ScratchFolderForTest folder_;
@@ -359,10 +360,10 @@ constexpr const char* kConvertibleImport =
     "This file cannot be imported because it was created by an older version of the program. "
     "This file can be converted by opening and then saving it.";
 constexpr const char* kNewerFile =
-    "Korvel\xA8 cannot open the file , because it was created by a newer version of the "
+    "Korvel\xC2\xAE cannot open the file , because it was created by a newer version of the "
     "program.";
 constexpr const char* kDamagedFile =
-    "Korvel\xA8 cannot open the file , because it was created by an older version of the "
+    "Korvel\xC2\xAE cannot open the file , because it was created by an older version of the "
     "program, or is damaged.";
 
 struct Refusal {

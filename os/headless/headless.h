@@ -23,7 +23,7 @@ struct OpenFileAnswer {
 
 struct MessageBoxRecord {
   MessageBoxKind kind;
-  std::string text;  // Mac Roman, as the program passed it
+  std::string text;  // UTF-8, as the program passed it
 };
 
 class HeadlessBackend final : public Backend {

@@ -1,4 +1,4 @@
-#include "os/text_encoding.h"
+#include "foundation/text_encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include "testing/code_page_tables.h"
 #include "testing/counted_text.h"
 
-namespace korvel::os {
+namespace korvel {
 namespace {
 
-using korvel::fixtures::Counted;
-using korvel::fixtures::kPublishedMacRoman;
-using korvel::fixtures::TextOf;
+using fixtures::Counted;
+using fixtures::kPublishedMacRoman;
+using fixtures::TextOf;
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -102,4 +102,4 @@ TEST(TextEncoding, CountedStringsCutAt255MacRomanBytes) {
 }
 
 }  // namespace
-}  // namespace korvel::os
+}  // namespace korvel

@@ -1,15 +1,12 @@
-#include "os/date_text.h"
-
-#include <langinfo.h>
-#include <locale.h>
+#include "foundation/date_text.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "os/text_encoding.h"
+#include "foundation/text_encoding.h"
 
-namespace korvel::os {
+namespace korvel {
 
 namespace {
 
@@ -381,49 +378,9 @@ std::string WidenYearOfPattern(std::string_view pattern) {
   return out;
 }
 
-struct LocaleHandle {
-  locale_t locale = static_cast<locale_t>(0);
-  ~LocaleHandle() {
-    if (locale != static_cast<locale_t>(0)) freelocale(locale);
-  }
-};
-
 }  // namespace
 
-bool ReadLocaleTimeData(const char* name, LocaleTimeData* out) {
-  LocaleHandle handle;
-  handle.locale = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, name, static_cast<locale_t>(0));
-  if (handle.locale == static_cast<locale_t>(0)) return false;
-  auto item = [&](nl_item what) {
-    const char* text = nl_langinfo_l(what, handle.locale);
-    return std::string(text != nullptr ? text : "");
-  };
-  LocaleTimeData data;
-  data.datePattern = item(D_FMT);
-  data.timePattern = item(T_FMT);
-  data.am = item(AM_STR);
-  data.pm = item(PM_STR);
-  constexpr std::array<nl_item, 12> kMonths = {MON_1, MON_2, MON_3, MON_4,  MON_5,  MON_6,
-                                               MON_7, MON_8, MON_9, MON_10, MON_11, MON_12};
-  constexpr std::array<nl_item, 12> kShortMonths = {ABMON_1, ABMON_2,  ABMON_3,  ABMON_4,
-                                                    ABMON_5, ABMON_6,  ABMON_7,  ABMON_8,
-                                                    ABMON_9, ABMON_10, ABMON_11, ABMON_12};
-  constexpr std::array<nl_item, 7> kDays = {DAY_1, DAY_2, DAY_3, DAY_4, DAY_5, DAY_6, DAY_7};
-  constexpr std::array<nl_item, 7> kShortDays = {ABDAY_1, ABDAY_2, ABDAY_3, ABDAY_4,
-                                                 ABDAY_5, ABDAY_6, ABDAY_7};
-  for (size_t i = 0; i < 12; ++i) {
-    data.months[i] = item(kMonths[i]);
-    data.abbreviatedMonths[i] = item(kShortMonths[i]);
-  }
-  for (size_t i = 0; i < 7; ++i) {
-    data.weekdays[i] = item(kDays[i]);
-    data.abbreviatedWeekdays[i] = item(kShortDays[i]);
-  }
-  *out = std::move(data);
-  return true;
-}
-
-DateTextFormat MakeDateTextFormat(const LocaleTimeData& data) {
+DateTextFormat MakeDateTextFormat(const os::LocaleTimeData& data) {
   DateTextFormat format;
   format.order = OrderOfPattern(data.datePattern);
   format.datePattern = LocaleTextToMacRoman(WidenYearOfPattern(data.datePattern));
@@ -445,8 +402,8 @@ DateTextFormat MakeDateTextFormat(const LocaleTimeData& data) {
 
 const DateTextFormat& UserDateTextFormat() {
   static const DateTextFormat format = [] {
-    LocaleTimeData data;
-    if (ReadLocaleTimeData("", &data)) return MakeDateTextFormat(data);
+    os::LocaleTimeData data;
+    if (os::ReadLocaleTimeData("", &data)) return MakeDateTextFormat(data);
     return CDateTextFormat();
   }();
   return format;
@@ -695,4 +652,4 @@ std::string WriteLocaleDateText(const CalendarFields& fields, DateTextParts part
   return out;
 }
 
-}  // namespace korvel::os
+}  // namespace korvel

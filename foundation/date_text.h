@@ -1,15 +1,17 @@
 #pragma once
 // Date and time text in the user's locale, both ways: the program's stand-in for the system's
-// date conversions. The locale gives the patterns and the names (the C library's locale data,
-// read without touching the process locale); the reading and writing are our own. Text here
-// is Mac Roman, as inside the program: the locale's names are converted when they are read.
+// date conversions. The locale gives the patterns and the names (through the os layer, in
+// UTF-8); the reading and writing are our own. Text here is Mac Roman, as inside the
+// program: the locale's names are converted when the format is made.
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace korvel::os {
+#include "os/locale_text.h"
+
+namespace korvel {
 
 enum class DateFieldOrder : uint8_t { MonthDayYear, DayMonthYear, YearMonthDay };
 
@@ -33,24 +35,10 @@ struct DateTextFormat {
 // The C locale's format, with its two-digit year widened to four.
 DateTextFormat CDateTextFormat();
 
-// What a locale says of dates, as its own bytes.
-struct LocaleTimeData {
-  std::string datePattern;
-  std::string timePattern;
-  std::string am;
-  std::string pm;
-  std::array<std::string, 12> months;
-  std::array<std::string, 12> abbreviatedMonths;
-  std::array<std::string, 7> weekdays;
-  std::array<std::string, 7> abbreviatedWeekdays;
-};
-// The LC_TIME data of the named locale ("" the user's, from the environment), read without
-// changing the process locale; false when the locale is not installed.
-bool ReadLocaleTimeData(const char* name, LocaleTimeData* out);
-// The format of a locale's data: names turned into Mac Roman (from UTF-8, or Latin-1 when
-// not valid UTF-8), the order taken from the date pattern, and a two-digit year widened to
-// four, so that dates written back keep their century.
-DateTextFormat MakeDateTextFormat(const LocaleTimeData& data);
+// The format of a locale's data: names turned into Mac Roman (text that is not valid UTF-8
+// is read as Windows-1252), the order taken from the date pattern, and a two-digit year
+// widened to four, so that dates written back keep their century.
+DateTextFormat MakeDateTextFormat(const os::LocaleTimeData& data);
 // The user's format, read once; the C locale's when the user's is not installed.
 const DateTextFormat& UserDateTextFormat();
 
@@ -87,4 +75,4 @@ enum class DateTextParts : uint8_t { Date, Time, DateAndTime };
 std::string WriteLocaleDateText(const CalendarFields& fields, DateTextParts parts,
                                 const DateTextFormat& format);
 
-}  // namespace korvel::os
+}  // namespace korvel

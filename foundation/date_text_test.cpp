@@ -1,8 +1,8 @@
-#include "os/date_text.h"
+#include "foundation/date_text.h"
 
 #include <gtest/gtest.h>
 
-namespace korvel::os {
+namespace korvel {
 namespace {
 
 TEST(DateText, WritesEveryConversion) {
@@ -16,11 +16,9 @@ TEST(DateText, WritesEveryConversion) {
 }
 
 TEST(DateText, TheCLocaleGivesTheCFormat) {
-  LocaleTimeData data;
-  ASSERT_TRUE(ReadLocaleTimeData("C", &data));
-  EXPECT_EQ(data.datePattern, "%m/%d/%y");
+  os::LocaleTimeData data;
+  ASSERT_TRUE(os::ReadLocaleTimeData("C", &data));
   EXPECT_EQ(MakeDateTextFormat(data), CDateTextFormat());
-  EXPECT_FALSE(ReadLocaleTimeData("xx_NOWHERE.UTF-8", &data));
 }
 
 TEST(DateText, TheOrderComesFromTheDatePatternAndShortYearsAreWidened) {
@@ -42,7 +40,7 @@ TEST(DateText, TheOrderComesFromTheDatePatternAndShortYearsAreWidened) {
       {"", DateFieldOrder::MonthDayYear, "%m/%d/%Y"},
   };
   for (const Case& c : cases) {
-    LocaleTimeData data;
+    os::LocaleTimeData data;
     data.datePattern = c.pattern;
     DateTextFormat format = MakeDateTextFormat(data);
     EXPECT_EQ(format.order, c.order) << c.pattern;
@@ -51,7 +49,7 @@ TEST(DateText, TheOrderComesFromTheDatePatternAndShortYearsAreWidened) {
 }
 
 TEST(DateText, LocaleNamesBecomeMacRoman) {
-  LocaleTimeData data;
+  os::LocaleTimeData data;
   data.datePattern = "%d. %B %Y";
   data.months[2] = "M\xc3\xa4rz";  // UTF-8 a umlaut
   data.abbreviatedMonths[1] = "f\xc3\xa9vr.";
@@ -68,4 +66,4 @@ TEST(DateText, LocaleNamesBecomeMacRoman) {
 }
 
 }  // namespace
-}  // namespace korvel::os
+}  // namespace korvel

@@ -1,4 +1,4 @@
-#include "os/text_encoding.h"
+#include "foundation/text_encoding.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include "foundation/character_maps.h"
 #include "foundation/windows_text.h"
 
-namespace korvel::os {
+namespace korvel {
 
 namespace {
 
@@ -175,4 +175,4 @@ void CountedFromUtf8(std::string_view text, CountedString* destination) {
   CountedFromBytes(Utf8ToMacRoman(text), destination);
 }
 
-}  // namespace korvel::os
+}  // namespace korvel

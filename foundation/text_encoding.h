@@ -1,9 +1,9 @@
 #pragma once
-// Text across the os boundary: inside the program it is Mac Roman with CR line ends,
-// outside it is UTF-8 with LF. The standard Mac Roman to Unicode table maps every one of
-// the 256 codes to a distinct character, so inside text survives the trip out and back;
-// an outside character that Mac Roman lacks comes in as '?'. Outside text that is not
-// valid UTF-8 is read as Windows-1252 through the program's character maps.
+// Text across the os boundary, which deals in UTF-8 only: inside the program it is Mac
+// Roman with CR line ends, outside it is UTF-8 with LF. The standard Mac Roman to Unicode
+// table maps every one of the 256 codes to a distinct character, so inside text survives the
+// trip out and back; an outside character that Mac Roman lacks comes in as '?'. Outside text
+// that is not valid UTF-8 is read as Windows-1252 through the program's character maps.
 
 #include <cstdint>
 #include <span>
@@ -13,7 +13,7 @@
 
 #include "foundation/counted_strings.h"
 
-namespace korvel::os {
+namespace korvel {
 
 inline constexpr uint8_t kUnmappableCharacter = '?';
 
@@ -30,4 +30,4 @@ std::vector<uint8_t> Utf8ToMacRoman(std::string_view text);
 // The same, cut at 255 Mac Roman bytes.
 void CountedFromUtf8(std::string_view text, CountedString* destination);
 
-}  // namespace korvel::os
+}  // namespace korvel
