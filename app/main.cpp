@@ -5,7 +5,7 @@
 
 #include "os/backend.h"
 #include "os/headless/headless.h"
-#include "platform/startup.h"
+#include "startup/startup.h"
 
 int main(int argc, char** argv) {
   bool headless = false;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "bench/bench_scale.h"
-#include "foundation/module_lists.h"
 #include "foundation/preferences_store.h"
 #include "numeric/chi_square_distribution.h"
 #include "numeric/discrete_distributions.h"
@@ -14,6 +13,7 @@
 #include "numeric/random_deviates.h"
 #include "numeric/random_generators.h"
 #include "numeric/rank_distributions.h"
+#include "startup/module_lists.h"
 
 namespace {
 

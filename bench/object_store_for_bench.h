@@ -7,12 +7,13 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/capability_flags.h"
 #include "foundation/handles.h"
 #include "foundation/memory_areas.h"
-#include "foundation/module_lists.h"
 #include "foundation/scratch_file.h"
 #include "os/backend.h"
 #include "os/headless/headless.h"
+#include "startup/module_lists.h"
 #include "store/block_store.h"
 #include "store/cell_space.h"
 #include "store/link_table.h"

@@ -2,9 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "foundation/module_lists.h"
 #include "foundation/task_levels.h"
 #include "os/headless/headless.h"
+#include "startup/module_lists.h"
 
 namespace {
 

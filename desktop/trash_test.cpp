@@ -8,7 +8,7 @@
 #include "foundation/task_levels.h"
 #include "os/headless/headless.h"
 #include "platform/current_window.h"
-#include "platform/task_table.h"
+#include "startup/task_table.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/cell_constructors.h"

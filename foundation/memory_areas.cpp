@@ -5,7 +5,7 @@
 
 #include "foundation/error_state.h"
 #include "foundation/handles.h"
-#include "foundation/module_lists.h"
+#include "startup/module_lists.h"
 
 namespace korvel {
 

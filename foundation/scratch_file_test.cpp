@@ -16,7 +16,7 @@
 #include "foundation/text_encoding.h"
 #include "os/headless/headless.h"
 #include "os/system.h"
-#include "platform/startup.h"
+#include "startup/startup.h"
 #include "testing/scratch_folder.h"
 
 namespace korvel {

@@ -1,16 +1,25 @@
 #include "foundation/task_levels.h"
 
 #include "foundation/debug_assert.h"
-#include "foundation/module_lists.h"
+#include "foundation/handles.h"
+#include "foundation/offscreen_budget.h"
 #include "os/window.h"
 #include "platform/event_pump.h"
-#include "platform/task_table.h"
 
 namespace korvel {
 
 namespace {
 
 TaskState state;
+
+// The task table, which start-up owns; the scheduler only calls through it.
+TaskRoutine (*taskTable)(TaskLevel) = nullptr;
+
+TaskRoutine RoutineOfLevel(TaskLevel level) {
+  KORVEL_DEBUG_ASSERT(taskTable != nullptr, "no task table was handed to the main loop");
+  if (taskTable == nullptr) return DoNothing;
+  return CallWithArgument(level, taskTable);
+}
 
 bool IsValidLevel(TaskLevel level) { return level >= 0 && level < kTaskLevelCount; }
 
@@ -62,11 +71,13 @@ void MainLoop() {
     if (state.runningLevel < 0) {
       IdleUntilTaskPending();
     } else {
-      CallRoutine(TaskForLevel(state.runningLevel));
+      CallRoutine(RoutineOfLevel(state.runningLevel));
     }
     if (state.quitFlag) return;
   }
 }
+
+void HandTaskTable(TaskRoutine (*taskForLevel)(TaskLevel level)) { taskTable = taskForLevel; }
 
 void RequestQuit() { state.quitFlag = true; }
 
@@ -85,7 +96,7 @@ bool RunTaskNow(TaskLevel level) {
   TaskLevel remembered = state.runningLevel;
   state.runningLevel = level;
   state.preemptionFlag = false;
-  CallRoutine(TaskForLevel(level));
+  CallRoutine(RoutineOfLevel(level));
   state.preemptionFlag = state.highestPending > remembered;
   state.runningLevel = remembered;
   return true;

@@ -29,6 +29,9 @@ void ClearTask(TaskLevel level);
 // to the program's own.
 void PostTaskTo(TaskState& tasks, TaskLevel level);
 void ClearTaskFrom(TaskState& tasks, TaskLevel level);
+// The main loop and RunTaskNow find each level's routine through the task table that
+// start-up hands down (TaskForLevel); until it has, every level's routine is DoNothing.
+void HandTaskTable(TaskRoutine (*taskForLevel)(TaskLevel level));
 void MainLoop();
 void RequestQuit();
 bool PollTaskPreemption();

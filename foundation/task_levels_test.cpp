@@ -4,7 +4,8 @@
 
 #include <vector>
 
-#include "foundation/module_lists.h"
+#include "foundation/handles.h"
+#include "foundation/offscreen_budget.h"
 #include "os/headless/headless.h"
 #include "platform/graphics_state.h"
 #include "platform/special_commands.h"
@@ -174,6 +175,31 @@ TEST(TaskLevels, ALevelLeftSetRunsAgainAfterTheHigherOne) {
   EXPECT_FALSE(TaskIsPending(23));
   EXPECT_FALSE(TaskIsPending(22));
   EXPECT_EQ(headless.QueuedEventCount(), 0u);
+}
+
+// The scheduler knows no routine of its own beyond the ones it is handed; the next test's
+// reset hands the program's table back.
+int handedRoutineRuns = 0;
+void HandedRoutine() {
+  ++handedRoutineRuns;
+  ClearTask(3);
+  RequestQuit();
+}
+TaskRoutine HandedTable(TaskLevel level) {
+  if (level == 3) return HandedRoutine;
+  return DoNothing;
+}
+
+TEST(TaskLevels, TheLoopAndRunTaskNowCallTheRoutinesOfTheHandedTable) {
+  HandTaskTable(HandedTable);
+  handedRoutineRuns = 0;
+  PostTask(3);
+  EXPECT_TRUE(RunTaskNow(3));
+  EXPECT_EQ(handedRoutineRuns, 1);
+  PostTask(3);
+  MainLoop();
+  EXPECT_EQ(handedRoutineRuns, 2);
+  EXPECT_TRUE(NoTaskPending());
 }
 
 TEST(TaskLevels, IdleStepResetsTheBudgetAndClearsLevel25) {

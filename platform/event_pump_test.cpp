@@ -9,7 +9,7 @@
 #include "platform/main_window.h"
 #include "platform/shell_state.h"
 #include "platform/special_commands.h"
-#include "platform/startup.h"
+#include "startup/startup.h"
 
 namespace korvel {
 namespace {

@@ -5,12 +5,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "foundation/capability_flags.h"
 #include "foundation/handles.h"
 #include "foundation/memory_areas.h"
-#include "foundation/module_lists.h"
 #include "os/backend.h"
 #include "os/headless/headless.h"
 #include "os/system.h"
+#include "startup/module_lists.h"
 
 namespace korvel {
 

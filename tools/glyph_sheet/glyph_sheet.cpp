@@ -16,12 +16,12 @@
 #include "foundation/colour_table.h"
 #include "foundation/glyph_store.h"
 #include "foundation/memory_areas.h"
-#include "foundation/module_lists.h"
 #include "foundation/string_lists.h"
 #include "os/headless/png_writer.h"
 #include "os/surface.h"
 #include "platform/colours.h"
 #include "platform/cursor_shapes.h"
+#include "startup/module_lists.h"
 
 namespace korvel {
 namespace {

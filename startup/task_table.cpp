@@ -1,12 +1,12 @@
-#include "platform/task_table.h"
+#include "startup/task_table.h"
 
 #include <array>
 #include <cstddef>
 
 #include "action/interpreter.h"
-#include "foundation/handles.h"
 #include "analyses/model_iteration.h"
 #include "desktop/trash.h"
+#include "foundation/handles.h"
 #include "platform/error_alerts.h"
 #include "platform/event_pump.h"
 #include "platform/event_queue.h"

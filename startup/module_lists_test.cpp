@@ -1,4 +1,4 @@
-#include "foundation/module_lists.h"
+#include "startup/module_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,10 @@
 
 #include "action/interpreter.h"
 #include "desktop/trash.h"
+#include "foundation/capability_flags.h"
 #include "foundation/error_state.h"
 #include "foundation/handles.h"
+#include "foundation/offscreen_budget.h"
 #include "foundation/task_levels.h"
 #include "platform/display_globals.h"
 #include "platform/event_queue.h"

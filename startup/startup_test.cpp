@@ -1,22 +1,24 @@
-#include "platform/startup.h"
+#include "startup/startup.h"
 
 #include <gtest/gtest.h>
 
 #include "action/interpreter.h"
+#include "foundation/capability_flags.h"
 #include "foundation/error_state.h"
 #include "foundation/file_replace.h"
-#include "foundation/preferences_file.h"
-#include "foundation/preferences_store.h"
 #include "foundation/handles.h"
 #include "foundation/memory_areas.h"
-#include "foundation/module_lists.h"
 #include "foundation/number_text.h"
+#include "foundation/offscreen_budget.h"
+#include "foundation/preferences_file.h"
+#include "foundation/preferences_store.h"
 #include "foundation/string_lists.h"
 #include "foundation/task_levels.h"
 #include "os/headless/headless.h"
 #include "platform/event_queue.h"
 #include "platform/shell_state.h"
 #include "plots/smoother_queue.h"
+#include "startup/module_lists.h"
 
 namespace korvel {
 namespace {

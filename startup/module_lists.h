@@ -1,13 +1,11 @@
 #pragma once
 // The lists that start-up runs before anything else: every module's reset, the capability
-// flags, and the initialisers that allocate the modules' first handles.
+// flags (foundation/capability_flags.h), the memory areas with the built-in tables, and the
+// initialisers that allocate the modules' first handles.
 
-#include <cstdint>
 #include <span>
 
 namespace korvel {
-
-inline constexpr uint32_t kOffscreenBudgetBytes = 8388608;
 
 struct ModuleReset {
   const char* name;
@@ -24,9 +22,9 @@ struct ModuleInitialiser {
 std::span<const ModuleReset> ModuleResetList();
 std::span<const ModuleInitialiser> ModuleInitialiserList();
 
+// The resets, then the task table handed to the main loop, so that every run that starts
+// from the resets (the tests' too) finds each level's routine.
 void ResetModuleStates();
-bool ClearCapabilityFlags();
-bool CapabilityFlag(int flag);
 // The memory areas and the built-in tables, run by CreateAreaArena once the arena exists;
 // false when an area could not be carved.
 bool CreateModuleAreas();
@@ -35,8 +33,5 @@ void BuildBuiltinTables();
 // The off-screen budget, then the initialisers; false at the first that fails, and the
 // ones after it do not run.
 bool InitRuntimeServices();
-
-uint32_t OffscreenMemoryBudget();
-void SetOffscreenBudget(uint32_t bytes);
 
 }  // namespace korvel

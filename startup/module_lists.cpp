@@ -1,4 +1,4 @@
-#include "foundation/module_lists.h"
+#include "startup/module_lists.h"
 
 #include <array>
 
@@ -14,6 +14,7 @@
 #include "foundation/glyph_store.h"
 #include "foundation/memory_areas.h"
 #include "foundation/number_text.h"
+#include "foundation/offscreen_budget.h"
 #include "foundation/preferences_store.h"
 #include "foundation/shared_helpers.h"
 #include "foundation/string_lists.h"
@@ -29,6 +30,7 @@
 #include "platform/special_commands.h"
 #include "platform/text_engine_state.h"
 #include "plots/smoother_queue.h"
+#include "startup/task_table.h"
 #include "store/block_args.h"
 #include "store/block_op_frames.h"
 #include "store/block_store.h"
@@ -41,8 +43,6 @@
 namespace korvel {
 
 namespace {
-
-constexpr int kCapabilityFlagCount = 10;
 
 // Each reset only stores constants into its own module, so none depends on another. The
 // memory areas' reset runs first, then the shell's; the rest keep their place in the
@@ -102,13 +102,6 @@ constexpr std::array kModuleInitialisers = {
     ModuleInitialiser{"AllocateSmootherLockTable", AllocateSmootherLockTable},
 };
 
-struct ModuleListsState {
-  std::array<bool, kCapabilityFlagCount> capabilityFlags{};
-  uint32_t offscreenBudget = kOffscreenBudgetBytes;
-};
-
-ModuleListsState state;
-
 }  // namespace
 
 std::span<const ModuleReset> ModuleResetList() { return kModuleResets; }
@@ -116,18 +109,7 @@ std::span<const ModuleInitialiser> ModuleInitialiserList() { return kModuleIniti
 
 void ResetModuleStates() {
   for (const ModuleReset& reset : kModuleResets) CallRoutine(reset.routine);
-}
-
-bool ClearCapabilityFlags() {
-  for (int flag = 1; flag < kCapabilityFlagCount; ++flag) {
-    state.capabilityFlags[static_cast<size_t>(flag)] = false;
-  }
-  return true;
-}
-
-bool CapabilityFlag(int flag) {
-  if (flag < 0 || flag >= kCapabilityFlagCount) return false;
-  return state.capabilityFlags[static_cast<size_t>(flag)];
+  HandTaskTable(TaskForLevel);
 }
 
 bool CreateModuleAreas() {
@@ -171,14 +153,11 @@ void BuildBuiltinTables() {
 // The initialisers in their order, stopping at the first that fails; the others take
 // their places as their modules are built.
 bool InitRuntimeServices() {
-  state.offscreenBudget = kOffscreenBudgetBytes;
+  SetOffscreenBudget(kOffscreenBudgetBytes);
   for (const ModuleInitialiser& initialiser : kModuleInitialisers) {
     if (!CallRoutine(initialiser.routine)) return false;
   }
   return true;
 }
-
-uint32_t OffscreenMemoryBudget() { return state.offscreenBudget; }
-void SetOffscreenBudget(uint32_t bytes) { state.offscreenBudget = bytes; }
 
 }  // namespace korvel

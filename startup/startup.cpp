@@ -1,13 +1,14 @@
-#include "platform/startup.h"
+#include "startup/startup.h"
 
+#include "foundation/capability_flags.h"
 #include "foundation/memory_areas.h"
-#include "foundation/module_lists.h"
 #include "foundation/preferences_file.h"
 #include "foundation/scratch_file.h"
 #include "foundation/task_levels.h"
 #include "lang/locale_separators.h"
 #include "platform/main_window.h"
 #include "platform/shell_state.h"
+#include "startup/module_lists.h"
 #include "store/document.h"
 
 namespace korvel {
