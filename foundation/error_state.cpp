@@ -78,6 +78,11 @@ void PostDialogBoxError() {
 
 void PostUnknownSystemError() { PostSystemError(kUnknownSystemErrorNumber); }
 
+void RaiseListedError(uint16_t messageNumber) {
+  state.listedErrorNumber = messageNumber;
+  PostError(kListedError);
+}
+
 void ClearError() {
   state.lastReportedCode = state.errorCode;
   state.errorPending = false;

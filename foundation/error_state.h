@@ -20,6 +20,7 @@ struct ErrorState {
   bool errorPending = false;
   bool userCancel = false;
   uint16_t systemErrorNumber = 0;
+  uint16_t listedErrorNumber = 0;  // the item of string list 19 that error 751 shows
   ErrorCode errorCode = 0;
   ErrorCode lastReportedCode = 0;
 };
@@ -39,6 +40,8 @@ void PostSystemError(uint16_t number);
 void PostLastSystemError();
 void PostDialogBoxError();
 void PostUnknownSystemError();
+// Remembers the item of string list 19 and posts error 751, whose alert shows it.
+void RaiseListedError(uint16_t messageNumber);
 void ClearError();
 void ClearLastErrorCode();
 void ResetErrorState();

@@ -11,7 +11,6 @@
 #include "foundation/text_encoding.h"
 #include "os/dialog.h"
 #include "os/system.h"
-#include "platform/error_alerts.h"
 
 namespace korvel {
 

@@ -13,7 +13,6 @@
 #include "foundation/task_levels.h"
 #include "foundation/text_encoding.h"
 #include "os/headless/headless.h"
-#include "platform/error_alerts.h"
 #include "platform/event_pump.h"
 #include "testing/scratch_folder.h"
 
@@ -43,7 +42,7 @@ std::string Text(const CountedString& string) {
 void ExpectLibraryNameRefused(const std::string& what) {
   ASSERT_TRUE(ErrorPending()) << what;
   EXPECT_EQ(GetErrorState().errorCode, kListedError) << what;
-  EXPECT_EQ(GetAlertState().listedErrorNumber, 7) << what;
+  EXPECT_EQ(GetErrorState().listedErrorNumber, 7) << what;
 }
 
 TEST(FileSpecs, TheKindComesFromTheWholeExtension) {

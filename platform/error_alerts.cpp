@@ -109,11 +109,6 @@ std::string UnknownErrorText(int16_t number) {
 const AlertState& GetAlertState() { return state; }
 void ResetAlertState() { state = AlertState{}; }
 
-void RaiseListedError(uint16_t messageNumber) {
-  state.listedErrorNumber = messageNumber;
-  PostError(kListedError);
-}
-
 void ErrorCleanUp() {
   ClearPendingUpdates();
   DropAllQueuedEvents();
@@ -174,7 +169,7 @@ void ShowPendingError() {
       ShowFileProblem(alert.item);
       break;
     case AlertKind::ListedError:
-      ShowAlertWithHelp(ListedText(19, state.listedErrorNumber), -1);
+      ShowAlertWithHelp(ListedText(19, GetErrorState().listedErrorNumber), -1);
       break;
     case AlertKind::Unknown:
       ShowUnknownErrorAlert(error.errorCode);

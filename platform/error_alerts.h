@@ -9,7 +9,6 @@
 namespace korvel {
 
 struct AlertState {
-  uint16_t listedErrorNumber = 0;
   uint16_t repeatedErrorCount = 0;
   uint32_t repeatedErrorWindowStart = 0;
 };
@@ -17,7 +16,6 @@ struct AlertState {
 const AlertState& GetAlertState();
 void ResetAlertState();
 
-void RaiseListedError(uint16_t messageNumber);
 void ReportErrorTask();
 void ErrorCleanUp();
 void ShowPendingError();
