@@ -3,10 +3,15 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 CMAKE_GEN := -G Ninja
 
-.PHONY: run test bench deps build-run build-test build-bench clean
+.PHONY: run test bench deps layers build-run build-test build-bench clean
 
 deps:
 	@scripts/install-deps
+
+# Every include runs down the layers, or is a deliberate upward call listed in
+# scripts/layers.txt.
+layers:
+	@scripts/check-layers
 
 build-run: deps
 	@cmake -S . -B build/run $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_TESTS=OFF >/dev/null
@@ -19,7 +24,7 @@ build-test: deps
 	@cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON -DKORVEL_WERROR=ON -DKORVEL_BENCH=ON >/dev/null
 	@cmake --build build/test -j $(JOBS)
 
-test: build-test
+test: layers build-test
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
 
 build-bench: deps
