@@ -1,7 +1,10 @@
 #include "lang/statistics.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <span>
 
 #include "lang/included_order_statistics.h"
 #include "lang/owned_value.h"
@@ -140,6 +143,52 @@ bool ComputeStatistic(const MaskedValues& v, Statistic statistic, double* out) {
   return false;
 }
 
+// The sum of the finite values in case order and their count, in one pass: over all cases
+// this is what the missing-value mask and the masked kernels give, bit for bit (an excluded
+// case adds +0.0 there, which changes no sum that starts at +0.0), without the mask's own
+// two passes.
+bool FiniteSumAndCount(BlockId values, int32_t n, double* sum, int32_t* count) {
+  LockedBlock locked(values, LockedBlock::Access::Read);
+  if (!locked.ok()) return false;
+  const std::span<const double> x = ElementsOf<const double>(locked.bytes());
+  if (n < 0 || static_cast<size_t>(n) > x.size()) return RefuseBadArgument();
+  constexpr size_t kRun = 16;
+  double terms[kRun];
+  double total = 0.0;
+  int64_t finite = 0;
+  for (size_t start = 0; start < static_cast<size_t>(n); start += kRun) {
+    const size_t length = std::min(kRun, static_cast<size_t>(n) - start);
+    for (size_t k = 0; k < length; ++k) {
+      const double value = x[start + k];
+      const uint64_t keep = uint64_t{0} - static_cast<uint64_t>(!IsNonFinite(value));
+      terms[k] = std::bit_cast<double>(std::bit_cast<uint64_t>(value) & keep);
+      finite += static_cast<int64_t>(keep & 1);
+    }
+    for (size_t k = 0; k < length; ++k) total += terms[k];
+  }
+  *sum = total;
+  *count = static_cast<int32_t>(finite);
+  return true;
+}
+
+// Sum, mean and the counts over all cases, from the one pass above.
+bool CountingStatistic(BlockId values, int32_t n, Statistic statistic, double* out) {
+  double sum = 0.0;
+  int32_t m = 0;
+  if (!FiniteSumAndCount(values, n, &sum, &m)) return false;
+  switch (statistic) {
+    case Statistic::Sum: *out = sum; return true;
+    case Statistic::Mean: *out = sum / static_cast<double>(m); return true;
+    case Statistic::NumNum: *out = m; return true;
+    default: *out = n - m; return true;
+  }
+}
+
+bool IsCountingStatistic(Statistic statistic) {
+  return statistic == Statistic::Sum || statistic == Statistic::Mean ||
+         statistic == Statistic::NumNum || statistic == Statistic::NumNonNum;
+}
+
 // The statistic of the values under the mask block (n bytes, 0 for an included case).
 bool StatisticUnderMask(BlockId values, BlockId mask, int32_t n, Statistic statistic,
                         CellId* out) {
@@ -157,12 +206,17 @@ bool StatisticOverAllCases(CellId value, BuiltinFunctionNumber function, CellId*
   BlockId values = kNoBlock;
   int32_t n = 0;
   if (!NumberVectorParts(value, numbers.out(), &values, &n)) return false;
+  const auto statistic = static_cast<Statistic>(function);
+  if (IsCountingStatistic(statistic)) {
+    double result = 0.0;
+    return CountingStatistic(values, n, statistic, &result) && NewNumberCell(&result, out);
+  }
   OwnedBlock mask;
   if (!NewBlockOfBytes(n, mask.out()) || !ZeroBytesInBlock(mask.id(), n) ||
       !MarkMissingInMaskBlock(values, mask.id(), n)) {
     return false;
   }
-  return StatisticUnderMask(values, mask.id(), n, static_cast<Statistic>(function), out);
+  return StatisticUnderMask(values, mask.id(), n, statistic, out);
 }
 
 bool StatisticWhereCondition(CellId value, CellId condition, BuiltinFunctionNumber function,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -122,6 +123,40 @@ TEST_F(Statistics, SelectionGivesTheSortedOrderStatistics) {
       }
     }
     FreeBlock(order);
+  }
+}
+
+// Over all cases, sum, mean and the counts come from one pass that skips non-finite values;
+// bit for bit they are what the missing-value mask and the masked kernels give.
+TEST_F(Statistics, OnePassCountsEqualTheMaskedKernels) {
+  std::mt19937 random(11);
+  const double specials[] = {MissingValue, PlusInfinity, MinusInfinity, -0.0, 0.0};
+  for (int trial = 0; trial < 50; ++trial) {
+    const int32_t n = static_cast<int32_t>(random() % 100);
+    std::vector<double> x(static_cast<size_t>(n));
+    for (double& v : x) {
+      v = random() % 5 == 0 ? specials[random() % 5]
+                            : std::ldexp(static_cast<double>(random()), -static_cast<int>(random() % 40));
+      if (random() % 2 == 0) v = -v;
+    }
+    OwnedValue values(Numbers(x));
+    const BlockId block = GetCellFcdr(values.id());
+    BlockId mask = kNoBlock;
+    ASSERT_TRUE(NewBlockOfBytes(n, &mask));
+    ASSERT_TRUE(ZeroBytesInBlock(mask, n));
+    ASSERT_TRUE(MarkMissingInMaskBlock(block, mask, n));
+    int32_t m = 0;
+    double sum = 0;
+    double mean = 0;
+    ASSERT_TRUE(CountIncludedCases(mask, n, &m));
+    ASSERT_TRUE(MaskedSumInBlocks(block, mask, n, &sum));
+    ASSERT_TRUE(MaskedMeanInBlocks(block, mask, n, m, &mean));
+    const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+    EXPECT_EQ(bits(Statistic(values.id(), 28)), bits(sum)) << trial;
+    EXPECT_EQ(bits(Statistic(values.id(), 29)), bits(mean)) << trial;
+    EXPECT_EQ(Statistic(values.id(), 32), m) << trial;
+    EXPECT_EQ(Statistic(values.id(), 33), n - m) << trial;
+    FreeBlock(mask);
   }
 }
 
