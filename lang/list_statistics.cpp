@@ -34,25 +34,30 @@ bool RefuseSize() {
   return false;
 }
 
-// The ids of a list's elements; false silently for a value that is not a KindCellList.
-bool ReadListIds(CellId list, std::vector<CellId>* ids) {
-  BlockId block = kNoBlock;
-  int32_t count = 0;
-  if (!GetListCell(list, &block, &count)) return false;
-  if (count < 0 || (count > 0 && (!CheckBlockId(block) || BlockLongCount(block) < count))) {
-    return RefuseBadArgument();
-  }
+// The first count elements of a block into the vector (resized to them).
+template <typename Element>
+bool CopyBlockElements(BlockId block, size_t count, std::vector<Element>* out) {
   try {
-    ids->resize(static_cast<size_t>(count));
+    out->resize(count);
   } catch (const std::bad_alloc&) {
     return RefuseSize();
   }
   if (count == 0) return true;
   LockedBlock locked(block, LockedBlock::Access::Read);
   if (!locked.ok()) return false;
-  const std::span<const int32_t> stored = ElementsOf<const int32_t>(locked.bytes());
-  std::copy_n(stored.begin(), count, ids->begin());
+  const std::span<const Element> stored = ElementsOf<const Element>(locked.bytes());
+  if (stored.size() < count) return RefuseBadArgument();
+  std::copy_n(stored.begin(), count, out->begin());
   return true;
+}
+
+// The ids of a list's elements; false silently for a value that is not a KindCellList.
+bool ReadListIds(CellId list, std::vector<CellId>* ids) {
+  BlockId block = kNoBlock;
+  int32_t count = 0;
+  if (!GetListCell(list, &block, &count)) return false;
+  if (count < 0) return RefuseBadArgument();
+  return CopyBlockElements(block, static_cast<size_t>(count), ids);
 }
 
 // Each item of the list a number or code column of n cases.
@@ -105,17 +110,7 @@ bool ReadParameters(CellId vector, size_t k, std::vector<double>* out) {
   int32_t count = 0;
   if (!ReadStrictVector(vector, ElementType::Double, &block, &count)) return false;
   if (static_cast<size_t>(count) != k) return RefuseBadArgument();
-  try {
-    out->resize(k);
-  } catch (const std::bad_alloc&) {
-    return RefuseSize();
-  }
-  if (k == 0) return true;
-  LockedBlock locked(block, LockedBlock::Access::Read);
-  if (!locked.ok()) return false;
-  const std::span<const double> stored = ElementsOf<const double>(locked.bytes());
-  std::copy_n(stored.begin(), k, out->begin());
-  return true;
+  return CopyBlockElements(block, k, out);
 }
 
 // A new number vector of count entries filled by fill(entries); released when fill fails.
@@ -194,21 +189,29 @@ bool WeightedCrossProduct(const Column& x, const Column& y, double meanX, double
                                              &meanY, out);
 }
 
-// The packed entries (i, j), j <= i, of k items: entry(i, j, &value) for each in order.
-template <typename Entry>
-bool FillPacked(std::span<double> packed, size_t k, Entry entry) {
-  size_t at = 0;
-  for (size_t i = 0; i < k; ++i) {
-    for (size_t j = 0; j <= i; ++j, ++at) {
-      if (!entry(i, j, &packed[at])) return false;
-    }
-  }
-  return true;
-}
-
 bool PackedCount(size_t k, int32_t* count) {
   if (k > static_cast<size_t>(kMaxPackedItems)) return RefuseSize();
   return TriangularCount(static_cast<int32_t>(k), count);
+}
+
+// A new packed matrix of k items, entry(i, j, &value) for each (i, j), j <= i, in order; a
+// false entry fails the call.
+template <typename Entry>
+bool NewPackedMatrix(size_t k, Entry entry, CellId* out) {
+  int32_t count = 0;
+  if (!PackedCount(k, &count)) return false;
+  return NewFilledNumberVector(
+      count,
+      [&](std::span<double> packed) {
+        size_t at = 0;
+        for (size_t i = 0; i < k; ++i) {
+          for (size_t j = 0; j <= i; ++j, ++at) {
+            if (!entry(i, j, &packed[at])) return false;
+          }
+        }
+        return true;
+      },
+      out);
 }
 
 }  // namespace
@@ -368,22 +371,18 @@ bool WeightedCrossMatrixOfLists(CellId first, CellId second, double divisor, Cel
 bool PairwiseMatrixOfList(CellId list, int32_t divisor, CellId mask, CellId means, CellId* out) {
   ListData data;
   std::vector<double> mean;
-  int32_t count = 0;
-  if (!ReadListData(list, mask, &data) || !ReadParameters(means, data.columns.size(), &mean) ||
-      !PackedCount(data.columns.size(), &count)) {
+  if (!ReadListData(list, mask, &data) || !ReadParameters(means, data.columns.size(), &mean)) {
     return false;
   }
-  return NewFilledNumberVector(
-      count,
-      [&](std::span<double> packed) {
-        return FillPacked(packed, data.columns.size(), [&](size_t i, size_t j, double* entry) {
-          if (PollErrorPending() ||
-              !CrossProduct(data.columns[j], data.columns[i], mean[j], mean[i], data.mask,
-                            data.n, divisor, entry)) {
-            *entry = MissingValue;
-          }
-          return true;
-        });
+  return NewPackedMatrix(
+      data.columns.size(),
+      [&](size_t i, size_t j, double* entry) {
+        if (PollErrorPending() ||
+            !CrossProduct(data.columns[j], data.columns[i], mean[j], mean[i], data.mask, data.n,
+                          divisor, entry)) {
+          *entry = MissingValue;
+        }
+        return true;
       },
       out);
 }
@@ -393,28 +392,24 @@ bool CorrelationMatrixOfList(CellId list, int32_t divisor, CellId mask, CellId m
   ListData data;
   std::vector<double> mean;
   std::vector<double> scale;
-  int32_t count = 0;
   if (!ReadListData(list, mask, &data) || !ReadParameters(means, data.columns.size(), &mean) ||
-      !ReadParameters(scales, data.columns.size(), &scale) ||
-      !PackedCount(data.columns.size(), &count)) {
+      !ReadParameters(scales, data.columns.size(), &scale)) {
     return false;
   }
-  return NewFilledNumberVector(
-      count,
-      [&](std::span<double> packed) {
-        return FillPacked(packed, data.columns.size(), [&](size_t i, size_t j, double* entry) {
-          if (PollErrorPending()) return false;
-          if (i == j) {
-            *entry = scale[i] == 0 ? 0.0 : 1.0;
-            return true;
-          }
-          if (!CrossProduct(data.columns[j], data.columns[i], mean[j], mean[i], data.mask,
-                            data.n, divisor, entry)) {
-            return false;
-          }
-          *entry = *entry * (scale[i] * scale[j]);
+  return NewPackedMatrix(
+      data.columns.size(),
+      [&](size_t i, size_t j, double* entry) {
+        if (PollErrorPending()) return false;
+        if (i == j) {
+          *entry = scale[i] == 0 ? 0.0 : 1.0;
           return true;
-        });
+        }
+        if (!CrossProduct(data.columns[j], data.columns[i], mean[j], mean[i], data.mask, data.n,
+                          divisor, entry)) {
+          return false;
+        }
+        *entry = *entry * (scale[i] * scale[j]);
+        return true;
       },
       out);
 }
@@ -425,24 +420,20 @@ bool WeightedPairwiseMatrixOfList(CellId list, double divisor, CellId mask, Cell
   std::vector<double> mean;
   std::vector<double> scale;
   BlockId w = kNoBlock;
-  int32_t count = 0;
   if (!ReadListData(list, mask, &data) || !ReadParameters(means, data.columns.size(), &mean) ||
-      !ReadParameters(scales, data.columns.size(), &scale) || !ReadWeights(weights, data.n, &w) ||
-      !PackedCount(data.columns.size(), &count)) {
+      !ReadParameters(scales, data.columns.size(), &scale) || !ReadWeights(weights, data.n, &w)) {
     return false;
   }
-  return NewFilledNumberVector(
-      count,
-      [&](std::span<double> packed) {
-        return FillPacked(packed, data.columns.size(), [&](size_t i, size_t j, double* entry) {
-          if (PollErrorPending() ||
-              !WeightedCrossProduct(data.columns[j], data.columns[i], mean[j], mean[i],
-                                    data.mask, w, data.n, divisor, entry)) {
-            return false;
-          }
-          *entry = *entry * scale[i] * scale[j];
-          return true;
-        });
+  return NewPackedMatrix(
+      data.columns.size(),
+      [&](size_t i, size_t j, double* entry) {
+        if (PollErrorPending() ||
+            !WeightedCrossProduct(data.columns[j], data.columns[i], mean[j], mean[i], data.mask,
+                                  w, data.n, divisor, entry)) {
+          return false;
+        }
+        *entry = *entry * scale[i] * scale[j];
+        return true;
       },
       out);
 }

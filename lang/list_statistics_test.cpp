@@ -16,6 +16,7 @@
 #include "store/cell_constructors.h"
 #include "testing/block_fixtures.h"
 #include "testing/object_store.h"
+#include "testing/value_fixtures.h"
 
 namespace korvel {
 namespace {
@@ -29,49 +30,27 @@ struct ListColumn {
 
 #include "lang/list_statistic_reference.inc"
 
+using fixtures::BooleansOf;
+using fixtures::ListOf;
 using fixtures::MakeBlock;
+using fixtures::NumbersOf;
 using fixtures::ReadBlock;
-
-CellId Numbers(const std::vector<double>& values) {
-  CellId cell = kNoCell;
-  EXPECT_TRUE(NewNumberVectorCell(MakeBlock(values), static_cast<int32_t>(values.size()), &cell));
-  return cell;
-}
-
-CellId Codes(const std::vector<int8_t>& codes) {
-  CellId cell = kNoCell;
-  EXPECT_TRUE(NewTypedVectorCell(ElementType::SignedByte, MakeBlock(codes),
-                                 static_cast<int32_t>(codes.size()), &cell));
-  return cell;
-}
-
-CellId Mask(const std::vector<uint8_t>& bytes) {
-  CellId cell = kNoCell;
-  EXPECT_TRUE(NewBooleanVectorCell(MakeBlock(bytes), static_cast<int32_t>(bytes.size()), &cell));
-  return cell;
-}
-
-// A list that takes the cells.
-CellId List(const std::vector<CellId>& items) {
-  CellId cell = kNoCell;
-  EXPECT_TRUE(NewListCell(MakeBlock(items), static_cast<int32_t>(items.size()), &cell));
-  return cell;
-}
+using fixtures::TypedVectorOf;
 
 CellId ColumnCell(const ListColumn& column) {
-  if (!column.code) return Numbers(std::vector<double>(column.values, column.values + kCases));
+  if (!column.code) return NumbersOf(std::vector<double>(column.values, column.values + kCases));
   std::vector<int8_t> codes;
   for (double v : column.values) codes.push_back(static_cast<int8_t>(v));
-  return Codes(codes);
+  return TypedVectorOf(ElementType::SignedByte, codes);
 }
 
 template <size_t K>
-CellId ListOf(const ListColumn (&columns)[K], bool numbersOnly = false) {
+CellId ListOfColumns(const ListColumn (&columns)[K], bool numbersOnly = false) {
   std::vector<CellId> items;
   for (const ListColumn& column : columns) {
     if (!numbersOnly || !column.code) items.push_back(ColumnCell(column));
   }
-  return List(items);
+  return ListOf(items);
 }
 
 std::vector<double> Elements(CellId cell) {
@@ -102,10 +81,10 @@ using ListStatistics = ObjectStoreTest;
 
 // The whole chain an analysis runs, each step against NumPy's masked results.
 TEST_F(ListStatistics, MatricesAgreeWithNumPy) {
-  OwnedValue first(ListOf(kFirstList));
-  OwnedValue second(ListOf(kSecondList));
-  OwnedValue mask(Mask(std::vector<uint8_t>(std::begin(kMask), std::end(kMask))));
-  OwnedValue weights(Numbers(std::vector<double>(std::begin(kWeights), std::end(kWeights))));
+  OwnedValue first(ListOfColumns(kFirstList));
+  OwnedValue second(ListOfColumns(kSecondList));
+  OwnedValue mask(BooleansOf(std::vector<uint8_t>(std::begin(kMask), std::end(kMask))));
+  OwnedValue weights(NumbersOf(std::vector<double>(std::begin(kWeights), std::end(kWeights))));
   int32_t m = 0;
   ASSERT_TRUE(IncludedCaseCountOfValue(mask.id(), &m));
   EXPECT_EQ(m, static_cast<int32_t>(std::size(kIncludedCases)));
@@ -134,12 +113,12 @@ TEST_F(ListStatistics, MatricesAgreeWithNumPy) {
   ExpectClose(wroots0.id(), kFirstWeightedRoots, "weighted roots");
   ExpectClose(wroots1.id(), kSecondWeightedRoots, "second weighted roots");
 
-  OwnedValue scales0(Numbers(Reciprocals(roots0.id())));
-  OwnedValue scales1(Numbers(Reciprocals(roots1.id())));
-  OwnedValue wscales0(Numbers(Reciprocals(wroots0.id())));
-  OwnedValue wscales1(Numbers(Reciprocals(wroots1.id())));
-  OwnedValue ones0(Numbers(std::vector<double>(std::size(kFirstList), 1.0)));
-  OwnedValue ones1(Numbers(std::vector<double>(std::size(kSecondList), 1.0)));
+  OwnedValue scales0(NumbersOf(Reciprocals(roots0.id())));
+  OwnedValue scales1(NumbersOf(Reciprocals(roots1.id())));
+  OwnedValue wscales0(NumbersOf(Reciprocals(wroots0.id())));
+  OwnedValue wscales1(NumbersOf(Reciprocals(wroots1.id())));
+  OwnedValue ones0(NumbersOf(std::vector<double>(std::size(kFirstList), 1.0)));
+  OwnedValue ones1(NumbersOf(std::vector<double>(std::size(kSecondList), 1.0)));
 
   OwnedValue matrix;
   ASSERT_TRUE(CrossMatrixOfLists(first.id(), second.id(), m, mask.id(), means0.id(), means1.id(),
@@ -161,7 +140,7 @@ TEST_F(ListStatistics, MatricesAgreeWithNumPy) {
                                            weights.id(), wscales0.id(), matrix.out()));
   ExpectClose(matrix.id(), kPackedWeightedCorrelations, "weighted correlations");
 
-  OwnedValue numbers(ListOf(kFirstList, true));
+  OwnedValue numbers(ListOfColumns(kFirstList, true));
   OwnedValue ranks;
   ASSERT_TRUE(ApplyToEachListItem(numbers.id(), mask.id(), 3, kCases, m, ranks.out()));
   std::vector<double> allRanks;
@@ -171,7 +150,7 @@ TEST_F(ListStatistics, MatricesAgreeWithNumPy) {
     const std::vector<double> r = Elements(item);
     allRanks.insert(allRanks.end(), r.begin(), r.end());
   }
-  OwnedValue rankCell(Numbers(allRanks));
+  OwnedValue rankCell(NumbersOf(allRanks));
   ExpectClose(rankCell.id(), kNumberColumnRanks, "ranks");
 
   OwnedValue included;
@@ -182,10 +161,10 @@ TEST_F(ListStatistics, MatricesAgreeWithNumPy) {
 
 TEST_F(ListStatistics, PackedOrderAndConstantItems) {
   // Items 0, 1, 2 with item 1 constant: its scale is 0 and so its diagonal.
-  OwnedValue list(List({Numbers({1, 2, 4}), Numbers({5, 5, 5}), Numbers({3, 1, 2})}));
-  OwnedValue mask(Mask({0, 0, 0}));
-  OwnedValue means(Numbers({7.0 / 3, 5, 2}));
-  OwnedValue scales(Numbers({1, 0, 1}));
+  OwnedValue list(ListOf({NumbersOf({1, 2, 4}), NumbersOf({5, 5, 5}), NumbersOf({3, 1, 2})}));
+  OwnedValue mask(BooleansOf({0, 0, 0}));
+  OwnedValue means(NumbersOf({7.0 / 3, 5, 2}));
+  OwnedValue scales(NumbersOf({1, 0, 1}));
   OwnedValue matrix;
   ASSERT_TRUE(PairwiseMatrixOfList(list.id(), 3, mask.id(), means.id(), matrix.out()));
   // (0,0), (1,0), (1,1), (2,0), (2,1), (2,2), worked out by hand.
@@ -208,17 +187,17 @@ TEST_F(ListStatistics, PackedOrderAndConstantItems) {
 // A code column and a number column give the signed deviation sum with the number column
 // first, whichever order they come in.
 TEST_F(ListStatistics, CodeAndNumberColumnsInEitherOrder) {
-  OwnedValue x(Numbers({1, 4, 2, 5}));
-  OwnedValue s(Codes({1, -1, 0, 1}));
+  OwnedValue x(NumbersOf({1, 4, 2, 5}));
+  OwnedValue s(TypedVectorOf<int8_t>(ElementType::SignedByte, {1, -1, 0, 1}));
   RetainCell(x.id());
   RetainCell(s.id());
-  OwnedValue numberFirst(List({x.id(), s.id()}));
+  OwnedValue numberFirst(ListOf({x.id(), s.id()}));
   RetainCell(x.id());
   RetainCell(s.id());
-  OwnedValue codeFirst(List({s.id(), x.id()}));
-  OwnedValue mask(Mask({0, 0, 0, 0}));
-  OwnedValue means(Numbers({3, 0.25}));
-  OwnedValue swapped(Numbers({0.25, 3}));
+  OwnedValue codeFirst(ListOf({s.id(), x.id()}));
+  OwnedValue mask(BooleansOf({0, 0, 0, 0}));
+  OwnedValue means(NumbersOf({3, 0.25}));
+  OwnedValue swapped(NumbersOf({0.25, 3}));
   OwnedValue a;
   OwnedValue b;
   ASSERT_TRUE(PairwiseMatrixOfList(numberFirst.id(), 4, mask.id(), means.id(), a.out()));
@@ -232,11 +211,11 @@ TEST_F(ListStatistics, CodeAndNumberColumnsInEitherOrder) {
 }
 
 TEST_F(ListStatistics, CountsAreCheckedFirst) {
-  OwnedValue list(List({Numbers({1, 2, 3}), Numbers({4, 5, 6})}));
-  OwnedValue mask(Mask({0, 1, 0}));
-  OwnedValue shortMask(Mask({0, 0}));
-  OwnedValue threeMeans(Numbers({1, 2, 3}));
-  OwnedValue twoMeans(Numbers({2, 5}));
+  OwnedValue list(ListOf({NumbersOf({1, 2, 3}), NumbersOf({4, 5, 6})}));
+  OwnedValue mask(BooleansOf({0, 1, 0}));
+  OwnedValue shortMask(BooleansOf({0, 0}));
+  OwnedValue threeMeans(NumbersOf({1, 2, 3}));
+  OwnedValue twoMeans(NumbersOf({2, 5}));
   OwnedValue result;
   struct Case {
     const char* what;
@@ -271,7 +250,7 @@ TEST_F(ListStatistics, CountsAreCheckedFirst) {
   // An item of integers is of a kind the statistics cannot take.
   CellId longs = kNoCell;
   ASSERT_TRUE(NewLongVectorCell(MakeBlock(std::vector<int32_t>{1, 2, 3}), 3, &longs));
-  OwnedValue withLongs(List({longs}));
+  OwnedValue withLongs(ListOf({longs}));
   EXPECT_FALSE(ReduceEachListVector(withLongs.id(), mask.id(), 2, result.out()));
   EXPECT_EQ(GetErrorState().errorCode, kUnknownOperandKindError);
   ClearError();
@@ -283,10 +262,10 @@ TEST_F(ListStatistics, CountsAreCheckedFirst) {
 // One failure stops a whole computation: while an error or a cancel is pending, the lists
 // and masks cannot be read.
 TEST_F(ListStatistics, APendingCancelStopsEveryListStatistic) {
-  OwnedValue list(List({Numbers({1, 2}), Numbers({3, 5})}));
-  OwnedValue mask(Mask({0, 0}));
-  OwnedValue means(Numbers({1.5, 4}));
-  OwnedValue scales(Numbers({1, 1}));
+  OwnedValue list(ListOf({NumbersOf({1, 2}), NumbersOf({3, 5})}));
+  OwnedValue mask(BooleansOf({0, 0}));
+  OwnedValue means(NumbersOf({1.5, 4}));
+  OwnedValue scales(NumbersOf({1, 1}));
   OwnedValue result;
   PostUserCancel();
   EXPECT_FALSE(PairwiseMatrixOfList(list.id(), 2, mask.id(), means.id(), result.out()));
@@ -322,9 +301,9 @@ TEST_F(ListStatistics, VectorBuilders) {
   ASSERT_TRUE(LongVectorFilled(-4, 2, filled.out()));
   EXPECT_EQ(ReadBlock<int32_t>(GetCellFcdr(filled.id())), (std::vector<int32_t>{-4, -4}));
 
-  OwnedValue a(Numbers({1, 2, 3}));
-  OwnedValue b(Numbers({4, 5, 6}));
-  OwnedValue shorter(Numbers({1, 2}));
+  OwnedValue a(NumbersOf({1, 2, 3}));
+  OwnedValue b(NumbersOf({4, 5, 6}));
+  OwnedValue shorter(NumbersOf({1, 2}));
   OwnedValue combined;
   ASSERT_TRUE(CombineNumberVectors(kMultiplyOperation, a.id(), b.id(), combined.out()));
   EXPECT_EQ(Elements(combined.id()), (std::vector<double>{4, 10, 18}));
@@ -333,14 +312,14 @@ TEST_F(ListStatistics, VectorBuilders) {
 
   RetainCell(a.id());
   RetainCell(shorter.id());
-  OwnedValue list(List({a.id(), shorter.id()}));
+  OwnedValue list(ListOf({a.id(), shorter.id()}));
   OwnedValue joined;
   ASSERT_TRUE(ConcatenateListVectors(list.id(), 5, joined.out()));
   EXPECT_EQ(Elements(joined.id()), (std::vector<double>{1, 2, 3, 1, 2}));
 }
 
 TEST_F(ListStatistics, CaseMasksAndIndexLists) {
-  OwnedValue mask(Mask({0, 1, 0}));
+  OwnedValue mask(BooleansOf({0, 1, 0}));
   OwnedValue indices;
   ASSERT_TRUE(IncludedCaseIndices(mask.id(), 2, indices.out()));
   EXPECT_EQ(ReadBlock<int32_t>(GetCellFcdr(indices.id())), (std::vector<int32_t>{0, 2}));
@@ -348,7 +327,7 @@ TEST_F(ListStatistics, CaseMasksAndIndexLists) {
   ASSERT_TRUE(SumOfIndexVector(indices.id(), &sum));
   EXPECT_EQ(sum, 2);
 
-  OwnedValue masks(List({Mask({0, 1, 0}), Mask({1, 1, 0, 0})}));
+  OwnedValue masks(ListOf({BooleansOf({0, 1, 0}), BooleansOf({1, 1, 0, 0})}));
   OwnedValue counts;
   ASSERT_TRUE(IncludedCaseCountOfEachItem(masks.id(), counts.out()));
   EXPECT_EQ(ReadBlock<int32_t>(GetCellFcdr(counts.id())), (std::vector<int32_t>{2, 2}));

@@ -13,6 +13,7 @@
 #include "store/cell_constructors.h"
 #include "testing/block_fixtures.h"
 #include "testing/object_store.h"
+#include "testing/value_fixtures.h"
 
 namespace korvel {
 namespace {
@@ -37,10 +38,7 @@ struct StatisticRow {
 #include "lang/statistic_reference.inc"
 
 CellId NumbersOf(const double* values, int32_t count) {
-  CellId cell = kNoCell;
-  EXPECT_TRUE(NewNumberVectorCell(
-      fixtures::MakeBlock(std::vector<double>(values, values + count)), count, &cell));
-  return cell;
+  return fixtures::NumbersOf(std::vector<double>(values, values + count));
 }
 
 using StatisticReference = ObjectStoreTest;

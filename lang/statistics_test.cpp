@@ -20,19 +20,15 @@
 #include "testing/block_fixtures.h"
 #include "testing/counted_text.h"
 #include "testing/object_store.h"
+#include "testing/value_fixtures.h"
 
 namespace korvel {
 namespace {
 
 using fixtures::MakeBlock;
+using fixtures::NumbersOf;
 
 using Statistics = ObjectStoreTest;
-
-CellId Numbers(const std::vector<double>& values) {
-  CellId cell = kNoCell;
-  EXPECT_TRUE(NewNumberVectorCell(MakeBlock(values), static_cast<int32_t>(values.size()), &cell));
-  return cell;
-}
 
 double Statistic(CellId value, BuiltinFunctionNumber function) {
   OwnedValue result;
@@ -41,7 +37,7 @@ double Statistic(CellId value, BuiltinFunctionNumber function) {
 }
 
 TEST_F(Statistics, SumOfSquaresIsAboutZero) {
-  OwnedValue values(Numbers({1, 2, 3}));
+  OwnedValue values(NumbersOf({1, 2, 3}));
   EXPECT_EQ(Statistic(values.id(), 31), 14);
   EXPECT_DOUBLE_EQ(Statistic(values.id(), 54), std::sqrt(1.0 / 3));
   EXPECT_EQ(Statistic(values.id(), 35), 1);
@@ -54,7 +50,7 @@ TEST_F(Statistics, ConditionsAndValuesOfOtherKinds) {
   EXPECT_EQ(Statistic(texts, 28), 3);
   EXPECT_EQ(Statistic(texts, 33), 1);
   // A boolean condition of another count fails without an error.
-  OwnedValue values(Numbers({1, 2}));
+  OwnedValue values(NumbersOf({1, 2}));
   CellId condition = kNoCell;
   ASSERT_TRUE(NewBooleanVectorCell(MakeBlock(std::vector<uint8_t>{1, 0, 1}), 3, &condition));
   OwnedValue result;
@@ -72,7 +68,7 @@ TEST_F(Statistics, ConditionsAndValuesOfOtherKinds) {
 
 // Levels, the percentile family and the analyses' results need more than a vector.
 TEST_F(Statistics, StatisticsThatNeedAWindowFailSilently) {
-  OwnedValue values(Numbers({1, 2, 3}));
+  OwnedValue values(NumbersOf({1, 2, 3}));
   OwnedValue result;
   for (const int function : {112, 211, 215, 238, 251, 255, 280, 306, 0, 51}) {
     const auto number = static_cast<BuiltinFunctionNumber>(function);
@@ -139,7 +135,7 @@ TEST_F(Statistics, OnePassCountsEqualTheMaskedKernels) {
                             : std::ldexp(static_cast<double>(random()), -static_cast<int>(random() % 40));
       if (random() % 2 == 0) v = -v;
     }
-    OwnedValue values(Numbers(x));
+    OwnedValue values(NumbersOf(x));
     const BlockId block = GetCellFcdr(values.id());
     BlockId mask = kNoBlock;
     ASSERT_TRUE(NewBlockOfBytes(n, &mask));

@@ -63,6 +63,35 @@ bool TypedVectorAs(CellId value, const TypedVectorView& view, ElementType type, 
   return ConvertTypedVector(value, type, view.elementType(), out);
 }
 
+// A typed vector of an accepted element type as the type, or a scalar of an element-type
+// kind as a one-element vector of its reading (its number, integer or truth); 726 for
+// anything else.
+bool VectorOrScalarAs(CellId value, CellKind kind, ElementType type,
+                      bool (*accepts)(int32_t elementType), CellId* out) {
+  if (kind == KindTypedVector) {
+    TypedVectorView view;
+    ViewTypedVector(value, &view);
+    if (!accepts(view.type)) return RefuseKind();
+    return TypedVectorAs(value, view, type, out);
+  }
+  if (!IsElementTypeKind(kind)) return RefuseKind();
+  switch (type) {
+    case ElementType::Double: {
+      double x = 0.0;
+      ValueAsNumber(value, &x);
+      return OneElementVector(type, &x, out);
+    }
+    case ElementType::Long: {
+      const int32_t x = ValueAsInteger(value);
+      return OneElementVector(type, &x, out);
+    }
+    default: {
+      const uint8_t truth = ValueIsTrue(value) ? 1 : 0;
+      return OneElementVector(type, &truth, out);
+    }
+  }
+}
+
 // The typed vector's block and count after a coercion; false, releasing it, when the vector
 // has no block.
 bool VectorParts(CellId vector, CellId* out, BlockId* block, int32_t* count) {
@@ -135,6 +164,17 @@ bool TypedVectorToTextCell(CellId value, CellId* out) {
 
 }  // namespace
 
+bool IsTruthElementType(int32_t elementType) {
+  switch (static_cast<ElementType>(elementType)) {
+    case ElementType::Boolean:
+    case ElementType::Double:
+    case ElementType::UnsignedByte:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool TextVectorToNumbers(const TextVector& vector, CellId* out) {
   LockedTextVector text(vector, LockedBlock::Access::Read, LockedTextVector::Check::Full);
   if (!text.ok()) return false;
@@ -160,16 +200,7 @@ bool ToNumberVector(CellId value, CellId* out) {
                                           GetCellThird(value)},
                                out);
   }
-  if (kind == KindTypedVector) {
-    TypedVectorView view;
-    ViewTypedVector(value, &view);
-    if (!IsKnownElementType(view.type)) return RefuseKind();
-    return TypedVectorAs(value, view, ElementType::Double, out);
-  }
-  if (!IsElementTypeKind(kind)) return RefuseKind();
-  double x = 0.0;
-  ValueAsNumber(value, &x);
-  return OneElementVector(ElementType::Double, &x, out);
+  return VectorOrScalarAs(value, kind, ElementType::Double, IsKnownElementType, out);
 }
 
 bool NumberVectorParts(CellId value, CellId* out, BlockId* block, int32_t* count) {
@@ -179,16 +210,8 @@ bool NumberVectorParts(CellId value, CellId* out, BlockId* block, int32_t* count
 
 bool ToLongVector(CellId value, CellId* out) {
   CellKind kind{};
-  if (!KindOfValue(value, &kind)) return false;
-  if (kind == KindTypedVector) {
-    TypedVectorView view;
-    ViewTypedVector(value, &view);
-    if (!IsKnownElementType(view.type)) return RefuseKind();
-    return TypedVectorAs(value, view, ElementType::Long, out);
-  }
-  if (!IsElementTypeKind(kind)) return RefuseKind();
-  const int32_t x = ValueAsInteger(value);
-  return OneElementVector(ElementType::Long, &x, out);
+  return KindOfValue(value, &kind) &&
+         VectorOrScalarAs(value, kind, ElementType::Long, IsKnownElementType, out);
 }
 
 bool IndexVectorParts(CellId value, CellId* out, BlockId* block, int32_t* count) {
@@ -227,21 +250,7 @@ bool ToBooleanVector(CellId value, CellId* out) {
     if (!ToNumberVector(value, numbers.out())) return false;
     return ConvertTypedVector(numbers.id(), ElementType::Boolean, ElementType::Double, out);
   }
-  if (kind == KindTypedVector) {
-    TypedVectorView view;
-    ViewTypedVector(value, &view);
-    switch (view.elementType()) {
-      case ElementType::Boolean:
-      case ElementType::Double:
-      case ElementType::UnsignedByte:
-        return TypedVectorAs(value, view, ElementType::Boolean, out);
-      default:
-        return RefuseKind();
-    }
-  }
-  if (!IsElementTypeKind(kind)) return RefuseKind();
-  const uint8_t truth = ValueIsTrue(value) ? 1 : 0;
-  return OneElementVector(ElementType::Boolean, &truth, out);
+  return VectorOrScalarAs(value, kind, ElementType::Boolean, IsTruthElementType, out);
 }
 
 bool BooleanVectorParts(CellId value, CellId* out, BlockId* block, int32_t* count) {

@@ -53,6 +53,8 @@ bool ToReferenceList(CellId value, CellKind elementKind, CellId* out);
 // Element type 11 from the items of anything ToTextVector takes.
 bool TextToNumberVector(CellId value, CellId* out);
 
+// Booleans, doubles and unsigned bytes: the element types whose vectors read as truth values.
+bool IsTruthElementType(int32_t elementType);
 // A new number vector of the items parsed with the decimal separator.
 bool TextVectorToNumbers(const TextVector& vector, CellId* out);
 

@@ -22,6 +22,7 @@
 #include "testing/block_fixtures.h"
 #include "testing/counted_text.h"
 #include "testing/object_store.h"
+#include "testing/value_fixtures.h"
 
 namespace korvel {
 namespace {
@@ -124,19 +125,6 @@ struct Made {
 CellId Scalar(CellKind kind, std::vector<uint8_t> payload) {
   CellId cell = kNoCell;
   EXPECT_TRUE(NewScalarCell(payload, kind, &cell));
-  return cell;
-}
-
-template <typename Element>
-CellId Vector(ElementType type, const std::vector<Element>& elements) {
-  BlockId block = kNoBlock;
-  CellId cell = kNoCell;
-  EXPECT_TRUE(NewTypedVector(type, static_cast<int32_t>(elements.size()), &block, &cell));
-  if (!elements.empty()) {
-    EXPECT_TRUE(WriteBlockBytes(std::span(reinterpret_cast<const uint8_t*>(elements.data()),
-                                          elements.size() * sizeof(Element)),
-                                block, 0, static_cast<int32_t>(elements.size() * sizeof(Element))));
-  }
   return cell;
 }
 
@@ -289,24 +277,24 @@ const std::vector<KindRow>& Rows() {
        {"726", "726", "false", "F", "false", "false", "false", "d{}", "726", "726", "false",
         "b{}", "=", "false", "false", "false", "d{}"}},
       {"doubles {1.5, missing}",
-       [] { return Just(Vector<double>(ElementType::Double, {1.5, MissingValue})); },
+       [] { return Just(fixtures::TypedVectorOf<double>(ElementType::Double, {1.5, MissingValue})); },
        {"1", "1", "1.5", "T", "1.5", "false", "false", "=", "l{1,-1}", "l{1,-1}", "u{1,255}",
         "b{1,1}", "t{1.5,\xa5}", "s:1.5", "false", "false", "d{1.5,nan}"}},
-      {"longs {-4, 5}", [] { return Just(Vector<int32_t>(ElementType::Long, {-4, 5})); },
+      {"longs {-4, 5}", [] { return Just(fixtures::TypedVectorOf<int32_t>(ElementType::Long, {-4, 5})); },
        {"-4", "4294967292", "-4", "726", "-4", "false", "false", "d{-4,5}", "=", "=", "u{252,5}",
         "726", "t{-4,5}", "s:-4", "false", "false", "d{-4,5}"}},
-      {"booleans {2, 0}", [] { return Just(Vector<uint8_t>(ElementType::Boolean, {2, 0})); },
+      {"booleans {2, 0}", [] { return Just(fixtures::TypedVectorOf<uint8_t>(ElementType::Boolean, {2, 0})); },
        {"1", "1", "1", "T", "1", "false", "false", "d{1,0}", "l{1,0}", "l{1,0}", "u{1,0}", "=",
         "t{1,0}", "s:1", "false", "false", "d{1,0}"}},
       {"signed codes {-1, 1}",
-       [] { return Just(Vector<int8_t>(ElementType::SignedByte, {-1, 1})); },
+       [] { return Just(fixtures::TypedVectorOf<int8_t>(ElementType::SignedByte, {-1, 1})); },
        {"-1", "4294967295", "-1", "726", "-1", "false", "false", "d{-1,1}", "l{-1,1}", "l{-1,1}",
         "u{255,1}", "726", "t{-1,1}", "s:-1", "false", "false", "d{-1,1}"}},
       {"unsigned 32-bit vector {4294967295}",
-       [] { return Just(Vector<uint32_t>(ElementType::UnsignedLong, {4294967295u})); },
+       [] { return Just(fixtures::TypedVectorOf<uint32_t>(ElementType::UnsignedLong, {4294967295u})); },
        {"-1", "4294967295", "4294967295", "726", "-1", "false", "false", "d{4294967295}", "l{-1}",
         "l{-1}", "u{255}", "726", "t{-1}", "s:-1", "false", "false", "d{-1}"}},
-      {"empty doubles", [] { return Just(Vector<double>(ElementType::Double, {})); },
+      {"empty doubles", [] { return Just(fixtures::TypedVectorOf<double>(ElementType::Double, {})); },
        {"-1", "4294967295", "false", "F", "false", "false", "false", "=", "l{}", "l{}", "u{}",
         "b{}", "t{}", "false", "r29[0]", "r34[0]", "d{}"}},
       {"8-bit second code 255", [] { return Just(Scalar(KindSignedByte, {0xFF})); },
@@ -329,7 +317,7 @@ const std::vector<KindRow>& Rows() {
         "726", "false", "false", "false", "false", "false"}},
       {"typed vector of unknown type 7",
        [] {
-         CellId cell = Vector<double>(ElementType::Double, {1});
+         CellId cell = fixtures::TypedVectorOf<double>(ElementType::Double, {1});
          SetCellThird(cell, 7);
          return Just(cell);
        },
@@ -337,7 +325,7 @@ const std::vector<KindRow>& Rows() {
         "false", "false", "false", "false", "false"}},
       {"damaged doubles: 5 counted in a block of 1",
        [] {
-         CellId cell = Vector<double>(ElementType::Double, {1});
+         CellId cell = fixtures::TypedVectorOf<double>(ElementType::Double, {1});
          SetCellFcar(cell, 5);
          return Just(cell);
        },

@@ -244,9 +244,7 @@ bool ValueIsTrue(CellId value) {
     case KindTypedVector: {
       TypedVectorView view;
       if (!ViewTypedVector(value, &view)) return false;
-      if (view.type != static_cast<int32_t>(ElementType::Boolean) &&
-          view.type != static_cast<int32_t>(ElementType::Double) &&
-          view.type != static_cast<int32_t>(ElementType::UnsignedByte)) {
+      if (!IsTruthElementType(view.type)) {
         PostError(kUnknownOperandKindError);
         return false;
       }
