@@ -19,6 +19,7 @@
 #include "foundation/shared_helpers.h"
 #include "foundation/string_lists.h"
 #include "foundation/task_levels.h"
+#include "lang/output_buffer.h"
 #include "numeric/random_generators.h"
 #include "platform/current_window.h"
 #include "platform/cursors.h"
@@ -80,6 +81,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetDamageFlags", ResetDamageFlags},
     // The block operations' argument set, beside the store whose blocks it names.
     ModuleReset{"ResetBlockArgs", ResetBlockArgs},
+    // The output buffer, beside the store whose block it names.
+    ModuleReset{"ResetOutputBuffer", ResetOutputBuffer},
     ModuleReset{"ResetSpecialCommand", ResetSpecialCommand},
     ModuleReset{"ResetInterpreterStacks", ResetInterpreterStacks},
     ModuleReset{"ResetEventQueueState", ResetEventQueueState},

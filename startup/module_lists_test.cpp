@@ -44,6 +44,8 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetBlockStoreState", 26},
       // Clean Datafile's damage flags, beside the block store whose validators set them.
       {"ResetDamageFlags", 26},       {"ResetBlockArgs", 26},
+      // The output buffer, beside the store whose block it names.
+      {"ResetOutputBuffer", 26},
       {"ResetPopupMenuState", 27},
       {"ResetSpecialCommand", 29},    {"ResetInterpreterStacks", 32},
       {"ResetEventQueueState", 33},   {"ResetDocumentState", 34},

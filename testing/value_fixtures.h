@@ -1,0 +1,39 @@
+#pragma once
+// Value cells written as C++ values in tests: typed vectors, masks and lists. Each expects
+// success and hands back the one reference the test owns.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "store/cell_constructors.h"
+#include "testing/block_fixtures.h"
+
+namespace korvel::fixtures {
+
+template <typename Element>
+CellId TypedVectorOf(ElementType type, const std::vector<Element>& elements) {
+  CellId cell = kNoCell;
+  EXPECT_TRUE(NewTypedVectorCell(type, MakeBlock(elements), static_cast<int32_t>(elements.size()),
+                                 &cell));
+  return cell;
+}
+
+inline CellId NumbersOf(const std::vector<double>& values) {
+  return TypedVectorOf(ElementType::Double, values);
+}
+
+// A boolean vector: as a mask, 0 for a case that takes part.
+inline CellId BooleansOf(const std::vector<uint8_t>& bytes) {
+  return TypedVectorOf(ElementType::Boolean, bytes);
+}
+
+// A KindCellList that takes the references of its items.
+inline CellId ListOf(const std::vector<CellId>& items) {
+  CellId cell = kNoCell;
+  EXPECT_TRUE(NewListCell(MakeBlock(items), static_cast<int32_t>(items.size()), &cell));
+  return cell;
+}
+
+}  // namespace korvel::fixtures
