@@ -17,8 +17,9 @@
 #include <vector>
 
 #include "bench/bench_scale.h"
+#include "bench/object_store_for_bench.h"
 #include "foundation/memory_areas.h"
-#include "foundation/module_lists.h"
+#include "startup/module_lists.h"
 #include "foundation/scratch_file.h"
 #include "lang/list_statistics.h"
 #include "lang/statistics.h"
@@ -38,13 +39,7 @@ namespace {
 constexpr int kItems = 20;
 
 // A document's object store as the program starts it, the block operation table included.
-bool StartStore() {
-  os::UseBackend(os::MakeHeadlessBackend());
-  ResetModuleStates();
-  return ClearCapabilityFlags() && CreateAreaArena() && InitRuntimeServices() &&
-         CreateScratchFile() && NewEmptyBlockStore() && NewCellSpace() && NewPropertyTable() &&
-         NewLinkTable();
-}
+bool StartStore() { return NewObjectStoreForBench(); }
 
 // A number vector cell holding the values; -1 when it cannot be made.
 CellId NumberVector(const std::vector<double>& values) {
