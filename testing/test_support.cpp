@@ -11,6 +11,7 @@
 #include "os/backend.h"
 #include "os/headless/headless.h"
 #include "os/system.h"
+#include "platform/shell_state.h"
 
 namespace korvel {
 
@@ -35,6 +36,8 @@ void ResetAllModulesForTest() {
   ResetHandleTable();
   os::UseBackend(os::MakeHeadlessBackend());
   ResetModuleStates();
+  // The program's arguments outlive the module resets, as ProgramEntry keeps them.
+  MutableShellState().commandLine.clear();
   ClearCapabilityFlags();
   CreateAreaArena();
   InitRuntimeServices();
