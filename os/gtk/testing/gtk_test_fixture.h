@@ -16,6 +16,10 @@
 namespace korvel::os {
 
 class GtkBackendTest : public testing::Test {
+ public:
+  // What the server shows of the client area, for callbacks that run inside a dialog's loop.
+  bool ReadClientAreaForTest(Surface* out) { return ReadClientArea(out); }
+
  protected:
   void SetUp() override;
   void TearDown() override;
