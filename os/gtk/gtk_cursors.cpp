@@ -1,25 +1,12 @@
-// Cursors from the program's AND and XOR planes. X cursors have no inverting pixels, so those
-// show black; the picture is 32-bit with alpha, which every server takes.
+// Cursors from the program's AND and XOR planes, as 32-bit pictures with alpha.
 
 #include <cerrno>
+#include <cstring>
 
+#include "os/gtk/cursor_image.h"
 #include "os/gtk/gtk_backend.h"
 
 namespace korvel::os {
-
-namespace {
-
-constexpr int kCursorSize = 32;
-constexpr uint32_t kTransparent = 0x00000000;
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-
-uint32_t CursorPixel(bool andBit, bool xorBit) {
-  if (andBit) return xorBit ? kBlack : kTransparent;
-  return xorBit ? kWhite : kBlack;
-}
-
-}  // namespace
 
 CursorHandle GtkBackend::MakeCursorFromPlanes(const CursorPlanes& planes) {
   if (planes.hotH < 0 || planes.hotH >= kCursorSize || planes.hotV < 0 ||
@@ -36,13 +23,10 @@ CursorHandle GtkBackend::MakeCursorFromPlanes(const CursorPlanes& planes) {
   cairo_surface_flush(image);
   unsigned char* data = cairo_image_surface_get_data(image);
   const int stride = cairo_image_surface_get_stride(image);
+  const auto pixels = CursorImage(planes);
   for (int row = 0; row < kCursorSize; ++row) {
-    auto* line = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(row) * stride);
-    for (int column = 0; column < kCursorSize; ++column) {
-      const int bit = 31 - column;
-      line[column] = CursorPixel(((planes.andPlane[row] >> bit) & 1) != 0,
-                                 ((planes.xorPlane[row] >> bit) & 1) != 0);
-    }
+    std::memcpy(data + static_cast<ptrdiff_t>(row) * stride, &pixels[static_cast<size_t>(row * kCursorSize)],
+                kCursorSize * sizeof(uint32_t));
   }
   cairo_surface_mark_dirty(image);
   GdkCursor* cursor =

@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <vector>
 
@@ -159,6 +160,21 @@ bool XClient::IsWindowViewable(unsigned long window) {
   XWindowAttributes attributes{};
   return XGetWindowAttributes(display_, window, &attributes) != 0 &&
          attributes.map_state == IsViewable;
+}
+
+bool XClient::ShownCursor(CursorShown* out) {
+  XFixesCursorImage* image = XFixesGetCursorImage(display_);
+  if (image == nullptr) return false;
+  out->width = image->width;
+  out->height = image->height;
+  out->hotX = image->xhot;
+  out->hotY = image->yhot;
+  out->pixels.assign(static_cast<size_t>(image->width) * image->height, 0);
+  for (size_t i = 0; i < out->pixels.size(); ++i) {
+    out->pixels[i] = static_cast<uint32_t>(image->pixels[i]);
+  }
+  XFree(image);
+  return true;
 }
 
 bool XClient::ReadPixels(unsigned long window, int x, int y, int width, int height,

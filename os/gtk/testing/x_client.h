@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "os/surface.h"
 
@@ -52,6 +53,16 @@ class XClient {
   bool WindowOrigin(unsigned long window, int* rootX, int* rootY);
   bool WindowSize(unsigned long window, int* width, int* height);
   bool IsWindowViewable(unsigned long window);
+
+  // The cursor the server shows now: its 32-bit ARGB pixels, row after row, and hot spot.
+  struct CursorShown {
+    int width = 0;
+    int height = 0;
+    int hotX = 0;
+    int hotY = 0;
+    std::vector<uint32_t> pixels;
+  };
+  bool ShownCursor(CursorShown* out);
 
   // The pixels the server holds for part of a window, as 0x00RRGGBB.
   bool ReadPixels(unsigned long window, int x, int y, int width, int height, Surface* out);
