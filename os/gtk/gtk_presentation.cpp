@@ -1,13 +1,17 @@
-// The client surface on the screen. The damage is drawn at once, inside a draw frame of the
-// toplevel window, from cairo views that point into the surface's own pixels (the surface's
-// 0x00RRGGBB is cairo's RGB24), one view per damaged rectangle at its first pixel with the
-// surface's stride: nothing is copied on our side. GTK's own redraws (exposures, resizes) are
-// served from the same surface.
+// The client surface on the screen. The damage is drawn at once from cairo views that point
+// into the surface's own pixels (the surface's 0x00RRGGBB is cairo's RGB24), one view per
+// damaged rectangle at its first pixel with the surface's stride: nothing is copied on our
+// side. On X11 the views are drawn straight onto the client area's window; a draw frame would
+// first draw them into a new pixmap of the area and copy that to the window, which costs the
+// server two more copies of the frame (measured: about three times as long). Wayland shows
+// only what a frame commits, so there the damage is drawn inside one. GTK's own redraws
+// (exposures, resizes) are served from the same surface.
 
 #include <algorithm>
 
 #include "os/client_surface.h"
 #include "os/gtk/gtk_backend.h"
+#include "os/gtk/gtk_x11.h"
 #include "os/surface_damage.h"
 
 namespace korvel::os {
@@ -24,40 +28,54 @@ cairo_surface_t* ViewOf(Surface& surface, const SurfaceRect& rect) {
                                              surface.width * static_cast<int>(sizeof(uint32_t)));
 }
 
+void DrawDamage(cairo_t* cr, Surface& surface, const DamageList& damage, int originX,
+                int originY) {
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  for (const SurfaceRect& rect : damage.rects) {
+    cairo_surface_t* view = ViewOf(surface, rect);
+    cairo_set_source_surface(cr, view, originX + rect.left, originY + rect.top);
+    cairo_rectangle(cr, originX + rect.left, originY + rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top);
+    cairo_fill(cr);
+    cairo_surface_destroy(view);
+  }
+}
+
 }  // namespace
 
 void GtkBackend::PresentClientSurface() {
   if (SurfaceDamage().rects.empty()) return;
   DamageList damage = TakeSurfaceDamage();
   // An unmapped window shows nothing; its exposure will draw from the surface.
-  int originX = 0;
-  int originY = 0;
-  if (area_ == nullptr || !gtk_widget_get_mapped(area_) || !ClientAreaOrigin(&originX, &originY)) {
-    return;
-  }
-  GdkWindow* toplevel = gtk_widget_get_window(window_);
-  cairo_region_t* region = cairo_region_create();
-  for (const SurfaceRect& rect : damage.rects) {
-    cairo_rectangle_int_t area{originX + rect.left, originY + rect.top, rect.right - rect.left,
-                               rect.bottom - rect.top};
-    cairo_region_union_rectangle(region, &area);
-  }
-  GdkDrawingContext* context = gdk_window_begin_draw_frame(toplevel, region);
-  if (context != nullptr) {
-    cairo_t* cr = gdk_drawing_context_get_cairo_context(context);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  if (area_ == nullptr || !gtk_widget_get_mapped(area_)) return;
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  GdkWindow* areaWindow = gtk_widget_get_window(area_);
+  if (IsX11Display(display) && gtk_widget_get_has_window(area_)) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    cairo_t* cr = gdk_cairo_create(areaWindow);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    DrawDamage(cr, surface_, damage, 0, 0);
+    cairo_destroy(cr);
+  } else {
+    int originX = 0;
+    int originY = 0;
+    if (!ClientAreaOrigin(&originX, &originY)) return;
+    GdkWindow* toplevel = gtk_widget_get_window(window_);
+    cairo_region_t* region = cairo_region_create();
     for (const SurfaceRect& rect : damage.rects) {
-      cairo_surface_t* view = ViewOf(surface_, rect);
-      cairo_set_source_surface(cr, view, originX + rect.left, originY + rect.top);
-      cairo_rectangle(cr, originX + rect.left, originY + rect.top, rect.right - rect.left,
-                      rect.bottom - rect.top);
-      cairo_fill(cr);
-      cairo_surface_destroy(view);
+      cairo_rectangle_int_t area{originX + rect.left, originY + rect.top,
+                                 rect.right - rect.left, rect.bottom - rect.top};
+      cairo_region_union_rectangle(region, &area);
     }
-    gdk_window_end_draw_frame(toplevel, context);
+    GdkDrawingContext* context = gdk_window_begin_draw_frame(toplevel, region);
+    if (context != nullptr) {
+      DrawDamage(gdk_drawing_context_get_cairo_context(context), surface_, damage, originX,
+                 originY);
+      gdk_window_end_draw_frame(toplevel, context);
+    }
+    cairo_region_destroy(region);
   }
-  cairo_region_destroy(region);
-  gdk_display_flush(gtk_widget_get_display(window_));
+  gdk_display_flush(display);
 }
 
 // The pixels a resize adds are not yet made: the program is asked to paint them, and until it

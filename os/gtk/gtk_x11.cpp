@@ -4,6 +4,10 @@
 
 namespace korvel::os {
 
+bool IsX11Display(GdkDisplay* display) {
+  return display != nullptr && GDK_IS_X11_DISPLAY(display);
+}
+
 bool X11KeyHeld(GdkDisplay* display, unsigned keysym) {
   if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return false;
   Display* x = GDK_DISPLAY_XDISPLAY(display);

@@ -6,6 +6,7 @@
 
 namespace korvel::os {
 
+bool IsX11Display(GdkDisplay* display);
 // Whether the key of the keysym is held on the server now; false off X11.
 bool X11KeyHeld(GdkDisplay* display, unsigned keysym);
 // Whether asking to maximise the window will be honoured: on X11 only when a window manager

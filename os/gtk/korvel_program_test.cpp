@@ -35,13 +35,17 @@ struct Finished {
   std::string output;
 };
 
-// Starts the program with the environment plus the given variables; stdout is captured when
-// asked.
-pid_t Spawn(const std::vector<std::string>& words, const std::vector<std::string>& extraEnv,
-            int* outputFd) {
+// Starts the program with the environment changed: "NAME=value" sets, "NAME" unsets. Its
+// standard output, and its standard error when asked, go to the pipe handed back.
+pid_t Spawn(const std::vector<std::string>& words, const std::vector<std::string>& changes,
+            int* outputFd, bool withErrors = false) {
   std::vector<std::string> env;
   for (char** at = environ; *at != nullptr; ++at) env.emplace_back(*at);
-  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  for (const std::string& change : changes) {
+    std::string name = change.substr(0, change.find('='));
+    std::erase_if(env, [&name](const std::string& entry) { return entry.starts_with(name + "="); });
+    if (change.find('=') != std::string::npos) env.push_back(change);
+  }
   std::vector<char*> envp;
   for (std::string& entry : env) envp.push_back(entry.data());
   envp.push_back(nullptr);
@@ -56,6 +60,7 @@ pid_t Spawn(const std::vector<std::string>& words, const std::vector<std::string
   if (outputFd != nullptr) {
     if (pipe(pipeFds) != 0) return -1;
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    if (withErrors) posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   }
   pid_t child = -1;
@@ -183,6 +188,33 @@ TEST_F(KorvelProgram, OpensGreyResizesAndSavesItsPlacementWhenTheDesktopClosesIt
   EXPECT_EQ(query.output, "application/x-korvel-datafile\nkorvel.desktop\n");
   query = RunToEnd({ProgramOfThisTest(), "--query-file-type", "/tmp/sent.vsk"});
   EXPECT_EQ(query.output, "application/x-korvel-vosk\nkorvel.desktop\n");
+}
+
+TEST_F(KorvelProgram, WithoutADisplayItSaysSoInOneLineAndRunsHeadless) {
+  ScratchFolderForTest preferences;
+  int output = -1;
+  pid_t korvel = Spawn({KORVEL_PROGRAM_PATH},
+                       {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path(), "DISPLAY",
+                        "WAYLAND_DISPLAY", "GDK_BACKEND"},
+                       &output, true);
+  ASSERT_GT(korvel, 0);
+  Finished finished = WaitFor(korvel, output, 60000);
+  ASSERT_TRUE(finished.exited);
+  EXPECT_EQ(finished.status, 0);
+  EXPECT_EQ(finished.output,
+            "korvel: no display (DISPLAY, WAYLAND_DISPLAY); running headless, which shows "
+            "nothing\n");
+
+  // Asked for, headless says nothing and opens no window.
+  output = -1;
+  korvel = Spawn({KORVEL_PROGRAM_PATH, "--headless"},
+                 {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path()}, &output, true);
+  ASSERT_GT(korvel, 0);
+  finished = WaitFor(korvel, output, 60000);
+  ASSERT_TRUE(finished.exited);
+  EXPECT_EQ(finished.status, 0);
+  EXPECT_EQ(finished.output, "");
+  EXPECT_EQ(x().FindWindowNamed("Korvel"), 0u);
 }
 
 // The Exec key read back as the Desktop Entry Specification says: the string escapes undone
