@@ -36,6 +36,24 @@ bool EventPassesFilter(const Event& event, EventFilter filter) {
   return false;
 }
 
+std::optional<Event> TakeFirstEvent(std::deque<Event>& queue) {
+  if (queue.empty()) return std::nullopt;
+  Event event = queue.front();
+  queue.pop_front();
+  return event;
+}
+
+std::optional<Event> TakeFirstEventPassing(std::deque<Event>& queue, EventFilter filter) {
+  for (auto it = queue.begin(); it != queue.end(); ++it) {
+    if (EventPassesFilter(*it, filter)) {
+      Event event = *it;
+      queue.erase(it);
+      return event;
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<Event> WaitEvent() { return CurrentBackend().WaitEvent(); }
 std::optional<Event> TakeEvent() { return CurrentBackend().TakeEvent(); }
 std::optional<Event> TakeEventOfKind(EventFilter filter) {

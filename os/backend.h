@@ -2,6 +2,7 @@
 // The interface every backend implements. The free functions of window.h, dialog.h and
 // system.h forward to the backend chosen at start-up; the headless one is in use until then.
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -57,5 +58,8 @@ void UseBackend(std::unique_ptr<Backend> backend);
 
 // True when the event passes the filter of TakeEventOfKind.
 bool EventPassesFilter(const Event& event, EventFilter filter);
+// A backend's queue: the first event, or the first that passes the filter, removed.
+std::optional<Event> TakeFirstEvent(std::deque<Event>& queue);
+std::optional<Event> TakeFirstEventPassing(std::deque<Event>& queue, EventFilter filter);
 
 }  // namespace korvel::os

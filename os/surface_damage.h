@@ -11,6 +11,8 @@
 
 namespace korvel::os {
 
+// A rectangle of pixels {top, left, bottom, right}, covering left <= h < right and
+// top <= v < bottom.
 struct SurfaceRect {
   int32_t top = 0;
   int32_t left = 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "os/surface.h"
+#include "os/surface_damage.h"
 
 namespace korvel::os {
 
@@ -118,14 +119,8 @@ enum class MessageBoxAnswer : uint8_t { Ok, Yes, No, Failed };
 // markup or a format. A question defaults to Yes; Escape and the close box answer No.
 MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& text);
 
-// A rectangle in pixels: screen coordinates for the window, client ones for the client area.
-struct WindowRect {
-  int32_t top = 0;
-  int32_t left = 0;
-  int32_t bottom = 0;
-  int32_t right = 0;
-  friend bool operator==(const WindowRect&, const WindowRect&) = default;
-};
+// The window's rectangle in screen coordinates.
+using WindowRect = SurfaceRect;
 
 struct MainWindowRequest {
   std::string title;

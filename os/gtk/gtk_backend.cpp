@@ -98,31 +98,19 @@ std::optional<Event> GtkBackend::WaitEvent() {
     }
     g_main_context_iteration(nullptr, TRUE);
   }
-  Event event = queue_.front();
-  queue_.pop_front();
-  return event;
+  return TakeFirstEvent(queue_);
 }
 
 std::optional<Event> GtkBackend::TakeEvent() {
   PresentClientSurface();
   Pump();
-  if (queue_.empty()) return std::nullopt;
-  Event event = queue_.front();
-  queue_.pop_front();
-  return event;
+  return TakeFirstEvent(queue_);
 }
 
 std::optional<Event> GtkBackend::TakeEventOfKind(EventFilter filter) {
   PresentClientSurface();
   Pump();
-  for (auto it = queue_.begin(); it != queue_.end(); ++it) {
-    if (EventPassesFilter(*it, filter)) {
-      Event event = *it;
-      queue_.erase(it);
-      return event;
-    }
-  }
-  return std::nullopt;
+  return TakeFirstEventPassing(queue_, filter);
 }
 
 void GtkBackend::PostEvent(const Event& event) { QueueEvent(event); }

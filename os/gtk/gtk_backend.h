@@ -81,6 +81,7 @@ class GtkBackend final : public Backend {
   void ForgetWindow();
   void ApplyCursor();
   bool EscapeHeldNow() const;
+  void FocusChanged(bool focused);
   SizeType CurrentSizeType() const;
   void FillPointerEvent(Event& event, double x, double y, guint state) const;
 

@@ -37,36 +37,35 @@ void GtkBackend::FillPointerEvent(Event& event, double x, double y, guint state)
   event.controlDown = (state & GDK_CONTROL_MASK) != 0;
 }
 
-// The keyboard state of the server, read when the focus returns: a key held meanwhile sent
-// its press elsewhere.
 bool GtkBackend::EscapeHeldNow() const {
   return X11KeyHeld(gdk_display_get_default(), GDK_KEY_Escape);
 }
 
-gboolean GtkBackend::OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self) {
-  auto* backend = static_cast<GtkBackend*>(self);
-  backend->focused_ = true;
-  backend->escapeHeld_ = backend->EscapeHeldNow();
-  backend->escapePressed_ = false;
-  gtk_im_context_focus_in(backend->im_);
+// A focus leaving forgets the keys held, whose releases go elsewhere; one returning reads
+// the Escape key from the server, as a key held meanwhile sent its press elsewhere.
+void GtkBackend::FocusChanged(bool focused) {
+  focused_ = focused;
+  escapeHeld_ = focused && EscapeHeldNow();
+  escapePressed_ = false;
+  heldKeys_.clear();
+  if (focused) {
+    gtk_im_context_focus_in(im_);
+  } else {
+    gtk_im_context_focus_out(im_);
+  }
   Event activate;
   activate.kind = EventKind::Activate;
-  activate.active = true;
-  backend->QueueEvent(activate);
+  activate.active = focused;
+  QueueEvent(activate);
+}
+
+gboolean GtkBackend::OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self) {
+  static_cast<GtkBackend*>(self)->FocusChanged(true);
   return FALSE;
 }
 
 gboolean GtkBackend::OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self) {
-  auto* backend = static_cast<GtkBackend*>(self);
-  backend->focused_ = false;
-  backend->escapeHeld_ = false;
-  backend->escapePressed_ = false;
-  backend->heldKeys_.clear();
-  gtk_im_context_focus_out(backend->im_);
-  Event activate;
-  activate.kind = EventKind::Activate;
-  activate.active = false;
-  backend->QueueEvent(activate);
+  static_cast<GtkBackend*>(self)->FocusChanged(false);
   return FALSE;
 }
 

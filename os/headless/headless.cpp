@@ -77,30 +77,18 @@ std::optional<Event> HeadlessBackend::WaitEvent() {
       QueueEvent(close);
     }
   }
-  Event event = queue_.front();
-  queue_.pop_front();
-  return event;
+  return TakeFirstEvent(queue_);
 }
 
 std::optional<Event> HeadlessBackend::TakeEvent() {
   PresentClientSurface();
   ++fetchCalls_;
-  if (queue_.empty()) return std::nullopt;
-  Event event = queue_.front();
-  queue_.pop_front();
-  return event;
+  return TakeFirstEvent(queue_);
 }
 
 std::optional<Event> HeadlessBackend::TakeEventOfKind(EventFilter filter) {
   PresentClientSurface();
-  for (auto it = queue_.begin(); it != queue_.end(); ++it) {
-    if (EventPassesFilter(*it, filter)) {
-      Event event = *it;
-      queue_.erase(it);
-      return event;
-    }
-  }
-  return std::nullopt;
+  return TakeFirstEventPassing(queue_, filter);
 }
 
 void HeadlessBackend::PostEvent(const Event& event) { QueueEvent(event); }
