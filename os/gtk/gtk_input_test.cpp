@@ -101,45 +101,51 @@ const unsigned kShift = GDK_KEY_Shift_L;
 const unsigned kControl = GDK_KEY_Control_L;
 const unsigned kAlt = GDK_KEY_Alt_L;
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, GtkKeyTable,
-    testing::Values(
-        KeyRow{"Shift", {}, GDK_KEY_Shift_L, VirtualKey::Shift, 0, {}, false, false, false},
-        KeyRow{"RightShift", {}, GDK_KEY_Shift_R, VirtualKey::Shift, 0, {}, false, false, false},
-        KeyRow{"Control", {}, GDK_KEY_Control_L, VirtualKey::Control, 0, {}, false, false, false},
-        KeyRow{"Escape", {}, GDK_KEY_Escape, VirtualKey::Escape, 27, {27}, false, false, false},
-        KeyRow{"Left", {}, GDK_KEY_Left, VirtualKey::Left, 0, {}, false, false, false},
-        KeyRow{"Up", {}, GDK_KEY_Up, VirtualKey::Up, 0, {}, false, false, false},
-        KeyRow{"Right", {}, GDK_KEY_Right, VirtualKey::Right, 0, {}, false, false, false},
-        KeyRow{"Down", {}, GDK_KEY_Down, VirtualKey::Down, 0, {}, false, false, false},
-        KeyRow{"KeypadLeft", {}, GDK_KEY_KP_Left, VirtualKey::Left, 0, {}, false, false, false},
-        KeyRow{"KeypadUp", {}, GDK_KEY_KP_Up, VirtualKey::Up, 0, {}, false, false, false},
-        KeyRow{"KeypadRight", {}, GDK_KEY_KP_Right, VirtualKey::Right, 0, {}, false, false, false},
-        KeyRow{"KeypadDown", {}, GDK_KEY_KP_Down, VirtualKey::Down, 0, {}, false, false, false},
-        KeyRow{"F4", {}, GDK_KEY_F4, VirtualKey::F4, 0, {}, false, false, false},
-        KeyRow{"Letter", {}, GDK_KEY_a, VirtualKey::Other, U'a', {U'a'}, false, false, false},
-        KeyRow{"ShiftedLetter", {kShift}, GDK_KEY_a, VirtualKey::Other, U'A', {U'A'}, true, false,
-               false},
-        KeyRow{"BackSpace", {}, GDK_KEY_BackSpace, VirtualKey::Other, 8, {8}, false, false, false},
-        KeyRow{"Tab", {}, GDK_KEY_Tab, VirtualKey::Other, 9, {9}, false, false, false},
-        KeyRow{"ShiftTab", {kShift}, GDK_KEY_Tab, VirtualKey::Other, 0, {9}, true, false, false},
-        KeyRow{"Return", {}, GDK_KEY_Return, VirtualKey::Other, 13, {13}, false, false, false},
-        KeyRow{"KeypadEnter", {}, GDK_KEY_KP_Enter, VirtualKey::Other, 0, {3}, false, false,
-               false},
-        KeyRow{"Delete", {}, GDK_KEY_Delete, VirtualKey::Other, 127, {}, false, false, false},
-        KeyRow{"Home", {}, GDK_KEY_Home, VirtualKey::Other, 0, {}, false, false, false},
-        KeyRow{"ControlLetter", {kControl}, GDK_KEY_a, VirtualKey::Other, U'a', {}, false, true,
-               false},
-        KeyRow{"AltDigit", {kAlt}, GDK_KEY_5, VirtualKey::Other, U'5', {}, false, false, true}),
-    [](const testing::TestParamInfo<KeyRow>& row) { return std::string(row.param.name); });
+// name, keys held around it, the key, its virtual key, the character its key down carries,
+// the characters typed, Shift, Control, Alt.
+const KeyRow kRows[] = {
+    {"Shift", {}, GDK_KEY_Shift_L, VirtualKey::Shift, 0, {}, false, false, false},
+    {"RightShift", {}, GDK_KEY_Shift_R, VirtualKey::Shift, 0, {}, false, false, false},
+    {"Control", {}, GDK_KEY_Control_L, VirtualKey::Control, 0, {}, false, false, false},
+    {"RightControl", {}, GDK_KEY_Control_R, VirtualKey::Control, 0, {}, false, false, false},
+    {"Escape", {}, GDK_KEY_Escape, VirtualKey::Escape, 27, {27}, false, false, false},
+    {"Left", {}, GDK_KEY_Left, VirtualKey::Left, 0, {}, false, false, false},
+    {"Up", {}, GDK_KEY_Up, VirtualKey::Up, 0, {}, false, false, false},
+    {"Right", {}, GDK_KEY_Right, VirtualKey::Right, 0, {}, false, false, false},
+    {"Down", {}, GDK_KEY_Down, VirtualKey::Down, 0, {}, false, false, false},
+    {"KeypadLeft", {}, GDK_KEY_KP_Left, VirtualKey::Left, 0, {}, false, false, false},
+    {"KeypadUp", {}, GDK_KEY_KP_Up, VirtualKey::Up, 0, {}, false, false, false},
+    {"KeypadRight", {}, GDK_KEY_KP_Right, VirtualKey::Right, 0, {}, false, false, false},
+    {"KeypadDown", {}, GDK_KEY_KP_Down, VirtualKey::Down, 0, {}, false, false, false},
+    {"F4", {}, GDK_KEY_F4, VirtualKey::F4, 0, {}, false, false, false},
+    {"Letter", {}, GDK_KEY_a, VirtualKey::Other, U'a', {U'a'}, false, false, false},
+    {"ShiftedLetter", {kShift}, GDK_KEY_a, VirtualKey::Other, U'A', {U'A'}, true, false, false},
+    {"BackSpace", {}, GDK_KEY_BackSpace, VirtualKey::Other, 8, {8}, false, false, false},
+    {"Tab", {}, GDK_KEY_Tab, VirtualKey::Other, 9, {9}, false, false, false},
+    {"ShiftTab", {kShift}, GDK_KEY_Tab, VirtualKey::Other, 0, {9}, true, false, false},
+    {"KeypadTab", {}, GDK_KEY_KP_Tab, VirtualKey::Other, 0, {9}, false, false, false},
+    {"Return", {}, GDK_KEY_Return, VirtualKey::Other, 13, {13}, false, false, false},
+    {"KeypadEnter", {}, GDK_KEY_KP_Enter, VirtualKey::Other, 0, {3}, false, false, false},
+    {"Delete", {}, GDK_KEY_Delete, VirtualKey::Other, 127, {}, false, false, false},
+    {"Home", {}, GDK_KEY_Home, VirtualKey::Other, 0, {}, false, false, false},
+    {"ControlLetter", {kControl}, GDK_KEY_a, VirtualKey::Other, U'a', {}, false, true, false},
+    {"AltDigit", {kAlt}, GDK_KEY_5, VirtualKey::Other, U'5', {}, false, false, true},
+};
 
-// The rows a keyboard of the test server cannot type.
-TEST(GtkKeyTableData, TheRowsNoKeyOfTheTestServerTypes) {
-  EXPECT_EQ(VirtualKeyOf(GDK_KEY_Control_R), VirtualKey::Control);
-  EXPECT_EQ(TableCharacterOf(GDK_KEY_Control_R), 0u);
-  EXPECT_EQ(VirtualKeyOf(GDK_KEY_KP_Tab), VirtualKey::Other);
-  EXPECT_EQ(TableCharacterOf(GDK_KEY_KP_Tab), U'\t');
-  EXPECT_EQ(TableCharacterOf(GDK_KEY_ISO_Left_Tab), U'\t');
+INSTANTIATE_TEST_SUITE_P(Rows, GtkKeyTable, testing::ValuesIn(kRows),
+                         [](const testing::TestParamInfo<KeyRow>& row) {
+                           return std::string(row.param.name);
+                         });
+
+// Shift and Tab reach GTK as ISO_Left_Tab.
+TEST(GtkKeyTableRows, EveryRowOfTheKeyTableIsTypedAbove) {
+  for (const KeyTableRow& row : KeyTable()) {
+    unsigned keysym = row.keyval == GDK_KEY_ISO_Left_Tab ? GDK_KEY_Tab : row.keyval;
+    const KeyRow* typed = std::find_if(std::begin(kRows), std::end(kRows), [&](const KeyRow& r) {
+      return r.keysym == keysym && r.key == row.key && !r.typed.empty() == (row.typed != 0);
+    });
+    EXPECT_NE(typed, std::end(kRows)) << row.keyval;
+  }
 }
 
 TEST_F(GtkInput, AKeyHeldDownRepeatsItsKeyDownAndItsCharacter) {

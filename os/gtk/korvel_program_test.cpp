@@ -152,7 +152,9 @@ TEST_F(KorvelProgram, OpensGreyResizesAndSavesItsPlacementWhenTheDesktopClosesIt
   WriteScreenshot(shown, "korvel_window.png");
 
   // Shrunk, then grown: the strips growing adds are unmade, and grey.
-  for (auto [w, h] : {std::pair{1000, 700}, std::pair{1400, 900}}) {
+  for (auto [wanted, high] : {std::pair{1000, 700}, std::pair{1400, 900}}) {
+    const int w = wanted;
+    const int h = high;
     ASSERT_TRUE(RunToEnd({"xdotool", "windowsize", std::to_string(window), std::to_string(w),
                           std::to_string(h)})
                     .exited);

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,6 +116,8 @@ bool PrivateDesktop::Start() {
   argv.push_back(nullptr);
   pid_t child = fork();
   if (child == 0) {
+    // The server ends with the process, however that ends (a sanitizer's abort included).
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     // The write end must survive the exec; everything else of ours closes with it.
     fcntl(ready[1], F_SETFD, 0);
     int quiet = open("/dev/null", O_WRONLY);
