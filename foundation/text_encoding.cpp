@@ -6,6 +6,7 @@
 
 #include "foundation/character_maps.h"
 #include "foundation/windows_text.h"
+#include "os/utf8.h"
 
 namespace korvel {
 
@@ -53,51 +54,8 @@ constexpr std::array<CharacterCode, 128> kByCharacter = [] {
   return pairs;
 }();
 
-// Every character of Mac Roman lies below U+10000.
-void AppendUtf8(char32_t character, std::string* out) {
-  if (character < 0x80) {
-    out->push_back(static_cast<char>(character));
-  } else if (character < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (character >> 6)));
-    out->push_back(static_cast<char>(0x80 | (character & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xE0 | (character >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (character & 0x3F)));
-  }
-}
-
-// Decodes the character starting at text[at]; false for anything but the shortest form of
-// a scalar value.
-bool DecodeUtf8(std::string_view text, size_t at, char32_t* character, size_t* length) {
-  const auto lead = static_cast<uint8_t>(text[at]);
-  size_t count = 0;
-  char32_t value = 0;
-  char32_t minimum = 0;
-  if (lead < 0x80) {
-    *character = lead;
-    *length = 1;
-    return true;
-  } else if ((lead & 0xE0) == 0xC0) {
-    count = 2, value = lead & 0x1Fu, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    count = 3, value = lead & 0x0Fu, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    count = 4, value = lead & 0x07u, minimum = 0x10000;
-  } else {
-    return false;
-  }
-  if (at + count > text.size()) return false;
-  for (size_t i = 1; i < count; ++i) {
-    const auto next = static_cast<uint8_t>(text[at + i]);
-    if ((next & 0xC0) != 0x80) return false;
-    value = (value << 6) | (next & 0x3Fu);
-  }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-  *character = value;
-  *length = count;
-  return true;
-}
+using os::AppendUtf8;
+using os::DecodeUtf8;
 
 std::vector<uint8_t> CollapsedLineEnds(const std::vector<uint8_t>& text) {
   // The conversion stops 4 bytes before its capacity: give it that much more.
@@ -129,14 +87,7 @@ bool UnicodeToMacRoman(char32_t character, uint8_t* code) {
   return true;
 }
 
-bool IsValidUtf8(std::string_view text) {
-  char32_t character = 0;
-  size_t length = 0;
-  for (size_t at = 0; at < text.size(); at += length) {
-    if (!DecodeUtf8(text, at, &character, &length)) return false;
-  }
-  return true;
-}
+bool IsValidUtf8(std::string_view text) { return os::IsValidUtf8(text); }
 
 std::string MacRomanToUtf8(std::span<const uint8_t> text) {
   std::string out;

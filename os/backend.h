@@ -2,8 +2,10 @@
 // The interface every backend implements. The free functions of window.h, dialog.h and
 // system.h forward to the backend chosen at start-up; the headless one is in use until then.
 
+#include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "os/dialog.h"
@@ -22,17 +24,33 @@ class Backend {
   virtual uint32_t Milliseconds() = 0;
   virtual int64_t CalendarSeconds() = 0;
   virtual bool IsEscapeDown() = 0;
+  virtual uint32_t DoubleClickMilliseconds() = 0;
+  virtual void SleepMilliseconds(uint32_t ms) = 0;
   virtual bool CaptureMouse() = 0;
   virtual bool ReleaseMouseCapture() = 0;
   virtual bool Beep() = 0;
   virtual MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& text) = 0;
-  virtual bool CreateMainWindow() = 0;
+  virtual bool CreateMainWindow(const MainWindowRequest& request) = 0;
   virtual void DestroyMainWindow() = 0;
+  virtual void SetMainWindowTitle(const std::string& title) = 0;
+  virtual void ShowMainWindow() = 0;
+  virtual bool MainWindowRect(WindowRect* rect) = 0;
+  virtual bool ClientAreaSize(int32_t* width, int32_t* height) = 0;
+  virtual bool ScreenSize(int32_t* width, int32_t* height) = 0;
+  virtual Surface& ClientSurface() = 0;
+  virtual void PresentClientSurface() = 0;
+  virtual CursorHandle MakeCursorFromPlanes(const CursorPlanes& planes) = 0;
+  virtual bool SetCursor(CursorHandle cursor) = 0;
+  virtual bool DestroyCursor(CursorHandle cursor) = 0;
+  virtual void HideSystemCursor() = 0;
+  virtual void ShowSystemCursor() = 0;
   virtual uint32_t CommonDialogError() = 0;
   virtual std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) = 0;
   virtual std::string ProgramFolder() = 0;
   virtual bool OpenWithAssociatedProgram(const std::string& path) = 0;
   virtual std::optional<LocaleSeparators> UserLocaleSeparators() = 0;
+  virtual void RegisterFileTypes(const std::string& programPath,
+                                 std::span<const FileTypeEntry> types) = 0;
 };
 
 Backend& CurrentBackend();
@@ -40,5 +58,8 @@ void UseBackend(std::unique_ptr<Backend> backend);
 
 // True when the event passes the filter of TakeEventOfKind.
 bool EventPassesFilter(const Event& event, EventFilter filter);
+// A backend's queue: the first event, or the first that passes the filter, removed.
+std::optional<Event> TakeFirstEvent(std::deque<Event>& queue);
+std::optional<Event> TakeFirstEventPassing(std::deque<Event>& queue, EventFilter filter);
 
 }  // namespace korvel::os

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "os/surface_damage.h"
+
 namespace korvel::os {
 
 namespace {
@@ -30,7 +32,9 @@ uint32_t SurfacePixel(const Surface& surface, int32_t h, int32_t v) {
 }
 
 void SetSurfacePixel(Surface& surface, int32_t h, int32_t v, uint32_t rgb) {
-  if (InSurface(surface, h, v)) surface.pixels[PixelIndex(surface, h, v)] = rgb;
+  if (!InSurface(surface, h, v)) return;
+  surface.pixels[PixelIndex(surface, h, v)] = rgb;
+  NoteSurfaceWrite(surface, v, h, v + 1, h + 1);
 }
 
 void FillSurfaceRect(Surface& surface, int32_t top, int32_t left, int32_t bottom, int32_t right,
@@ -39,6 +43,8 @@ void FillSurfaceRect(Surface& surface, int32_t top, int32_t left, int32_t bottom
   left = std::max(left, 0);
   bottom = std::min(bottom, surface.height);
   right = std::min(right, surface.width);
+  if (right <= left || bottom <= top) return;
+  NoteSurfaceWrite(surface, top, left, bottom, right);
   for (int32_t v = top; v < bottom; ++v) {
     for (int32_t h = left; h < right; ++h) surface.pixels[PixelIndex(surface, h, v)] = rgb;
   }

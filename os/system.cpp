@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <pwd.h>
+#include <spawn.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,11 +68,15 @@ bool ReadAll(int fd, void* buffer, size_t count, size_t* got) {
 
 std::string ProgramFolder() { return CurrentBackend().ProgramFolder(); }
 
-std::string ExecutableFolder() {
+std::string ExecutablePath() {
   std::vector<char> buffer(4096);
   ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  if (length <= 0) return "./";
-  std::string path(buffer.data(), static_cast<size_t>(length));
+  if (length <= 0) return {};
+  return std::string(buffer.data(), static_cast<size_t>(length));
+}
+
+std::string ExecutableFolder() {
+  std::string path = ExecutablePath();
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return "./";
   return path.substr(0, slash + 1);
@@ -97,9 +102,9 @@ bool IsWritableFolder(const std::string& folder) {
   return !folder.empty() && access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-std::string UserConfigFolder() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && config[0] == '/') return WithSlash(config);
+namespace {
+
+std::string HomeFolder() {
   const char* home = std::getenv("HOME");
   std::string homeFolder = home != nullptr ? home : "";
   if (homeFolder.empty()) {
@@ -111,9 +116,23 @@ std::string UserConfigFolder() {
       homeFolder = found->pw_dir;
     }
   }
-  if (homeFolder.empty()) return {};
-  return WithSlash(homeFolder) + ".config/";
+  return homeFolder.empty() ? homeFolder : WithSlash(homeFolder);
 }
+
+// An absolute folder named by the variable, else the one below the home folder.
+std::string XdgFolder(const char* variable, const char* belowHome) {
+  const char* folder = std::getenv(variable);
+  if (folder != nullptr && folder[0] == '/') return WithSlash(folder);
+  std::string home = HomeFolder();
+  if (home.empty()) return {};
+  return home + belowHome;
+}
+
+}  // namespace
+
+std::string UserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config/"); }
+
+std::string UserDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share/"); }
 
 bool LocalCalendarTime(int64_t seconds, std::tm* out) {
   std::time_t time = static_cast<std::time_t>(seconds);
@@ -187,6 +206,38 @@ bool StartDetachedProgram(const std::string& program, const std::string& argumen
     return false;
   }
   return true;
+}
+
+bool RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments) {
+  std::optional<std::string> resolved = ResolveProgram(program);
+  if (!resolved) return false;
+  std::vector<std::string> words;
+  words.push_back(program);
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return false;
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  int error = posix_spawn(&child, resolved->c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) {
+    errno = error;
+    return false;
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void RegisterFileTypes(const std::string& programPath, std::span<const FileTypeEntry> types) {
+  CurrentBackend().RegisterFileTypes(programPath, types);
 }
 
 // A relative path that begins with '-' would read as an option.

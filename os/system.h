@@ -4,13 +4,17 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace korvel::os {
 
 // The folder that holds the program, ending with '/'. The headless backend can be pointed
 // at another folder.
 std::string ProgramFolder();
+// The running executable's path; empty when it cannot be found.
+std::string ExecutablePath();
 // The folder of the running executable, ending with '/' ("./" when it cannot be found).
 std::string ExecutableFolder();
 // TEMP, else TMP, else TMPDIR, else "/tmp" (an empty variable counts as unset); ends with '/'.
@@ -24,6 +28,9 @@ bool IsWritableFolder(const std::string& folder);
 // The user's configuration folder: XDG_CONFIG_HOME when it is set to an absolute path, else
 // ".config" in the home folder; ends with '/'. Empty when there is no home folder either.
 std::string UserConfigFolder();
+// The user's data folder: XDG_DATA_HOME when it is set to an absolute path, else
+// ".local/share" in the home folder; ends with '/'. Empty when there is no home folder either.
+std::string UserDataFolder();
 // The local breakdown of a C time value in the system's time zone; false when it has none.
 bool LocalCalendarTime(int64_t seconds, std::tm* out);
 
@@ -40,6 +47,11 @@ bool OpenWithAssociatedProgram(const std::string& path);
 // when the program could not be started.
 bool StartDetachedProgram(const std::string& program, const std::string& argument);
 
+// Runs the program (searched on PATH) with the arguments, never through a shell, its output
+// discarded, and waits for it to end; false with errno set when it could not be started, and
+// false when it did not end with status 0.
+bool RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments);
+
 // What the desktop backends answer for OpenWithAssociatedProgram on Linux.
 bool OpenWithXdgOpen(const std::string& path);
 
@@ -55,5 +67,16 @@ std::optional<LocaleSeparators> SeparatorsOfLocale(const char* localeName);
 
 // The user's separators as the backend in use answers them.
 std::optional<LocaleSeparators> UserLocaleSeparators();
+
+// A document type the program opens: its MIME type, its description and its file pattern.
+struct FileTypeEntry {
+  std::string mimeType;
+  std::string description;
+  std::string pattern;
+  friend bool operator==(const FileTypeEntry&, const FileTypeEntry&) = default;
+};
+
+// Tells the desktop that the program at the path opens these types. Failures are silent.
+void RegisterFileTypes(const std::string& programPath, std::span<const FileTypeEntry> types);
 
 }  // namespace korvel::os

@@ -97,6 +97,26 @@ TEST_F(EventPump, EscapeCancelsOnItsPressOnlyWhileTheWindowHasFocus) {
   EXPECT_EQ(GetErrorState().errorCode, kUserCancelled);
 }
 
+TEST_F(EventPump, AnEscapeTapBetweenTwoPumpsCancelsOnce) {
+  PostTask(10);  // pump every fifteenth tick
+  auto pumpOnce = [] {
+    for (int i = 0; i < 15; ++i) PollNextTick();
+  };
+  pumpOnce();
+  headless().TapEscape();  // pressed and released before the next pump
+  pumpOnce();
+  EXPECT_EQ(GetErrorState().errorCode, kUserCancelled);
+  ClearError();
+  pumpOnce();
+  pumpOnce();
+  EXPECT_FALSE(ErrorPending());
+  headless().SetFocus(false);  // a tap the focus change swallowed
+  headless().TapEscape();
+  headless().SetFocus(true);
+  pumpOnce();
+  EXPECT_FALSE(ErrorPending());
+}
+
 TEST_F(EventPump, EscapeIsNotReadWhileAnErrorIsPending) {
   PostTask(6);
   PostError(710);  // level 24 pending: the pump runs on the fifteenth tick

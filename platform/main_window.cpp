@@ -3,9 +3,13 @@
 #include <algorithm>
 
 #include "foundation/error_state.h"
+#include "foundation/preferences_store.h"
 #include "foundation/task_levels.h"
 #include "foundation/text_encoding.h"
+#include "os/system.h"
+#include "platform/file_types.h"
 #include "platform/graphics_state.h"
+#include "platform/main_window_geometry.h"
 #include "platform/shell_state.h"
 #include "platform/special_commands.h"
 #include "store/document.h"
@@ -24,6 +28,10 @@ constexpr uint8_t kDownArrow = 31;
 
 constexpr uint8_t kMacBullet = 165;
 constexpr uint8_t kMacInfinity = 176;
+
+// The preferences that keep the main window's placement.
+constexpr int16_t kMaximisedFlag = 66;
+constexpr int16_t kMainWindowRectPreference = 7;
 
 bool ArrowCode(os::VirtualKey key, uint8_t& code) {
   switch (key) {
@@ -94,13 +102,9 @@ void MainWindowProc(const os::Event& event) {
     case os::EventKind::KeyUp:
       HandleKeyUp(event);
       break;
-    case os::EventKind::Char: {
-      // A character that Mac Roman lacks is typed as '?', as it is read from outside text.
-      uint8_t code = kUnmappableCharacter;
-      UnicodeToMacRoman(event.character, &code);
-      DeliverKeyDown(code, event.repeat);
+    case os::EventKind::Char:
+      DeliverKeyDown(KeyCharacterFromCodePoint(event.codePoint), event.repeat);
       break;
-    }
     case os::EventKind::Command:
       ClearLastErrorCode();
       HandleCommandMessage(event.command);
@@ -118,6 +122,9 @@ void MainWindowProc(const os::Event& event) {
     case os::EventKind::MenuOpening:
     case os::EventKind::ClipboardChanged:
       // Handled by the window manager, the menu bar and the clipboard once they exist.
+      break;
+    case os::EventKind::Wheel:
+      // The scroll bars take it once they exist.
       break;
   }
 }
@@ -139,6 +146,13 @@ void HandleCommandMessage(uint16_t id) {
       ClearEventModifiers();
       return;
   }
+}
+
+uint8_t KeyCharacterFromCodePoint(char32_t codePoint) {
+  if (codePoint < 0x80) return static_cast<uint8_t>(codePoint);
+  uint8_t code = kUnmappableCharacter;
+  UnicodeToMacRoman(codePoint, &code);
+  return code;
 }
 
 void DeliverKeyDown(uint8_t macRomanCharacter, bool repeat) {
@@ -231,14 +245,46 @@ void CreateMainWindow() {
   shell.windowActive = false;
   input = InputState{};
   shell.maximised = true;
-  // The saved placement decides between maximised and restored once preferences exist.
-  if (!os::CreateMainWindow()) {
+
+  // A saved rectangle is used only when its title strip lies on the screen.
+  os::MainWindowRequest request;
+  if (!GetFlagPreference(kMaximisedFlag)) {
+    PixelRect saved;
+    GetRectPreference(kMainWindowRectPreference, &saved);
+    if (saved.left < saved.right) {
+      PixelRect strip{saved.top, static_cast<int16_t>(std::min(saved.left + 4, 32767)),
+                      static_cast<int16_t>(std::min(saved.top + 15, 32767)),
+                      static_cast<int16_t>(std::max(saved.right - 4, -32768))};
+      PixelRect screen;
+      GetScreenRect(&screen);
+      if (RectsShareAPixel(strip, screen)) {
+        shell.maximised = false;
+        request.placement = os::WindowRect{saved.top, saved.left, saved.bottom, saved.right};
+      }
+    }
+  }
+
+  // The accelerators come with the menus, the viewer chain and "Vosk" with the clipboard.
+  request.title = "Korvel";
+  request.maximised = shell.maximised;
+  if (!os::CreateMainWindow(request)) {
     PostLastSystemError();
     return;
   }
   shell.activationApplied = true;
   shell.windowActive = true;
   shell.mainWindowMade = true;
+
+  std::string programPath = os::ExecutablePath();
+  if (!programPath.empty()) RegisterFileTypes(programPath);
+}
+
+void SaveMainWindowPlacement() {
+  const ShellState& shell = GetShellState();
+  SetFlagPreference(kMaximisedFlag, shell.maximised);
+  if (shell.maximised) return;
+  PixelRect rect;
+  if (GetMainWindowRect(&rect)) SetRectPreference(kMainWindowRectPreference, &rect);
 }
 
 void DestroyMainWindowIfMade() {

@@ -10,6 +10,8 @@ namespace korvel {
 
 void MainWindowProc(const os::Event& event);
 void HandleCommandMessage(uint16_t id);
+// A typed character as the windows take it: Mac Roman, '?' where Mac Roman has none.
+uint8_t KeyCharacterFromCodePoint(char32_t codePoint);
 void DeliverKeyDown(uint8_t macRomanCharacter, bool repeat);
 void DeliverKeyUp(uint8_t keyCode);
 void RecordMouseState(const os::Event& event);
@@ -18,6 +20,8 @@ void ClearEventModifiers();
 bool IsShiftKeyDown();
 void PaintMainWindow(const os::EventRect& area);
 void CreateMainWindow();
+// Shut-down: the maximised flag, and the window's rectangle when it is not maximised.
+void SaveMainWindowPlacement();
 void DestroyMainWindowIfMade();
 
 }  // namespace korvel

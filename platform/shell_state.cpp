@@ -1,5 +1,7 @@
 #include "platform/shell_state.h"
 
+#include <utility>
+
 namespace korvel {
 
 namespace {
@@ -21,7 +23,9 @@ ShellState& MutableShellState() { return shell; }
 void ResetShellState() {
   input = InputState{};
   modifiers = EventModifiers{};
+  std::vector<std::string> commandLine = std::move(shell.commandLine);
   shell = ShellState{};
+  shell.commandLine = std::move(commandLine);
 }
 
 }  // namespace korvel

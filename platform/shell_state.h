@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "os/window.h"
 #include "foundation/pixel_geometry.h"
@@ -41,6 +43,9 @@ struct EventModifiers {
 };
 
 struct ShellState {
+  // The program's arguments (without its name), kept by ProgramEntry before start-up and so
+  // kept by the reset.
+  std::vector<std::string> commandLine;
   bool maximised = false;
   bool minimised = false;
   bool windowActive = false;

@@ -1,12 +1,16 @@
 #include "startup/startup.h"
 
+#include <utility>
+
 #include "foundation/capability_flags.h"
 #include "foundation/memory_areas.h"
 #include "foundation/preferences_file.h"
 #include "foundation/scratch_file.h"
 #include "foundation/task_levels.h"
 #include "lang/locale_separators.h"
+#include "platform/command_line.h"
 #include "platform/main_window.h"
+#include "platform/main_window_geometry.h"
 #include "platform/shell_state.h"
 #include "startup/module_lists.h"
 #include "store/document.h"
@@ -25,17 +29,24 @@ bool StartUp() {
   CreateMainWindow();
   MutableShellState().windowsCreated = true;
   ReadLocaleSeparators();
+  ParseCommandLine();
+  if (!OperationMayProceed()) {
+    ShutDown();
+    return false;
+  }
   return true;
 }
 
 void ShutDown() {
+  if (GetShellState().windowsCreated) SaveMainWindowPlacement();
   CloseDocument();
   CloseScratchFile();
   SavePreferences();
   DestroyMainWindowIfMade();
 }
 
-int ProgramEntry() {
+int ProgramEntry(std::vector<std::string> commandLine) {
+  MutableShellState().commandLine = std::move(commandLine);
   if (!StartUp()) return 0;
   MainLoop();
   ShutDown();

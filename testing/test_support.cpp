@@ -12,6 +12,7 @@
 #include "os/headless/headless.h"
 #include "os/system.h"
 #include "startup/module_lists.h"
+#include "platform/shell_state.h"
 
 namespace korvel {
 
@@ -36,6 +37,8 @@ void ResetAllModulesForTest() {
   ResetHandleTable();
   os::UseBackend(os::MakeHeadlessBackend());
   ResetModuleStates();
+  // The program's arguments outlive the module resets, as ProgramEntry keeps them.
+  MutableShellState().commandLine.clear();
   ClearCapabilityFlags();
   CreateAreaArena();
   InitRuntimeServices();

@@ -1,14 +1,20 @@
 #include "os/headless/headless.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
+#include "os/client_surface.h"
 #include "os/system.h"
 
 namespace korvel::os {
 
 HeadlessBackend::HeadlessBackend() { Reset(); }
+
+HeadlessBackend::~HeadlessBackend() {
+  if (TrackedSurface() == &surface_) TrackSurfaceDamage(nullptr);
+}
 
 void HeadlessBackend::Reset() {
   queue_.clear();
@@ -20,12 +26,31 @@ void HeadlessBackend::Reset() {
   calendarSeconds_ = 0;
   focused_ = true;
   escapeDown_ = false;
+  escapePressed_ = false;
+  doubleClickMs_ = 500;
+  sleptMs_ = 0;
   beeps_ = 0;
   beepFails_ = false;
   answers_.clear();
   messageBoxes_.clear();
   captured_ = false;
   windowExists_ = false;
+  windowRequests_.clear();
+  title_.clear();
+  shown_ = false;
+  screenWidth_ = 1024;
+  screenHeight_ = 768;
+  windowRect_ = WindowRect{0, 0, screenHeight_, screenWidth_};
+  surface_ = MakeSurface(screenWidth_, screenHeight_, kUnmadePixel);
+  TrackSurfaceDamage(&surface_);
+  presented_.clear();
+  madeCursors_.clear();
+  liveCursors_.clear();
+  nextCursor_ = 1;
+  shownCursor_ = kNoCursorHandle;
+  cursorMakeFails_ = false;
+  cursorShowCount_ = 0;
+  fileTypeRegistrations_.clear();
   dialogError_ = 0;
   openAnswers_.clear();
   openRequests_.clear();
@@ -41,6 +66,7 @@ void HeadlessBackend::QueueEvent(Event event) {
 }
 
 std::optional<Event> HeadlessBackend::WaitEvent() {
+  PresentClientSurface();
   ++fetchCalls_;
   if (queue_.empty()) {
     ++idleHookCalls_;
@@ -51,28 +77,18 @@ std::optional<Event> HeadlessBackend::WaitEvent() {
       QueueEvent(close);
     }
   }
-  Event event = queue_.front();
-  queue_.pop_front();
-  return event;
+  return TakeFirstEvent(queue_);
 }
 
 std::optional<Event> HeadlessBackend::TakeEvent() {
+  PresentClientSurface();
   ++fetchCalls_;
-  if (queue_.empty()) return std::nullopt;
-  Event event = queue_.front();
-  queue_.pop_front();
-  return event;
+  return TakeFirstEvent(queue_);
 }
 
 std::optional<Event> HeadlessBackend::TakeEventOfKind(EventFilter filter) {
-  for (auto it = queue_.begin(); it != queue_.end(); ++it) {
-    if (EventPassesFilter(*it, filter)) {
-      Event event = *it;
-      queue_.erase(it);
-      return event;
-    }
-  }
-  return std::nullopt;
+  PresentClientSurface();
+  return TakeFirstEventPassing(queue_, filter);
 }
 
 void HeadlessBackend::PostEvent(const Event& event) { QueueEvent(event); }
@@ -84,7 +100,31 @@ uint32_t HeadlessBackend::Milliseconds() {
 
 int64_t HeadlessBackend::CalendarSeconds() { return calendarSeconds_; }
 
-bool HeadlessBackend::IsEscapeDown() { return focused_ && escapeDown_; }
+bool HeadlessBackend::IsEscapeDown() {
+  bool down = focused_ && (escapeDown_ || escapePressed_);
+  escapePressed_ = false;
+  return down;
+}
+
+void HeadlessBackend::SetFocus(bool focused) {
+  focused_ = focused;
+  if (!focused) escapePressed_ = false;
+}
+
+void HeadlessBackend::SetEscapeDown(bool down) {
+  if (down && !escapeDown_ && focused_) escapePressed_ = true;
+  escapeDown_ = down;
+}
+
+void HeadlessBackend::TapEscape() {
+  if (focused_) escapePressed_ = true;
+}
+
+void HeadlessBackend::SleepMilliseconds(uint32_t ms) {
+  PresentClientSurface();
+  clockMs_ += ms;
+  sleptMs_ += ms;
+}
 
 bool HeadlessBackend::CaptureMouse() {
   captured_ = true;
@@ -106,6 +146,7 @@ bool HeadlessBackend::Beep() {
 }
 
 MessageBoxAnswer HeadlessBackend::ShowMessageBox(MessageBoxKind kind, const std::string& text) {
+  PresentClientSurface();
   messageBoxes_.push_back({kind, text});
   if (!answers_.empty()) {
     MessageBoxAnswer answer = answers_.front();
@@ -115,16 +156,114 @@ MessageBoxAnswer HeadlessBackend::ShowMessageBox(MessageBoxKind kind, const std:
   return kind == MessageBoxKind::StopOk ? MessageBoxAnswer::Ok : MessageBoxAnswer::No;
 }
 
-bool HeadlessBackend::CreateMainWindow() {
+bool HeadlessBackend::CreateMainWindow(const MainWindowRequest& request) {
   windowExists_ = true;
+  windowRequests_.push_back(request);
+  title_ = request.title;
+  windowRect_ = request.placement.value_or(WindowRect{0, 0, screenHeight_, screenWidth_});
+  const int32_t width = std::max(windowRect_.right - windowRect_.left, 0);
+  const int32_t height = std::max(windowRect_.bottom - windowRect_.top, 0);
+  surface_ = MakeSurface(width, height, kUnmadePixel);
+  TrackSurfaceDamage(&surface_);
+  Event size;
+  size.kind = EventKind::Size;
+  size.sizeType = request.maximised ? SizeType::Maximised : SizeType::Restored;
+  size.width = static_cast<int16_t>(std::min(width, 32767));
+  size.height = static_cast<int16_t>(std::min(height, 32767));
+  QueueEvent(size);
+  Event paint;
+  paint.kind = EventKind::Paint;
+  paint.area = EventRect{0, 0, size.height, size.width};
+  QueueEvent(paint);
   return true;
 }
 
-void HeadlessBackend::DestroyMainWindow() { windowExists_ = false; }
+void HeadlessBackend::DestroyMainWindow() {
+  windowExists_ = false;
+  shown_ = false;
+}
+
+void HeadlessBackend::ShowMainWindow() { shown_ = windowExists_; }
+
+bool HeadlessBackend::MainWindowRect(WindowRect* rect) {
+  if (!windowExists_) {
+    errno = EBADF;
+    return false;
+  }
+  *rect = windowRect_;
+  return true;
+}
+
+bool HeadlessBackend::ClientAreaSize(int32_t* width, int32_t* height) {
+  if (!windowExists_) {
+    errno = EBADF;
+    return false;
+  }
+  *width = surface_.width;
+  *height = surface_.height;
+  return true;
+}
+
+bool HeadlessBackend::ScreenSize(int32_t* width, int32_t* height) {
+  *width = screenWidth_;
+  *height = screenHeight_;
+  return true;
+}
+
+void HeadlessBackend::SetScreenSize(int32_t width, int32_t height) {
+  screenWidth_ = width;
+  screenHeight_ = height;
+}
+
+void HeadlessBackend::ResizeClientArea(int32_t width, int32_t height) {
+  std::vector<EventRect> added = ResizeClientSurface(surface_, width, height);
+  windowRect_.right = windowRect_.left + surface_.width;
+  windowRect_.bottom = windowRect_.top + surface_.height;
+  Event size;
+  size.kind = EventKind::Size;
+  size.width = static_cast<int16_t>(std::min(surface_.width, 32767));
+  size.height = static_cast<int16_t>(std::min(surface_.height, 32767));
+  QueueEvent(size);
+  for (const EventRect& area : added) {
+    Event paint;
+    paint.kind = EventKind::Paint;
+    paint.area = area;
+    QueueEvent(paint);
+  }
+}
+
+void HeadlessBackend::PresentClientSurface() {
+  if (!SurfaceDamage().rects.empty()) presented_.push_back(TakeSurfaceDamage());
+}
+
+CursorHandle HeadlessBackend::MakeCursorFromPlanes(const CursorPlanes& planes) {
+  if (cursorMakeFails_) {
+    errno = EINVAL;
+    return kNoCursorHandle;
+  }
+  madeCursors_.push_back(planes);
+  CursorHandle handle = nextCursor_++;
+  liveCursors_[handle] = planes;
+  return handle;
+}
+
+bool HeadlessBackend::SetCursor(CursorHandle cursor) {
+  if (cursor != kNoCursorHandle && liveCursors_.count(cursor) == 0) return false;
+  shownCursor_ = cursor;
+  return true;
+}
+
+bool HeadlessBackend::DestroyCursor(CursorHandle cursor) { return liveCursors_.erase(cursor) == 1; }
+
+const CursorPlanes* HeadlessBackend::LiveCursor(CursorHandle cursor) const {
+  auto found = liveCursors_.find(cursor);
+  return found == liveCursors_.end() ? nullptr : &found->second;
+}
 
 uint32_t HeadlessBackend::CommonDialogError() { return dialogError_; }
 
 std::optional<std::string> HeadlessBackend::RunOpenFileDialog(const OpenFileRequest& request) {
+  PresentClientSurface();
   openRequests_.push_back(request);
   OpenFileAnswer answer;
   if (!openAnswers_.empty()) {
@@ -153,6 +292,11 @@ bool HeadlessBackend::OpenWithAssociatedProgram(const std::string& path) {
 
 std::optional<LocaleSeparators> HeadlessBackend::UserLocaleSeparators() {
   return localeSeparators_;
+}
+
+void HeadlessBackend::RegisterFileTypes(const std::string& programPath,
+                                        std::span<const FileTypeEntry> types) {
+  fileTypeRegistrations_.push_back({programPath, {types.begin(), types.end()}});
 }
 
 std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }

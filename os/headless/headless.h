@@ -1,16 +1,19 @@
 #pragma once
 // The backend without a display. Events come from a queue that tests and scripts fill, the
 // clock is a fake that only moves when told to (or by a fixed step at every read), message
-// boxes and the Open dialog are answered from a script and logged, and shell requests are
-// only recorded.
+// boxes and the Open dialog are answered from a script and logged, the client surface is
+// memory whose presented damage is logged, and cursors and shell requests are only recorded.
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "os/backend.h"
+#include "os/surface_damage.h"
 
 namespace korvel::os {
 
@@ -26,9 +29,17 @@ struct MessageBoxRecord {
   std::string text;  // UTF-8, as the program passed it
 };
 
+struct FileTypeRegistration {
+  std::string programPath;
+  std::vector<FileTypeEntry> types;
+};
+
 class HeadlessBackend final : public Backend {
  public:
   HeadlessBackend();
+  ~HeadlessBackend() override;
+  HeadlessBackend(const HeadlessBackend&) = delete;
+  HeadlessBackend& operator=(const HeadlessBackend&) = delete;
 
   std::optional<Event> WaitEvent() override;
   std::optional<Event> TakeEvent() override;
@@ -37,17 +48,33 @@ class HeadlessBackend final : public Backend {
   uint32_t Milliseconds() override;
   int64_t CalendarSeconds() override;
   bool IsEscapeDown() override;
+  uint32_t DoubleClickMilliseconds() override { return doubleClickMs_; }
+  void SleepMilliseconds(uint32_t ms) override;
   bool CaptureMouse() override;
   bool ReleaseMouseCapture() override;
   bool Beep() override;
   MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& text) override;
-  bool CreateMainWindow() override;
+  bool CreateMainWindow(const MainWindowRequest& request) override;
   void DestroyMainWindow() override;
+  void SetMainWindowTitle(const std::string& title) override { title_ = title; }
+  void ShowMainWindow() override;
+  bool MainWindowRect(WindowRect* rect) override;
+  bool ClientAreaSize(int32_t* width, int32_t* height) override;
+  bool ScreenSize(int32_t* width, int32_t* height) override;
+  Surface& ClientSurface() override { return surface_; }
+  void PresentClientSurface() override;
+  CursorHandle MakeCursorFromPlanes(const CursorPlanes& planes) override;
+  bool SetCursor(CursorHandle cursor) override;
+  bool DestroyCursor(CursorHandle cursor) override;
+  void HideSystemCursor() override { --cursorShowCount_; }
+  void ShowSystemCursor() override { ++cursorShowCount_; }
   uint32_t CommonDialogError() override;
   std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) override;
   std::string ProgramFolder() override;
   bool OpenWithAssociatedProgram(const std::string& path) override;
   std::optional<LocaleSeparators> UserLocaleSeparators() override;
+  void RegisterFileTypes(const std::string& programPath,
+                         std::span<const FileTypeEntry> types) override;
 
   // Back to the state of a fresh backend.
   void Reset();
@@ -70,9 +97,12 @@ class HeadlessBackend final : public Backend {
   // The calendar clock stands still at the C time it is set to (0 at first).
   void SetCalendarClock(int64_t seconds) { calendarSeconds_ = seconds; }
 
-  // Keyboard focus and the Escape key.
-  void SetFocus(bool focused) { focused_ = focused; }
-  void SetEscapeDown(bool down) { escapeDown_ = down; }
+  // Keyboard focus and the Escape key. A press while focused is also remembered until the
+  // next IsEscapeDown, as a real keyboard's is; losing the focus forgets it.
+  void SetFocus(bool focused);
+  void SetEscapeDown(bool down);
+  // A press and release between two reads.
+  void TapEscape();
 
   // Beeps.
   int BeepCount() const { return beeps_; }
@@ -85,7 +115,40 @@ class HeadlessBackend final : public Backend {
   void ClearMessageBoxLog() { messageBoxes_.clear(); }
 
   bool MouseCaptured() const { return captured_; }
+  void SetDoubleClickMilliseconds(uint32_t ms) { doubleClickMs_ = ms; }
+  uint32_t SleptMilliseconds() const { return sleptMs_; }
+
+  // The main window: what it was asked for, its title, its rectangle (the placement asked
+  // for, else the whole screen) and whether ShowMainWindow ran.
   bool MainWindowExists() const { return windowExists_; }
+  const std::vector<MainWindowRequest>& MainWindowRequests() const { return windowRequests_; }
+  const std::string& MainWindowTitle() const { return title_; }
+  bool MainWindowShown() const { return shown_; }
+  void SetMainWindowRect(WindowRect rect) { windowRect_ = rect; }
+  void SetScreenSize(int32_t width, int32_t height);
+  // Resizes the client area as a user would: a Size event, then a Paint for each strip that
+  // growing added.
+  void ResizeClientArea(int32_t width, int32_t height);
+
+  // The client surface's damage: what has not been presented yet, and each presentation.
+  const DamageList& PendingDamage() const { return SurfaceDamage(); }
+  const std::vector<DamageList>& PresentedDamage() const { return presented_; }
+  void ClearPresentedDamage() { presented_.clear(); }
+
+  // Cursors: the planes of every cursor made, in order, and what is shown.
+  const std::vector<CursorPlanes>& MadeCursors() const { return madeCursors_; }
+  // errno is EINVAL when a make fails.
+  void SetCursorMakeFails(bool fails) { cursorMakeFails_ = fails; }
+  CursorHandle ShownCursor() const { return shownCursor_; }
+  // The planes of a live cursor, or nullptr.
+  const CursorPlanes* LiveCursor(CursorHandle cursor) const;
+  size_t LiveCursorCount() const { return liveCursors_.size(); }
+  // Shows minus hides: the pointer is hidden while this is negative.
+  int CursorShowCount() const { return cursorShowCount_; }
+
+  const std::vector<FileTypeRegistration>& FileTypeRegistrations() const {
+    return fileTypeRegistrations_;
+  }
   void SetCommonDialogError(uint32_t error) { dialogError_ = error; }
 
   // The Open dialog: answers are taken in order; without one the user cancels. Every
@@ -117,12 +180,30 @@ class HeadlessBackend final : public Backend {
   int64_t calendarSeconds_ = 0;
   bool focused_ = true;
   bool escapeDown_ = false;
+  bool escapePressed_ = false;
+  uint32_t doubleClickMs_ = 500;
+  uint32_t sleptMs_ = 0;
   int beeps_ = 0;
   bool beepFails_ = false;
   std::deque<MessageBoxAnswer> answers_;
   std::vector<MessageBoxRecord> messageBoxes_;
   bool captured_ = false;
   bool windowExists_ = false;
+  std::vector<MainWindowRequest> windowRequests_;
+  std::string title_;
+  bool shown_ = false;
+  WindowRect windowRect_;
+  int32_t screenWidth_ = 1024;
+  int32_t screenHeight_ = 768;
+  Surface surface_;
+  std::vector<DamageList> presented_;
+  std::vector<CursorPlanes> madeCursors_;
+  std::map<CursorHandle, CursorPlanes> liveCursors_;
+  CursorHandle nextCursor_ = 1;
+  CursorHandle shownCursor_ = kNoCursorHandle;
+  bool cursorMakeFails_ = false;
+  int cursorShowCount_ = 0;
+  std::vector<FileTypeRegistration> fileTypeRegistrations_;
   uint32_t dialogError_ = 0;
   std::deque<OpenFileAnswer> openAnswers_;
   std::vector<OpenFileRequest> openRequests_;

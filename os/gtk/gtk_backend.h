@@ -1,0 +1,134 @@
+#pragma once
+// The desktop backend on GTK 3: X11 first, else Wayland. The main window is a box holding
+// the menu bar and a drawing area, the client area, which shows the client surface. Damage
+// reaches the screen synchronously, one cairo view of the surface's own memory per damaged
+// rectangle, rather than through the frame clock; exposures are served from the surface, so
+// the program paints only pixels it has not made yet. Input is queued as events stamped with
+// the backend's clock, and the GLib loop runs only inside the fetches, dialogs and waits.
+
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+
+#include "os/backend.h"
+
+namespace korvel::os {
+
+class GtkBackend final : public Backend {
+ public:
+  // nullptr when no display opens.
+  static std::unique_ptr<GtkBackend> Open();
+  ~GtkBackend() override;
+  GtkBackend(const GtkBackend&) = delete;
+  GtkBackend& operator=(const GtkBackend&) = delete;
+
+  std::optional<Event> WaitEvent() override;
+  std::optional<Event> TakeEvent() override;
+  std::optional<Event> TakeEventOfKind(EventFilter filter) override;
+  void PostEvent(const Event& event) override;
+  uint32_t Milliseconds() override;
+  int64_t CalendarSeconds() override;
+  bool IsEscapeDown() override;
+  uint32_t DoubleClickMilliseconds() override;
+  void SleepMilliseconds(uint32_t ms) override;
+  bool CaptureMouse() override { return true; }
+  bool ReleaseMouseCapture() override { return true; }
+  bool Beep() override;
+  MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& text) override;
+  bool CreateMainWindow(const MainWindowRequest& request) override;
+  void DestroyMainWindow() override;
+  void SetMainWindowTitle(const std::string& title) override;
+  void ShowMainWindow() override;
+  bool MainWindowRect(WindowRect* rect) override;
+  bool ClientAreaSize(int32_t* width, int32_t* height) override;
+  bool ScreenSize(int32_t* width, int32_t* height) override;
+  Surface& ClientSurface() override { return surface_; }
+  void PresentClientSurface() override;
+  CursorHandle MakeCursorFromPlanes(const CursorPlanes& planes) override;
+  bool SetCursor(CursorHandle cursor) override;
+  bool DestroyCursor(CursorHandle cursor) override;
+  void HideSystemCursor() override;
+  void ShowSystemCursor() override;
+  uint32_t CommonDialogError() override { return dialogError_; }
+  std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) override;
+  std::string ProgramFolder() override;
+  bool OpenWithAssociatedProgram(const std::string& path) override;
+  std::optional<LocaleSeparators> UserLocaleSeparators() override;
+  void RegisterFileTypes(const std::string& programPath,
+                         std::span<const FileTypeEntry> types) override;
+
+  // For the tests and the benchmark.
+  GtkWidget* MainWindowWidget() const { return window_; }
+  GtkWidget* ClientAreaWidget() const { return area_; }
+  GtkWidget* MenuBarWidget() const { return menuBar_; }
+  // Runs what the GLib loop has ready, without waiting.
+  void Pump();
+  size_t QueuedEventCount() const { return queue_.size(); }
+  // The client area's place in the toplevel window; false before it is realised.
+  bool ClientAreaOrigin(int* x, int* y) const;
+
+ private:
+  GtkBackend();
+
+  void QueueEvent(Event event);
+  void ConnectSignals();
+  void ForgetWindow();
+  void ApplyCursor();
+  bool EscapeHeldNow() const;
+  void FocusChanged(bool focused);
+  SizeType CurrentSizeType() const;
+  void FillPointerEvent(Event& event, double x, double y, guint state) const;
+
+  // Signal handlers.
+  static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer self);
+  static gboolean OnWindowState(GtkWidget*, GdkEventWindowState*, gpointer self);
+  static gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self);
+  static gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self);
+  static gboolean OnKeyPress(GtkWidget*, GdkEventKey*, gpointer self);
+  static gboolean OnKeyRelease(GtkWidget*, GdkEventKey*, gpointer self);
+  static void OnCommit(GtkIMContext*, gchar* text, gpointer self);
+  static void OnRealize(GtkWidget*, gpointer self);
+  static void OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self);
+  static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
+  static gboolean OnButton(GtkWidget*, GdkEventButton*, gpointer self);
+  static gboolean OnMotion(GtkWidget*, GdkEventMotion*, gpointer self);
+  static gboolean OnScroll(GtkWidget*, GdkEventScroll*, gpointer self);
+
+  GtkWidget* window_ = nullptr;
+  GtkWidget* menuBar_ = nullptr;
+  GtkWidget* area_ = nullptr;
+  GtkIMContext* im_ = nullptr;
+  std::deque<Event> queue_;
+  Surface surface_;
+  int64_t startMicroseconds_ = 0;
+
+  // Keyboard state.
+  bool focused_ = false;
+  bool escapeHeld_ = false;
+  bool escapePressed_ = false;
+  bool typingRepeat_ = false;  // the key the input method is given repeats
+  std::set<uint16_t> heldKeys_;
+
+  // The last place reported, for Move.
+  int lastX_ = INT32_MIN;
+  int lastY_ = INT32_MIN;
+
+  std::map<CursorHandle, GdkCursor*> cursors_;
+  CursorHandle nextCursor_ = 1;
+  GdkCursor* shownCursor_ = nullptr;  // a reference of its own, so destroying it is safe
+  GdkCursor* blankCursor_ = nullptr;
+  int cursorShowCount_ = 0;
+
+  uint32_t dialogError_ = 0;
+};
+
+std::unique_ptr<Backend> MakeGtkBackend();
+
+}  // namespace korvel::os

@@ -1,0 +1,303 @@
+// The program itself on the test desktop, and the desktop finding it through the file types
+// it registered: everything here runs in child processes, as a user's desktop would.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gio/gdesktopappinfo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "foundation/preferences_file.h"
+#include "foundation/preferences_store.h"
+#include "os/client_surface.h"
+#include "os/file_types.h"
+#include "os/gtk/testing/gtk_test_fixture.h"
+#include "testing/scratch_folder.h"
+#include "testing/test_support.h"
+
+extern char** environ;
+
+namespace korvel::os {
+namespace {
+
+struct Finished {
+  bool exited = false;
+  int status = -1;
+  std::string output;
+};
+
+// Starts the program with the environment changed: "NAME=value" sets, "NAME" unsets. Its
+// standard output, and its standard error when asked, go to the pipe handed back.
+pid_t Spawn(const std::vector<std::string>& words, const std::vector<std::string>& changes,
+            int* outputFd, bool withErrors = false) {
+  std::vector<std::string> env;
+  for (char** at = environ; *at != nullptr; ++at) env.emplace_back(*at);
+  for (const std::string& change : changes) {
+    std::string name = change.substr(0, change.find('='));
+    std::erase_if(env, [&name](const std::string& entry) { return entry.starts_with(name + "="); });
+    if (change.find('=') != std::string::npos) env.push_back(change);
+  }
+  std::vector<char*> envp;
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argvWords = words;
+  std::vector<char*> argv;
+  for (std::string& word : argvWords) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  int pipeFds[2] = {-1, -1};
+  if (outputFd != nullptr) {
+    if (pipe(pipeFds) != 0) return -1;
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    if (withErrors) posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  }
+  pid_t child = -1;
+  if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) child = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  if (outputFd != nullptr) {
+    close(pipeFds[1]);
+    *outputFd = pipeFds[0];
+  }
+  return child;
+}
+
+Finished WaitFor(pid_t child, int outputFd, int timeoutMs) {
+  Finished finished;
+  if (outputFd >= 0) {
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(outputFd, buffer, sizeof buffer)) > 0) {
+      finished.output.append(buffer, static_cast<size_t>(n));
+    }
+    close(outputFd);
+  }
+  const int64_t end = g_get_monotonic_time() + int64_t{timeoutMs} * 1000;
+  while (g_get_monotonic_time() < end) {
+    int status = 0;
+    pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) {
+      finished.exited = WIFEXITED(status);
+      finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      return finished;
+    }
+    g_usleep(10000);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  return finished;
+}
+
+Finished RunToEnd(const std::vector<std::string>& words) {
+  int output = -1;
+  pid_t child = Spawn(words, {}, &output);
+  if (child < 0) return {};
+  return WaitFor(child, output, 60000);
+}
+
+std::string ProgramOfThisTest() { return ExecutablePath(); }
+
+class KorvelProgram : public GtkBackendTest {
+ protected:
+  // Waits, for a program that starts under the sanitizers, until done() holds.
+  bool WaitUntil(const std::function<bool()>& done) {
+    return PumpUntil(done, 60000);
+  }
+
+  // The rows at the bottom of the window that are all unmade grey, when they fill it but for
+  // a menu bar at the top: the client area of a program that has drawn nothing yet.
+  bool ClientAreaIsGrey(unsigned long window, int width, int height, Surface* shown) {
+    if (!x().ReadPixels(window, 0, 0, width, height, shown)) return false;
+    int firstGrey = height;
+    for (int v = height - 1; v >= 0; --v) {
+      bool grey = true;
+      for (int h = 0; h < width && grey; ++h) grey = SurfacePixel(*shown, h, v) == kUnmadePixel;
+      if (!grey) break;
+      firstGrey = v;
+    }
+    return firstGrey <= 64 && height - firstGrey > height / 2;
+  }
+
+  bool WindowHasSize(unsigned long window, int width, int height) {
+    int w = 0;
+    int h = 0;
+    return x().WindowSize(window, &w, &h) && w == width && h == height;
+  }
+};
+
+TEST_F(KorvelProgram, OpensGreyResizesAndSavesItsPlacementWhenTheDesktopClosesIt) {
+  ScratchFolderForTest preferences;
+  pid_t korvel = Spawn({KORVEL_PROGRAM_PATH},
+                       {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path()}, nullptr);
+  ASSERT_GT(korvel, 0);
+  unsigned long window = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (window = x().FindWindowNamed("Korvel")) != 0; }))
+      << "no window named Korvel";
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(x().WindowSize(window, &width, &height));
+  Surface shown;
+  EXPECT_TRUE(WaitUntil([&] { return ClientAreaIsGrey(window, width, height, &shown); }));
+  WriteScreenshot(shown, "korvel_window.png");
+
+  // Shrunk, then grown: the strips growing adds are unmade, and grey.
+  for (auto [wanted, high] : {std::pair{1000, 700}, std::pair{1400, 900}}) {
+    const int w = wanted;
+    const int h = high;
+    ASSERT_TRUE(RunToEnd({"xdotool", "windowsize", std::to_string(window), std::to_string(w),
+                          std::to_string(h)})
+                    .exited);
+    EXPECT_TRUE(WaitUntil([&] {
+      return WindowHasSize(window, w, h) && ClientAreaIsGrey(window, w, h, &shown);
+    })) << w << "x" << h;
+  }
+
+  x().SendDeleteWindow(window);
+  Finished finished = WaitFor(korvel, -1, 60000);
+  ASSERT_TRUE(finished.exited);
+  EXPECT_EQ(finished.status, 0);
+
+  ResetAllModulesForTest();
+  SetPreferencesFolder(preferences.Path());
+  LoadPreferences();
+  const PreferenceTables& saved = GetPreferenceTables();
+  ASSERT_GT(saved.flagCount, 66);
+  ASSERT_GT(saved.rectCount, 7);
+  EXPECT_FALSE(GetFlagPreference(66));  // nothing maximises without a window manager
+  PixelRect rect;
+  GetRectPreference(7, &rect);
+  EXPECT_EQ(rect, (PixelRect{0, 0, 900, 1400}));
+
+  // The desktop knows the types the program registered, in a process of its own.
+  std::string data = UserDataFolder();
+  std::ifstream entry(data + kDesktopEntryPath);
+  std::string text((std::istreambuf_iterator<char>(entry)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Exec=" + DesktopEntryExecArgument(KORVEL_PROGRAM_PATH) + " %f\n"),
+            std::string::npos)
+      << text;
+  Finished query = RunToEnd({ProgramOfThisTest(), "--query-file-type", "/tmp/some data.kvl"});
+  EXPECT_EQ(query.output, "application/x-korvel-datafile\nkorvel.desktop\n");
+  query = RunToEnd({ProgramOfThisTest(), "--query-file-type", "/tmp/sent.vsk"});
+  EXPECT_EQ(query.output, "application/x-korvel-vosk\nkorvel.desktop\n");
+}
+
+TEST_F(KorvelProgram, WithoutADisplayItSaysSoInOneLineAndRunsHeadless) {
+  ScratchFolderForTest preferences;
+  int output = -1;
+  pid_t korvel = Spawn({KORVEL_PROGRAM_PATH},
+                       {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path(), "DISPLAY",
+                        "WAYLAND_DISPLAY", "GDK_BACKEND"},
+                       &output, true);
+  ASSERT_GT(korvel, 0);
+  Finished finished = WaitFor(korvel, output, 60000);
+  ASSERT_TRUE(finished.exited);
+  EXPECT_EQ(finished.status, 0);
+  EXPECT_EQ(finished.output,
+            "korvel: no display (DISPLAY, WAYLAND_DISPLAY); running headless, which shows "
+            "nothing\n");
+
+  // Asked for, headless says nothing and opens no window.
+  output = -1;
+  korvel = Spawn({KORVEL_PROGRAM_PATH, "--headless"},
+                 {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path()}, &output, true);
+  ASSERT_GT(korvel, 0);
+  finished = WaitFor(korvel, output, 60000);
+  ASSERT_TRUE(finished.exited);
+  EXPECT_EQ(finished.status, 0);
+  EXPECT_EQ(finished.output, "");
+  EXPECT_EQ(x().FindWindowNamed("Korvel"), 0u);
+}
+
+// The Exec key read back as the Desktop Entry Specification says: the string escapes undone
+// (GLib's key file), then the quoting (GLib's shell parser), then the field codes.
+std::vector<std::string> ExecArguments(const std::string& entry) {
+  std::vector<std::string> arguments;
+  GKeyFile* file = g_key_file_new();
+  if (g_key_file_load_from_file(file, entry.c_str(), G_KEY_FILE_NONE, nullptr)) {
+    gchar* exec = g_key_file_get_string(file, "Desktop Entry", "Exec", nullptr);
+    gchar** argv = nullptr;
+    if (exec != nullptr && g_shell_parse_argv(exec, nullptr, &argv, nullptr)) {
+      for (gchar** at = argv; *at != nullptr; ++at) {
+        std::string argument;
+        for (const char* c = *at; *c != '\0'; ++c) {
+          if (c[0] == '%' && c[1] == '%') ++c;
+          argument += *c;
+        }
+        arguments.push_back(argument);
+      }
+      g_strfreev(argv);
+    }
+    g_free(exec);
+  }
+  g_key_file_free(file);
+  return arguments;
+}
+
+const std::vector<FileTypeEntry> kDatafileType = {
+    {"application/x-korvel-datafile", "Korvel Document", "*.kvl"}};
+
+TEST(FreedesktopFileTypes, AProgramPathWithBlankQuoteDollarAndPercentIsValidAndReadsBackWhole) {
+  ScratchFolderForTest folder;
+  const std::string program = folder.PathOf("ko rvel \"quoted\" $HOME 100% `x` a\\b");
+  const std::string data = folder.PathOf("data/");
+  ASSERT_TRUE(WriteFreedesktopFileTypes(data, program, kDatafileType));
+  const std::string entry = data + kDesktopEntryPath;
+
+  Finished validation = RunToEnd({"desktop-file-validate", entry});
+  EXPECT_TRUE(validation.exited);
+  EXPECT_EQ(validation.status, 0) << validation.output;
+  EXPECT_EQ(validation.output.find("error"), std::string::npos) << validation.output;
+  EXPECT_EQ(ExecArguments(entry), (std::vector<std::string>{program, "%f"}));
+}
+
+// GIO finds the program before it expands the field codes, so it cannot start one with a '%'
+// in its path; every other character comes through.
+TEST(FreedesktopFileTypes, TheDesktopStartsAProgramWithAnAwkwardPathOnTheDocument) {
+  ScratchFolderForTest folder;
+  const std::string program = folder.PathOf("ko rvel \"quoted\" $HOME `x` a\\b");
+  {
+    std::ofstream script(program);
+    script << "#!/bin/sh\nprintf '%s\\n%s\\n' \"$0\" \"$1\" > \"$KORVEL_LAUNCH_RECORD\"\n";
+  }
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  const std::string data = folder.PathOf("data/");
+  ASSERT_TRUE(WriteFreedesktopFileTypes(data, program, kDatafileType));
+  const std::string entry = data + kDesktopEntryPath;
+
+  const std::string record = folder.PathOf("launched");
+  EnvironmentVariableForTest recordVariable("KORVEL_LAUNCH_RECORD", record.c_str());
+  const std::string document = folder.Make("a document.kvl", "");
+  GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(entry.c_str());
+  ASSERT_NE(info, nullptr);
+  GFile* file = g_file_new_for_path(document.c_str());
+  GList* files = g_list_append(nullptr, file);
+  GError* error = nullptr;
+  EXPECT_TRUE(g_app_info_launch(G_APP_INFO(info), files, nullptr, &error))
+      << (error != nullptr ? error->message : "");
+  if (error != nullptr) g_error_free(error);
+  g_list_free(files);
+  g_object_unref(file);
+  g_object_unref(info);
+
+  std::string launched;
+  for (int i = 0; i < 3000 && std::count(launched.begin(), launched.end(), '\n') < 2; ++i) {
+    g_usleep(10000);
+    std::ifstream in(record);
+    launched.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EXPECT_EQ(launched, program + "\n" + document + "\n");
+}
+
+}  // namespace
+}  // namespace korvel::os

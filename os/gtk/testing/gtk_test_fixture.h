@@ -1,0 +1,62 @@
+#pragma once
+// The fixture of the GTK tests: the GTK backend in use on the process's own desktop, a second
+// X client beside it, and the waits that condition on what the server shows (never on time
+// alone).
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "os/gtk/gtk_backend.h"
+#include "os/gtk/testing/x_client.h"
+
+namespace korvel::os {
+
+class GtkBackendTest : public testing::Test {
+ public:
+  // What the server shows of the client area, for callbacks that run inside a dialog's loop.
+  bool ReadClientAreaForTest(Surface* out) { return ReadClientArea(out); }
+
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  GtkBackend& gtk() { return *gtk_; }
+  XClient& x() { return *x_; }
+
+  // The main window at (left, top) with the given window size, on the screen, drawn and
+  // focused; the events of its opening are kept in OpeningEvents.
+  void OpenWindow(int left, int top, int width, int height);
+  const std::vector<Event>& OpeningEvents() const { return openingEvents_; }
+
+  // Pumps until done() holds; false after the timeout.
+  bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 15000);
+  // Gathers the queued events, pumping, until done() holds on what was gathered.
+  std::vector<Event> GatherEventsUntil(const std::function<bool(const std::vector<Event>&)>& done,
+                                       int timeoutMs = 15000);
+  std::vector<Event> TakeQueuedEvents();
+
+  unsigned long Toplevel() const;
+  // The client area's top left on the root window.
+  void ClientOrigin(int* rootX, int* rootY);
+  // What the server shows of the client area.
+  bool ReadClientArea(Surface* out);
+  // Presents the damage and waits until the server has it.
+  void PresentAndSync();
+  // Whether the server shows exactly the client surface.
+  bool ScreenShowsSurface();
+  void WriteScreenshot(const Surface& surface, const std::string& name);
+
+ private:
+  GtkBackend* gtk_ = nullptr;
+  std::unique_ptr<XClient> x_;
+  std::vector<Event> openingEvents_;
+};
+
+// The first difference of two surfaces of one size, as text; empty when they are equal.
+std::string FirstDifference(const Surface& expected, const Surface& got);
+
+}  // namespace korvel::os

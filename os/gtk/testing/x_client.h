@@ -1,0 +1,76 @@
+#pragma once
+// A second client of the X server, as another program on the desktop would be: it types and
+// moves the pointer through XTest (GTK's XInput2 path drops the events that GTK's own test
+// helpers synthesise), takes and gives the focus, covers windows, and reads back what the
+// server shows.
+
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "os/surface.h"
+
+// Xlib's own header stays out: its macros (None, Status, ...) clash with our names.
+struct _XDisplay;
+
+namespace korvel::os {
+
+// The X window of a realised GTK widget's top level, or 0.
+unsigned long ToplevelXWindow(GtkWidget* widget);
+
+class XClient {
+ public:
+  XClient();
+  ~XClient();
+  XClient(const XClient&) = delete;
+  XClient& operator=(const XClient&) = delete;
+
+  bool IsOpen() const { return display_ != nullptr; }
+  _XDisplay* XDisplay() const { return display_; }
+
+  // Keys by their keysym; a keysym the keyboard lacks is first given a spare keycode.
+  void PressKey(unsigned long keysym);
+  void ReleaseKey(unsigned long keysym);
+  void TapKey(unsigned long keysym);
+  void MovePointer(int rootX, int rootY);
+  void PressButton(unsigned button);
+  void ReleaseButton(unsigned button);
+  // Waits until the server has handled everything sent so far.
+  void Sync();
+
+  void FocusWindow(unsigned long window);
+  // A plain window of this client's own, mapped, which can take the focus.
+  unsigned long MakeWindow(int x, int y, int width, int height, bool overrideRedirect);
+  void DestroyWindow(unsigned long window);
+  // The window manager's request to close a top-level window.
+  void SendDeleteWindow(unsigned long window);
+
+  // A viewable top-level window whose name is the text, or 0.
+  unsigned long FindWindowNamed(const std::string& name);
+  // The window's place on the root window; false when it is not viewable.
+  bool WindowOrigin(unsigned long window, int* rootX, int* rootY);
+  bool WindowSize(unsigned long window, int* width, int* height);
+  bool IsWindowViewable(unsigned long window);
+
+  // The cursor the server shows now: its 32-bit ARGB pixels, row after row, and hot spot.
+  struct CursorShown {
+    int width = 0;
+    int height = 0;
+    int hotX = 0;
+    int hotY = 0;
+    std::vector<uint32_t> pixels;
+  };
+  bool ShownCursor(CursorShown* out);
+
+  // The pixels the server holds for part of a window, as 0x00RRGGBB.
+  bool ReadPixels(unsigned long window, int x, int y, int width, int height, Surface* out);
+
+ private:
+  unsigned KeycodeFor(unsigned long keysym);
+
+  _XDisplay* display_ = nullptr;
+};
+
+}  // namespace korvel::os

@@ -1,0 +1,118 @@
+#include "os/headless/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "os/client_surface.h"
+#include "os/surface_damage.h"
+
+namespace korvel::os {
+namespace {
+
+TEST(HeadlessWindow, OpeningAsksForTheWholeClientAreaAndGrowingForTheNewStrips) {
+  HeadlessBackend& headless = Headless();
+  MainWindowRequest request;
+  request.maximised = false;
+  request.placement = WindowRect{10, 20, 110, 220};
+  ASSERT_TRUE(CreateMainWindow(request));
+  EXPECT_EQ(ClientSurface().width, 200);
+  EXPECT_EQ(ClientSurface().height, 100);
+  std::optional<Event> size = TakeEvent();
+  ASSERT_TRUE(size);
+  EXPECT_EQ(size->kind, EventKind::Size);
+  EXPECT_EQ(size->sizeType, SizeType::Restored);
+  std::optional<Event> paint = TakeEvent();
+  ASSERT_TRUE(paint);
+  EXPECT_EQ(paint->area, (EventRect{0, 0, 100, 200}));
+
+  headless.ResizeClientArea(250, 90);
+  size = TakeEvent();
+  ASSERT_TRUE(size);
+  EXPECT_EQ(size->width, 250);
+  EXPECT_EQ(size->height, 90);
+  paint = TakeEvent();
+  ASSERT_TRUE(paint);
+  EXPECT_EQ(paint->area, (EventRect{0, 200, 90, 250}));
+  EXPECT_FALSE(TakeEvent());
+  WindowRect rect;
+  ASSERT_TRUE(MainWindowRect(&rect));
+  EXPECT_EQ(rect, (WindowRect{10, 20, 100, 270}));
+}
+
+TEST(HeadlessWindow, DamageIsPresentedAtEveryFetchAndBeforeAModalBox) {
+  HeadlessBackend& headless = Headless();
+  FillSurfaceRect(ClientSurface(), 0, 0, 10, 10, 1);
+  EXPECT_EQ(headless.PendingDamage().rects.size(), 1u);
+  TakeEvent();
+  ASSERT_EQ(headless.PresentedDamage().size(), 1u);
+  EXPECT_EQ(headless.PresentedDamage()[0].rects, (std::vector<SurfaceRect>{{0, 0, 10, 10}}));
+  TakeEvent();  // nothing new to present
+  EXPECT_EQ(headless.PresentedDamage().size(), 1u);
+  SetSurfacePixel(ClientSurface(), 3, 4, 2);
+  ShowMessageBox(MessageBoxKind::StopOk, "Stop.");
+  EXPECT_EQ(headless.PresentedDamage().size(), 2u);
+  SetSurfacePixel(ClientSurface(), 3, 4, 3);
+  PresentClientSurface();
+  EXPECT_EQ(headless.PresentedDamage().size(), 3u);
+  EXPECT_TRUE(headless.PendingDamage().rects.empty());
+}
+
+TEST(HeadlessCursors, PlanesAndHotSpotsAreRecordedAndAMakeCanBeToldToFail) {
+  HeadlessBackend& headless = Headless();
+  CursorPlanes planes;
+  planes.andPlane.fill(0xFFFFFFFF);
+  planes.xorPlane[2] = 0x80000000;
+  planes.hotH = 3;
+  planes.hotV = 5;
+  CursorHandle cursor = MakeCursorFromPlanes(planes);
+  ASSERT_NE(cursor, kNoCursorHandle);
+  ASSERT_EQ(headless.MadeCursors().size(), 1u);
+  EXPECT_EQ(headless.MadeCursors()[0], planes);
+  EXPECT_TRUE(SetCursor(cursor));
+  EXPECT_EQ(headless.ShownCursor(), cursor);
+  ASSERT_NE(headless.LiveCursor(cursor), nullptr);
+  EXPECT_EQ(headless.LiveCursor(cursor)->hotV, 5);
+
+  EXPECT_TRUE(DestroyCursor(cursor));
+  EXPECT_FALSE(DestroyCursor(cursor));
+  EXPECT_FALSE(SetCursor(cursor));
+  EXPECT_EQ(headless.LiveCursorCount(), 0u);
+
+  headless.SetCursorMakeFails(true);
+  errno = 0;
+  EXPECT_EQ(MakeCursorFromPlanes(planes), kNoCursorHandle);
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_EQ(headless.MadeCursors().size(), 1u);
+}
+
+TEST(HeadlessKeyboard, AnEscapePressIsRememberedUntilReadUnlessTheFocusGoes) {
+  HeadlessBackend& headless = Headless();
+  headless.TapEscape();
+  EXPECT_TRUE(IsEscapeDown());
+  EXPECT_FALSE(IsEscapeDown());
+  headless.SetEscapeDown(true);
+  headless.SetEscapeDown(false);
+  EXPECT_TRUE(IsEscapeDown());
+  headless.SetEscapeDown(true);
+  EXPECT_TRUE(IsEscapeDown());
+  EXPECT_TRUE(IsEscapeDown());  // held
+  headless.SetFocus(false);
+  EXPECT_FALSE(IsEscapeDown());
+  headless.SetFocus(true);
+  EXPECT_TRUE(IsEscapeDown());  // still held when the focus comes back
+}
+
+TEST(HeadlessClock, SleepingMovesTheClockAndPresents) {
+  HeadlessBackend& headless = Headless();
+  headless.SetClockStep(0);
+  headless.SetClock(100);
+  SetSurfacePixel(ClientSurface(), 0, 0, 5);
+  SleepMilliseconds(40);
+  EXPECT_EQ(Milliseconds(), 140u);
+  EXPECT_EQ(headless.SleptMilliseconds(), 40u);
+  EXPECT_EQ(headless.PresentedDamage().size(), 1u);
+}
+
+}  // namespace
+}  // namespace korvel::os
