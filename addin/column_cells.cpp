@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <span>
 
 #include "addin/error_report.h"
@@ -23,7 +24,6 @@ constexpr int32_t kDataKind = 1;
 constexpr int32_t kRealElements = 2;
 constexpr int32_t kDoubleSize = 6;
 constexpr int16_t kDisplayedText = 53;
-constexpr size_t kNumberBatch = 512;
 
 // The missing value: the quiet NaN whose high word is 0xFFF80000.
 const double kMissingValue = std::bit_cast<double>(uint64_t{0xFFF8000000000000});
@@ -107,7 +107,6 @@ std::string TextCellValue(const HostOperand& value, const ColumnEntry& entry, in
 
 FailureCode WriteNumericData(const ColumnEntry& entry, int32_t firstRow, int32_t rows) {
   BeginBlockProperty(kDataKind, kRealElements, kDoubleSize, rows);
-  std::array<double, kNumberBatch> batch{};
   for (int32_t first = firstRow; first < firstRow + rows; first += kChunkRows) {
     const int32_t last = std::min(first + kChunkRows, firstRow + rows) - 1;
     HostResult values;
@@ -116,10 +115,19 @@ FailureCode WriteNumericData(const ColumnEntry& entry, int32_t firstRow, int32_t
     }
     const HostOperand* cells = values->value.array.values;
     const size_t count = static_cast<size_t>(last - first + 1);
-    for (size_t done = 0; done < count; done += batch.size()) {
-      const size_t n = std::min(batch.size(), count - done);
-      for (size_t i = 0; i < n; ++i) batch[i] = NumericCellValue(cells[done + i]);
-      WriteF64s({batch.data(), n});
+    // The doubles go straight into the writer's buffer, as many as it has room for.
+    for (size_t done = 0; done < count;) {
+      const std::span<uint8_t> space = StreamSpace((count - done) * sizeof(double));
+      const size_t n = space.empty() ? count - done : space.size() / sizeof(double);
+      for (size_t i = 0; i < n; ++i) {
+        const HostOperand& cell = cells[done + i];
+        const double value =
+            cell.type == OperandType::kNumber ? cell.value.number : NumericCellValue(cell);
+        if (!space.empty()) std::memcpy(space.data() + i * sizeof(double), &value, sizeof value);
+      }
+      if (!space.empty()) CommitStreamSpace(n * sizeof(double));
+      if (n == 0) WriteF64(NumericCellValue(cells[done++]));  // less room than one double
+      done += n;
     }
   }
   return kNoFailure;

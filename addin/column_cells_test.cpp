@@ -152,6 +152,25 @@ TEST_F(ColumnCells, ChunksOf4096RowsMeetWithoutASeam) {
   EXPECT_EQ(host.CallCount(HostFunction::kCoerce), 3);
 }
 
+// More than the writer's buffer holds, so that doubles cross from one buffer to the next.
+TEST_F(ColumnCells, NumbersCrossTheWritersBufferIntact) {
+  constexpr int32_t kRows = 16384;
+  constexpr int32_t kColumns = 9;
+  for (int32_t column = 0; column < kColumns; ++column) {
+    for (int32_t row = 0; row < kRows; ++row) host.SetNumber(row, column, row * 16.0 + column);
+  }
+  CheckedGroup group;
+  ASSERT_EQ(Send({HostArea{0, kRows - 1, 0, kColumns - 1}}, false, &group), kNoFailure);
+  ASSERT_EQ(group.variables.size(), static_cast<size_t>(kColumns));
+  for (int32_t column = 0; column < kColumns; ++column) {
+    const std::vector<uint64_t>& numbers = group.variables[static_cast<size_t>(column)].numbers;
+    ASSERT_EQ(numbers.size(), static_cast<size_t>(kRows));
+    for (int32_t row = 0; row < kRows; ++row) {
+      ASSERT_EQ(numbers[static_cast<size_t>(row)], Bits(row * 16.0 + column)) << column << " " << row;
+    }
+  }
+}
+
 TEST_F(ColumnCells, FetchFailuresEndTheSend) {
   host.SetNumber(0, 0, 1.0);
   host.SetNumber(1, 0, 2.0);

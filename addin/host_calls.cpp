@@ -26,9 +26,18 @@ HostOperand* NewTempOperand(OperandType type) {
   return operand;
 }
 
-bool HoldsHostMemory(OperandType type) {
-  return type == OperandType::kText || type == OperandType::kReference ||
-         type == OperandType::kArray;
+// A sheet id comes as a reference without areas: nothing to give back.
+bool HoldsHostMemory(const HostOperand& operand) {
+  switch (operand.type) {
+    case OperandType::kText:
+      return operand.value.text != nullptr;
+    case OperandType::kReference:
+      return operand.value.reference.areas != nullptr;
+    case OperandType::kArray:
+      return operand.value.array.values != nullptr;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -124,7 +133,7 @@ int32_t CallHostKeepingOperands(HostFunction function, HostOperand* result) {
 }
 
 void HostResult::Release() {
-  if (HoldsHostMemory(operand_.type) && hostLink.withArray != nullptr) {
+  if (HoldsHostMemory(operand_) && hostLink.withArray != nullptr) {
     const HostOperand* operands[] = {&operand_};
     hostLink.withArray(static_cast<int32_t>(HostFunction::kFree), nullptr, 1, operands);
   }

@@ -1,5 +1,6 @@
 #include "addin/stream_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -11,7 +12,8 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "the stream is little-endian");
 
-constexpr size_t kBufferBytes = 64 * 1024;
+// Large enough that a send of millions of numbers makes few write calls.
+constexpr size_t kBufferBytes = 1024 * 1024;
 
 struct StreamWriterState {
   std::FILE* output = nullptr;
@@ -71,6 +73,18 @@ void WriteStreamBytes(std::span<const uint8_t> bytes) {
   }
   std::memcpy(writer.buffer.data() + writer.used, bytes.data(), bytes.size());
   writer.used += bytes.size();
+}
+
+std::span<uint8_t> StreamSpace(size_t most) {
+  if (!Writing() || most == 0) return {};
+  if (writer.used == writer.buffer.size()) FlushBuffer();
+  if (writer.failure != kNoFailure) return {};
+  const size_t room = std::min(most, writer.buffer.size() - writer.used);
+  return {writer.buffer.data() + writer.used, room};
+}
+
+void CommitStreamSpace(size_t used) {
+  writer.used += std::min(used, writer.buffer.size() - writer.used);
 }
 
 void WriteStreamText(std::string_view text) {

@@ -40,6 +40,11 @@ void WriteU32(uint32_t value);
 void WriteF64(double value);
 void WriteF64s(std::span<const double> values);
 
+// Room for up to `most` bytes straight in the output buffer, to be filled and then committed;
+// empty when nothing reaches the output.
+std::span<uint8_t> StreamSpace(size_t most);
+void CommitStreamSpace(size_t used);
+
 // -1 and -2 are the markers 0xFF and 0xFE; any other negative value is refused: nothing is
 // written and the stream fails with kInvalidData.
 bool WriteEncodedNumber(int32_t value, NumberMarker marker);

@@ -160,6 +160,23 @@ TEST(StreamWriter, PassesLongRunsThroughTheBufferIntact) {
   EXPECT_EQ(bytes, expected);
 }
 
+TEST(StreamWriter, HandsOutRoomInItsBuffer) {
+  const Bytes bytes = Written([] {
+    WriteU8(0x11);
+    const std::span<uint8_t> space = StreamSpace(3);
+    ASSERT_EQ(space.size(), 3u);
+    space[0] = 0x22;
+    space[1] = 0x33;
+    CommitStreamSpace(2);  // the third is not used
+    WriteU8(0x44);
+    SetWriteSuppressed(true);
+    EXPECT_TRUE(StreamSpace(8).empty());
+  });
+  EXPECT_EQ(bytes, (Bytes{0x11, 0x22, 0x33, 0x44}));
+  ResetStreamState(nullptr);
+  EXPECT_TRUE(StreamSpace(8).empty());
+}
+
 TEST(StreamWriter, NothingReachesAnUnboundOutput) {
   ResetStreamState(nullptr);
   WriteStreamText("Vosk");

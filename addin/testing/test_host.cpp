@@ -1,6 +1,7 @@
 #include "addin/testing/test_host.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
@@ -17,6 +18,7 @@ constexpr int32_t kRows = 16384;
 constexpr int32_t kColumns = 256;
 constexpr uint32_t kFirstSheetId = 0x101;
 constexpr int32_t kAddressId = 1;
+constexpr size_t kSpares = 32;
 
 TestHost* current = nullptr;
 
@@ -27,12 +29,14 @@ int32_t CallWithArray(int32_t function, HostOperand* result, int32_t count,
 }
 
 int32_t CallWithArguments(int32_t function, HostOperand* result, int32_t count, ...) {
-  std::vector<const HostOperand*> operands;
+  std::array<const HostOperand*, 32> operands;
+  if (current == nullptr || count < 0 || count > static_cast<int32_t>(operands.size())) {
+    return kHostFailed;
+  }
   va_list list;
   va_start(list, count);
-  for (int32_t i = 0; i < count; ++i) operands.push_back(va_arg(list, const HostOperand*));
+  for (int32_t i = 0; i < count; ++i) operands[static_cast<size_t>(i)] = va_arg(list, const HostOperand*);
   va_end(list);
-  if (current == nullptr) return kHostFailed;
   return current->Call(function, result, operands.data(), count);
 }
 
@@ -226,42 +230,50 @@ void TestHost::SetNoActiveSheet(bool none) { noActiveSheet_ = none; }
 
 void TestHost::SetFileName(std::string_view fileName) { ActiveSheet().fileName = fileName; }
 
-Cell& TestHost::MutableCell(int32_t row, int32_t column) {
+void TestHost::SetCell(int32_t row, int32_t column, const Cell& cell) {
   CheckCell(row, column);
-  std::vector<Cell>& cells = ActiveSheet().columns[static_cast<size_t>(column)];
-  if (cells.size() <= static_cast<size_t>(row)) cells.resize(static_cast<size_t>(row) + 1);
-  return cells[static_cast<size_t>(row)];
+  SheetColumn& cells = ActiveSheet().columns[static_cast<size_t>(column)];
+  if (cells.kinds.size() <= static_cast<size_t>(row)) {
+    const size_t size = static_cast<size_t>(row) + 1;
+    cells.numbers.resize(size);
+    cells.kinds.resize(size, CellKind::kEmpty);
+    cells.extras.resize(size);
+  }
+  cells.numbers[static_cast<size_t>(row)] = cell.number;
+  cells.kinds[static_cast<size_t>(row)] = cell.kind;
+  cells.extras[static_cast<size_t>(row)] =
+      cell.kind == CellKind::kText ? cell.text : static_cast<uint16_t>(cell.code);
 }
 
 void TestHost::SetNumber(int32_t row, int32_t column, double value) {
-  Cell& cell = MutableCell(row, column);
-  cell = Cell{};
+  Cell cell;
   cell.kind = CellKind::kNumber;
   cell.number = value;
+  SetCell(row, column, cell);
 }
 
 void TestHost::SetText(int32_t row, int32_t column, std::string_view text) {
   if (text.size() > 255) throw std::length_error("a host text holds 255 characters");
-  Cell& cell = MutableCell(row, column);
   Sheet& sheet = ActiveSheet();
-  cell = Cell{};
+  Cell cell;
   cell.kind = CellKind::kText;
   cell.text = static_cast<uint32_t>(sheet.texts.size());
   sheet.texts.emplace_back(text);
+  SetCell(row, column, cell);
 }
 
 void TestHost::SetBoolean(int32_t row, int32_t column, bool value) {
-  Cell& cell = MutableCell(row, column);
-  cell = Cell{};
+  Cell cell;
   cell.kind = CellKind::kBoolean;
   cell.code = value ? 1 : 0;
+  SetCell(row, column, cell);
 }
 
 void TestHost::SetError(int32_t row, int32_t column, int16_t code) {
-  Cell& cell = MutableCell(row, column);
-  cell = Cell{};
+  Cell cell;
   cell.kind = CellKind::kError;
   cell.code = code;
+  SetCell(row, column, cell);
 }
 
 void TestHost::SetFormat(int32_t row, int32_t column, std::string_view format) {
@@ -274,11 +286,20 @@ void TestHost::SetDisplayed(int32_t row, int32_t column, std::string_view text) 
   ActiveSheet().displayed[CellKey(row, column)] = text;
 }
 
-const Cell& TestHost::CellAt(const Sheet& sheet, int32_t row, int32_t column) const {
-  static const Cell empty;
+Cell TestHost::CellAt(const Sheet& sheet, int32_t row, int32_t column) const {
   CheckCell(row, column);
-  const std::vector<Cell>& cells = sheet.columns[static_cast<size_t>(column)];
-  return static_cast<size_t>(row) < cells.size() ? cells[static_cast<size_t>(row)] : empty;
+  const SheetColumn& cells = sheet.columns[static_cast<size_t>(column)];
+  Cell cell;
+  const auto at = static_cast<size_t>(row);
+  if (at >= cells.kinds.size()) return cell;
+  cell.kind = cells.kinds[at];
+  cell.number = cells.numbers[at];
+  if (cell.kind == CellKind::kText) {
+    cell.text = cells.extras[at];
+  } else {
+    cell.code = static_cast<int16_t>(cells.extras[at]);
+  }
+  return cell;
 }
 
 void TestHost::Select(std::vector<HostArea> areas) { selection_ = std::move(areas); }
@@ -288,8 +309,7 @@ void TestHost::DefineName(std::string_view name, std::string_view definition) {
 }
 
 int64_t TestHost::CallCount(HostFunction function) const {
-  auto found = calls_.find(static_cast<int32_t>(function));
-  return found == calls_.end() ? 0 : found->second;
+  return calls_[static_cast<uint16_t>(static_cast<int32_t>(function))];
 }
 
 const Sheet* TestHost::FindSheet(uint32_t id) const {
@@ -322,9 +342,18 @@ std::optional<std::pair<const Sheet*, HostArea>> TestHost::FirstArea(
 }
 
 uint8_t* TestHost::Allocate(size_t bytes) {
-  auto storage = std::make_unique<uint8_t[]>(bytes == 0 ? 1 : bytes);
+  bytes = std::max<size_t>(bytes, 1);
+  std::unique_ptr<uint8_t[]> storage;
+  for (auto spare = spares_.begin(); spare != spares_.end(); ++spare) {
+    if (spare->bytes == bytes) {
+      storage = std::move(spare->storage);
+      spares_.erase(spare);
+      break;
+    }
+  }
+  if (storage == nullptr) storage.reset(new uint8_t[bytes]);
   uint8_t* pointer = storage.get();
-  allocations_.emplace(pointer, std::move(storage));
+  allocations_.emplace(pointer, Block{bytes, std::move(storage)});
   return pointer;
 }
 
@@ -337,7 +366,15 @@ const uint8_t* TestHost::AllocateText(std::string_view text) {
 
 void TestHost::FreePointer(const void* pointer) {
   if (pointer == nullptr) return;
-  if (allocations_.erase(pointer) == 0) ++badFrees_;
+  auto found = allocations_.find(pointer);
+  if (found == allocations_.end()) {
+    ++badFrees_;
+    return;
+  }
+  if (reuseMemory_ && spares_.size() < kSpares) {
+    spares_.push_back(std::move(found->second));
+  }
+  allocations_.erase(found);
 }
 
 void TestHost::FreeOperand(const HostOperand& operand) {
@@ -349,15 +386,17 @@ void TestHost::FreeOperand(const HostOperand& operand) {
       FreePointer(operand.value.reference.areas);
       break;
     case OperandType::kArray: {
-      const HostArray& array = operand.value.array;
-      if (allocations_.count(array.values) == 0) {
+      const void* values = operand.value.array.values;
+      if (allocations_.count(values) == 0) {
         ++badFrees_;
         break;
       }
-      for (size_t i = 0; i < size_t{array.rows} * array.columns; ++i) {
-        if (array.values[i].type == OperandType::kText) FreePointer(array.values[i].value.text);
+      auto texts = arrayTexts_.find(values);
+      if (texts != arrayTexts_.end()) {
+        for (const void* text : texts->second) FreePointer(text);
+        arrayTexts_.erase(texts);
       }
-      FreePointer(array.values);
+      FreePointer(values);
       break;
     }
     default:
@@ -387,7 +426,7 @@ void TestHost::ReferenceResult(uint32_t sheetId, const std::vector<HostArea>& ar
 }
 
 void TestHost::CellValue(const Sheet& sheet, int32_t row, int32_t column, HostOperand* result) {
-  const Cell& cell = CellAt(sheet, row, column);
+  const Cell cell = CellAt(sheet, row, column);
   switch (cell.kind) {
     case CellKind::kEmpty:
       result->type = OperandType::kEmpty;
@@ -411,7 +450,7 @@ void TestHost::CellValue(const Sheet& sheet, int32_t row, int32_t column, HostOp
 }
 
 std::string TestHost::CellText(const Sheet& sheet, int32_t row, int32_t column) const {
-  const Cell& cell = CellAt(sheet, row, column);
+  const Cell cell = CellAt(sheet, row, column);
   switch (cell.kind) {
     case CellKind::kNumber:
       return GeneralNumber(cell.number);
@@ -463,13 +502,28 @@ int32_t TestHost::Coerce(const HostOperand& value, uint16_t type, HostOperand* r
     const int32_t columns = area.lastColumn - area.firstColumn + 1;
     auto* values = reinterpret_cast<HostOperand*>(
         Allocate(sizeof(HostOperand) * static_cast<size_t>(rows * columns)));
-    for (int32_t r = 0; r < rows; ++r) {
-      for (int32_t c = 0; c < columns; ++c) {
+    std::vector<const void*> texts;
+    for (int32_t c = 0; c < columns; ++c) {
+      const SheetColumn& cells = sheet->columns[static_cast<size_t>(area.firstColumn + c)];
+      const size_t stored = cells.kinds.size();
+      for (int32_t r = 0; r < rows; ++r) {
         HostOperand* cell = &values[r * columns + c];
-        *cell = HostOperand{{}, OperandType::kEmpty};
-        CellValue(*sheet, area.firstRow + r, area.firstColumn + c, cell);
+        const auto row = static_cast<size_t>(area.firstRow + r);
+        // A sheet is read far faster ahead than a page at a time.
+        if (row % 8 == 0 && row + 256 < stored) __builtin_prefetch(&cells.numbers[row + 256]);
+        const CellKind kind = row < stored ? cells.kinds[row] : CellKind::kEmpty;
+        if (kind == CellKind::kNumber) {
+          cell->type = OperandType::kNumber;
+          cell->value.number = cells.numbers[row];
+        } else if (kind == CellKind::kEmpty) {
+          cell->type = OperandType::kEmpty;
+        } else {
+          CellValue(*sheet, area.firstRow + r, area.firstColumn + c, cell);
+          if (cell->type == OperandType::kText) texts.push_back(cell->value.text);
+        }
       }
     }
+    if (!texts.empty()) arrayTexts_[values] = std::move(texts);
     result->type = OperandType::kArray;
     result->value.array =
         HostArray{values, static_cast<uint16_t>(rows), static_cast<uint16_t>(columns)};
@@ -622,8 +676,8 @@ int32_t TestHost::TextRef(const HostOperand* const* operands, int32_t count,
 
 int32_t TestHost::Call(int32_t function, HostOperand* result, const HostOperand* const* operands,
                        int32_t count) {
-  ++calls_[function];
-  if (failing_.count(function) != 0) return kHostFailed;
+  ++calls_[static_cast<uint16_t>(function)];
+  if (!failing_.empty() && failing_.count(function) != 0) return kHostFailed;
   for (int32_t i = 0; i < count; ++i) {
     if (operands[i] == nullptr) return kHostFailed;
   }
@@ -667,9 +721,9 @@ int32_t TestHost::Call(int32_t function, HostOperand* result, const HostOperand*
         int32_t lastColumn = 0;
         const Sheet& sheet = sheets_[active_];
         for (int32_t column = 0; column < kColumns; ++column) {
-          const std::vector<Cell>& cells = sheet.columns[static_cast<size_t>(column)];
-          for (int32_t row = static_cast<int32_t>(cells.size()) - 1; row >= 0; --row) {
-            if (cells[static_cast<size_t>(row)].kind != CellKind::kEmpty) {
+          const std::vector<CellKind>& kinds = sheet.columns[static_cast<size_t>(column)].kinds;
+          for (int32_t row = static_cast<int32_t>(kinds.size()) - 1; row >= 0; --row) {
+            if (kinds[static_cast<size_t>(row)] != CellKind::kEmpty) {
               lastRow = std::max(lastRow, row);
               lastColumn = column;
               break;
@@ -724,7 +778,12 @@ int32_t TestHost::Call(int32_t function, HostOperand* result, const HostOperand*
         auto* values =
             reinterpret_cast<HostOperand*>(Allocate(sizeof(HostOperand) * names_.size()));
         size_t i = 0;
-        for (const auto& [name, definition] : names_) TextResult(name, &values[i++]);
+        std::vector<const void*> texts;
+        for (const auto& [name, definition] : names_) {
+          TextResult(name, &values[i]);
+          texts.push_back(values[i++].value.text);
+        }
+        arrayTexts_[values] = std::move(texts);
         result->type = OperandType::kArray;
         result->value.array = HostArray{values, 1, static_cast<uint16_t>(names_.size())};
         return kHostSucceeded;

@@ -28,11 +28,18 @@ struct Cell {
   CellKind kind = CellKind::kEmpty;
 };
 
+// One column's cells, a field to an array, so that a column of numbers reads densely.
+struct SheetColumn {
+  std::vector<double> numbers;
+  std::vector<CellKind> kinds;
+  std::vector<uint32_t> extras;  // the text's index, the boolean or the error number
+};
+
 struct Sheet {
   uint32_t id = 0;
   std::string name;
   std::string fileName;  // CELL "filename"; empty while the workbook is not saved
-  std::vector<std::vector<Cell>> columns;  // 256, each as long as its last set row
+  std::vector<SheetColumn> columns;  // 256, each as long as its last set row
   std::vector<std::string> texts;
   std::unordered_map<uint32_t, std::string> formats;    // by CellKey
   std::unordered_map<uint32_t, std::string> displayed;  // GET.CELL 53, by CellKey
@@ -74,7 +81,7 @@ class TestHost {
   void SetError(int32_t row, int32_t column, int16_t code);
   void SetFormat(int32_t row, int32_t column, std::string_view format);
   void SetDisplayed(int32_t row, int32_t column, std::string_view text);
-  const Cell& CellAt(const Sheet& sheet, int32_t row, int32_t column) const;
+  Cell CellAt(const Sheet& sheet, int32_t row, int32_t column) const;
 
   // The selection of the active sheet, as A1-style areas.
   void Select(std::vector<HostArea> areas);
@@ -86,6 +93,9 @@ class TestHost {
   // Every call of the function fails.
   void FailFunction(HostFunction function) { failing_.insert(static_cast<int32_t>(function)); }
   void SetWindowHandle(int16_t handle) { windowHandle_ = handle; }
+  // Large blocks given back are handed out again, as a host's allocator does. Tests leave it
+  // off, so that the sanitizers see any use of memory after it went back.
+  void SetReuseMemory(bool reuse) { reuseMemory_ = reuse; }
 
   const std::vector<Alert>& Alerts() const { return alerts_; }
   int64_t OutstandingAllocations() const { return static_cast<int64_t>(allocations_.size()); }
@@ -103,7 +113,7 @@ class TestHost {
  private:
   const Sheet* FindSheet(uint32_t id) const;
   const Sheet* FindSheetByName(std::string_view name) const;
-  Cell& MutableCell(int32_t row, int32_t column);
+  void SetCell(int32_t row, int32_t column, const Cell& cell);
   std::optional<std::pair<const Sheet*, HostArea>> FirstArea(const HostOperand& reference) const;
 
   uint8_t* Allocate(size_t bytes);
@@ -127,9 +137,17 @@ class TestHost {
   std::set<int32_t> failing_;
   int16_t windowHandle_ = 0x1234;
   std::vector<Alert> alerts_;
-  std::unordered_map<const void*, std::unique_ptr<uint8_t[]>> allocations_;
+  struct Block {
+    size_t bytes = 0;
+    std::unique_ptr<uint8_t[]> storage;
+  };
+  std::unordered_map<const void*, Block> allocations_;
+  bool reuseMemory_ = false;
+  std::vector<Block> spares_;
+  // The texts each array holds, given back with it.
+  std::unordered_map<const void*, std::vector<const void*>> arrayTexts_;
   int64_t badFrees_ = 0;
-  std::map<int32_t, int64_t> calls_;
+  std::vector<int64_t> calls_ = std::vector<int64_t>(0x10000);  // by function number
 };
 
 // A range object whose "Address" is a string, an array of strings, or a failure status.
