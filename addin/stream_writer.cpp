@@ -13,7 +13,7 @@ namespace {
 static_assert(std::endian::native == std::endian::little, "the stream is little-endian");
 
 // Large enough that a send of millions of numbers makes few write calls.
-constexpr size_t kBufferBytes = 1024 * 1024;
+constexpr size_t kBufferBytes = 256 * 1024;
 
 struct StreamWriterState {
   std::FILE* output = nullptr;

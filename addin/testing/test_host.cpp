@@ -239,8 +239,11 @@ void TestHost::SetCell(int32_t row, int32_t column, const Cell& cell) {
     cells.kinds.resize(size, CellKind::kEmpty);
     cells.extras.resize(size);
   }
+  CellKind& kind = cells.kinds[static_cast<size_t>(row)];
+  if (kind == CellKind::kNumber) --cells.numberCount;
+  if (cell.kind == CellKind::kNumber) ++cells.numberCount;
+  kind = cell.kind;
   cells.numbers[static_cast<size_t>(row)] = cell.number;
-  cells.kinds[static_cast<size_t>(row)] = cell.kind;
   cells.extras[static_cast<size_t>(row)] =
       cell.kind == CellKind::kText ? cell.text : static_cast<uint16_t>(cell.code);
 }
@@ -506,20 +509,33 @@ int32_t TestHost::Coerce(const HostOperand& value, uint16_t type, HostOperand* r
     for (int32_t c = 0; c < columns; ++c) {
       const SheetColumn& cells = sheet->columns[static_cast<size_t>(area.firstColumn + c)];
       const size_t stored = cells.kinds.size();
-      for (int32_t r = 0; r < rows; ++r) {
-        HostOperand* cell = &values[r * columns + c];
-        const auto row = static_cast<size_t>(area.firstRow + r);
-        // A sheet is read far faster ahead than a page at a time.
-        if (row % 8 == 0 && row + 256 < stored) __builtin_prefetch(&cells.numbers[row + 256]);
+      const auto first = static_cast<size_t>(area.firstRow);
+      HostOperand* out = values + c;
+      // A column of numbers only copies them, read well ahead.
+      if (cells.numberCount == stored) {
+        const size_t end = std::min(first + static_cast<size_t>(rows), stored);
+        for (size_t row = first; row < end; ++row, out += columns) {
+          if (row % 8 == 0) __builtin_prefetch(cells.numbers.data() + std::min(row + 256, stored - 1));
+          out->type = OperandType::kNumber;
+          out->value.number = cells.numbers[row];
+        }
+        for (size_t row = std::max(first, end); row < first + static_cast<size_t>(rows);
+             ++row, out += columns) {
+          out->type = OperandType::kEmpty;
+        }
+        continue;
+      }
+      for (int32_t r = 0; r < rows; ++r, out += columns) {
+        const size_t row = first + static_cast<size_t>(r);
         const CellKind kind = row < stored ? cells.kinds[row] : CellKind::kEmpty;
         if (kind == CellKind::kNumber) {
-          cell->type = OperandType::kNumber;
-          cell->value.number = cells.numbers[row];
+          out->type = OperandType::kNumber;
+          out->value.number = cells.numbers[row];
         } else if (kind == CellKind::kEmpty) {
-          cell->type = OperandType::kEmpty;
+          out->type = OperandType::kEmpty;
         } else {
-          CellValue(*sheet, area.firstRow + r, area.firstColumn + c, cell);
-          if (cell->type == OperandType::kText) texts.push_back(cell->value.text);
+          CellValue(*sheet, static_cast<int32_t>(row), area.firstColumn + c, out);
+          if (out->type == OperandType::kText) texts.push_back(out->value.text);
         }
       }
     }

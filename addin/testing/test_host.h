@@ -33,6 +33,7 @@ struct SheetColumn {
   std::vector<double> numbers;
   std::vector<CellKind> kinds;
   std::vector<uint32_t> extras;  // the text's index, the boolean or the error number
+  size_t numberCount = 0;        // equal to the size: every stored cell is a number
 };
 
 struct Sheet {
