@@ -1,0 +1,19 @@
+#include "addin/module_resets.h"
+
+#include "addin/growable_buffer.h"
+#include "addin/host_calls.h"
+#include "addin/send_state.h"
+#include "addin/stream_writer.h"
+
+namespace tolvex {
+
+void ResetAddInModules() {
+  ResetHostLink();
+  ResetTempOperands();
+  ClearSendState();
+  ResetNamesPreference();
+  ResetStreamState(nullptr);
+  ResetGrowableBufferLimit();
+}
+
+}  // namespace tolvex
