@@ -53,6 +53,11 @@ MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& macRoman
 }
 bool CreateMainWindow() { return CurrentBackend().CreateMainWindow(); }
 void DestroyMainWindow() { CurrentBackend().DestroyMainWindow(); }
+Surface& ClientSurface() { return CurrentBackend().ClientSurface(); }
+int32_t ScreenBitsPerPixel() { return CurrentBackend().ScreenBitsPerPixel(); }
+int32_t ReadSystemPalette(std::span<uint32_t> entries) {
+  return CurrentBackend().ReadSystemPalette(entries);
+}
 uint32_t CommonDialogError() { return CurrentBackend().CommonDialogError(); }
 std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) {
   return CurrentBackend().RunOpenFileDialog(request);

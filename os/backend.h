@@ -28,6 +28,9 @@ class Backend {
   virtual MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& text) = 0;
   virtual bool CreateMainWindow() = 0;
   virtual void DestroyMainWindow() = 0;
+  virtual Surface& ClientSurface() = 0;
+  virtual int32_t ScreenBitsPerPixel() = 0;
+  virtual int32_t ReadSystemPalette(std::span<uint32_t> entries) = 0;
   virtual uint32_t CommonDialogError() = 0;
   virtual std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) = 0;
   virtual std::string ProgramFolder() = 0;

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+
+#include "os/surface.h"
 
 namespace korvel::os {
 
@@ -102,5 +105,13 @@ MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& macRoman
 
 bool CreateMainWindow();
 void DestroyMainWindow();
+
+// The main window's client area as a surface, sized to it; drawing into it shows.
+Surface& ClientSurface();
+// Bits per pixel of the screen the main window is on.
+int32_t ScreenBitsPerPixel();
+// Reads the screen's palette from entry 0 into entries (as 0x00RRGGBB): the number read,
+// which is 0, with errno set, when the screen has no palette.
+int32_t ReadSystemPalette(std::span<uint32_t> entries);
 
 }  // namespace korvel::os

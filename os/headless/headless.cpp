@@ -1,5 +1,6 @@
 #include "os/headless/headless.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,12 @@ void HeadlessBackend::Reset() {
   associatedOpens_.clear();
   associatedOpenFails_ = false;
   localeSeparators_ = LocaleSeparators{".", ","};
+  clientWidth_ = 640;
+  clientHeight_ = 480;
+  clientSurface_.reset();
+  screenBits_ = 32;
+  systemPalette_.clear();
+  paletteReadLimit_.reset();
 }
 
 void HeadlessBackend::QueueEvent(Event event) {
@@ -121,6 +128,36 @@ bool HeadlessBackend::CreateMainWindow() {
 }
 
 void HeadlessBackend::DestroyMainWindow() { windowExists_ = false; }
+
+Surface& HeadlessBackend::ClientSurface() {
+  if (!clientSurface_) clientSurface_ = MakeSurface(clientWidth_, clientHeight_, 0xFFFFFF);
+  return *clientSurface_;
+}
+
+void HeadlessBackend::SetClientSize(int32_t width, int32_t height) {
+  clientWidth_ = width;
+  clientHeight_ = height;
+  clientSurface_.reset();
+}
+
+int32_t HeadlessBackend::ScreenBitsPerPixel() { return screenBits_; }
+
+void HeadlessBackend::SetScreenFormat(int32_t bitsPerPixel, std::vector<uint32_t> palette) {
+  screenBits_ = bitsPerPixel;
+  systemPalette_ = std::move(palette);
+}
+
+int32_t HeadlessBackend::ReadSystemPalette(std::span<uint32_t> entries) {
+  size_t count = std::min(entries.size(), systemPalette_.size());
+  if (paletteReadLimit_) count = std::min(count, static_cast<size_t>(std::max(*paletteReadLimit_, 0)));
+  if (count == 0) {
+    errno = ENOTSUP;
+    return 0;
+  }
+  std::copy(systemPalette_.begin(), systemPalette_.begin() + static_cast<ptrdiff_t>(count),
+            entries.begin());
+  return static_cast<int32_t>(count);
+}
 
 uint32_t HeadlessBackend::CommonDialogError() { return dialogError_; }
 

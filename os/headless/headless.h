@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,11 +44,23 @@ class HeadlessBackend final : public Backend {
   MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& text) override;
   bool CreateMainWindow() override;
   void DestroyMainWindow() override;
+  Surface& ClientSurface() override;
+  int32_t ScreenBitsPerPixel() override;
+  int32_t ReadSystemPalette(std::span<uint32_t> entries) override;
   uint32_t CommonDialogError() override;
   std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) override;
   std::string ProgramFolder() override;
   bool OpenWithAssociatedProgram(const std::string& path) override;
   std::optional<LocaleSeparators> UserLocaleSeparators() override;
+
+  // The client area: 640 by 480 white pixels until a test sets another size, which makes
+  // a new white surface.
+  void SetClientSize(int32_t width, int32_t height);
+  // The screen: 32 bits per pixel without a palette unless a test sets another depth and
+  // the palette's entries (0x00RRGGBB). A read limit makes palette reads answer at most
+  // that many entries (0 fails).
+  void SetScreenFormat(int32_t bitsPerPixel, std::vector<uint32_t> palette);
+  void SetSystemPaletteReadLimit(std::optional<int32_t> limit) { paletteReadLimit_ = limit; }
 
   // Back to the state of a fresh backend.
   void Reset();
@@ -130,6 +143,12 @@ class HeadlessBackend final : public Backend {
   std::vector<std::string> associatedOpens_;
   bool associatedOpenFails_ = false;
   std::optional<LocaleSeparators> localeSeparators_;
+  int32_t clientWidth_ = 640;
+  int32_t clientHeight_ = 480;
+  std::optional<Surface> clientSurface_;  // made on first use
+  int32_t screenBits_ = 32;
+  std::vector<uint32_t> systemPalette_;
+  std::optional<int32_t> paletteReadLimit_;
 };
 
 std::unique_ptr<Backend> MakeHeadlessBackend();
