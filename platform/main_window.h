@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "foundation/pixel_geometry.h"
 #include "os/window.h"
+#include "platform/screen_regions.h"
 
 namespace korvel {
 
@@ -17,6 +19,10 @@ void SnapshotEventModifiers();
 void ClearEventModifiers();
 bool IsShiftKeyDown();
 void PaintMainWindow(const os::EventRect& area);
+// {0, 0, client height, client width}.
+void GetMainClientRect(PixelRect* out);
+void SetRegionToClientArea(ScreenRegion region);
+bool RectTouchesClientArea(const PixelRect& rect);
 void CreateMainWindow();
 void DestroyMainWindowIfMade();
 

@@ -6,6 +6,7 @@
 #include "foundation/scratch_file.h"
 #include "foundation/task_levels.h"
 #include "lang/locale_separators.h"
+#include "platform/interface_palette.h"
 #include "platform/main_window.h"
 #include "platform/shell_state.h"
 #include "store/document.h"
@@ -24,6 +25,10 @@ bool StartUp() {
   CreateMainWindow();
   MutableShellState().windowsCreated = true;
   ReadLocaleSeparators();
+  if (!CreateInterfacePalette()) {
+    ShutDown();
+    return false;
+  }
   return true;
 }
 
