@@ -14,6 +14,7 @@
 #include "store/block_content.h"
 #include "store/property_keys.h"
 #include "store/property_table.h"
+#include "testing/counted_text.h"
 #include "testing/object_store.h"
 #include "testing/raster_canvas.h"
 
@@ -48,16 +49,8 @@ int32_t TableAdvance(int32_t code) {
 
 std::vector<uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
 
-CountedString Counted(const std::string& text) {
-  CountedString string;
-  CountedFromBytes(Text(text), &string);
-  return string;
-}
-
-std::string Plain(const CountedString& string) {
-  const auto text = CountedText(string);
-  return {text.begin(), text.end()};
-}
+using fixtures::Counted;
+using fixtures::TextOf;
 
 TEST(TextDrawing, TheFontHasItsFixedMetrics) {
   int16_t ascent = 0;
@@ -129,16 +122,16 @@ TEST(TextDrawing, FittingShortensWithTheEllipsis) {
   // H 8, i 4, s 6, t 5, o 6, the ellipsis 6: the first five letters and the ellipsis are 35.
   CountedString text = Counted("Histogram");
   EXPECT_EQ(FitTextToWidth(&text, 35), 35);
-  EXPECT_EQ(Plain(text), "Histo\xC9");
+  EXPECT_EQ(TextOf(text), "Histo\xC9");
   text = Counted("Histogram");
   EXPECT_EQ(FitTextToWidth(&text, 34), 29);
-  EXPECT_EQ(Plain(text), "Hist\xC9");
+  EXPECT_EQ(TextOf(text), "Hist\xC9");
   text = Counted("Histogram");
   EXPECT_EQ(FitTextToWidth(&text, 56), 56);
-  EXPECT_EQ(Plain(text), "Histogram");
+  EXPECT_EQ(TextOf(text), "Histogram");
   text = Counted("Histogram");
   EXPECT_EQ(FitTextToWidth(&text, 6), 6);
-  EXPECT_EQ(Plain(text), "\xC9");
+  EXPECT_EQ(TextOf(text), "\xC9");
   // Not even the ellipsis fits: the text empties and its width is 0.
   text = Counted("Histogram");
   EXPECT_EQ(FitTextToWidth(&text, 5), 0);
