@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace korvel::os {
 
@@ -33,12 +34,42 @@ bool BufferFitsItsBytes(const PixelBuffer& source) {
 
 uint32_t Expand5(uint32_t five) { return (five << 3) | (five >> 2); }
 
+// Four pixels: one load of their values, two stores of two colours each.
+void CopyFourEightBitPixels(const uint8_t* row, const std::array<uint32_t, 256>& lut,
+                            uint32_t* destination) {
+  uint32_t values = 0;
+  std::memcpy(&values, row, sizeof values);
+  const uint64_t first = uint64_t{lut[values & 0xFF]} | uint64_t{lut[(values >> 8) & 0xFF]} << 32;
+  const uint64_t second = uint64_t{lut[(values >> 16) & 0xFF]} | uint64_t{lut[values >> 24]} << 32;
+  std::memcpy(destination, &first, sizeof first);
+  std::memcpy(destination + 2, &second, sizeof second);
+}
+
+// Eight pixels a step; eight of one value, as most of a window is, take one lookup.
+void CopyEightBitRow(const uint8_t* row, int32_t count, const std::array<uint32_t, 256>& lut,
+                     uint32_t* destination) {
+  constexpr uint64_t kEveryByte = 0x0101010101010101;
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t values = 0;
+    std::memcpy(&values, row + i, sizeof values);
+    if (values == (values & 0xFF) * kEveryByte) {
+      const uint64_t colour = uint64_t{lut[values & 0xFF]} * 0x0000000100000001;
+      for (int32_t k = 0; k < 8; k += 2) std::memcpy(destination + i + k, &colour, sizeof colour);
+    } else {
+      CopyFourEightBitPixels(row + i, lut, destination + i);
+      CopyFourEightBitPixels(row + i + 4, lut, destination + i + 4);
+    }
+  }
+  for (; i < count; ++i) destination[i] = lut[row[i]];
+}
+
 // One row of source pixels [sourceH, sourceH + count) written to destination.
 void CopyRow(const PixelBuffer& source, const uint8_t* row, int32_t sourceH, int32_t count,
              const std::array<uint32_t, 256>& lut, uint32_t* destination) {
   switch (source.bitsPerPixel) {
     case 8:
-      for (int32_t i = 0; i < count; ++i) destination[i] = lut[row[sourceH + i]];
+      CopyEightBitRow(row + sourceH, count, lut, destination);
       return;
     case 16:
       for (int32_t i = 0; i < count; ++i) {

@@ -65,6 +65,24 @@ TEST(Surface, IndexedBlitsReadThePixelsOfEveryDepthThroughTheTable) {
   EXPECT_EQ(Picture(surface), (std::vector<std::string>{"krrrkkkk"})) << "no table: black";
 }
 
+// Long 8-bit rows go eight pixels a step, runs of one value at once: every pixel still
+// gets its own colour, at any offset into the row.
+TEST(Surface, LongEightBitRowsKeepEveryPixel) {
+  std::vector<uint8_t> bytes(64);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i < 24 || i % 7 == 0 ? 2 : i % 5);
+  const std::vector<uint32_t> colours = {0x000011, 0x002200, 0x330000, 0x444444, 0x555555};
+  for (int32_t offset : {0, 1, 3, 8}) {
+    Surface surface = MakeSurface(64, 1, 0xFFFFFF);
+    BlitPixels(surface, nullptr, PixelBuffer{bytes, 64, 64, 1, 8}, colours,
+               RegionRect{0, 0, 1, 64}, offset, 0);
+    for (int32_t h = 0; h < 64 - offset; ++h) {
+      ASSERT_EQ(SurfacePixel(surface, h, 0), colours[bytes[static_cast<size_t>(h + offset)]])
+          << "offset " << offset << " pixel " << h;
+    }
+    EXPECT_EQ(SurfacePixel(surface, 63, 0), offset == 0 ? colours[bytes[63]] : 0xFFFFFFu);
+  }
+}
+
 TEST(Surface, DirectColourBlitsExpandTheirComponents) {
   Surface surface = MakeSurface(2, 2, 0xFFFFFF);
   // x1r5g5b5: 0x7C00 red, 0x03E0 green; x8r8g8b8: blue, and 0x123456.

@@ -6,6 +6,7 @@
 #include "os/window.h"
 #include "platform/cursors.h"
 #include "platform/floating_palettes.h"
+#include "platform/interface_palette.h"
 #include "platform/main_window.h"
 #include "platform/screen_regions.h"
 #include "platform/shell_state.h"
@@ -94,7 +95,10 @@ void DispatchWindowMessage() {
       }
       if (shell.activationApplied != shell.windowActive) {
         shell.activationApplied = shell.windowActive;
-        if (shell.activationApplied) ForgetShownCursor();
+        if (shell.activationApplied) {
+          RealizeInterfacePalette();
+          ForgetShownCursor();
+        }
       }
       return;
     }

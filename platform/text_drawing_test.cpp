@@ -118,26 +118,26 @@ TEST(TextDrawing, WidthsOfLongTextsPinAt32767) {
   EXPECT_EQ(positions[4000], 32767);
 }
 
+// H 8, i 4, s 6, t 5, o 6 and the ellipsis 6: the first five letters and the ellipsis
+// are 35 wide, the whole word 56.
 TEST(TextDrawing, FittingShortensWithTheEllipsis) {
-  // H 8, i 4, s 6, t 5, o 6, the ellipsis 6: the first five letters and the ellipsis are 35.
-  CountedString text = Counted("Histogram");
-  EXPECT_EQ(FitTextToWidth(&text, 35), 35);
-  EXPECT_EQ(TextOf(text), "Histo\xC9");
-  text = Counted("Histogram");
-  EXPECT_EQ(FitTextToWidth(&text, 34), 29);
-  EXPECT_EQ(TextOf(text), "Hist\xC9");
-  text = Counted("Histogram");
-  EXPECT_EQ(FitTextToWidth(&text, 56), 56);
-  EXPECT_EQ(TextOf(text), "Histogram");
-  text = Counted("Histogram");
-  EXPECT_EQ(FitTextToWidth(&text, 6), 6);
-  EXPECT_EQ(TextOf(text), "\xC9");
-  // Not even the ellipsis fits: the text empties and its width is 0.
-  text = Counted("Histogram");
-  EXPECT_EQ(FitTextToWidth(&text, 5), 0);
-  EXPECT_EQ(CountedLength(text), 0);
-  text = Counted("");
-  EXPECT_EQ(FitTextToWidth(&text, -1), 0);
+  const struct {
+    int32_t maximum;
+    int16_t width;
+    std::string fitted;
+  } cases[] = {
+      {56, 56, "Histogram"}, {35, 35, "Histo\xC9"}, {34, 29, "Hist\xC9"},
+      {6, 6, "\xC9"},
+      // Not even the ellipsis fits: the text empties and its width is 0.
+      {5, 0, ""},
+  };
+  for (const auto& c : cases) {
+    CountedString text = Counted("Histogram");
+    EXPECT_EQ(FitTextToWidth(&text, c.maximum), c.width) << c.maximum;
+    EXPECT_EQ(TextOf(text), c.fitted) << c.maximum;
+  }
+  CountedString empty = Counted("");
+  EXPECT_EQ(FitTextToWidth(&empty, -1), 0);
 }
 
 // The line starts after the first, from a handle that started empty.
