@@ -93,6 +93,10 @@ bool SetCursor(CursorHandle cursor) { return CurrentBackend().SetCursor(cursor);
 bool DestroyCursor(CursorHandle cursor) { return CurrentBackend().DestroyCursor(cursor); }
 void HideSystemCursor() { CurrentBackend().HideSystemCursor(); }
 void ShowSystemCursor() { CurrentBackend().ShowSystemCursor(); }
+int32_t ScreenBitsPerPixel() { return CurrentBackend().ScreenBitsPerPixel(); }
+int32_t ReadSystemPalette(std::span<uint32_t> entries) {
+  return CurrentBackend().ReadSystemPalette(entries);
+}
 uint32_t CommonDialogError() { return CurrentBackend().CommonDialogError(); }
 std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) {
   return CurrentBackend().RunOpenFileDialog(request);

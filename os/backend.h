@@ -44,6 +44,8 @@ class Backend {
   virtual bool DestroyCursor(CursorHandle cursor) = 0;
   virtual void HideSystemCursor() = 0;
   virtual void ShowSystemCursor() = 0;
+  virtual int32_t ScreenBitsPerPixel() = 0;
+  virtual int32_t ReadSystemPalette(std::span<uint32_t> entries) = 0;
   virtual uint32_t CommonDialogError() = 0;
   virtual std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) = 0;
   virtual std::string ProgramFolder() = 0;

@@ -1,6 +1,8 @@
 #include "os/surface.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "os/surface_damage.h"
 
@@ -14,6 +16,89 @@ bool InSurface(const Surface& surface, int32_t h, int32_t v) {
 
 size_t PixelIndex(const Surface& surface, int32_t h, int32_t v) {
   return static_cast<size_t>(v) * static_cast<size_t>(surface.width) + static_cast<size_t>(h);
+}
+
+int32_t Pin(int64_t value) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, -kRegionCoordinateLimit, kRegionCoordinateLimit));
+}
+
+bool BufferFitsItsBytes(const PixelBuffer& source) {
+  switch (source.bitsPerPixel) {
+    case 1: case 2: case 4: case 8: case 16: case 32: break;
+    default: return false;
+  }
+  if (source.width < 0 || source.height < 0 || source.rowBytes < 0) return false;
+  const int64_t rowBits = int64_t{source.width} * source.bitsPerPixel;
+  if (int64_t{source.rowBytes} * 8 < rowBits) return false;
+  return int64_t{source.rowBytes} * source.height <= static_cast<int64_t>(source.bytes.size());
+}
+
+uint32_t Expand5(uint32_t five) { return (five << 3) | (five >> 2); }
+
+// Four pixels: one load of their values, two stores of two colours each.
+void CopyFourEightBitPixels(const uint8_t* row, const std::array<uint32_t, 256>& lut,
+                            uint32_t* destination) {
+  uint32_t values = 0;
+  std::memcpy(&values, row, sizeof values);
+  const uint64_t first = uint64_t{lut[values & 0xFF]} | uint64_t{lut[(values >> 8) & 0xFF]} << 32;
+  const uint64_t second = uint64_t{lut[(values >> 16) & 0xFF]} | uint64_t{lut[values >> 24]} << 32;
+  std::memcpy(destination, &first, sizeof first);
+  std::memcpy(destination + 2, &second, sizeof second);
+}
+
+// Eight pixels a step; eight of one value, as most of a window is, take one lookup.
+void CopyEightBitRow(const uint8_t* row, int32_t count, const std::array<uint32_t, 256>& lut,
+                     uint32_t* destination) {
+  constexpr uint64_t kEveryByte = 0x0101010101010101;
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t values = 0;
+    std::memcpy(&values, row + i, sizeof values);
+    if (values == (values & 0xFF) * kEveryByte) {
+      const uint64_t colour = uint64_t{lut[values & 0xFF]} * 0x0000000100000001;
+      for (int32_t k = 0; k < 8; k += 2) std::memcpy(destination + i + k, &colour, sizeof colour);
+    } else {
+      CopyFourEightBitPixels(row + i, lut, destination + i);
+      CopyFourEightBitPixels(row + i + 4, lut, destination + i + 4);
+    }
+  }
+  for (; i < count; ++i) destination[i] = lut[row[i]];
+}
+
+// One row of source pixels [sourceH, sourceH + count) written to destination.
+void CopyRow(const PixelBuffer& source, const uint8_t* row, int32_t sourceH, int32_t count,
+             const std::array<uint32_t, 256>& lut, uint32_t* destination) {
+  switch (source.bitsPerPixel) {
+    case 8:
+      CopyEightBitRow(row + sourceH, count, lut, destination);
+      return;
+    case 16:
+      for (int32_t i = 0; i < count; ++i) {
+        const uint8_t* p = row + 2 * static_cast<size_t>(sourceH + i);
+        const uint32_t value = uint32_t{p[0]} | uint32_t{p[1]} << 8;
+        destination[i] = Expand5((value >> 10) & 31) << 16 | Expand5((value >> 5) & 31) << 8 |
+                         Expand5(value & 31);
+      }
+      return;
+    case 32:
+      for (int32_t i = 0; i < count; ++i) {
+        const uint8_t* p = row + 4 * static_cast<size_t>(sourceH + i);
+        destination[i] = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
+      }
+      return;
+    default: {
+      const int32_t bits = source.bitsPerPixel;
+      const int32_t perByte = 8 / bits;
+      const uint32_t mask = (1u << bits) - 1;
+      for (int32_t i = 0; i < count; ++i) {
+        const int32_t h = sourceH + i;
+        const int32_t shift = (perByte - 1 - h % perByte) * bits;
+        destination[i] = lut[(row[h / perByte] >> shift) & mask];
+      }
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -47,6 +132,119 @@ void FillSurfaceRect(Surface& surface, int32_t top, int32_t left, int32_t bottom
   NoteSurfaceWrite(surface, top, left, bottom, right);
   for (int32_t v = top; v < bottom; ++v) {
     for (int32_t h = left; h < right; ++h) surface.pixels[PixelIndex(surface, h, v)] = rgb;
+  }
+}
+
+namespace {
+
+// What an operation over an area may have changed, for the damage list.
+void NoteAreaWrite(const Surface& surface, const Region& area) {
+  if (area.IsEmpty()) return;
+  if (area.Rects().size() > kMaxDamageRects) {
+    const RegionRect box = area.BoundingBox();
+    NoteSurfaceWrite(surface, box.top, box.left, box.bottom, box.right);
+    return;
+  }
+  for (const RegionRect& rect : area.Rects()) {
+    NoteSurfaceWrite(surface, rect.top, rect.left, rect.bottom, rect.right);
+  }
+}
+
+}  // namespace
+
+RegionRect SurfaceBounds(const Surface& surface) {
+  return RegionRect{0, 0, surface.height, surface.width};
+}
+
+Region WritableArea(const Surface& surface, const Region* clip, const Region& area) {
+  Region writable = IntersectRegions(area, Region::FromRect(SurfaceBounds(surface)));
+  if (clip != nullptr) writable = IntersectRegions(writable, *clip);
+  return writable;
+}
+
+void BlitPixels(Surface& surface, const Region* clip, const PixelBuffer& source,
+                std::span<const uint32_t> colours, const RegionRect& dest, int32_t sourceH,
+                int32_t sourceV) {
+  if (!BufferFitsItsBytes(source)) return;
+  std::array<uint32_t, 256> lut{};
+  const uint32_t fallback = colours.empty() ? 0 : colours[0] & 0xFFFFFF;
+  for (size_t i = 0; i < lut.size(); ++i) {
+    lut[i] = i < colours.size() ? colours[i] & 0xFFFFFF : fallback;
+  }
+  // Destination pixel (h, v) reads source pixel (h - dh, v - dv).
+  const int64_t dh = int64_t{dest.left} - sourceH;
+  const int64_t dv = int64_t{dest.top} - sourceV;
+  const RegionRect covered{Pin(std::max<int64_t>(dest.top, dv)),
+                           Pin(std::max<int64_t>(dest.left, dh)),
+                           Pin(std::min<int64_t>(dest.bottom, dv + source.height)),
+                           Pin(std::min<int64_t>(dest.right, dh + source.width))};
+  const Region area = WritableArea(surface, clip, Region::FromRect(covered));
+  NoteAreaWrite(surface, area);
+  for (const RegionRect& rect : area.Rects()) {
+    const int32_t count = rect.right - rect.left;
+    const auto firstH = static_cast<int32_t>(rect.left - dh);
+    for (int32_t v = rect.top; v < rect.bottom; ++v) {
+      const auto sourceRow = static_cast<size_t>(v - dv);
+      CopyRow(source, source.bytes.data() + sourceRow * static_cast<size_t>(source.rowBytes),
+              firstH, count, lut, &surface.pixels[PixelIndex(surface, rect.left, v)]);
+    }
+  }
+}
+
+void FillRegion(Surface& surface, const Region* clip, const Region& region, uint32_t rgb) {
+  const Region area = WritableArea(surface, clip, region);
+  NoteAreaWrite(surface, area);
+  for (const RegionRect& rect : area.Rects()) {
+    for (int32_t v = rect.top; v < rect.bottom; ++v) {
+      uint32_t* row = &surface.pixels[PixelIndex(surface, rect.left, v)];
+      std::fill(row, row + (rect.right - rect.left), rgb);
+    }
+  }
+}
+
+void FillRect(Surface& surface, const Region* clip, const RegionRect& rect, uint32_t rgb) {
+  FillRegion(surface, clip, Region::FromRect(rect), rgb);
+}
+
+void InvertRegionOutline(Surface& surface, const Region* clip, const Region& region) {
+  // The pixels whose four neighbours all lie in the region are its inside.
+  Region inside = IntersectRegions(region, OffsetRegion(region, 1, 0));
+  inside = IntersectRegions(inside, OffsetRegion(region, -1, 0));
+  inside = IntersectRegions(inside, OffsetRegion(region, 0, 1));
+  inside = IntersectRegions(inside, OffsetRegion(region, 0, -1));
+  const Region area = WritableArea(surface, clip, SubtractRegion(region, inside));
+  NoteAreaWrite(surface, area);
+  for (const RegionRect& rect : area.Rects()) {
+    for (int32_t v = rect.top; v < rect.bottom; ++v) {
+      uint32_t* row = &surface.pixels[PixelIndex(surface, rect.left, v)];
+      for (int32_t i = 0; i < rect.right - rect.left; ++i) row[i] ^= 0xFFFFFF;
+    }
+  }
+}
+
+void ScrollRect(Surface& surface, const Region* clip, const RegionRect& rect, int32_t dh,
+                int32_t dv) {
+  const Region within = IntersectRegions(Region::FromRect(rect),
+                                         Region::FromRect(SurfaceBounds(surface)));
+  if (within.IsEmpty()) return;
+  const RegionRect r = within.BoundingBox();
+  const int32_t width = r.right - r.left;
+  std::vector<uint32_t> before(static_cast<size_t>(width) * static_cast<size_t>(r.bottom - r.top));
+  for (int32_t v = r.top; v < r.bottom; ++v) {
+    const uint32_t* row = &surface.pixels[PixelIndex(surface, r.left, v)];
+    std::copy(row, row + width, before.begin() + static_cast<ptrdiff_t>(v - r.top) * width);
+  }
+  const Region area = WritableArea(
+      surface, clip, IntersectRegions(within, OffsetRegion(within, dh, dv)));
+  NoteAreaWrite(surface, area);
+  for (const RegionRect& part : area.Rects()) {
+    for (int32_t v = part.top; v < part.bottom; ++v) {
+      for (int32_t h = part.left; h < part.right; ++h) {
+        const auto from = static_cast<size_t>(v - dv - r.top) * static_cast<size_t>(width) +
+                          static_cast<size_t>(h - dh - r.left);
+        surface.pixels[PixelIndex(surface, h, v)] = before[from];
+      }
+    }
   }
 }
 

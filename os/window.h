@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "os/surface.h"
@@ -175,5 +176,11 @@ bool DestroyCursor(CursorHandle cursor);
 // The pointer hides over the client area while more hides than shows have been asked.
 void HideSystemCursor();
 void ShowSystemCursor();
+
+// Bits per pixel of the screen the main window is on.
+int32_t ScreenBitsPerPixel();
+// Reads the screen's palette from entry 0 into entries (as 0x00RRGGBB): the number read,
+// which is 0, with errno set, when the screen has no palette.
+int32_t ReadSystemPalette(std::span<uint32_t> entries);
 
 }  // namespace korvel::os

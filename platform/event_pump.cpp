@@ -6,7 +6,9 @@
 #include "os/window.h"
 #include "platform/cursors.h"
 #include "platform/floating_palettes.h"
+#include "platform/interface_palette.h"
 #include "platform/main_window.h"
+#include "platform/screen_regions.h"
 #include "platform/shell_state.h"
 #include "store/document.h"
 
@@ -85,12 +87,18 @@ void DispatchWindowMessage() {
       DisposeCurrentDocumentSpec();
     } else {
       ClearTask(kDispatchLevel);
-      // The window manager invalidates the windows that the pending area touches once it
-      // exists; until then the area is only forgotten.
-      shell.pendingUpdateArea.reset();
+      // The window manager invalidates the windows that the pending region touches here
+      // once it exists; until then the region is only deleted.
+      if (shell.pendingUpdateRegion != kNoRegion) {
+        DeleteSystemObject(shell.pendingUpdateRegion);
+        shell.pendingUpdateRegion = kNoRegion;
+      }
       if (shell.activationApplied != shell.windowActive) {
         shell.activationApplied = shell.windowActive;
-        if (shell.activationApplied) ForgetShownCursor();
+        if (shell.activationApplied) {
+          RealizeInterfacePalette();
+          ForgetShownCursor();
+        }
       }
       return;
     }

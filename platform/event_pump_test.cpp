@@ -7,6 +7,7 @@
 #include "os/headless/headless.h"
 #include "platform/cursors.h"
 #include "platform/main_window.h"
+#include "platform/screen_regions.h"
 #include "platform/shell_state.h"
 #include "platform/special_commands.h"
 #include "startup/startup.h"
@@ -187,11 +188,13 @@ TEST_F(EventPump, PaintingAnEmptyAreaPostsNothingButThePalette) {
   PaintMainWindow(os::EventRect{10, 10, 10, 20});
   EXPECT_TRUE(TaskIsPending(16));
   EXPECT_FALSE(TaskIsPending(22));
-  EXPECT_FALSE(GetShellState().pendingUpdateArea.has_value());
+  EXPECT_EQ(GetShellState().pendingUpdateRegion, kNoRegion);
   PaintMainWindow(os::EventRect{10, 10, 20, 20});
   PaintMainWindow(os::EventRect{0, 15, 12, 40});
   EXPECT_TRUE(TaskIsPending(22));
-  EXPECT_EQ(*GetShellState().pendingUpdateArea, (PixelRect{0, 10, 20, 40}));
+  PixelRect box;
+  ASSERT_TRUE(GetRegionBox(GetShellState().pendingUpdateRegion, &box));
+  EXPECT_EQ(box, (PixelRect{0, 10, 20, 40}));
 }
 
 TEST_F(EventPump, AHeadlessRunEndsWhenNothingIsLeftToDo) {

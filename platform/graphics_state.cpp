@@ -14,6 +14,7 @@ GraphicsState state;
 }  // namespace
 
 const GraphicsState& GetGraphicsState() { return state; }
+GraphicsState& MutableGraphicsState() { return state; }
 // The text styles are part of the graphics layer's text state.
 void ResetGraphicsState() {
   state = GraphicsState{};

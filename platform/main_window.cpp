@@ -1,15 +1,16 @@
 #include "platform/main_window.h"
 
-#include <algorithm>
-
 #include "foundation/error_state.h"
 #include "foundation/preferences_store.h"
 #include "foundation/task_levels.h"
 #include "foundation/text_encoding.h"
 #include "os/system.h"
+#include "platform/device_context.h"
 #include "platform/file_types.h"
 #include "platform/graphics_state.h"
 #include "platform/main_window_geometry.h"
+#include "platform/pixel_rects.h"
+#include "platform/screen_regions.h"
 #include "platform/shell_state.h"
 #include "platform/special_commands.h"
 #include "store/document.h"
@@ -216,22 +217,34 @@ void ClearEventModifiers() {
 
 bool IsShiftKeyDown() { return GetInputState().shiftKeyDown; }
 
+// The area is filled grey at once and joins the pending update region; its contents are
+// drawn later, by the update pass. The device's clip region comes back afterwards as it
+// was, none included.
 void PaintMainWindow(const os::EventRect& area) {
   PostScreenPaletteTask();
+  const SavedDeviceClip savedClip;
+  PixelRect client;
+  GetMainClientRect(&client);
+  SelectDeviceClip(os::Region::FromRect(RegionRectOf(client)));
   if (area.left < area.right && area.top < area.bottom) {
+    const os::Region painted =
+        os::Region::FromRect(os::RegionRect{area.top, area.left, area.bottom, area.right});
+    os::FillRegion(DeviceSurface(), DeviceClip(), painted, os::kStockGrey);
     ShellState& shell = MutableShellState();
-    PixelRect rect{area.top, area.left, area.bottom, area.right};
-    if (shell.pendingUpdateArea) {
-      PixelRect& pending = *shell.pendingUpdateArea;
-      pending.top = std::min(pending.top, rect.top);
-      pending.left = std::min(pending.left, rect.left);
-      pending.bottom = std::max(pending.bottom, rect.bottom);
-      pending.right = std::max(pending.right, rect.right);
+    if (shell.pendingUpdateRegion == kNoRegion) shell.pendingUpdateRegion = NewEmptyRegion();
+    if (const os::Region* pending = RegionPixels(shell.pendingUpdateRegion)) {
+      SetRegionPixels(shell.pendingUpdateRegion, os::UnionRegions(*pending, painted));
     } else {
-      shell.pendingUpdateArea = rect;
+      PostUnknownSystemError();
     }
     PostTask(kDispatchLevel);
   }
+}
+
+void SetRegionToClientArea(ScreenRegion region) {
+  PixelRect client;
+  GetMainClientRect(&client);
+  SetRegionToRect(region, client);
 }
 
 void CreateMainWindow() {

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include "foundation/pixel_geometry.h"
 #include "os/window.h"
+#include "platform/main_window_geometry.h"
+#include "platform/screen_regions.h"
 
 namespace korvel {
 
@@ -19,6 +22,8 @@ void SnapshotEventModifiers();
 void ClearEventModifiers();
 bool IsShiftKeyDown();
 void PaintMainWindow(const os::EventRect& area);
+// The region becomes the client area (GetMainClientRect, platform/main_window_geometry.h).
+void SetRegionToClientArea(ScreenRegion region);
 void CreateMainWindow();
 // Shut-down: the maximised flag, and the window's rectangle when it is not maximised.
 void SaveMainWindowPlacement();

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "os/window.h"
 #include "foundation/pixel_geometry.h"
+#include "os/window.h"
+#include "platform/screen_regions.h"
 
 namespace korvel {
 
@@ -55,8 +56,8 @@ struct ShellState {
   uint32_t startTimeMs = 0;
   std::optional<os::Event> messageSlot;
   bool messageWaiting = false;
-  // The client area the system asked to repaint, as its bounding rectangle.
-  std::optional<PixelRect> pendingUpdateArea;
+  // The client area the system asked to repaint, or none.
+  ScreenRegion pendingUpdateRegion = kNoRegion;
   uint16_t pumpCounter = 0;
   uint32_t lastPollTick = 0;
   bool busy = false;

@@ -1,6 +1,14 @@
 #include "platform/text_styles.h"
 
+#include <bit>
+#include <cstring>
+
 #include "foundation/byte_streams.h"
+#include "platform/current_window.h"
+#include "platform/text_drawing.h"
+#include "store/block_content.h"
+#include "store/property_keys.h"
+#include "store/property_table.h"
 
 namespace korvel {
 
@@ -47,6 +55,59 @@ void GetTextStyleEntry(int32_t style, TextStyleEntry* out) {
   }
   *out = table.entries[static_cast<size_t>(style)];
 }
+
+namespace {
+
+constexpr int32_t kOverrideMaskBytes = 2;
+constexpr int32_t kMaskedStyles = 16;
+
+// The style's entry in the current window's override block; false when there is none.
+bool WindowStyleOverride(int32_t style, TextStyleEntry* out) {
+  const CellId window = GetCurrentWindow();
+  int32_t block = kNoBlock;
+  if (style < 0 || style >= kMaskedStyles || !IsObjectCell(window) ||
+      !GetProperty(window, kTextStyleOverrideKey, &block) || block < 0) {
+    return false;
+  }
+  std::array<uint8_t, kOverrideMaskBytes> maskBytes{};
+  if (BlockSize(block) < kOverrideMaskBytes || !ReadBlockBytes(maskBytes, block, 0, 2)) {
+    return false;
+  }
+  uint16_t mask = 0;
+  std::memcpy(&mask, maskBytes.data(), sizeof(mask));
+  const auto bit = static_cast<uint16_t>(1u << style);
+  if ((mask & bit) == 0) return false;
+  const int32_t offset =
+      kOverrideMaskBytes + static_cast<int32_t>(sizeof(TextStyleEntry)) *
+                               std::popcount(static_cast<uint16_t>(mask & (bit - 1)));
+  std::array<uint8_t, sizeof(TextStyleEntry)> entry{};
+  if (BlockSize(block) < offset + static_cast<int32_t>(entry.size()) ||
+      !ReadBlockBytes(entry, block, offset, static_cast<int32_t>(entry.size()))) {
+    return false;
+  }
+  std::memcpy(out, entry.data(), entry.size());
+  return true;
+}
+
+}  // namespace
+
+void GetTextStyle(int32_t style, TextStyleEntry* out) {
+  if (!WindowStyleOverride(style, out)) GetTextStyleEntry(style, out);
+}
+
+void ApplyTextStyle(int32_t style) {
+  TextStyleEntry entry;
+  GetTextStyle(style, &entry);
+  SetBoldFromStyle(entry);
+}
+
+void ApplyTextStyleEntry(int32_t style) {
+  TextStyleEntry entry;
+  GetTextStyleEntry(style, &entry);
+  SetBoldFromStyle(entry);
+}
+
+void ApplyPlainTextStyle() { ApplyTextStyleEntry(1); }
 
 namespace {
 

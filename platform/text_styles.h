@@ -39,6 +39,17 @@ void InitTextStyles(int32_t first, int32_t end);
 // Style numbers outside 0-5 give the default entry and leave the table as it is.
 void GetTextStyleEntry(int32_t style, TextStyleEntry* out);
 
+// The current window's override of the style when its object has one (property -130: a
+// 16-bit mask of the styles it overrides, then one entry per set bit in increasing style
+// order); otherwise GetTextStyleEntry. A block too short for the style's entry is no
+// override.
+void GetTextStyle(int32_t style, TextStyleEntry* out);
+// The style's bold byte becomes the bold state of text drawing: through the window's
+// override, or from the table alone, or for style 1, plain text.
+void ApplyTextStyle(int32_t style);
+void ApplyTextStyleEntry(int32_t style);
+void ApplyPlainTextStyle();
+
 // Slot 1 of the preferences file: the count, then each entry with its 16-bit fields
 // big-endian and bytes 2 and 3 as they are.
 bool WriteTextStylesSlot();

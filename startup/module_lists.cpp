@@ -21,14 +21,20 @@
 #include "foundation/task_levels.h"
 #include "lang/output_buffer.h"
 #include "numeric/random_generators.h"
+#include "platform/colours.h"
 #include "platform/current_window.h"
 #include "platform/cursors.h"
 #include "platform/display_globals.h"
 #include "platform/error_alerts.h"
+#include "platform/device_context.h"
 #include "platform/event_queue.h"
+#include "platform/frame_buffer.h"
 #include "platform/graphics_state.h"
+#include "platform/port_geometry.h"
+#include "platform/screen_regions.h"
 #include "platform/shell_state.h"
 #include "platform/special_commands.h"
+#include "platform/text_drawing.h"
 #include "platform/text_engine_state.h"
 #include "plots/smoother_queue.h"
 #include "startup/task_table.h"
@@ -58,10 +64,18 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetTasks", ResetTasks},
     ModuleReset{"ResetErrorState", ResetErrorState},
     ModuleReset{"ResetGraphicsState", ResetGraphicsState},
+    // The port, the frame buffer, the regions and the main device context, and the text
+    // drawing state, with the graphics layer's state.
+    ModuleReset{"ResetPortGeometry", ResetPortGeometry},
+    ModuleReset{"ResetFrameBufferState", ResetFrameBufferState},
+    ModuleReset{"ResetScreenRegions", ResetScreenRegions},
+    ModuleReset{"ResetMainDeviceContext", ResetMainDeviceContext},
+    ModuleReset{"ResetTextDrawingState", ResetTextDrawingState},
     // The display globals beside the graphics layer's picture state.
     ModuleReset{"ResetDisplayGlobals", ResetDisplayGlobals},
     ModuleReset{"ResetCursorState", ResetCursorState},
     ModuleReset{"ResetAlertState", ResetAlertState},
+    ModuleReset{"ResetInverseDisplay", ResetInverseDisplay},
     // The current window and its cached state block, of the window manager's state.
     ModuleReset{"ResetCurrentWindowState", ResetCurrentWindowState},
     ModuleReset{"ResetTrashState", ResetTrashState},
@@ -94,11 +108,12 @@ constexpr std::array kModuleResets = {
 
 // Each initialiser makes its module's empty handles. Modules that do not exist yet take
 // their places when they are built: the command arguments before the interpreter's stacks,
-// the frame buffer between them and the event queue, the icon windows between the text
-// engine and Empty Trash, and the variable window before the smoothers.
+// the icon windows between the text engine and Empty Trash, and the variable window before
+// the smoothers.
 constexpr std::array kModuleInitialisers = {
     ModuleInitialiser{"InitPropertyTables", InitPropertyTables},
     ModuleInitialiser{"AllocateInterpreterStacks", AllocateInterpreterStacks},
+    ModuleInitialiser{"InitFrameBuffer", InitFrameBuffer},
     ModuleInitialiser{"InitEventQueue", InitEventQueue},
     ModuleInitialiser{"InitTextEngine", InitTextEngine},
     ModuleInitialiser{"InitTrashList", InitTrashList},

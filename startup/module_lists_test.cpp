@@ -14,6 +14,7 @@
 #include "foundation/task_levels.h"
 #include "platform/display_globals.h"
 #include "platform/event_queue.h"
+#include "platform/frame_buffer.h"
 #include "plots/smoother_queue.h"
 #include "store/property_table.h"
 
@@ -28,6 +29,11 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetPreferences", 3},        {"ResetTasks", 4},
       {"ResetErrorState", 5},         {"ResetGraphicsState", 6},
       {"ResetDisplayGlobals", 6},
+      // The port, the frame buffer, the regions, the device context and the text drawing
+      // state, of the graphics layer.
+      {"ResetPortGeometry", 6},       {"ResetFrameBufferState", 6},
+      {"ResetScreenRegions", 6},      {"ResetMainDeviceContext", 6},
+      {"ResetTextDrawingState", 6},
       {"ResetCursorState", 7},        {"ResetAlertState", 8},
       {"ResetDialogState", 9},        {"ResetInverseDisplay", 10},
       {"ResetWindowManagerState", 11}, {"ResetCurrentWindowState", 11},
@@ -104,6 +110,7 @@ TEST(ModuleLists, AfterTheListsNothingIsPendingAndEveryHandleExists) {
   EXPECT_NE(GetInterpreterState().valueStack, kNoMemHandle);
   EXPECT_NE(GetInterpreterState().nodeStack, kNoMemHandle);
   EXPECT_NE(GetEventQueueState().eventRecords, kNoMemHandle);
+  EXPECT_NE(GetFrameBufferState().buffer, kNoMemHandle);
   EXPECT_NE(GetSmootherQueueState().lockTable, kNoMemHandle);
   EXPECT_NE(GetPropertyTableState().runtime.values, kNoMemHandle);
   EXPECT_NE(GetTrashState().discardQueue, kNoMemHandle);
@@ -117,9 +124,9 @@ TEST(ModuleLists, TheResetsGiveTheDefaultCaseStateMasks) {
   EXPECT_EQ(CaseStateKeepMask(), 0xF000);
 }
 
-// The property tables' and the interpreter's three handles each are made, the event
-// queue's allocation fails: the lists answer false and the smoothers' initialiser, which
-// comes later, never runs.
+// The property tables' and the interpreter's three handles each are made, the frame
+// buffer's allocation fails: the lists answer false and the event queue's and the
+// smoothers' initialisers, which come later, never run.
 TEST(ModuleLists, AFailingInitialiserStopsTheOnesAfterIt) {
   ResetHandleTable();
   ResetModuleStates();

@@ -9,6 +9,7 @@
 #include "foundation/task_levels.h"
 #include "lang/locale_separators.h"
 #include "platform/command_line.h"
+#include "platform/interface_palette.h"
 #include "platform/main_window.h"
 #include "platform/main_window_geometry.h"
 #include "platform/shell_state.h"
@@ -29,6 +30,10 @@ bool StartUp() {
   CreateMainWindow();
   MutableShellState().windowsCreated = true;
   ReadLocaleSeparators();
+  if (!CreateInterfacePalette()) {
+    ShutDown();
+    return false;
+  }
   ParseCommandLine();
   if (!OperationMayProceed()) {
     ShutDown();

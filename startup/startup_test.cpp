@@ -16,6 +16,8 @@
 #include "foundation/task_levels.h"
 #include "os/headless/headless.h"
 #include "platform/event_queue.h"
+#include "platform/frame_buffer.h"
+#include "platform/graphics_state.h"
 #include "platform/shell_state.h"
 #include "plots/smoother_queue.h"
 #include "startup/module_lists.h"
@@ -35,6 +37,17 @@ TEST(StartUp, CreatesTheMemoryAreasBeforeTheWindow) {
   EXPECT_NE(GetSmootherQueueState().lockTable, kNoMemHandle);
   ShutDown();
   EXPECT_FALSE(os::Headless().MainWindowExists());
+}
+
+// Step 8: the interface palette, the screen map and the colour table of screen copies.
+TEST(StartUp, CreatesTheInterfacePaletteAfterTheWindow) {
+  EXPECT_FALSE(IsScreenColour());
+  ASSERT_TRUE(StartUp());
+  EXPECT_TRUE(IsScreenColour());
+  EXPECT_EQ(MemHandleSize(GetGraphicsState().screenMap), 92);
+  EXPECT_EQ(GetGraphicsState().dibColourCount, 92);
+  EXPECT_NE(GetFrameBufferState().buffer, kNoMemHandle);
+  ShutDown();
 }
 
 TEST(StartUp, BuildsTheStringListsAndReadsTheLocaleSeparators) {

@@ -33,6 +33,7 @@ inline constexpr PropertyKey kSmootherCurveKey = -83;
 inline constexpr PropertyKey kCachedDataKey = -96;
 inline constexpr PropertyKey kCachedResultKey = -97;
 inline constexpr PropertyKey kCategoryLabelsKey = -106;
+inline constexpr PropertyKey kTextStyleOverrideKey = -130;
 inline constexpr PropertyKey kOwnReferenceKey = -108;
 inline constexpr PropertyKey kCellSlotsKey = -156;
 inline constexpr PropertyKey kValueSlotsKey = -157;

@@ -357,4 +357,9 @@ void GtkBackend::OnRealize(GtkWidget* widget, gpointer self) {
   }
 }
 
+int32_t GtkBackend::ReadSystemPalette(std::span<uint32_t>) {
+  errno = ENOTSUP;
+  return 0;
+}
+
 }  // namespace korvel::os

@@ -55,6 +55,10 @@ class GtkBackend final : public Backend {
   bool DestroyCursor(CursorHandle cursor) override;
   void HideSystemCursor() override;
   void ShowSystemCursor() override;
+  // The client surface is 32-bit RGB whatever the screen: the program sees a true-colour
+  // screen without a palette.
+  int32_t ScreenBitsPerPixel() override { return 32; }
+  int32_t ReadSystemPalette(std::span<uint32_t> entries) override;
   uint32_t CommonDialogError() override { return dialogError_; }
   std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) override;
   std::string ProgramFolder() override;

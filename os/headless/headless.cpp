@@ -58,6 +58,9 @@ void HeadlessBackend::Reset() {
   associatedOpens_.clear();
   associatedOpenFails_ = false;
   localeSeparators_ = LocaleSeparators{".", ","};
+  screenBits_ = 32;
+  systemPalette_.clear();
+  paletteReadLimit_.reset();
 }
 
 void HeadlessBackend::QueueEvent(Event event) {
@@ -258,6 +261,30 @@ bool HeadlessBackend::DestroyCursor(CursorHandle cursor) { return liveCursors_.e
 const CursorPlanes* HeadlessBackend::LiveCursor(CursorHandle cursor) const {
   auto found = liveCursors_.find(cursor);
   return found == liveCursors_.end() ? nullptr : &found->second;
+}
+
+void HeadlessBackend::SetClientSize(int32_t width, int32_t height) {
+  surface_ = MakeSurface(width, height, 0xFFFFFF);
+  TrackSurfaceDamage(&surface_);
+}
+
+int32_t HeadlessBackend::ScreenBitsPerPixel() { return screenBits_; }
+
+void HeadlessBackend::SetScreenFormat(int32_t bitsPerPixel, std::vector<uint32_t> palette) {
+  screenBits_ = bitsPerPixel;
+  systemPalette_ = std::move(palette);
+}
+
+int32_t HeadlessBackend::ReadSystemPalette(std::span<uint32_t> entries) {
+  size_t count = std::min(entries.size(), systemPalette_.size());
+  if (paletteReadLimit_) count = std::min(count, static_cast<size_t>(std::max(*paletteReadLimit_, 0)));
+  if (count == 0) {
+    errno = ENOTSUP;
+    return 0;
+  }
+  std::copy(systemPalette_.begin(), systemPalette_.begin() + static_cast<ptrdiff_t>(count),
+            entries.begin());
+  return static_cast<int32_t>(count);
 }
 
 uint32_t HeadlessBackend::CommonDialogError() { return dialogError_; }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -68,6 +69,8 @@ class HeadlessBackend final : public Backend {
   bool DestroyCursor(CursorHandle cursor) override;
   void HideSystemCursor() override { --cursorShowCount_; }
   void ShowSystemCursor() override { ++cursorShowCount_; }
+  int32_t ScreenBitsPerPixel() override;
+  int32_t ReadSystemPalette(std::span<uint32_t> entries) override;
   uint32_t CommonDialogError() override;
   std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) override;
   std::string ProgramFolder() override;
@@ -75,6 +78,15 @@ class HeadlessBackend final : public Backend {
   std::optional<LocaleSeparators> UserLocaleSeparators() override;
   void RegisterFileTypes(const std::string& programPath,
                          std::span<const FileTypeEntry> types) override;
+
+  // Replaces the client area with a white surface of that size (the window's own starts
+  // unmade, at the screen's size).
+  void SetClientSize(int32_t width, int32_t height);
+  // The screen: 32 bits per pixel without a palette unless a test sets another depth and
+  // the palette's entries (0x00RRGGBB). A read limit makes palette reads answer at most
+  // that many entries (0 fails).
+  void SetScreenFormat(int32_t bitsPerPixel, std::vector<uint32_t> palette);
+  void SetSystemPaletteReadLimit(std::optional<int32_t> limit) { paletteReadLimit_ = limit; }
 
   // Back to the state of a fresh backend.
   void Reset();
@@ -211,6 +223,9 @@ class HeadlessBackend final : public Backend {
   std::vector<std::string> associatedOpens_;
   bool associatedOpenFails_ = false;
   std::optional<LocaleSeparators> localeSeparators_;
+  int32_t screenBits_ = 32;
+  std::vector<uint32_t> systemPalette_;
+  std::optional<int32_t> paletteReadLimit_;
 };
 
 std::unique_ptr<Backend> MakeHeadlessBackend();

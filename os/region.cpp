@@ -1,0 +1,240 @@
+#include "os/region.h"
+
+#include <algorithm>
+
+namespace korvel::os {
+
+namespace {
+
+struct Span {
+  int32_t left;
+  int32_t right;
+  friend bool operator==(const Span&, const Span&) = default;
+};
+
+// One band of a region: [begin, end) of its rects.
+struct Band {
+  int32_t top;
+  int32_t bottom;
+  size_t begin;
+  size_t end;
+};
+
+std::vector<Band> BandsOf(std::span<const RegionRect> rects) {
+  std::vector<Band> bands;
+  size_t i = 0;
+  while (i < rects.size()) {
+    size_t j = i + 1;
+    while (j < rects.size() && rects[j].top == rects[i].top) ++j;
+    bands.push_back(Band{rects[i].top, rects[i].bottom, i, j});
+    i = j;
+  }
+  return bands;
+}
+
+// Appends bands from the top down, joining a band to the one above it when they meet and
+// hold the same spans, so that the result is in canonical form.
+class RegionBuilder {
+ public:
+  void AddBand(int32_t top, int32_t bottom, const std::vector<Span>& spans) {
+    if (spans.empty() || bottom <= top) return;
+    if (lastBottom_ == top && lastSpans_ == spans) {
+      for (size_t i = lastBegin_; i < rects_.size(); ++i) rects_[i].bottom = bottom;
+      lastBottom_ = bottom;
+      return;
+    }
+    lastBegin_ = rects_.size();
+    for (const Span& span : spans) rects_.push_back(RegionRect{top, span.left, bottom, span.right});
+    lastBottom_ = bottom;
+    lastSpans_ = spans;
+  }
+  std::vector<RegionRect> Take() { return std::move(rects_); }
+
+ private:
+  std::vector<RegionRect> rects_;
+  std::vector<Span> lastSpans_;
+  size_t lastBegin_ = 0;
+  // No band has been added while lastSpans_ is empty, so the first band never joins.
+  int32_t lastBottom_ = 0;
+};
+
+enum class SetOperation : uint8_t { Union, Intersect, Difference, Xor };
+
+bool Keeps(SetOperation operation, bool inA, bool inB) {
+  switch (operation) {
+    case SetOperation::Union: return inA || inB;
+    case SetOperation::Intersect: return inA && inB;
+    case SetOperation::Difference: return inA && !inB;
+    case SetOperation::Xor: return inA != inB;
+  }
+  return false;
+}
+
+// The spans of one band combined, from two sorted lists of disjoint spans: a sweep over
+// the merged edges of both.
+void CombineSpans(std::span<const RegionRect> a, std::span<const RegionRect> b,
+                  SetOperation operation, std::vector<Span>* out) {
+  out->clear();
+  // Edges of a list as a sequence: left0, right0, left1, right1, ...; inside after an odd
+  // count of edges.
+  size_t ea = 0;
+  size_t eb = 0;
+  const size_t na = a.size() * 2;
+  const size_t nb = b.size() * 2;
+  auto edgeA = [&](size_t e) { return e % 2 == 0 ? a[e / 2].left : a[e / 2].right; };
+  auto edgeB = [&](size_t e) { return e % 2 == 0 ? b[e / 2].left : b[e / 2].right; };
+  bool inA = false;
+  bool inB = false;
+  bool open = false;
+  int32_t openLeft = 0;
+  while (ea < na || eb < nb) {
+    int32_t x;
+    if (eb >= nb || (ea < na && edgeA(ea) <= edgeB(eb))) {
+      x = edgeA(ea);
+    } else {
+      x = edgeB(eb);
+    }
+    while (ea < na && edgeA(ea) == x) {
+      inA = !inA;
+      ++ea;
+    }
+    while (eb < nb && edgeB(eb) == x) {
+      inB = !inB;
+      ++eb;
+    }
+    const bool keep = Keeps(operation, inA, inB);
+    if (keep && !open) {
+      open = true;
+      openLeft = x;
+    } else if (!keep && open) {
+      open = false;
+      out->push_back(Span{openLeft, x});
+    }
+  }
+}
+
+std::vector<RegionRect> Combine(std::span<const RegionRect> a, std::span<const RegionRect> b,
+                                SetOperation operation) {
+  const std::vector<Band> bandsA = BandsOf(a);
+  const std::vector<Band> bandsB = BandsOf(b);
+  std::vector<int32_t> edges;
+  edges.reserve((bandsA.size() + bandsB.size()) * 2);
+  for (const Band& band : bandsA) {
+    edges.push_back(band.top);
+    edges.push_back(band.bottom);
+  }
+  for (const Band& band : bandsB) {
+    edges.push_back(band.top);
+    edges.push_back(band.bottom);
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+
+  RegionBuilder builder;
+  std::vector<Span> spans;
+  size_t ia = 0;
+  size_t ib = 0;
+  for (size_t k = 0; k + 1 < edges.size(); ++k) {
+    const int32_t top = edges[k];
+    const int32_t bottom = edges[k + 1];
+    while (ia < bandsA.size() && bandsA[ia].bottom <= top) ++ia;
+    while (ib < bandsB.size() && bandsB[ib].bottom <= top) ++ib;
+    std::span<const RegionRect> rowA;
+    std::span<const RegionRect> rowB;
+    if (ia < bandsA.size() && bandsA[ia].top <= top) {
+      rowA = a.subspan(bandsA[ia].begin, bandsA[ia].end - bandsA[ia].begin);
+    }
+    if (ib < bandsB.size() && bandsB[ib].top <= top) {
+      rowB = b.subspan(bandsB[ib].begin, bandsB[ib].end - bandsB[ib].begin);
+    }
+    CombineSpans(rowA, rowB, operation, &spans);
+    builder.AddBand(top, bottom, spans);
+  }
+  return builder.Take();
+}
+
+int32_t PinCoordinate(int64_t value) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, -kRegionCoordinateLimit, kRegionCoordinateLimit));
+}
+
+RegionRect PinnedRect(const RegionRect& rect) {
+  return RegionRect{PinCoordinate(rect.top), PinCoordinate(rect.left), PinCoordinate(rect.bottom),
+                    PinCoordinate(rect.right)};
+}
+
+}  // namespace
+
+Region Region::FromRect(const RegionRect& rect) {
+  const RegionRect pinned = PinnedRect(rect);
+  if (pinned.right <= pinned.left || pinned.bottom <= pinned.top) return Region();
+  return Region(std::vector<RegionRect>{pinned});
+}
+
+Region Region::FromRects(std::span<const RegionRect> rects) {
+  Region result;
+  for (const RegionRect& rect : rects) result = UnionRegions(result, FromRect(rect));
+  return result;
+}
+
+RegionRect Region::BoundingBox() const {
+  if (rects_.empty()) return RegionRect{};
+  RegionRect box{rects_.front().top, rects_.front().left, rects_.back().bottom,
+                 rects_.front().right};
+  for (const RegionRect& rect : rects_) {
+    box.left = std::min(box.left, rect.left);
+    box.right = std::max(box.right, rect.right);
+  }
+  return box;
+}
+
+bool Region::Contains(int32_t h, int32_t v) const {
+  // The first rect whose band lies below v, then back through the band above it.
+  auto after = std::upper_bound(rects_.begin(), rects_.end(), v,
+                                [](int32_t value, const RegionRect& rect) { return value < rect.top; });
+  while (after != rects_.begin()) {
+    --after;
+    if (after->bottom <= v) return false;
+    if (after->left <= h) return h < after->right;
+  }
+  return false;
+}
+
+Region UnionRegions(const Region& a, const Region& b) {
+  return Region(Combine(a.rects_, b.rects_, SetOperation::Union));
+}
+
+Region IntersectRegions(const Region& a, const Region& b) {
+  return Region(Combine(a.rects_, b.rects_, SetOperation::Intersect));
+}
+
+Region SubtractRegion(const Region& a, const Region& b) {
+  return Region(Combine(a.rects_, b.rects_, SetOperation::Difference));
+}
+
+Region XorRegions(const Region& a, const Region& b) {
+  return Region(Combine(a.rects_, b.rects_, SetOperation::Xor));
+}
+
+Region OffsetRegion(const Region& region, int32_t dh, int32_t dv) {
+  std::vector<RegionRect> moved;
+  moved.reserve(region.rects_.size());
+  bool pinned = false;
+  for (const RegionRect& rect : region.rects_) {
+    const int64_t top = int64_t{rect.top} + dv;
+    const int64_t left = int64_t{rect.left} + dh;
+    const int64_t bottom = int64_t{rect.bottom} + dv;
+    const int64_t right = int64_t{rect.right} + dh;
+    RegionRect next{PinCoordinate(top), PinCoordinate(left), PinCoordinate(bottom),
+                    PinCoordinate(right)};
+    if (next.top != top || next.left != left || next.bottom != bottom || next.right != right) {
+      pinned = true;
+    }
+    moved.push_back(next);
+  }
+  // Pinning may squeeze rects together or empty them: build the form again.
+  if (pinned) return Region::FromRects(moved);
+  return Region(std::move(moved));
+}
+
+}  // namespace korvel::os

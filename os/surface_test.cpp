@@ -1,0 +1,172 @@
+#include "os/surface.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace korvel::os {
+namespace {
+
+// The surface as rows of characters: '.' for the background, else the first letter of
+// the colour table below.
+std::vector<std::string> Picture(const Surface& surface) {
+  std::vector<std::string> rows;
+  for (int32_t v = 0; v < surface.height; ++v) {
+    std::string row;
+    for (int32_t h = 0; h < surface.width; ++h) {
+      const uint32_t pixel = SurfacePixel(surface, h, v);
+      switch (pixel) {
+        case 0xFFFFFF: row += '.'; break;
+        case 0x000000: row += 'k'; break;
+        case 0xFF0000: row += 'r'; break;
+        case 0x00FF00: row += 'g'; break;
+        case 0x0000FF: row += 'b'; break;
+        case kStockGrey: row += '#'; break;
+        default: row += '?'; break;
+      }
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+constexpr uint32_t kColours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0x000000};
+
+// One row of four pixels 0, 1, 2, 3 at every indexed depth, and a value past the table
+// (at 8 bits), which reads entry 0.
+TEST(Surface, IndexedBlitsReadThePixelsOfEveryDepthThroughTheTable) {
+  struct Case {
+    int32_t bits;
+    std::vector<uint8_t> bytes;
+    int32_t rowBytes;
+  };
+  const Case cases[] = {
+      {2, {0x1B, 0x00, 0x00, 0x00}, 4},  // 00 01 10 11
+      {4, {0x01, 0x23, 0x00, 0x00}, 4},
+      {8, {0x00, 0x01, 0x02, 0x03}, 4},
+  };
+  for (const Case& c : cases) {
+    Surface surface = MakeSurface(6, 1, 0xFFFFFF);
+    PixelBuffer buffer{c.bytes, c.rowBytes, 4, 1, c.bits};
+    BlitPixels(surface, nullptr, buffer, kColours, RegionRect{0, 1, 1, 5}, 0, 0);
+    EXPECT_EQ(Picture(surface), (std::vector<std::string>{".rgbk."})) << c.bits << " bits";
+  }
+  Surface surface = MakeSurface(8, 1, 0xFFFFFF);
+  const std::vector<uint8_t> oneBit = {0xA5, 0, 0, 0};  // 10100101
+  BlitPixels(surface, nullptr, PixelBuffer{oneBit, 4, 8, 1, 1}, kColours,
+             RegionRect{0, 0, 1, 8}, 0, 0);
+  EXPECT_EQ(Picture(surface), (std::vector<std::string>{"grgrrgrg"}));
+  const std::vector<uint8_t> past = {3, 4, 200, 0};
+  BlitPixels(surface, nullptr, PixelBuffer{past, 4, 4, 1, 8}, kColours, RegionRect{0, 0, 1, 4},
+             0, 0);
+  EXPECT_EQ(Picture(surface), (std::vector<std::string>{"krrrrgrg"}));
+  BlitPixels(surface, nullptr, PixelBuffer{past, 4, 4, 1, 8}, {}, RegionRect{0, 4, 1, 8}, 0, 0);
+  EXPECT_EQ(Picture(surface), (std::vector<std::string>{"krrrkkkk"})) << "no table: black";
+}
+
+// Long 8-bit rows go eight pixels a step, runs of one value at once: every pixel still
+// gets its own colour, at any offset into the row.
+TEST(Surface, LongEightBitRowsKeepEveryPixel) {
+  std::vector<uint8_t> bytes(64);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i < 24 || i % 7 == 0 ? 2 : i % 5);
+  const std::vector<uint32_t> colours = {0x000011, 0x002200, 0x330000, 0x444444, 0x555555};
+  for (int32_t offset : {0, 1, 3, 8}) {
+    Surface surface = MakeSurface(64, 1, 0xFFFFFF);
+    BlitPixels(surface, nullptr, PixelBuffer{bytes, 64, 64, 1, 8}, colours,
+               RegionRect{0, 0, 1, 64}, offset, 0);
+    for (int32_t h = 0; h < 64 - offset; ++h) {
+      ASSERT_EQ(SurfacePixel(surface, h, 0), colours[bytes[static_cast<size_t>(h + offset)]])
+          << "offset " << offset << " pixel " << h;
+    }
+    EXPECT_EQ(SurfacePixel(surface, 63, 0), offset == 0 ? colours[bytes[63]] : 0xFFFFFFu);
+  }
+}
+
+TEST(Surface, DirectColourBlitsExpandTheirComponents) {
+  Surface surface = MakeSurface(2, 2, 0xFFFFFF);
+  // x1r5g5b5: 0x7C00 red, 0x03E0 green; x8r8g8b8: blue, and 0x123456.
+  const std::vector<uint8_t> sixteen = {0x00, 0x7C, 0xE0, 0x03};
+  const std::vector<uint8_t> thirtyTwo = {0xFF, 0x00, 0x00, 0x77, 0x56, 0x34, 0x12, 0x00};
+  BlitPixels(surface, nullptr, PixelBuffer{sixteen, 4, 2, 1, 16}, {}, RegionRect{0, 0, 1, 2}, 0, 0);
+  BlitPixels(surface, nullptr, PixelBuffer{thirtyTwo, 8, 2, 1, 32}, {}, RegionRect{1, 0, 2, 2}, 0,
+             0);
+  EXPECT_EQ(SurfacePixel(surface, 0, 0), 0xFF0000u);
+  EXPECT_EQ(SurfacePixel(surface, 1, 0), 0x00FF00u);
+  EXPECT_EQ(SurfacePixel(surface, 0, 1), 0x0000FFu);
+  EXPECT_EQ(SurfacePixel(surface, 1, 1), 0x123456u);
+}
+
+// The copy writes only where the destination, the source, the surface and the clip all
+// allow.
+TEST(Surface, BlitsStayInsideSurfaceSourceAndClip) {
+  std::vector<uint8_t> bytes(4 * 3, 0);  // 4 x 3 pixels of value 0 (red)
+  const PixelBuffer buffer{bytes, 4, 4, 3, 8};
+  Surface surface = MakeSurface(6, 4, 0xFFFFFF);
+  const RegionRect clipParts[] = {{0, 0, 4, 2}, {3, 0, 4, 6}};
+  const Region clip = Region::FromRects(clipParts);
+  // The destination runs past the surface; the source offset leaves 3 columns and 2 rows.
+  BlitPixels(surface, &clip, buffer, kColours, RegionRect{1, -1, 9, 9}, 0, 1);
+  EXPECT_EQ(Picture(surface), (std::vector<std::string>{
+                                  "......",
+                                  "rr....",
+                                  "rr....",
+                                  "......",
+                              }));
+  // A buffer whose rows do not fit its bytes copies nothing.
+  Surface untouched = MakeSurface(4, 4, 0xFFFFFF);
+  BlitPixels(untouched, nullptr, PixelBuffer{bytes, 4, 4, 4, 8}, kColours,
+             RegionRect{0, 0, 4, 4}, 0, 0);
+  BlitPixels(untouched, nullptr, PixelBuffer{bytes, 4, 4, 3, 3}, kColours,
+             RegionRect{0, 0, 4, 4}, 0, 0);
+  EXPECT_EQ(untouched.pixels, std::vector<uint32_t>(16, 0xFFFFFF));
+}
+
+TEST(Surface, GreyFillsAndInvertedOutlinesKeepToTheClip) {
+  Surface surface = MakeSurface(8, 6, 0xFFFFFF);
+  const Region clip = Region::FromRect(RegionRect{0, 0, 6, 6});
+  FillRegion(surface, &clip, Region::FromRect(RegionRect{1, 4, 3, 10}), kStockGrey);
+  EXPECT_EQ(Picture(surface), (std::vector<std::string>{
+                                  "........",
+                                  "....##..",
+                                  "....##..",
+                                  "........",
+                                  "........",
+                                  "........",
+                              }));
+  // A square with a hole: the pixels beside the hole are outline too. White inverts to
+  // black, grey to grey's complement.
+  Surface ring = MakeSurface(7, 7, 0xFFFFFF);
+  const Region holed = SubtractRegion(Region::FromRect(RegionRect{1, 1, 6, 6}),
+                                      Region::FromRect(RegionRect{3, 3, 4, 4}));
+  InvertRegionOutline(ring, nullptr, holed);
+  EXPECT_EQ(Picture(ring), (std::vector<std::string>{
+                               ".......",
+                               ".kkkkk.",
+                               ".k.k.k.",
+                               ".kk.kk.",
+                               ".k.k.k.",
+                               ".kkkkk.",
+                               ".......",
+                           }));
+  InvertRegionOutline(ring, nullptr, holed);
+  EXPECT_EQ(ring.pixels, std::vector<uint32_t>(49, 0xFFFFFF)) << "inverting twice restores";
+}
+
+TEST(Surface, ScrollingMovesPixelsWithinTheRect) {
+  Surface surface = MakeSurface(5, 3, 0xFFFFFF);
+  SetSurfacePixel(surface, 1, 1, 0xFF0000);
+  SetSurfacePixel(surface, 2, 1, 0x00FF00);
+  SetSurfacePixel(surface, 3, 1, 0x0000FF);
+  ScrollRect(surface, nullptr, RegionRect{0, 1, 3, 4}, 1, 1);
+  EXPECT_EQ(Picture(surface), (std::vector<std::string>{
+                                  ".....",
+                                  ".r...",
+                                  "..rg.",
+                              }));
+  ScrollRect(surface, nullptr, RegionRect{0, 0, 3, 5}, -10, 0);  // all of it leaves
+  EXPECT_EQ(SurfacePixel(surface, 2, 2), 0xFF0000u);
+}
+
+}  // namespace
+}  // namespace korvel::os

@@ -1,0 +1,35 @@
+#pragma once
+// The scenes of the drawing layer's golden pictures: each draws on a fresh headless client
+// area through the renders, clips and kernels, and its picture is compared pixel for pixel
+// with platform/testdata/<name>.png. The golden test and tools/drawing_goldens (which
+// rewrites the pictures when asked and draws a magnified sheet of them) share this list;
+// a new scene is one more entry.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "os/surface.h"
+
+namespace korvel {
+
+struct DrawingScene {
+  const char* name;         // the picture's file name, without ".png"
+  const char* description;  // the picture's line in the folder's README
+  int32_t width;            // the client area
+  int32_t height;
+  void (*draw)();
+};
+
+std::span<const DrawingScene> DrawingScenes();
+
+// The scene drawn from fresh module states on a fresh headless backend, with the
+// interface palette made as start-up makes it: the client area afterwards.
+os::Surface RenderDrawingScene(const DrawingScene& scene);
+
+// The folder of the golden pictures: platform/testdata under KORVEL_SOURCE_DIR, or under
+// the working folder when that is not set.
+std::string GoldenFolder();
+std::string GoldenPath(const std::string& folder, const DrawingScene& scene);
+
+}  // namespace korvel
