@@ -96,10 +96,10 @@ TEST_F(OrphanCheck, TheDiscardReleasesWhatTheObjectHolds) {
   EXPECT_EQ(LiveCells(), (std::vector<CellId>{0, 1}));
 }
 
-// An object that something refers to or holds, or whose release needs the windows, names
-// and links, stays: it leaves the queue and loses its mark, to be checked when next queued.
+// An object that something refers to or holds, or whose release needs the windows and
+// names, stays: it leaves the queue and loses its mark, to be checked when next queued.
 TEST_F(OrphanCheck, AnObjectInUseStaysAndLeavesTheQueue) {
-  for (int key : {-39, -36, -2, -13, -28, -1}) {
+  for (int key : {-39, -36, -2, -28, -1}) {
     const CellId node = Node();
     ASSERT_TRUE(AddProperty(node, static_cast<PropertyKey>(key), 0));
     EXPECT_TRUE(RunTaskNow(1));

@@ -24,5 +24,7 @@ bool FreeBlockList(BlockId list);
 bool ShiftMergedBlockList(BlockId list);
 bool MarkBlockList(BlockId list);
 bool RenumberBlockList(BlockId list);
+// CheckBlockIdField on every element.
+bool CheckBlockList(BlockId list);
 
 }  // namespace korvel
