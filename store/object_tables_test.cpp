@@ -74,42 +74,6 @@ PropertyEntry EntryAt(int32_t index) {
   return PropertyEntryRecords()[static_cast<size_t>(index)];
 }
 
-// Everything the tables hold, byte for byte, with the block store's contents.
-struct StoreImage {
-  std::vector<uint8_t> cells, entries, links;
-  std::vector<int32_t> heads;
-  std::vector<std::vector<uint8_t>> blocks;
-
-  bool operator==(const StoreImage&) const = default;
-};
-
-template <typename Record>
-std::vector<uint8_t> RecordBytes(std::span<Record> records) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(records.data());
-  return {bytes, bytes + records.size_bytes()};
-}
-
-StoreImage ImageOfStore() {
-  StoreImage image;
-  image.cells = RecordBytes(CellRecords());
-  image.entries = RecordBytes(PropertyEntryRecords());
-  image.links = RecordBytes(LinkRecords());
-  image.heads = {GetCellSpaceState().cellCount,   GetCellSpaceState().freeHead,
-                 GetPropertyTableState().allocprop, GetPropertyTableState().freeHead,
-                 GetDependencyLinkState().table.count, GetDependencyLinkState().table.freeHead,
-                 BlockIdCapacity(),                 GetBlockStoreState().freeHead};
-  for (BlockId id = 0; id < BlockIdCapacity(); ++id) {
-    if (!HoldsBlock(id)) {
-      image.blocks.emplace_back();
-      continue;
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(BlockSize(id)));
-    ReadBlockBytes(bytes, id, 0, static_cast<int32_t>(bytes.size()));
-    image.blocks.push_back(bytes);
-  }
-  return image;
-}
-
 class ObjectTables : public ObjectStoreTest {
  protected:
   // Opens the fixture's blocks and reads its version stamp and state block id: the read
@@ -156,7 +120,7 @@ TEST_F(ObjectTables, ACurrentCellTableIsTakenByteForByteButItsRuntimeWords) {
   // word of cells 5, 6 and 7 (kinds 50, 52, 53).
   for (int cell : {4, 8, 9}) std::memset(&expected[static_cast<size_t>(16 * cell + 8)], 0xFF, 4);
   for (int cell : {5, 6, 7}) std::memset(&expected[static_cast<size_t>(16 * cell + 12)], 0xFF, 4);
-  EXPECT_EQ(RecordBytes(CellRecords()), expected);
+  EXPECT_EQ(RecordBytesForTest(CellRecords()), expected);
   EXPECT_EQ(GetCellSpaceState().freeHead, 13);
   EXPECT_EQ(ErrorCell(), 0);
   EXPECT_EQ(SingleCaseRelation(), 1);
@@ -436,7 +400,7 @@ TEST_F(MergedTables, MergingShiftsEveryIdAndTakesTheDocumentsSharedCells) {
 }
 
 TEST_F(MergedTables, AFailureAtEachStepIsUndoneToTheLastByte) {
-  const StoreImage before = ImageOfStore();
+  const StoreImageForTest before = ImageOfStoreForTest();
   struct Step {
     const char* file;
     bool blocksMerge;
@@ -452,13 +416,13 @@ TEST_F(MergedTables, AFailureAtEachStepIsUndoneToTheLastByte) {
     EXPECT_FALSE(MergeObjectTables()) << step.file;
     EXPECT_TRUE(ErrorPending()) << step.file;
     ClearError();
-    EXPECT_EQ(ImageOfStore(), before) << step.file;
+    EXPECT_EQ(ImageOfStoreForTest(), before) << step.file;
   }
   // A step after the tables (the state block, say) fails: the whole merge is undone.
   ASSERT_TRUE(MergeBlocks("merge46.kvl"));
   ASSERT_TRUE(MergeObjectTables());
   UndoStoreMerge();
-  EXPECT_EQ(ImageOfStore(), before);
+  EXPECT_EQ(ImageOfStoreForTest(), before);
   // The blocks of a file that cannot be merged: nothing of it stays.
   bytes_ = Fixture("version35.kvl");
   file_ = std::make_unique<DatafileForTest>(folder_.PathOf("older.kvl"), bytes_);
@@ -466,10 +430,10 @@ TEST_F(MergedTables, AFailureAtEachStepIsUndoneToTheLastByte) {
   EXPECT_FALSE(MergeDatafileBlocks(file_->file()));
   UndoStoreMerge();
   ClearError();
-  EXPECT_EQ(ImageOfStore(), before);
+  EXPECT_EQ(ImageOfStoreForTest(), before);
   // With no merge in progress an undo changes nothing.
   UndoStoreMerge();
-  EXPECT_EQ(ImageOfStore(), before);
+  EXPECT_EQ(ImageOfStoreForTest(), before);
 }
 
 }  // namespace
