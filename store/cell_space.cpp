@@ -277,6 +277,7 @@ void FreeCellSpace() {
   FreeMemHandleVar(&state.marks);
   FreeMemHandleVar(&state.counts);
   FreeMemHandleVar(&state.compactionMap);
+  state.newIds = {};
   state.merge = CellMergeState{};
   state.cellCount = 0;
   state.freeHead = kNoCell;

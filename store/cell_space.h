@@ -125,6 +125,8 @@ struct CellSpaceState {
   MemHandle marks = kNoMemHandle;
   MemHandle counts = kNoMemHandle;
   MemHandle compactionMap = kNoMemHandle;
+  // The map's entries while it exists: every id of the store is renumbered through it.
+  std::span<int32_t> newIds;
 };
 
 const CellSpaceState& GetCellSpaceState();

@@ -296,12 +296,21 @@ void FixCellCounts() {
   FreeCellCounts();
 }
 
-bool NewCellCompactionMap() { return NewSideArray(&Space().compactionMap, 4); }
-void FreeCellCompactionMap() { FreeMemHandleVar(&Space().compactionMap); }
+bool NewCellCompactionMap() {
+  Space().newIds = {};
+  if (!NewSideArray(&Space().compactionMap, 4)) return false;
+  Space().newIds = SideArray<int32_t>(Space().compactionMap);
+  return true;
+}
+
+void FreeCellCompactionMap() {
+  Space().newIds = {};
+  FreeMemHandleVar(&Space().compactionMap);
+}
 
 void CompactCells() {
   CellSpaceState& space = Space();
-  const std::span<int32_t> map = SideArray<int32_t>(space.compactionMap);
+  const std::span<int32_t> map = space.newIds;
   std::span<Cell> cells = CellRecords();
   if (map.size() != cells.size()) return;
   std::ranges::fill(map, 0);
@@ -323,7 +332,7 @@ void CompactCells() {
 
 void RenumberCellId(CellId* id) {
   if (*id < 0) return;
-  const std::span<int32_t> map = SideArray<int32_t>(Space().compactionMap);
+  const std::span<int32_t> map = Space().newIds;
   *id = static_cast<size_t>(*id) < map.size() ? map[static_cast<size_t>(*id)] : kNoCell;
 }
 

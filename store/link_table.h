@@ -114,6 +114,7 @@ struct LinkTable {
   // The side arrays of one Clean Datafile pass: a mark byte and a new index per record.
   MemHandle marks = kNoMemHandle;
   MemHandle compactionMap = kNoMemHandle;
+  std::span<int32_t> newIndices;  // the map's entries while it exists
 };
 
 struct DependencyLinkState {

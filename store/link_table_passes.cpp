@@ -242,6 +242,21 @@ void MarkLinkChain(LinkIndex* head) {
   }
 }
 
+bool MarkLinkChainUncut(LinkIndex head) {
+  const std::span<uint8_t> marks = MemHandleBytes(Table().marks);
+  const std::span<DependencyLink> records = LinkRecords();
+  LinkIndex index = head;
+  for (size_t steps = 0; index != kNoLink && steps <= records.size(); ++steps) {
+    if (index < 0 || static_cast<size_t>(index) >= records.size() ||
+        static_cast<size_t>(index) >= marks.size() || marks[static_cast<size_t>(index)] != 0) {
+      return false;
+    }
+    marks[static_cast<size_t>(index)] = 1;
+    index = records[static_cast<size_t>(index)].nextOfDependent;
+  }
+  return index == kNoLink;
+}
+
 void SweepLinks() {
   const std::span<uint8_t> marks = MemHandleBytes(Table().marks);
   const std::span<DependencyLink> records = LinkRecords();
@@ -263,12 +278,21 @@ void SweepLinks() {
   }
 }
 
-bool NewLinkCompactionMap() { return NewSideArray(&Table().compactionMap, 4); }
-void FreeLinkCompactionMap() { FreeMemHandleVar(&Table().compactionMap); }
+bool NewLinkCompactionMap() {
+  Table().newIndices = {};
+  if (!NewSideArray(&Table().compactionMap, 4)) return false;
+  Table().newIndices = MapOf(Table().compactionMap);
+  return true;
+}
+
+void FreeLinkCompactionMap() {
+  Table().newIndices = {};
+  FreeMemHandleVar(&Table().compactionMap);
+}
 
 void CompactLinkTable() {
   LinkTable& table = Table();
-  const std::span<int32_t> map = MapOf(table.compactionMap);
+  const std::span<int32_t> map = table.newIndices;
   const std::span<DependencyLink> records = LinkRecords();
   if (map.size() != records.size()) return;
   int32_t next = 0;
@@ -287,7 +311,7 @@ void CompactLinkTable() {
 
 void RenumberLinkIndex(LinkIndex* index) {
   if (*index < 0) return;
-  const std::span<int32_t> map = MapOf(Table().compactionMap);
+  const std::span<int32_t> map = Table().newIndices;
   *index = static_cast<size_t>(*index) < map.size() ? map[static_cast<size_t>(*index)] : kNoLink;
 }
 

@@ -36,6 +36,9 @@ void MarkFreeLinks();
 // Marks the chain of a dependent from its head, by the dependent's next indices; a record
 // reached a second time cuts the chain before it.
 void MarkLinkChain(LinkIndex* head);
+// The same without cutting: false, leaving the chain as it is, where MarkLinkChain would
+// cut it.
+bool MarkLinkChainUncut(LinkIndex head);
 // Frees every unmarked record, and every marked one whose dependent or target was not
 // marked (the cell mark array must still exist), taking each out of the chains of its
 // marked ends.

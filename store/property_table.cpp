@@ -243,6 +243,7 @@ void FreePropertyTable() {
   FreeMemHandleVar(&state.KVproptab);
   FreeMemHandleVar(&state.marks);
   FreeMemHandleVar(&state.compactionMap);
+  state.newIndices = {};
   state.merge = PropertyMergeState{};
   state.allocprop = 0;
   state.freeHead = -1;

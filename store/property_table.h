@@ -70,6 +70,7 @@ struct PropertyTableState {
   // The side arrays of one Clean Datafile pass: a mark byte and a new index per entry.
   MemHandle marks = kNoMemHandle;
   MemHandle compactionMap = kNoMemHandle;
+  std::span<int32_t> newIndices;  // the map's entries while it exists
 };
 
 inline constexpr int32_t kMaxPropertyEntries =

@@ -472,12 +472,21 @@ void CountPropertyReferences() {
   }
 }
 
-bool NewPropertyCompactionMap() { return NewSideArray(&Table().compactionMap, 4); }
-void FreePropertyCompactionMap() { FreeMemHandleVar(&Table().compactionMap); }
+bool NewPropertyCompactionMap() {
+  Table().newIndices = {};
+  if (!NewSideArray(&Table().compactionMap, 4)) return false;
+  Table().newIndices = MapOf(Table().compactionMap);
+  return true;
+}
+
+void FreePropertyCompactionMap() {
+  Table().newIndices = {};
+  FreeMemHandleVar(&Table().compactionMap);
+}
 
 void CompactPropertyTable() {
   PropertyTableState& state = Table();
-  const std::span<int32_t> map = MapOf(state.compactionMap);
+  const std::span<int32_t> map = state.newIndices;
   const std::span<PropertyEntry> entries = PropertyEntryRecords();
   if (map.size() != entries.size()) return;
   int32_t next = 0;
@@ -496,7 +505,7 @@ void CompactPropertyTable() {
 
 void RenumberPropertyEntry(int32_t* index) {
   if (*index < 0) return;
-  const std::span<int32_t> map = MapOf(Table().compactionMap);
+  const std::span<int32_t> map = Table().newIndices;
   *index = static_cast<size_t>(*index) < map.size() ? map[static_cast<size_t>(*index)] : -1;
 }
 

@@ -22,12 +22,22 @@ void MarkCell(CellId* id);
 // (by another chain, or a loop) is cut from the chain just before it.
 void MarkPropertyChain(int32_t* head);
 
-// Whether every marking since the last reset could follow all it reached. False after the
+// Whether every marking since StartMarking could follow all it reached. False after the
 // work stack could not grow: what was not followed is then unmarked, and nothing may be
 // swept.
 bool MarkingComplete();
 // Before a mark phase.
 void StartMarking();
+
+// Marks what the roots (marked by markRoots with MarkCell) reach. A trial walk runs first
+// that takes each entry's chain to its end before what the entries hold, which follows
+// memory far better, and cuts nothing: in a store where nothing is reached twice and every
+// id is good the marks are the same in any order. When it meets anything the depth-first
+// walk would cut or refuse, the marks are made anew (clearMarks) and the depth-first walk
+// runs, which decides what is cut.
+bool MarkFromRoots(void (*markRoots)(), void (*clearMarks)());
+// Whether the last MarkFromRoots was done by its trial walk alone.
+bool MarkedByTrial();
 
 struct MarkingState;
 void ResetMarkingState();

@@ -179,14 +179,24 @@ void BuildDamagedStore(uint32_t seed) {
   LinkRecords()[static_cast<size_t>(link)].nextOfDependent = link;
 }
 
-Marked MarkWith(void (*markRoots)()) {
-  EXPECT_TRUE(NewBlockMarks() && NewCellMarks() && NewPropertyMarks() && NewLinkMarks());
+void MarkFreeEntries() {
   ClearBlockMarks();
   MarkFreeCells();
   MarkFreePropertyEntries();
   MarkFreeLinks();
-  StartMarking();
-  markRoots();
+}
+
+// The marks and the tables after marking from the roots by the routine given, or, without
+// one, by the breadth-first trial falling back to the depth-first walk.
+Marked MarkWith(void (*markRoots)()) {
+  EXPECT_TRUE(NewBlockMarks() && NewCellMarks() && NewPropertyMarks() && NewLinkMarks());
+  MarkFreeEntries();
+  if (markRoots != nullptr) {
+    StartMarking();
+    markRoots();
+  } else {
+    EXPECT_TRUE(MarkFromRoots(MarkCellRoots, MarkFreeEntries));
+  }
   ClearError();
   Marked marked{ImageOfStoreForTest(), BytesOf(GetCellSpaceState().marks),
                 BytesOf(GetPropertyTableState().marks), BytesOf(GetDependencyLinkState().table.marks),
@@ -200,28 +210,43 @@ Marked MarkWith(void (*markRoots)()) {
 
 class StoreMarking : public ObjectStoreTest {};
 
+void MarkRecursively() {
+  RecursiveMarking::Cell(&MutableCellSpaceState().singleCaseRelation);
+  RecursiveMarking::Cell(&MutableCellSpaceState().errorCell);
+}
+
+// The store of the seed, damaged or sound, marked by the recursive walk and by the engine
+// (its depth-first walk, and the trial that falls back to it).
 TEST_F(StoreMarking, TheWorkStackMarksAndCutsAsTheRecursiveWalkDoes) {
-  for (uint32_t seed = 1; seed <= 16; ++seed) {
+  for (uint32_t seed = 1; seed <= 24; ++seed) {
     SCOPED_TRACE(seed);
-    FreeTestObjectStore();
-    ASSERT_TRUE(NewTestObjectStore());
-    ASSERT_NO_FATAL_FAILURE(BuildDamagedStore(seed));
-    const Marked recursive = MarkWith([] {
-      RecursiveMarking::Cell(&MutableCellSpaceState().singleCaseRelation);
-      RecursiveMarking::Cell(&MutableCellSpaceState().errorCell);
-    });
-    FreeTestObjectStore();
-    ASSERT_TRUE(NewTestObjectStore());
-    ASSERT_NO_FATAL_FAILURE(BuildDamagedStore(seed));
-    const StoreImageForTest built = ImageOfStoreForTest();
-    const Marked stacked = MarkWith(MarkCellRoots);
-    EXPECT_NE(stacked.image, built);  // something was cut
-    EXPECT_TRUE(MarkingComplete());
-    EXPECT_EQ(stacked.cells, recursive.cells);
-    EXPECT_EQ(stacked.entries, recursive.entries);
-    EXPECT_EQ(stacked.links, recursive.links);
-    EXPECT_EQ(stacked.blocks, recursive.blocks);
-    EXPECT_EQ(stacked.image, recursive.image);
+    const bool damaged = seed % 3 != 0;
+    auto build = [&] {
+      FreeTestObjectStore();
+      ASSERT_TRUE(NewTestObjectStore());
+      if (damaged) {
+        BuildDamagedStore(seed);
+      } else {
+        BuildRandomStore({seed, 40, false});
+      }
+    };
+    ASSERT_NO_FATAL_FAILURE(build());
+    const Marked recursive = MarkWith(MarkRecursively);
+    for (void (*engine)() : {MarkCellRoots, static_cast<void (*)()>(nullptr)}) {
+      ASSERT_NO_FATAL_FAILURE(build());
+      const StoreImageForTest built = ImageOfStoreForTest();
+      const Marked marked = MarkWith(engine);
+      EXPECT_EQ(marked.image != built, damaged);  // only a damaged store has cuts
+      if (engine == nullptr) {
+        EXPECT_EQ(MarkedByTrial(), !damaged);
+      }
+      EXPECT_TRUE(MarkingComplete());
+      EXPECT_EQ(marked.cells, recursive.cells);
+      EXPECT_EQ(marked.entries, recursive.entries);
+      EXPECT_EQ(marked.links, recursive.links);
+      EXPECT_EQ(marked.blocks, recursive.blocks);
+      EXPECT_EQ(marked.image, recursive.image);
+    }
   }
 }
 

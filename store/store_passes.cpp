@@ -98,6 +98,10 @@ void FreeMaps(size_t count) {
   while (count-- > 0) kTables[count].freeMap();
 }
 
+void MarkFreeEntries() {
+  for (const TablePasses& table : kTables) table.markFree();
+}
+
 bool MakeMarks() {
   for (size_t i = 0; i < kTables.size(); ++i) {
     if (kTables[i].newMarks()) continue;
@@ -178,10 +182,8 @@ void CheckStoreContents() { CheckPropertyContents(); }
 
 bool FindStoreOrphans() {
   if (!CheckRecordBlocksKnown() || !MakeMarks()) return false;
-  for (const TablePasses& table : kTables) table.markFree();
-  StartMarking();
-  MarkRoots();
-  if (!MarkingComplete()) {
+  MarkFreeEntries();
+  if (!MarkFromRoots(MarkRoots, MarkFreeEntries)) {
     FreeMarks(kTables.size());
     return false;
   }
