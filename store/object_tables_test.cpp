@@ -399,6 +399,27 @@ TEST_F(MergedTables, MergingShiftsEveryIdAndTakesTheDocumentsSharedCells) {
   EXPECT_FALSE(ErrorPending());
 }
 
+// The merged file's shared cells are its own cells of their kinds, or none: an integer
+// named as its error cell and a cell it lacks named as its single-case relation take no
+// reference from the document's own, and the merge ends without releasing them.
+TEST_F(MergedTables, SharedCellsThatAreNotTheFilesOwnAreNone) {
+  const int32_t cellBase = GetCellSpaceState().cellCount;
+  const uint16_t errorCount = GetCellRefCount(ErrorCell());
+  ClearDamageFlags();
+  ASSERT_TRUE(MergeBlocks("merge46_bad_shared.kvl"));
+  ASSERT_TRUE(MergeObjectTables());
+  EXPECT_TRUE(GetDamageFlags().damaged);
+  const CellId refVal = cellBase + 3;
+  EXPECT_EQ(GetCellFcar(refVal), cellBase + 0);
+  EXPECT_EQ(GetCellFcdr(refVal), cellBase + 1);
+  EXPECT_EQ(GetCellRefCount(ErrorCell()), errorCount);
+  EndCellMerge();
+  EXPECT_EQ(GetCellKind(cellBase + 6), KindInteger);
+  EXPECT_EQ(GetCellRefCount(cellBase + 6), 1);
+  EXPECT_EQ(GetCellKind(cellBase + 0), KindError);
+  EXPECT_FALSE(ErrorPending());
+}
+
 TEST_F(MergedTables, AFailureAtEachStepIsUndoneToTheLastByte) {
   const StoreImageForTest before = ImageOfStoreForTest();
   struct Step {

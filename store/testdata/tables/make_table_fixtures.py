@@ -293,10 +293,11 @@ def version40():
     return f
 
 
-def merge46(cut=None, unknown_record=False):
+def merge46(cut=None, unknown_record=False, bad_shared=False):
     """A current file to merge: its cells name its own error cell and single-case relation,
     a list and a reference value hold them, and its links name its own cells and each
-    other. cut ends the file inside the named table."""
+    other. cut ends the file inside the named table; bad_shared names an integer cell as
+    its error cell and a cell it does not have as its single-case relation."""
     f = Datafile(46, 1)
     L = lambda *v: struct.pack('<' + 'i' * len(v), *v)
     listed = f.block(L(0, 3))                                   # 0 list of cell 4
@@ -312,7 +313,7 @@ def merge46(cut=None, unknown_record=False):
         cell('<', 1, 1, L(42)),                                 # 6 integer
         cell('<', 61, 1, L(5, -1) + struct.pack('<H', 25)),     # 7 icon object
     ]
-    f.cell_table(cells, 5, 0, 1)
+    f.cell_table(cells, 5, 6 if bad_shared else 0, 99 if bad_shared else 1)
     entries = [
         (-8, 1, 6),        # 0 object 2: a cached cell
         (-13, 2, 0),       # 1 its context chain
@@ -389,6 +390,7 @@ def main():
         'merge46_cut_properties.kvl': merge46('properties'),
         'merge46_cut_links.kvl': merge46('links'),
         'merge46_unknown_record.kvl': merge46(unknown_record=True),
+        'merge46_bad_shared.kvl': merge46(bad_shared=True),
     }
     for name, data in damaged_counts().items():
         files[name + '.kvl'] = data
