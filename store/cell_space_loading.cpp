@@ -7,8 +7,10 @@
 #include "foundation/byte_streams.h"
 #include "foundation/error_state.h"
 #include "store/block_content.h"
+#include "store/block_lists.h"
 #include "store/block_maps.h"
 #include "store/block_store.h"
+#include "store/cell_space_passes.h"
 #include "store/damage_flags.h"
 #include "store/datafile_readers.h"
 #include "store/old_block_conversion.h"
@@ -254,58 +256,17 @@ CellId RedirectToShared(CellId merged, CellId shared) {
   return shared;
 }
 
-void ShiftEntry(int32_t* head) { ShiftMergedPropertyEntry(head); }
-
 void ShiftMergedCellWords(CellId id) {
   Cell& cell = CellRecords()[static_cast<size_t>(id)];
-  switch (static_cast<CellKind>(cell.kind)) {
-    case KindString: case KindCaseIndexBlock:
-      ShiftMergedBlockId(&cell.fcar);
-      break;
-    case KindCaseMapping:
-      ShiftMergedBlockId(&cell.fcar);
-      ShiftMergedCellId(&cell.fcdr);
-      ShiftMergedCellId(&cell.third);
-      break;
-    case KindMappingChain: case KindRefVal:
-      ShiftMergedCellId(&cell.fcar);
-      ShiftMergedCellId(&cell.fcdr);
-      break;
-    case KindCellList: case KindRefValList: case KindRefObjList: case KindTypedVector:
-    case KindBlockHolder:
-      ShiftMergedBlockId(&cell.fcdr);
-      break;
-    case KindRefObj:
-      ShiftMergedCellId(&cell.fcar);
-      break;
-    case KindTextVector:
-      ShiftMergedBlockId(&cell.fcar);
-      ShiftMergedBlockId(&cell.fcdr);
-      break;
-    case KindRelation: case KindSmoother:
-      ShiftEntry(&cell.fcar);
-      break;
-    case KindObject: case KindObject57: case KindIconObject:
-      ShiftEntry(&cell.fcar);
-      cell.fcdr = -1;
-      break;
-    case KindFunctionCall: case KindStatement: case KindCodedObject:
-      ShiftEntry(&cell.fcar);
-      cell.third = -1;
-      break;
-    case KindAlias:
-      ShiftEntry(&cell.fcar);
-      ShiftMergedCellId(&cell.fcdr);
-      break;
-    case KindFree: {
-      CellSpaceState& space = MutableCellSpaceState();
-      cell.fcar = space.freeHead;
-      space.freeHead = id;
-      break;
-    }
-    default:
-      break;
+  if (cell.kind == static_cast<uint16_t>(KindFree)) {
+    CellSpaceState& space = MutableCellSpaceState();
+    cell.fcar = space.freeHead;
+    space.freeHead = id;
+    return;
   }
+  VisitCellIdFields(cell, ShiftMergedCellId, ShiftMergedBlockId, ShiftMergedPropertyEntry);
+  // The runtime attribute words mean nothing in the merged file.
+  SetRuntimeAttributeHead(id, -1);
 }
 
 }  // namespace
@@ -461,17 +422,7 @@ void ShiftMergedCellId(CellId* id) {
   }
 }
 
-void ShiftMergedCellList(BlockId block) {
-  if (!HoldsBlock(block)) return;
-  LockedBlock locked(block, LockedBlock::Access::Write);
-  if (!locked.ok()) return;
-  const std::span<uint8_t> bytes = locked.bytes();
-  for (size_t offset = 0; offset + 4 <= bytes.size(); offset += 4) {
-    CellId id = static_cast<CellId>(ReadUnalignedLong(&bytes[offset]));
-    ShiftMergedCellId(&id);
-    std::memcpy(&bytes[offset], &id, 4);
-  }
-}
+void ShiftMergedCellList(BlockId block) { ForEachLongInBlock(block, true, ShiftMergedCellId); }
 
 void EndCellMerge() {
   CellMergeState& merge = MutableCellSpaceState().merge;

@@ -6,9 +6,11 @@
 #include "foundation/error_state.h"
 #include "store/block_compaction.h"
 #include "store/block_content.h"
+#include "store/block_lists.h"
 #include "store/block_store.h"
 #include "store/block_validation.h"
 #include "store/damage_flags.h"
+#include "store/pass_arrays.h"
 #include "store/property_table.h"
 #include "store/property_table_passes.h"
 #include "store/store_marking.h"
@@ -23,38 +25,16 @@ constexpr int32_t kCellBytes = static_cast<int32_t>(sizeof(Cell));
 
 CellSpaceState& Space() { return MutableCellSpaceState(); }
 
-template <typename Element>
-std::span<Element> SideArray(MemHandle handle) {
-  const std::span<uint8_t> bytes = MemHandleBytes(handle);
-  return {reinterpret_cast<Element*>(bytes.data()), bytes.size() / sizeof(Element)};
-}
-
 bool NewSideArray(MemHandle* handle, int32_t elementBytes) {
-  FreeMemHandleVar(handle);
-  const int64_t bytes = int64_t{std::max(Space().cellCount, 0)} * elementBytes;
-  if (bytes > INT32_MAX) {
-    PostError(kOutOfMemory);
-    return false;
-  }
-  if (!AllocMemHandle(static_cast<int32_t>(bytes), handle)) return false;
-  std::ranges::fill(MemHandleBytes(*handle), uint8_t{0});
-  return true;
+  return korvel::NewSideArray(handle, Space().cellCount, elementBytes);
 }
 
 bool IsFree(const Cell& cell) { return cell.kind == static_cast<uint16_t>(KindFree); }
 
-// Calls visit(id) for each cell of the free list, ending at a cell that is not free or
-// after as many steps as there are cells.
 template <typename Visit>
 void ForEachFreeListCell(Visit visit) {
-  const std::span<Cell> cells = CellRecords();
-  CellId id = Space().freeHead;
-  for (size_t steps = 0; id >= 0 && static_cast<size_t>(id) < cells.size() &&
-                         IsFree(cells[static_cast<size_t>(id)]) && steps < cells.size();
-       ++steps) {
-    visit(id);
-    id = cells[static_cast<size_t>(id)].fcar;
-  }
+  ForEachOnFreeList(CellRecords(), Space().freeHead, IsFree,
+                    [](const Cell& cell) { return cell.fcar; }, visit);
 }
 
 // The checks of CheckCellSpace, which post 712 or 713 for what they refuse.
@@ -122,21 +102,6 @@ void CheckFreeList(int32_t freeCount) {
 bool IsSoundSingleCaseRelation(CellId id) {
   const Cell* cell = FindLiveCell(id);
   return cell != nullptr && cell->kind == static_cast<uint16_t>(KindRelation) && cell->fcdr == 1;
-}
-
-// Elements of the block as cell ids, in place; a block the store does not hold is skipped.
-template <typename Step>
-void ForEachIdInBlock(BlockId block, bool write, Step step) {
-  if (!HoldsBlock(block)) return;
-  LockedBlock locked(block, write ? LockedBlock::Access::Write : LockedBlock::Access::Read);
-  if (!locked.ok()) return;
-  const std::span<uint8_t> bytes = locked.bytes();
-  for (size_t offset = 0; offset + 4 <= bytes.size(); offset += 4) {
-    CellId id = 0;
-    std::memcpy(&id, &bytes[offset], 4);
-    step(&id);
-    if (write) std::memcpy(&bytes[offset], &id, 4);
-  }
 }
 
 bool IsListKind(CellKind kind) {
@@ -267,7 +232,7 @@ void CountCellReferences() {
         CountCellReference(cell.fcdr);
         break;
       case KindCellList: case KindRefValList: case KindRefObjList:
-        ForEachIdInBlock(cell.fcdr, false, [](CellId* element) { CountCellReference(*element); });
+        ForEachLongInBlock(cell.fcdr, false, [](CellId* element) { CountCellReference(*element); });
         break;
       case KindFunctionCall: case KindStatement: case KindCodedObject: case KindIconObject:
       case KindSmoother:
@@ -315,67 +280,22 @@ void CompactCells() {
   if (map.size() != cells.size()) return;
   std::ranges::fill(map, 0);
   ForEachFreeListCell([&](CellId id) { map[static_cast<size_t>(id)] = kNoCell; });
-  int32_t next = 0;
-  for (size_t id = 0; id < cells.size(); ++id) {
-    // A free cell the list lost goes too.
-    if (map[id] == kNoCell || IsFree(cells[id])) {
-      map[id] = kNoCell;
-      continue;
-    }
-    map[id] = next;
-    cells[static_cast<size_t>(next++)] = cells[id];
-  }
+  // A free cell the list lost goes too.
+  const int32_t next =
+      CompactRecords(cells, map, [&](size_t id) { return map[id] == kNoCell || IsFree(cells[id]); });
   ResizeMemHandle(space.cellspace, next * kCellBytes);
   space.cellCount = next;
   space.freeHead = kNoCell;
 }
 
-void RenumberCellId(CellId* id) {
-  if (*id < 0) return;
-  const std::span<int32_t> map = Space().newIds;
-  *id = static_cast<size_t>(*id) < map.size() ? map[static_cast<size_t>(*id)] : kNoCell;
-}
+void RenumberCellId(CellId* id) { RenumberThrough(Space().newIds, id); }
 
 void RenumberCellFields() {
   CellSpaceState& space = Space();
   RenumberCellId(&space.singleCaseRelation);
   RenumberCellId(&space.errorCell);
   for (Cell& cell : CellRecords()) {
-    switch (static_cast<CellKind>(cell.kind)) {
-      case KindString: case KindCaseIndexBlock:
-        RenumberBlockId(&cell.fcar);
-        break;
-      case KindCaseMapping:
-        RenumberBlockId(&cell.fcar);
-        RenumberCellId(&cell.fcdr);
-        RenumberCellId(&cell.third);
-        break;
-      case KindMappingChain: case KindRefVal:
-        RenumberCellId(&cell.fcar);
-        RenumberCellId(&cell.fcdr);
-        break;
-      case KindCellList: case KindRefValList: case KindRefObjList: case KindTypedVector:
-      case KindBlockHolder:
-        RenumberBlockId(&cell.fcdr);
-        break;
-      case KindRefObj:
-        RenumberCellId(&cell.fcar);
-        break;
-      case KindTextVector:
-        RenumberBlockId(&cell.fcar);
-        RenumberBlockId(&cell.fcdr);
-        break;
-      case KindRelation: case KindObject: case KindFunctionCall: case KindStatement:
-      case KindCodedObject: case KindObject57: case KindIconObject: case KindSmoother:
-        RenumberPropertyEntry(&cell.fcar);
-        break;
-      case KindAlias:
-        RenumberPropertyEntry(&cell.fcar);
-        RenumberCellId(&cell.fcdr);
-        break;
-      default:
-        break;
-    }
+    VisitCellIdFields(cell, RenumberCellId, RenumberBlockId, RenumberPropertyEntry);
   }
 }
 
@@ -384,7 +304,7 @@ void RenumberCellLists() {
     if (!IsListKind(static_cast<CellKind>(cell.kind)) || !TakeRenumberedBlock(cell.fcdr)) {
       continue;
     }
-    ForEachIdInBlock(cell.fcdr, true, RenumberCellId);
+    ForEachLongInBlock(cell.fcdr, true, RenumberCellId);
   }
 }
 

@@ -10,6 +10,49 @@
 
 namespace korvel {
 
+// Calls onCell, onBlock and onChain with the address of every cell id, block id and
+// property chain head the cell holds, by kind, in the order of its words: what merging
+// shifts and compaction renumbers.
+template <typename OnCell, typename OnBlock, typename OnChain>
+void VisitCellIdFields(Cell& cell, OnCell onCell, OnBlock onBlock, OnChain onChain) {
+  switch (static_cast<CellKind>(cell.kind)) {
+    case CellKind::KindString: case CellKind::KindCaseIndexBlock:
+      onBlock(&cell.fcar);
+      break;
+    case CellKind::KindCaseMapping:
+      onBlock(&cell.fcar);
+      onCell(&cell.fcdr);
+      onCell(&cell.third);
+      break;
+    case CellKind::KindMappingChain: case CellKind::KindRefVal:
+      onCell(&cell.fcar);
+      onCell(&cell.fcdr);
+      break;
+    case CellKind::KindCellList: case CellKind::KindRefValList: case CellKind::KindRefObjList:
+    case CellKind::KindTypedVector: case CellKind::KindBlockHolder:
+      onBlock(&cell.fcdr);
+      break;
+    case CellKind::KindRefObj:
+      onCell(&cell.fcar);
+      break;
+    case CellKind::KindTextVector:
+      onBlock(&cell.fcar);
+      onBlock(&cell.fcdr);
+      break;
+    case CellKind::KindRelation: case CellKind::KindObject: case CellKind::KindFunctionCall:
+    case CellKind::KindStatement: case CellKind::KindCodedObject: case CellKind::KindObject57:
+    case CellKind::KindIconObject: case CellKind::KindSmoother:
+      onChain(&cell.fcar);
+      break;
+    case CellKind::KindAlias:
+      onChain(&cell.fcar);
+      onCell(&cell.fcdr);
+      break;
+    default:
+      break;
+  }
+}
+
 // Validation. A cell count below 0 becomes 0 and the array is fitted to the count.
 void CheckCellSpaceSizes();
 // Every cell by kind (a cell that holds what its kind cannot becomes an error cell), the

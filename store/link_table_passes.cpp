@@ -13,6 +13,7 @@
 #include "store/cell_space_passes.h"
 #include "store/damage_flags.h"
 #include "store/datafile_readers.h"
+#include "store/pass_arrays.h"
 #include "store/property_table.h"
 
 namespace korvel {
@@ -55,30 +56,14 @@ LinkIndex CheckedFreeHead(std::span<const DependencyLink> records, LinkIndex hea
   return head;
 }
 
-// Calls visit(index) for each record of the free list, ending at a record in use or after
-// as many steps as there are records.
 template <typename Visit>
 void ForEachFreeListRecord(Visit visit) {
-  const std::span<DependencyLink> records = LinkRecords();
-  LinkIndex index = Table().freeHead;
-  for (size_t steps = 0; index >= 0 && static_cast<size_t>(index) < records.size() &&
-                         IsFree(records[static_cast<size_t>(index)]) && steps < records.size();
-       ++steps) {
-    visit(index);
-    index = records[static_cast<size_t>(index)].dependent;
-  }
+  ForEachOnFreeList(LinkRecords(), Table().freeHead, IsFree,
+                    [](const DependencyLink& link) { return link.dependent; }, visit);
 }
 
 bool NewSideArray(MemHandle* handle, int32_t elementBytes) {
-  FreeMemHandleVar(handle);
-  if (!AllocMemHandle(std::max(Table().count, 0) * elementBytes, handle)) return false;
-  std::ranges::fill(MemHandleBytes(*handle), uint8_t{0});
-  return true;
-}
-
-std::span<int32_t> MapOf(MemHandle handle) {
-  const std::span<uint8_t> bytes = MemHandleBytes(handle);
-  return {reinterpret_cast<int32_t*>(bytes.data()), bytes.size() / 4};
+  return korvel::NewSideArray(handle, Table().count, elementBytes);
 }
 
 // Takes the record out of one chain of the end, when it is in it: the end's chain property,
@@ -281,7 +266,7 @@ void SweepLinks() {
 bool NewLinkCompactionMap() {
   Table().newIndices = {};
   if (!NewSideArray(&Table().compactionMap, 4)) return false;
-  Table().newIndices = MapOf(Table().compactionMap);
+  Table().newIndices = SideArray<int32_t>(Table().compactionMap);
   return true;
 }
 
@@ -295,25 +280,13 @@ void CompactLinkTable() {
   const std::span<int32_t> map = table.newIndices;
   const std::span<DependencyLink> records = LinkRecords();
   if (map.size() != records.size()) return;
-  int32_t next = 0;
-  for (size_t i = 0; i < records.size(); ++i) {
-    if (IsFree(records[i])) {
-      map[i] = kNoLink;
-      continue;
-    }
-    map[i] = next;
-    records[static_cast<size_t>(next++)] = records[i];
-  }
+  const int32_t next = CompactRecords(records, map, [&](size_t i) { return IsFree(records[i]); });
   ResizeMemHandle(table.bltab, next * kLinkRecordBytes);
   table.count = next;
   table.freeHead = kNoLink;
 }
 
-void RenumberLinkIndex(LinkIndex* index) {
-  if (*index < 0) return;
-  const std::span<int32_t> map = Table().newIndices;
-  *index = static_cast<size_t>(*index) < map.size() ? map[static_cast<size_t>(*index)] : kNoLink;
-}
+void RenumberLinkIndex(LinkIndex* index) { RenumberThrough(Table().newIndices, index); }
 
 void RenumberLinkRecords() {
   for (DependencyLink& link : LinkRecords()) {

@@ -28,6 +28,7 @@
 #include "store/property_table_passes.h"
 #include "store/store_passes.h"
 #include "testing/datafile_image.h"
+#include "testing/block_store_for_test.h"
 #include "testing/object_store.h"
 #include "testing/scratch_folder.h"
 
@@ -46,21 +47,7 @@ int32_t LongOf(const std::vector<uint8_t>& bytes, size_t offset) {
   return value;
 }
 
-std::vector<int32_t> Longs(BlockId block) {
-  std::vector<int32_t> values(static_cast<size_t>(BlockLongCount(block)));
-  for (size_t i = 0; i < values.size(); ++i) {
-    EXPECT_TRUE(ReadBlockLong(block, static_cast<int32_t>(i), &values[i]));
-  }
-  return values;
-}
 
-std::vector<double> Doubles(BlockId block) {
-  std::vector<double> values(static_cast<size_t>(BlockDoubleCount(block)));
-  for (size_t i = 0; i < values.size(); ++i) {
-    EXPECT_TRUE(ReadBlockDouble(block, static_cast<int32_t>(i), &values[i]));
-  }
-  return values;
-}
 
 std::string Chars(BlockId block) {
   std::vector<uint8_t> bytes(static_cast<size_t>(BlockSize(block)));
@@ -125,7 +112,7 @@ TEST_F(ObjectTables, ACurrentCellTableIsTakenByteForByteButItsRuntimeWords) {
   EXPECT_EQ(ErrorCell(), 0);
   EXPECT_EQ(SingleCaseRelation(), 1);
   EXPECT_EQ(GetCellNumber(2), 2.75);
-  EXPECT_EQ(Doubles(GetCellFcdr(10)), (std::vector<double>{1.5, -2.0}));
+  EXPECT_EQ(BlockDoublesForTest(GetCellFcdr(10)), (std::vector<double>{1.5, -2.0}));
   EXPECT_FALSE(GetDamageFlags().damaged);
 }
 
@@ -160,15 +147,15 @@ TEST_F(ObjectTables, Version20CellsTakeTheirCurrentKindsAndForms) {
   EXPECT_EQ(CellAt(6).kind, 63);
   EXPECT_EQ(CellAt(6).fcar, 2);
   EXPECT_EQ(GetCellSubtype(6), 11);
-  EXPECT_EQ(Doubles(CellAt(6).fcdr), (std::vector<double>{1.0, 3.0}));
+  EXPECT_EQ(BlockDoublesForTest(CellAt(6).fcdr), (std::vector<double>{1.0, 3.0}));
   // The list: 16-bit count, its cell ids swapped from the other platform.
   EXPECT_EQ(CellAt(8).fcar, 2);
-  EXPECT_EQ(Longs(CellAt(8).fcdr), (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(BlockLongsForTest(CellAt(8).fcdr), (std::vector<int32_t>{2, 3}));
   // The text vector of the old single-block format: items "ab" and "c".
   const Cell text = CellAt(9);
   EXPECT_EQ(text.third, 2);
   EXPECT_EQ(Chars(text.fcar), "abc");
-  EXPECT_EQ(Longs(text.fcdr), (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(BlockLongsForTest(text.fcdr), (std::vector<int32_t>{2, 3}));
   // The object's runtime word.
   EXPECT_EQ(CellAt(11).fcdr, -1);
   EXPECT_EQ(GetCellSpaceState().freeHead, 7);
@@ -194,7 +181,7 @@ TEST_F(ObjectTables, Version20PropertiesAreRewrittenByKey) {
   // -157 held a vector cell: it now holds the vector's block, already converted with the
   // cell (16-bit values widened), and the cell is gone while its block stays.
   EXPECT_EQ(EntryAt(6).key, -157);
-  EXPECT_EQ(Longs(EntryAt(6).value), (std::vector<int32_t>{1, -2, 300}));
+  EXPECT_EQ(BlockLongsForTest(EntryAt(6).value), (std::vector<int32_t>{1, -2, 300}));
   EXPECT_EQ(GetCellKind(7), KindFree);
   EXPECT_EQ(EntryAt(7).key, 0);
   EXPECT_EQ(EntryAt(7).value, -1);
@@ -214,9 +201,9 @@ TEST_F(ObjectTables, Version30KindZeroAndOldVectorTypesAreConverted) {
   EXPECT_EQ(GetCellKind(2), KindNumber);
   EXPECT_EQ(GetCellNumber(2), 6.25);
   EXPECT_EQ(GetCellSubtype(3), 11);
-  EXPECT_EQ(Doubles(GetCellFcdr(3)), (std::vector<double>{-0.5, 1024.0, 0.0}));
+  EXPECT_EQ(BlockDoublesForTest(GetCellFcdr(3)), (std::vector<double>{-0.5, 1024.0, 0.0}));
   EXPECT_EQ(GetCellSubtype(4), 1);
-  EXPECT_EQ(Longs(GetCellFcdr(4)), (std::vector<int32_t>{-32768, 7}));
+  EXPECT_EQ(BlockLongsForTest(GetCellFcdr(4)), (std::vector<int32_t>{-32768, 7}));
   EXPECT_EQ(GetCellNumber(5), -7.5);
   // From version 24 on the relation's two halves are copied as they stand.
   EXPECT_EQ(GetCellSubtype(1), 7);
@@ -225,18 +212,18 @@ TEST_F(ObjectTables, Version30KindZeroAndOldVectorTypesAreConverted) {
 
 TEST_F(ObjectTables, TablesOfTheOtherPlatformAreReencoded) {
   Load("other_platform46.kvl");
-  EXPECT_EQ(Longs(GetCellFcdr(2)), (std::vector<int32_t>{1, -70000}));
-  EXPECT_EQ(Doubles(GetCellFcdr(3)), (std::vector<double>{0.1}));
+  EXPECT_EQ(BlockLongsForTest(GetCellFcdr(2)), (std::vector<int32_t>{1, -70000}));
+  EXPECT_EQ(BlockDoublesForTest(GetCellFcdr(3)), (std::vector<double>{0.1}));
   BlockId words = GetCellFcdr(4);
   uint16_t word = 0;
   ASSERT_TRUE(ReadBlockWord(words, 0, &word));
   EXPECT_EQ(word, 258);
   ASSERT_TRUE(ReadBlockWord(words, 1, &word));
   EXPECT_EQ(static_cast<int16_t>(word), -3);
-  EXPECT_EQ(Longs(GetCellFcar(5)), (std::vector<int32_t>{1, 0}));  // case indices
+  EXPECT_EQ(BlockLongsForTest(GetCellFcar(5)), (std::vector<int32_t>{1, 0}));  // case indices
   EXPECT_EQ(GetCellFcdr(5), 1);
-  EXPECT_EQ(Longs(GetCellFcdr(6)), (std::vector<int32_t>{2, 3}));
-  EXPECT_EQ(Longs(GetCellFcdr(7)), (std::vector<int32_t>{2, 3}));  // end offsets
+  EXPECT_EQ(BlockLongsForTest(GetCellFcdr(6)), (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(BlockLongsForTest(GetCellFcdr(7)), (std::vector<int32_t>{2, 3}));  // end offsets
   EXPECT_EQ(Chars(GetCellFcar(7)), "xyz");
   EXPECT_EQ(GetFloatPairFirst(11), 1.5);
   EXPECT_EQ(GetFloatPairSecond(11), -2.0);
@@ -248,9 +235,9 @@ TEST_F(ObjectTables, TablesOfTheOtherPlatformAreReencoded) {
   ASSERT_TRUE(GetProperty(8, -59, &record));
   EXPECT_EQ(std::memcmp(&record, "XYZ", 3), 0);
   EXPECT_EQ(GetPropertyOr(8, -107, 0), 0x00020001);
-  EXPECT_EQ(Longs(GetPropertyOr(8, -157, -1)), (std::vector<int32_t>{0x01020304}));
-  EXPECT_EQ(Longs(GetPropertyOr(8, -6, -1)), (std::vector<int32_t>{9, 10}));
-  EXPECT_EQ(Longs(GetPropertyOr(8, -167, -1)), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(BlockLongsForTest(GetPropertyOr(8, -157, -1)), (std::vector<int32_t>{0x01020304}));
+  EXPECT_EQ(BlockLongsForTest(GetPropertyOr(8, -6, -1)), (std::vector<int32_t>{9, 10}));
+  EXPECT_EQ(BlockLongsForTest(GetPropertyOr(8, -167, -1)), (std::vector<int32_t>{0, 1}));
   const DependencyLink link = LinkRecords()[0];
   EXPECT_EQ(link.contextKey, -13);
   EXPECT_EQ(link.dependent, 8);
@@ -272,7 +259,7 @@ TEST_F(ObjectTables, Version35And40KeysAreRewritten) {
   // The slot list's vector cell became its block; the cell is freed, the block kept.
   const BlockId slots = EntryAt(0).value;
   EXPECT_EQ(EntryAt(0).key, -156);
-  EXPECT_EQ(Longs(slots), (std::vector<int32_t>{-1, -1}));
+  EXPECT_EQ(BlockLongsForTest(slots), (std::vector<int32_t>{-1, -1}));
   EXPECT_EQ(GetCellKind(3), KindFree);
   // -158 named an integer cell, no vector: it holds nothing now, and the cell stays.
   EXPECT_EQ(EntryAt(1).value, -1);
@@ -366,7 +353,7 @@ TEST_F(MergedTables, MergingShiftsEveryIdAndTakesTheDocumentsSharedCells) {
   // The list's block and its elements: the error cell, and cell 3 shifted.
   const CellId list = cellBase + 4;
   EXPECT_EQ(GetCellFcdr(list), blockBase + 0);
-  EXPECT_EQ(Longs(GetCellFcdr(list)), (std::vector<int32_t>{ErrorCell(), refVal}));
+  EXPECT_EQ(BlockLongsForTest(GetCellFcdr(list)), (std::vector<int32_t>{ErrorCell(), refVal}));
   EXPECT_EQ(GetCellRefCount(ErrorCell()), errorCount + 2);
   EXPECT_EQ(GetCellRefCount(SingleCaseRelation()), singleCount + 1);
   // The object: its chain head shifted, its runtime word cleared, its properties shifted.
@@ -375,7 +362,7 @@ TEST_F(MergedTables, MergingShiftsEveryIdAndTakesTheDocumentsSharedCells) {
   EXPECT_EQ(GetCellFcdr(object), -1);
   EXPECT_EQ(GetPropertyOr(object, -8, -1), cellBase + 6);
   EXPECT_EQ(GetPropertyOr(object, -13, -1), linkBase + 0);
-  EXPECT_EQ(Longs(GetPropertyOr(object, -6, -1)), (std::vector<int32_t>{cellBase + 7}));
+  EXPECT_EQ(BlockLongsForTest(GetPropertyOr(object, -6, -1)), (std::vector<int32_t>{cellBase + 7}));
   EXPECT_EQ(GetPropertyOr(object, -18, -1), 99);
   // Both ends and all four chain indices of the links.
   const DependencyLink first = LinkRecords()[static_cast<size_t>(linkBase)];

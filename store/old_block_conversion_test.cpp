@@ -24,17 +24,7 @@ const std::vector<uint8_t> kOneAndThree = {0x3F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 0
 
 BlockId Of(const std::vector<uint8_t>& bytes) { return BlockOfForTest(bytes); }
 
-std::vector<double> Doubles(BlockId block) {
-  std::vector<double> values(static_cast<size_t>(BlockDoubleCount(block)));
-  for (size_t i = 0; i < values.size(); ++i) ReadBlockDouble(block, static_cast<int32_t>(i), &values[i]);
-  return values;
-}
 
-std::vector<int32_t> Longs(BlockId block) {
-  std::vector<int32_t> values(static_cast<size_t>(BlockLongCount(block)));
-  for (size_t i = 0; i < values.size(); ++i) ReadBlockLong(block, static_cast<int32_t>(i), &values[i]);
-  return values;
-}
 
 TEST_F(OldBlockConversion, RealBlocksByVersionAndSize) {
   // Below version 36: 10n bytes are extended reals, replaced by a new block of doubles.
@@ -43,13 +33,13 @@ TEST_F(OldBlockConversion, RealBlocksByVersionAndSize) {
   EXPECT_TRUE(ConvertOldRealBlock(&block, 2, 35, true));
   EXPECT_NE(block, extended);
   EXPECT_FALSE(HoldsBlock(extended));
-  EXPECT_EQ(Doubles(block), (std::vector<double>{1.0, 3.0}));
+  EXPECT_EQ(BlockDoublesForTest(block), (std::vector<double>{1.0, 3.0}));
   // 8n bytes are doubles, reversed from the other platform.
   const BlockId reversed = Of({0x3F, 0xF0, 0, 0, 0, 0, 0, 0});
   block = reversed;
   EXPECT_TRUE(ConvertOldRealBlock(&block, 1, 35, true));
   EXPECT_EQ(block, reversed);
-  EXPECT_EQ(Doubles(block), (std::vector<double>{1.0}));
+  EXPECT_EQ(BlockDoublesForTest(block), (std::vector<double>{1.0}));
   // Any other size gives -1 and the block stays.
   const BlockId odd = Of(std::vector<uint8_t>(12, 0));
   block = odd;
@@ -59,20 +49,20 @@ TEST_F(OldBlockConversion, RealBlocksByVersionAndSize) {
   // From version 36 on the block holds doubles, whatever its size.
   block = Of({0x40, 0x08, 0, 0, 0, 0, 0, 0});
   EXPECT_TRUE(ConvertOldRealBlock(&block, 1, 36, true));
-  EXPECT_EQ(Doubles(block), (std::vector<double>{3.0}));
+  EXPECT_EQ(BlockDoublesForTest(block), (std::vector<double>{3.0}));
   EXPECT_FALSE(ErrorPending());
 }
 
 TEST_F(OldBlockConversion, IntegerBlocksAreWidenedBelowVersion24AndSwappedFromThen) {
   BlockId block = Of({0xFF, 0xFE, 0x01, 0x2C});  // big-endian -2 and 300
   EXPECT_TRUE(ConvertOldIntegerBlock(&block, 23, true));
-  EXPECT_EQ(Longs(block), (std::vector<int32_t>{-2, 300}));
+  EXPECT_EQ(BlockLongsForTest(block), (std::vector<int32_t>{-2, 300}));
   block = Of({0xFE, 0xFF, 0x2C, 0x01});  // this platform's -2 and 300
   EXPECT_TRUE(ConvertOldIntegerBlock(&block, 20, false));
-  EXPECT_EQ(Longs(block), (std::vector<int32_t>{-2, 300}));
+  EXPECT_EQ(BlockLongsForTest(block), (std::vector<int32_t>{-2, 300}));
   block = Of({0, 0, 0, 5});
   EXPECT_TRUE(ConvertOldIntegerBlock(&block, 24, true));
-  EXPECT_EQ(Longs(block), (std::vector<int32_t>{5}));
+  EXPECT_EQ(BlockLongsForTest(block), (std::vector<int32_t>{5}));
   block = Of({1, 2});
   EXPECT_TRUE(ConvertOldBlock(&block, OldBlockForm::Words, true));
   EXPECT_EQ(BlockBytesForTest(block), (std::vector<uint8_t>{2, 1}));

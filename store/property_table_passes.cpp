@@ -21,6 +21,7 @@
 #include "store/id_lists.h"
 #include "store/link_table_passes.h"
 #include "store/old_block_conversion.h"
+#include "store/pass_arrays.h"
 #include "store/property_table.h"
 #include "store/record_walker.h"
 
@@ -63,47 +64,18 @@ bool HoldsIconObjects(PropertyKey key) {
   }
 }
 
-// Elements of the block as cell ids, in place; a block the store does not hold is skipped.
-template <typename Step>
-void ForEachIdInBlock(BlockId block, bool write, Step step) {
-  if (!HoldsBlock(block)) return;
-  LockedBlock locked(block, write ? LockedBlock::Access::Write : LockedBlock::Access::Read);
-  if (!locked.ok()) return;
-  const std::span<uint8_t> bytes = locked.bytes();
-  for (size_t offset = 0; offset + 4 <= bytes.size(); offset += 4) {
-    int32_t id = 0;
-    std::memcpy(&id, &bytes[offset], 4);
-    step(&id);
-    if (write) std::memcpy(&bytes[offset], &id, 4);
-  }
-}
-
 bool NewSideArray(MemHandle* handle, int32_t elementBytes) {
-  FreeMemHandleVar(handle);
-  if (!AllocMemHandle(std::max(Table().allocprop, 0) * elementBytes, handle)) return false;
-  std::ranges::fill(MemHandleBytes(*handle), uint8_t{0});
-  return true;
+  return korvel::NewSideArray(handle, Table().allocprop, elementBytes);
 }
 
-std::span<int32_t> MapOf(MemHandle handle) {
-  const std::span<uint8_t> bytes = MemHandleBytes(handle);
-  return {reinterpret_cast<int32_t*>(bytes.data()), bytes.size() / 4};
-}
-
-// Calls visit(index) for each entry of the free list, ending at an entry in use, outside
-// the table, or after as many steps as there are entries.
+// The free list's entries; loading frees what the list names, so it follows the list over
+// entries in use too.
 template <typename Visit>
 void ForEachFreeListEntry(std::span<PropertyEntry> entries, int32_t head, bool requireFree,
                           Visit visit) {
-  int32_t index = head;
-  for (size_t steps = 0; index >= 0 && static_cast<size_t>(index) < entries.size() &&
-                         steps < entries.size();
-       ++steps) {
-    PropertyEntry& entry = entries[static_cast<size_t>(index)];
-    if (requireFree && !IsFree(entry)) return;
-    visit(index);
-    index = entry.next;
-  }
+  ForEachOnFreeList(
+      entries, head, [&](const PropertyEntry& entry) { return !requireFree || IsFree(entry); },
+      [](const PropertyEntry& entry) { return entry.next; }, visit);
 }
 
 // Ten bytes of the other platform, key, next and value big-endian, as a current entry.
@@ -461,7 +433,7 @@ void CountPropertyReferences() {
         CountCellReference(entry.value);
         break;
       case SlotList:
-        ForEachIdInBlock(entry.value, false, [](int32_t* id) { CountCellReference(*id); });
+        ForEachLongInBlock(entry.value, false, [](int32_t* id) { CountCellReference(*id); });
         break;
       case RecordBlock:
         if (entry.value >= 0) CountRecordBlockReferences(entry.value, key.layout);
@@ -475,7 +447,7 @@ void CountPropertyReferences() {
 bool NewPropertyCompactionMap() {
   Table().newIndices = {};
   if (!NewSideArray(&Table().compactionMap, 4)) return false;
-  Table().newIndices = MapOf(Table().compactionMap);
+  Table().newIndices = SideArray<int32_t>(Table().compactionMap);
   return true;
 }
 
@@ -489,25 +461,14 @@ void CompactPropertyTable() {
   const std::span<int32_t> map = state.newIndices;
   const std::span<PropertyEntry> entries = PropertyEntryRecords();
   if (map.size() != entries.size()) return;
-  int32_t next = 0;
-  for (size_t index = 0; index < entries.size(); ++index) {
-    if (IsFree(entries[index])) {
-      map[index] = -1;
-      continue;
-    }
-    map[index] = next;
-    entries[static_cast<size_t>(next++)] = entries[index];
-  }
+  const int32_t next =
+      CompactRecords(entries, map, [&](size_t index) { return IsFree(entries[index]); });
   ResizeMemHandle(state.KVproptab, next * kEntryBytes);
   state.allocprop = next;
   state.freeHead = -1;
 }
 
-void RenumberPropertyEntry(int32_t* index) {
-  if (*index < 0) return;
-  const std::span<int32_t> map = Table().newIndices;
-  *index = static_cast<size_t>(*index) < map.size() ? map[static_cast<size_t>(*index)] : -1;
-}
+void RenumberPropertyEntry(int32_t* index) { RenumberThrough(Table().newIndices, index); }
 
 void RenumberPropertyValues() {
   for (PropertyEntry& entry : PropertyEntryRecords()) {
@@ -525,7 +486,7 @@ void RenumberPropertyContents() {
     }
     if (entry.value < 0 || !TakeRenumberedBlock(entry.value)) continue;
     if (IsIdListClass(key.storageClass)) {
-      ForEachIdInBlock(entry.value, true, RenumberCellId);
+      ForEachLongInBlock(entry.value, true, RenumberCellId);
     } else if (key.storageClass == RecordBlock) {
       RenumberRecordBlock(entry.value, key.layout);
     } else if (HoldsBlock(entry.value)) {
@@ -568,9 +529,9 @@ void CheckPropertyContents() {
     const PropertyKeyClass key = LookUpPropertyKey(entry.key);
     if (IsIdListClass(key.storageClass)) {
       if (HoldsIconObjects(entry.key)) {
-        ForEachIdInBlock(entry.value, true, CheckIconMember);
+        ForEachLongInBlock(entry.value, true, CheckIconMember);
       } else {
-        ForEachIdInBlock(entry.value, true, CheckCellIdField);
+        ForEachLongInBlock(entry.value, true, CheckCellIdField);
       }
     } else if (key.storageClass == RecordBlock) {
       CheckRecordBlock(entry.value, key.layout);

@@ -22,6 +22,7 @@
 #include "store/link_table.h"
 #include "store/property_table.h"
 #include "store/property_table_passes.h"
+#include "testing/block_store_for_test.h"
 #include "testing/object_store.h"
 #include "testing/random_store.h"
 
@@ -30,16 +31,6 @@ namespace {
 
 using enum CellKind;
 
-std::vector<int32_t> Longs(BlockId block) {
-  std::vector<int32_t> values;
-  if (!HoldsBlock(block)) return values;
-  for (int32_t i = 0; i < BlockLongCount(block); ++i) {
-    int32_t value = -1;
-    ReadBlockLong(block, i, &value);
-    values.push_back(value);
-  }
-  return values;
-}
 
 std::string Bytes(BlockId block) {
   if (!HoldsBlock(block)) return "none";
@@ -108,7 +99,7 @@ std::string Describe(CellId id, int depth = 0) {
     case KindTextVector: out << "text" << Bytes(cell.fcar) << Bytes(cell.fcdr); break;
     case KindCellList:
       out << "list[";
-      for (int32_t element : Longs(cell.fcdr)) out << Describe(element, depth + 1) << ' ';
+      for (int32_t element : BlockLongsForTest(cell.fcdr)) out << Describe(element, depth + 1) << ' ';
       out << ']';
       break;
     case KindRefVal:
@@ -144,17 +135,17 @@ std::string DescribeEntry(CellId object, const PropertyEntry& entry) {
     case PropertyStorageClass::OwnedIdList:
     case PropertyStorageClass::WeakIdList:
     case PropertyStorageClass::SlotList:
-      for (int32_t id : Longs(entry.value)) out << Describe(id) << ' ';
+      for (int32_t id : BlockLongsForTest(entry.value)) out << Describe(id) << ' ';
       break;
     case PropertyStorageClass::RecordBlock: {
       const RecordLayoutForTest* layout = RecordLayoutOfKey(entry.key);
-      const std::vector<int32_t> longs = Longs(entry.value);
+      const std::vector<int32_t> longs = BlockLongsForTest(entry.value);
       for (int32_t offset : layout->cells) out << Describe(longs[static_cast<size_t>(offset / 4)]) << ' ';
       for (int32_t offset : layout->blocks) out << Bytes(longs[static_cast<size_t>(offset / 4)]) << ' ';
       break;
     }
     case PropertyStorageClass::BlockList:
-      for (BlockId listed : Longs(entry.value)) out << Bytes(listed) << ' ';
+      for (BlockId listed : BlockLongsForTest(entry.value)) out << Bytes(listed) << ' ';
       break;
     case PropertyStorageClass::ContextChain:
     case PropertyStorageClass::DependentChain: {

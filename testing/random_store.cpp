@@ -7,6 +7,7 @@
 
 #include "desktop/trash.h"
 #include "foundation/counted_strings.h"
+#include "testing/block_store_for_test.h"
 #include "testing/counted_text.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
@@ -241,16 +242,7 @@ class Reacher {
   void Block(BlockId id) {
     if (HoldsBlock(id)) reach_.blocks.insert(id);
   }
-  std::vector<int32_t> LongsOf(BlockId block) {
-    std::vector<int32_t> values;
-    if (!HoldsBlock(block)) return values;
-    for (int32_t i = 0; i < BlockLongCount(block); ++i) {
-      int32_t value = -1;
-      ReadBlockLong(block, i, &value);
-      values.push_back(value);
-    }
-    return values;
-  }
+  static std::vector<int32_t> LongsOf(BlockId block) { return BlockLongsForTest(block); }
   void CellsOf(BlockId block) {
     Block(block);
     for (int32_t id : LongsOf(block)) Cell(id);
