@@ -120,6 +120,9 @@ TEST_F(ObjectTables, ALoadedTableOf100CellsGrowsBy45) {
   Load("hundred_cells.kvl");
   EXPECT_EQ(GetCellSpaceState().cellCount, 100);
   EXPECT_EQ(GetCellSpaceState().freeHead, kNoCell);
+  int64_t size = 0;
+  CellTableSize(&size);
+  EXPECT_EQ(size, 16 * 100 + 20);
   EXPECT_EQ(IntegerCellForTest(5), 100);
   EXPECT_EQ(GetCellSpaceState().cellCount, 145);
 }
