@@ -25,8 +25,8 @@ constexpr int32_t kCellBytes = static_cast<int32_t>(sizeof(Cell));
 
 CellSpaceState& Space() { return MutableCellSpaceState(); }
 
-bool NewSideArray(MemHandle* handle, int32_t elementBytes) {
-  return korvel::NewSideArray(handle, Space().cellCount, elementBytes);
+bool NewSideArray(MemHandle* handle, int32_t elementBytes, bool zeroed = true) {
+  return korvel::NewSideArray(handle, Space().cellCount, elementBytes, zeroed);
 }
 
 bool IsFree(const Cell& cell) { return cell.kind == static_cast<uint16_t>(KindFree); }
@@ -263,7 +263,8 @@ void FixCellCounts() {
 
 bool NewCellCompactionMap() {
   Space().newIds = {};
-  if (!NewSideArray(&Space().compactionMap, 4)) return false;
+  // Compaction starts every entry at 0 itself.
+  if (!NewSideArray(&Space().compactionMap, 4, false)) return false;
   Space().newIds = SideArray<int32_t>(Space().compactionMap);
   return true;
 }

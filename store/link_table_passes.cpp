@@ -62,8 +62,8 @@ void ForEachFreeListRecord(Visit visit) {
                     [](const DependencyLink& link) { return link.dependent; }, visit);
 }
 
-bool NewSideArray(MemHandle* handle, int32_t elementBytes) {
-  return korvel::NewSideArray(handle, Table().count, elementBytes);
+bool NewSideArray(MemHandle* handle, int32_t elementBytes, bool zeroed = true) {
+  return korvel::NewSideArray(handle, Table().count, elementBytes, zeroed);
 }
 
 // Takes the record out of one chain of the end, when it is in it: the end's chain property,
@@ -265,7 +265,8 @@ void SweepLinks() {
 
 bool NewLinkCompactionMap() {
   Table().newIndices = {};
-  if (!NewSideArray(&Table().compactionMap, 4)) return false;
+  // Compaction writes every entry of the map.
+  if (!NewSideArray(&Table().compactionMap, 4, false)) return false;
   Table().newIndices = SideArray<int32_t>(Table().compactionMap);
   return true;
 }

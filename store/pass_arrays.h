@@ -12,9 +12,10 @@
 
 namespace korvel {
 
-// A zeroed array of count elements of the size; false (out of memory posted) when it
-// cannot be made.
-inline bool NewSideArray(MemHandle* handle, int32_t count, int32_t elementBytes) {
+// An array of count elements of the size, zeroed unless the pass writes every element
+// itself; false (out of memory posted) when it cannot be made.
+inline bool NewSideArray(MemHandle* handle, int32_t count, int32_t elementBytes,
+                         bool zeroed = true) {
   FreeMemHandleVar(handle);
   const int64_t bytes = int64_t{std::max(count, 0)} * elementBytes;
   if (bytes > INT32_MAX) {
@@ -22,7 +23,7 @@ inline bool NewSideArray(MemHandle* handle, int32_t count, int32_t elementBytes)
     return false;
   }
   if (!AllocMemHandle(static_cast<int32_t>(bytes), handle)) return false;
-  std::ranges::fill(MemHandleBytes(*handle), uint8_t{0});
+  if (zeroed) std::ranges::fill(MemHandleBytes(*handle), uint8_t{0});
   return true;
 }
 
@@ -57,7 +58,8 @@ int32_t CompactRecords(std::span<Record> records, std::span<int32_t> map, Goes g
       continue;
     }
     map[i] = next;
-    records[static_cast<size_t>(next++)] = records[i];
+    if (static_cast<size_t>(next) != i) records[static_cast<size_t>(next)] = records[i];
+    ++next;
   }
   return next;
 }

@@ -64,8 +64,8 @@ bool HoldsIconObjects(PropertyKey key) {
   }
 }
 
-bool NewSideArray(MemHandle* handle, int32_t elementBytes) {
-  return korvel::NewSideArray(handle, Table().allocprop, elementBytes);
+bool NewSideArray(MemHandle* handle, int32_t elementBytes, bool zeroed = true) {
+  return korvel::NewSideArray(handle, Table().allocprop, elementBytes, zeroed);
 }
 
 // The free list's entries; loading frees what the list names, so it follows the list over
@@ -446,7 +446,8 @@ void CountPropertyReferences() {
 
 bool NewPropertyCompactionMap() {
   Table().newIndices = {};
-  if (!NewSideArray(&Table().compactionMap, 4)) return false;
+  // Compaction writes every entry of the map.
+  if (!NewSideArray(&Table().compactionMap, 4, false)) return false;
   Table().newIndices = SideArray<int32_t>(Table().compactionMap);
   return true;
 }

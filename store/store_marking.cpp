@@ -1,5 +1,6 @@
 #include "store/store_marking.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
@@ -85,16 +86,7 @@ void SeeTables() {
 // In the trial walk: what the depth-first walk would cut, repair or refuse.
 void Conflict() { state.conflict = true; }
 
-// The class of every key, looked up once.
-const PropertyKeyClass& KeyClass(PropertyKey key) {
-  static const std::array<PropertyKeyClass, 256> classes = [] {
-    std::array<PropertyKeyClass, 256> all{};
-    for (size_t i = 0; i < all.size(); ++i) all[i] = LookUpPropertyKey(static_cast<PropertyKey>(-static_cast<int32_t>(i)));
-    return all;
-  }();
-  static const PropertyKeyClass unknown{};
-  return key <= 0 && key > -256 ? classes[static_cast<size_t>(-key)] : unknown;
-}
+PropertyKeyClass KeyClass(PropertyKey key) { return LookUpPropertyKey(key); }
 
 uint16_t VisitorIndex(RecordVisitor visitor) {
   for (size_t i = 0; i < state.visitors.size(); ++i) {
@@ -117,14 +109,18 @@ Work InBlock(Step step, BlockId block, int32_t index, int32_t id) {
   return Work{nullptr, block, index, id, 0, step};
 }
 
-void Push(const Work& work) {
-  if (!state.complete) return;
+void Grow() {
   try {
-    state.stack.push_back(work);
+    state.stack.reserve(std::max<size_t>(4096, state.stack.capacity() * 2));
   } catch (const std::bad_alloc&) {
     state.complete = false;
     PostError(kOutOfMemory);
   }
+}
+
+inline void Push(const Work& work) {
+  if (state.stack.size() == state.stack.capacity()) Grow();
+  if (state.complete) state.stack.push_back(work);
 }
 
 bool IsLive(CellId id) {
@@ -291,7 +287,7 @@ void MarkBlockListWork(const Work& work) {
 // What a property value reaches, by its key's class; Block for a value of no class, which
 // marks nothing.
 Work ValueWork(PropertyEntry& entry) {
-  const PropertyKeyClass& key = KeyClass(entry.key);
+  const PropertyKeyClass key = KeyClass(entry.key);
   switch (key.storageClass) {
     case PropertyStorageClass::OwnedCell:
     case PropertyStorageClass::LinkedCell:
