@@ -1,5 +1,8 @@
 #include "action/interpreter.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "foundation/task_levels.h"
 
 namespace korvel {
@@ -29,6 +32,17 @@ void ResetInterpreter() {
 // The interpreter returns to idle when its state stack is empty.
 void RunInterpreterTask() {
   if (state.stateStackDepth == 0) ClearTask(kInterpreterLevel);
+}
+
+void RunInterpreterStorePass(InterpreterCellStep step) {
+  const std::span<uint8_t> bytes = MemHandleBytes(state.valueStack);
+  const size_t count = std::min<size_t>(state.valueStackDepth, bytes.size() / 4);
+  for (size_t i = 0; i < count; ++i) {
+    CellId id = 0;
+    std::memcpy(&id, &bytes[i * 4], 4);
+    step(&id);
+    std::memcpy(&bytes[i * 4], &id, 4);
+  }
 }
 
 }  // namespace korvel

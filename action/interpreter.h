@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "foundation/handles.h"
+#include "store/cell_space.h"
 
 namespace korvel {
 
@@ -23,5 +24,11 @@ void ResetInterpreterStacks();
 bool AllocateInterpreterStacks();
 void ResetInterpreter();
 void RunInterpreterTask();
+
+// The cells the interpreter holds (its value stack, one cell id per entry) are roots of the
+// whole-store passes: marked, counted, checked and renumbered with the store. The step may
+// change an id; the changed id is kept.
+using InterpreterCellStep = void (*)(CellId* id);
+void RunInterpreterStorePass(InterpreterCellStep step);
 
 }  // namespace korvel

@@ -1,6 +1,8 @@
 #include "desktop/object_release.h"
 
 #include "desktop/trash.h"
+#include "platform/current_window.h"
+#include "store/dependency_links.h"
 #include "store/block_store.h"
 #include "store/property_table.h"
 #include "store/record_walker.h"
@@ -44,9 +46,12 @@ void ReleaseOwnedValue(CellId object, PropertyKey key, int32_t* value) {
 }  // namespace
 
 void ReleaseObject(CellId object) {
-  // A released object must not stay in the orphan check's queue, where its id would name
-  // whatever cell is made there next.
+  // Nothing may keep the id of a released object, which the next object may take: not the
+  // orphan check's queue, not the window state cache, not a dependency link.
   if (HasProperty(object, kDiscardMarkKey)) RemoveFromDiscardQueue(object);
+  if (GetCurrentWindowStateRecord().cacheOwner == object) ForgetWindowStateCache();
+  DropRecordedDependencies(object);
+  DropDependentLinks(object);
   DeferredReleases deferred;
   MapPropertyValues(object, ReleaseOwnedValue);
   RemoveAllProperties(object);

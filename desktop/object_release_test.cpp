@@ -8,7 +8,10 @@
 #include "foundation/error_state.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
+#include "platform/current_window.h"
 #include "store/cell_constructors.h"
+#include "store/dependency_links.h"
+#include "store/link_table.h"
 #include "store/property_table.h"
 #include "testing/object_store.h"
 
@@ -163,6 +166,54 @@ TEST_F(ObjectRelease, ReleaseCachedValueDropsTheCachedRelation) {
   EXPECT_FALSE(IsLiveCell(relation));
   ReleaseCachedValue(object);
   EXPECT_FALSE(ErrorPending());
+}
+
+}  // namespace
+}  // namespace korvel
+
+namespace korvel {
+namespace {
+
+bool AnyLinkNames(CellId object) {
+  for (const DependencyLink& link : LinkRecords()) {
+    if (link.contextKey != 0 && (link.dependent == object || link.target == object)) return true;
+  }
+  return false;
+}
+
+// The links the object recorded and the links of its dependents go with it, and no
+// handler runs: nothing may still name a cell the next object may take.
+TEST_F(ObjectRelease, ReleasingAnObjectLeavesNoLinkNamingIt) {
+  const CellId object = Object();
+  const CellId target = Object();
+  const CellId dependent = WindowObjectForTest(22, 32);
+  ASSERT_NE(AddDependencyLink(object, target, kDataContextKey, kValueLinkKey), kNoLink);
+  ASSERT_NE(AddDependencyLink(dependent, object, kDisplayContextKey, kDisplayLinkKey), kNoLink);
+  ASSERT_NE(AddDependencyLink(dependent, target, kDisplayContextKey, kDisplayLinkKey), kNoLink);
+  const uint64_t handlers = GetDependencyLinkState().handlerRuns;
+  ReleaseCell(object);
+  EXPECT_FALSE(IsLiveCell(object));
+  EXPECT_FALSE(AnyLinkNames(object));
+  EXPECT_EQ(LiveLinkCount(), 1);
+  EXPECT_FALSE(HasProperty(target, kValueLinkKey));
+  EXPECT_TRUE(HasProperty(target, kDisplayLinkKey));
+  EXPECT_EQ(IdsOfChainForTest(dependent, kDisplayContextKey).size(), 1u);
+  EXPECT_EQ(GetDependencyLinkState().handlerRuns, handlers);
+  EXPECT_FALSE(ErrorPending());
+}
+
+TEST_F(ObjectRelease, AWindowCacheOfAReleasedObjectIsDroppedNotWrittenBack) {
+  const CellId window = WindowObjectForTest(22, 16);
+  EnterWindowPort(window);
+  GetCurrentWindowState()[4] = 0x5A;  // a change only the cache holds
+  LeaveWindowPort();
+  ReleaseCell(window);
+  EXPECT_EQ(GetCurrentWindowStateRecord().cacheOwner, kNoCell);
+  // The next window object takes the id; the old cache must not land in its block.
+  const CellId next = WindowObjectForTest(23, 16);
+  ASSERT_EQ(next, window);
+  FlushWindowStateCache();
+  EXPECT_EQ(StoredStateByteForTest(next, 4), 0);
 }
 
 }  // namespace

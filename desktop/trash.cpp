@@ -8,6 +8,9 @@
 #include "store/block_content.h"
 #include "store/block_lists.h"
 #include "store/block_store.h"
+#include "store/cell_space_passes.h"
+#include "store/change_propagation.h"
+#include "store/dependency_links.h"
 #include "store/property_table.h"
 #include "store/record_walker.h"
 
@@ -32,6 +35,8 @@ enum class Handling : uint8_t {
   ReleaseCell,
   ReleaseRecord,
   DropTargetLink,
+  // The dependents recorded under a link key are told that the object changed.
+  TellDependents,
 };
 
 Handling HandlingOf(PropertyKey key) {
@@ -48,15 +53,14 @@ Handling HandlingOf(PropertyKey key) {
       return Handling::ReleaseRecord;
     case -35:
       return Handling::DropTargetLink;
+    case -58: case -56: case -54: case -51: case -49: case -44: case -12:
+      return Handling::TellDependents;
     // Users and the objects the object owns.
     case -39:
     case -166: case -104: case -103: case -101: case -32: case -29: case -10:
     case -105: case -99: case -93: case -38: case -23: case -6: case -61:
     // Holders.
     case -2: case -34: case -22: case -98: case -100: case -102:
-    // Recorded dependencies and dependents to tell.
-    case -13: case -42: case -43: case -50: case -53: case -55: case -57: case -90:
-    case -58: case -56: case -54: case -51: case -49: case -44: case -12:
     // References, roles, queues, relations, records of unbuilt layouts, names.
     case -163: case -155: case -48: case -47:
     case -151: case -150: case -64: case -41: case -40: case -37: case -36: case -21:
@@ -78,6 +82,13 @@ bool IsKept(PropertyKey key) { return HandlingOf(key) == Handling::Keep; }
 bool IsReleased(PropertyKey key) {
   const Handling handling = HandlingOf(key);
   return handling != Handling::Keep && handling != Handling::PassOver;
+}
+
+// Tells the dependents under the link key; the chain's property goes with its last link,
+// and a damaged chain's property goes all the same, so that the scan moves on.
+void TellDependentsOf(CellId object, PropertyKey key) {
+  PropagateChange(object, key);
+  if (HasProperty(object, key)) RemoveProperty(object, key);
 }
 
 void ReleaseHeldValue(PropertyKey key, int32_t value) {
@@ -211,14 +222,46 @@ bool DiscardObject(CellId object, bool interactive) {
   PropertyKey key = 0;
   int32_t value = -1;
   if (FirstPropertyWhere(object, IsKept, &key, &value) || ErrorPending()) return false;
+  // What the object recorded it reads no more.
+  DropRecordedDependencies(object);
   // Each handled entry is released and removed, and the scan starts again from the head.
   while (FirstPropertyWhere(object, IsReleased, &key, &value)) {
+    if (HandlingOf(key) == Handling::TellDependents) {
+      TellDependentsOf(object, key);
+      continue;
+    }
     if (!RemoveProperty(object, key)) return false;
     ReleaseHeldValue(key, value);
   }
   if (HasProperty(object, kDiscardMarkKey)) RemoveFromDiscardQueue(object);
   ReleaseCell(object);
   return true;
+}
+
+void RunDiscardQueue() {
+  while (state.queueCount > 0) {
+    const CellId object = QueueIds()[static_cast<size_t>(state.queueCount - 1)];
+    const int32_t before = state.queueCount;
+    if (IsObjectCell(object)) {
+      FlushWindowCaches();
+      if (DiscardObject(object, false) && state.queueCount < before) continue;
+    }
+    if (state.queueCount == before) {
+      RemoveQueueEntry(state.queueCount - 1);
+      if (IsObjectCell(object)) RemoveProperty(object, kDiscardMarkKey);
+    }
+  }
+  ClearTask(kDiscardLevel);
+}
+
+void RenumberDiscardQueue() {
+  const std::span<int32_t> ids = QueueIds();
+  int32_t kept = 0;
+  for (int32_t id : ids) {
+    RenumberCellId(&id);
+    if (id >= 0) ids[static_cast<size_t>(kept++)] = id;
+  }
+  state.queueCount = kept;
 }
 
 void ProcessDiscardQueue() {

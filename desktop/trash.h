@@ -4,9 +4,9 @@
 // task level 1 discards those that nothing uses.
 //
 // Only the part of the discard that the object store can carry out is built: an object is
-// discarded when nothing refers to it, nothing holds it, it recorded no dependencies and
-// it holds nothing whose release belongs to the windows, names, links and roles; any other
-// object is left where it is, as one still in use.
+// discarded when nothing refers to it, nothing holds it and it holds nothing whose release
+// belongs to the windows, names and roles; any other object is left where it is, as one
+// still in use. The dependencies it recorded are dropped, and its dependents are told.
 
 #include <cstdint>
 
@@ -40,5 +40,11 @@ bool CanDiscard(CellId object, bool interactive);
 bool DiscardObject(CellId object, bool interactive);
 // Task level 1.
 void ProcessDiscardQueue();
+// The orphan check to the end, without yielding, before a whole-document pass: what stays
+// in use leaves the queue.
+void RunDiscardQueue();
+// After the cells were compacted: every queued id under its new id (one whose cell went
+// leaves the queue).
+void RenumberDiscardQueue();
 
 }  // namespace korvel

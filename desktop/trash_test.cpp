@@ -12,6 +12,8 @@
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/cell_constructors.h"
+#include "store/dependency_links.h"
+#include "store/link_table.h"
 #include "store/property_table.h"
 #include "testing/object_store.h"
 
@@ -96,10 +98,10 @@ TEST_F(OrphanCheck, TheDiscardReleasesWhatTheObjectHolds) {
   EXPECT_EQ(LiveCells(), (std::vector<CellId>{0, 1}));
 }
 
-// An object that something refers to or holds, or whose release needs the windows, names
-// and links, stays: it leaves the queue and loses its mark, to be checked when next queued.
+// An object that something refers to or holds, or whose release needs the windows and
+// names, stays: it leaves the queue and loses its mark, to be checked when next queued.
 TEST_F(OrphanCheck, AnObjectInUseStaysAndLeavesTheQueue) {
-  for (int key : {-39, -36, -2, -13, -28, -1}) {
+  for (int key : {-39, -36, -2, -28, -1}) {
     const CellId node = Node();
     ASSERT_TRUE(AddProperty(node, static_cast<PropertyKey>(key), 0));
     EXPECT_TRUE(RunTaskNow(1));
@@ -188,6 +190,50 @@ TEST_F(OrphanCheck, TheWindowCachesAreFlushedBeforeADiscard) {
   EXPECT_TRUE(RunTaskNow(1));
   EXPECT_EQ(GetCurrentWindowStateRecord().cacheOwner, kNoCell);
   EXPECT_EQ(StoredStateByteForTest(window, 5), 7);
+}
+
+}  // namespace
+}  // namespace korvel
+
+namespace korvel {
+namespace {
+
+// The links an orphan recorded go with it, and what depended on it is told: its
+// dependent's data handler runs, which drops the dependent's own links.
+TEST_F(OrphanCheck, AnOrphanWithRecordedLinksGoesAndTellsItsDependents) {
+  const CellId node = Node();
+  CellId target = kNoCell;
+  CellId dependent = kNoCell;
+  ASSERT_TRUE(NewObjectCell(&target));
+  ASSERT_TRUE(NewObjectCell(&dependent));
+  ASSERT_NE(AddDependencyLink(node, target, kDataContextKey, kValueLinkKey), kNoLink);
+  ASSERT_NE(AddDependencyLink(node, target, kRelationContextKey, kRelationLinkKey), kNoLink);
+  ASSERT_NE(AddDependencyLink(dependent, node, kDataContextKey, kValueLinkKey), kNoLink);
+  const uint64_t handlers = GetDependencyLinkState().handlerRuns;
+  EXPECT_TRUE(RunTaskNow(1));
+  EXPECT_FALSE(IsLiveCell(node));
+  EXPECT_EQ(LiveLinkCount(), 0);
+  EXPECT_FALSE(HasProperty(target, kValueLinkKey));
+  EXPECT_FALSE(HasProperty(target, kRelationLinkKey));
+  EXPECT_FALSE(HasProperty(dependent, kDataContextKey));
+  EXPECT_EQ(GetDependencyLinkState().handlerRuns, handlers + 1);
+  EXPECT_FALSE(ErrorPending());
+}
+
+// Before a whole-document pass the orphan check runs to its end: what stays in use leaves
+// the queue, whatever level is pending.
+TEST_F(OrphanCheck, RunningTheQueueEmptiesIt) {
+  const CellId orphan = Node();
+  const CellId used = Node();
+  ASSERT_TRUE(AddProperty(used, -39, 0));
+  PostTask(20);
+  RunDiscardQueue();
+  EXPECT_FALSE(IsLiveCell(orphan));
+  EXPECT_TRUE(IsLiveCell(used));
+  EXPECT_FALSE(HasProperty(used, kDiscardMarkKey));
+  EXPECT_EQ(Queued(), 0);
+  EXPECT_FALSE(TaskIsPending(1));
+  ClearTask(20);
 }
 
 }  // namespace

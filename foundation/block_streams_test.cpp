@@ -141,3 +141,32 @@ TEST_F(BlockStreams, BlockBindingsNestAndABadBlockRunsNoReader) {
 
 }  // namespace
 }  // namespace korvel
+
+namespace korvel {
+namespace {
+
+void WriteRecord(int* written) {
+  *written = 0;
+  if (WriteStreamByte(0xAB)) ++*written;
+  if (WriteStreamLong(-2)) ++*written;  // padded to 4
+  if (WriteStreamWord(0x1234)) ++*written;
+  // Its padding would pass the block's 12 bytes: the transfer writes nothing.
+  if (WriteStreamDouble(1.0)) ++*written;
+}
+
+TEST_F(BlockStreams, ABlockBoundOutputWritesUpToTheBlocksEnd) {
+  const BlockId target = BlockOf(std::vector<uint8_t>(12, 0xEE));
+  int written = 0;
+  RunWriterOnBlock(&written, WriteRecord, target);
+  EXPECT_EQ(written, 3);
+  EXPECT_EQ(GetErrorState().systemErrorNumber, 65535);
+  ClearError();
+  EXPECT_EQ(Bytes(target),
+            (std::vector<uint8_t>{0xAB, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0x34, 0x12, 0xEE, 0xEE}));
+  EXPECT_EQ(GetStreamState().writeRoutine, StreamRoutine::None);
+  RunWriterOnBlock(&written, WriteRecord, 5000);
+  EXPECT_EQ(GetErrorState().errorCode, kInternalInconsistency);
+}
+
+}  // namespace
+}  // namespace korvel

@@ -42,6 +42,7 @@ bool BytesReallyLeft(uint64_t* left, int64_t* offset) {
       return true;
     case StreamRoutine::None:
     case StreamRoutine::WriteSlotToFile:
+    case StreamRoutine::WriteSlotToBlock:
       break;
   }
   *left = 0;
@@ -81,6 +82,17 @@ bool WriteSlotToFile(std::span<const uint8_t> bytes) {
   return WriteFileBytes(state.outputTarget, bytes);
 }
 
+bool WriteSlotToBlock(std::span<const uint8_t> bytes) {
+  const uint64_t at = state.writePosition;
+  state.writePosition += bytes.size();
+  if (at + bytes.size() > state.outputSize) {
+    PostUnknownSystemError();
+    return false;
+  }
+  return WriteBlockBytes(bytes, state.outputTarget, static_cast<int32_t>(at),
+                         static_cast<int32_t>(bytes.size()));
+}
+
 // What is not read is zero, so a value that could not be read is 0 and copies write 0.
 bool CallReadRoutine(std::span<uint8_t> buffer) {
   bool ok = false;
@@ -93,6 +105,7 @@ bool CallReadRoutine(std::span<uint8_t> buffer) {
       break;
     case StreamRoutine::None:
     case StreamRoutine::WriteSlotToFile:
+    case StreamRoutine::WriteSlotToBlock:
       state.readPosition += buffer.size();
       PostUnknownSystemError();
       break;
@@ -105,6 +118,8 @@ bool CallWriteRoutine(std::span<const uint8_t> bytes) {
   switch (state.writeRoutine) {
     case StreamRoutine::WriteSlotToFile:
       return WriteSlotToFile(bytes);
+    case StreamRoutine::WriteSlotToBlock:
+      return WriteSlotToBlock(bytes);
     case StreamRoutine::None:
     case StreamRoutine::ReadSlotFromFile:
     case StreamRoutine::ReadSlotFromBlock:
@@ -448,19 +463,32 @@ void RunReaderOnBlockCall(void* context, StreamCall call, BlockId block) {
                  static_cast<uint64_t>(BlockSize(block)));
 }
 
-void RunWriterOnFileCall(void* context, StreamCall call, FileHandle file) {
+// Binds the output to the target from position 0 for the call, then restores the binding.
+void RunBoundWriter(void* context, StreamCall call, StreamRoutine routine, int32_t target,
+                    uint64_t size) {
   StreamRoutine savedRoutine = state.writeRoutine;
   uint64_t savedPosition = state.writePosition;
-  FileHandle savedTarget = state.outputTarget;
+  int32_t savedTarget = state.outputTarget;
   uint64_t savedSize = state.outputSize;
   state.writePosition = 0;
-  state.outputTarget = file;
-  state.writeRoutine = StreamRoutine::WriteSlotToFile;
+  state.outputTarget = target;
+  state.outputSize = size;
+  state.writeRoutine = routine;
   call(context);
   state.writeRoutine = savedRoutine;
   state.writePosition = savedPosition;
   state.outputTarget = savedTarget;
   state.outputSize = savedSize;
+}
+
+void RunWriterOnFileCall(void* context, StreamCall call, FileHandle file) {
+  RunBoundWriter(context, call, StreamRoutine::WriteSlotToFile, file, state.outputSize);
+}
+
+void RunWriterOnBlockCall(void* context, StreamCall call, BlockId block) {
+  if (!CheckBlockId(block)) return;
+  RunBoundWriter(context, call, StreamRoutine::WriteSlotToBlock, block,
+                 static_cast<uint64_t>(BlockSize(block)));
 }
 
 }  // namespace detail

@@ -17,7 +17,13 @@
 namespace korvel {
 
 // What a bound stream reads from or writes to.
-enum class StreamRoutine : uint8_t { None, ReadSlotFromFile, WriteSlotToFile, ReadSlotFromBlock };
+enum class StreamRoutine : uint8_t {
+  None,
+  ReadSlotFromFile,
+  WriteSlotToFile,
+  ReadSlotFromBlock,
+  WriteSlotToBlock,
+};
 
 inline constexpr int16_t kBigEndianInput = 0;
 inline constexpr int16_t kLittleEndianInput = 1;
@@ -28,7 +34,7 @@ struct StreamState {
   int16_t byteOrder = kBigEndianInput;  // set by the format's reader
   uint64_t inputSize = 0;
   uint64_t writePosition = 0;  // bytes written since the output was bound
-  FileHandle outputTarget = kNoFile;
+  int32_t outputTarget = kNoFile;  // the bound file (or block id)
   uint64_t outputSize = 0;  // capacity of a block-bound output
   StreamRoutine readRoutine = StreamRoutine::None;
   StreamRoutine writeRoutine = StreamRoutine::None;
@@ -115,6 +121,7 @@ namespace detail {
 using StreamCall = void (*)(void* context);
 void RunReaderOnFileCall(void* context, StreamCall call, FileHandle file);
 void RunWriterOnFileCall(void* context, StreamCall call, FileHandle file);
+void RunWriterOnBlockCall(void* context, StreamCall call, BlockId block);
 void RunReaderOnBlockCall(void* context, StreamCall call, BlockId block);
 
 template <typename Argument>
@@ -151,6 +158,16 @@ template <typename Argument>
 void RunWriterOnFile(Argument argument, void (*writer)(Argument), FileHandle file) {
   detail::StreamRun<Argument> run{argument, writer};
   detail::RunWriterOnFileCall(&run, &detail::StreamRun<Argument>::Call, file);
+}
+
+// Binds the output to the block at position 0, its size the output size, runs
+// writer(argument), and restores. A write that would pass the block's end writes nothing and
+// fails with the short-write error (65535); a bad block id posts 712 and the writer does not
+// run.
+template <typename Argument>
+void RunWriterOnBlock(Argument argument, void (*writer)(Argument), BlockId block) {
+  detail::StreamRun<Argument> run{argument, writer};
+  detail::RunWriterOnBlockCall(&run, &detail::StreamRun<Argument>::Call, block);
 }
 
 }  // namespace korvel

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "store/block_content.h"
+#include "store/cell_space_passes.h"
 #include "store/property_keys.h"
 #include "store/property_table.h"
 
@@ -101,6 +102,12 @@ void FlushWindowStateCache() { SaveWindowStateCache(); }
 void ForgetWindowStateCache() {
   state.cacheOwner = kNoCell;
   state.cacheSize = 0;
+}
+
+void RenumberCurrentWindowIds() {
+  RenumberCellId(&state.currentWindow);
+  RenumberCellId(&state.cacheOwner);
+  if (state.cacheOwner < 0) state.cacheSize = 0;
 }
 
 }  // namespace korvel

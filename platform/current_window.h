@@ -54,7 +54,11 @@ std::span<uint8_t> GetCurrentWindowState();
 void SaveWindowStateCache();
 void LoadWindowStateCache();
 void FlushWindowStateCache();
-// Drops the cache without writing it back (the document is being closed).
+// Drops the cache without writing it back (the document is being closed, or its owner is
+// released and its id may be taken by another object).
 void ForgetWindowStateCache();
+// After the cells were compacted: the current window and the cache's owner under their new
+// ids (a cache whose owner went is dropped).
+void RenumberCurrentWindowIds();
 
 }  // namespace korvel

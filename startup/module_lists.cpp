@@ -46,6 +46,7 @@
 #include "store/document.h"
 #include "store/link_table.h"
 #include "store/property_table.h"
+#include "store/store_marking.h"
 
 namespace korvel {
 
@@ -85,6 +86,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetPropertyTableState", ResetPropertyTableState},
     // The evaluation context, with the link table it records into.
     ModuleReset{"ResetDependencyLinkState", ResetDependencyLinkState},
+    // The work stack of garbage collection's mark phase, beside the tables it marks.
+    ModuleReset{"ResetMarkingState", ResetMarkingState},
     ModuleReset{"ResetTextEngineState", ResetTextEngineState},
     // The edit state belongs with text editing, whose saved text it empties.
     ModuleReset{"ResetEditState", ResetEditState},

@@ -46,6 +46,8 @@ const std::map<std::string, int>& ResetOrder() {
       // command's.
       {"ResetRandomGeneratorState", 16},
       {"ResetDependencyLinkState", 20},
+      // The mark phase's work stack, beside the tables it marks.
+      {"ResetMarkingState", 20},
       {"CancelModelIteration", 24},   {"ResetCurrentSmoother", 25},
       {"ResetBlockStoreState", 26},
       // Clean Datafile's damage flags, beside the block store whose validators set them.

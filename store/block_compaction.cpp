@@ -79,9 +79,21 @@ void MarkBlockReference(BlockId* id) {
   uint8_t& mark = marks[static_cast<size_t>(*id)];
   if (mark != 0) {
     *id = kNoBlock;
+    MarkDamaged();
     return;
   }
   mark = 1;
+}
+
+bool TakeRenumberedBlock(BlockId id) {
+  const BlockTable& table = GetBlockStoreState();
+  if (table.marks == kNoMemHandle) return true;
+  std::span<uint8_t> marks = MemHandleBytes(table.marks);
+  if (id < 0 || static_cast<size_t>(id) >= marks.size()) return false;
+  uint8_t& mark = marks[static_cast<size_t>(id)];
+  if (mark != 0) return false;
+  mark = 1;
+  return true;
 }
 
 void FreeUnmarkedBlocks() {

@@ -27,6 +27,10 @@ void CompactBlockIds();
 // A non-negative id becomes its new number; an id that held no block becomes -1.
 void RenumberBlockId(BlockId* id);
 void RenumberIdList(MemHandle list, MemHandle map, int32_t count);
+// While the contents of blocks are renumbered after a compaction, with the marks made new:
+// true the first time a block is named, so that a block two holders share (a damaged
+// store) has its contents renumbered once. True for every block without marks.
+bool TakeRenumberedBlock(BlockId id);
 
 // Each non-negative element becomes its rank among them, in array order; answers how many.
 int32_t NumberNonNegativeLongs(MemHandle handle, int32_t count);

@@ -54,7 +54,9 @@ TEST_F(BlockCompaction, ASecondReferenceIsClearedAndUnmarkedBlocksAreFreed) {
   EXPECT_EQ(second, kNoBlock);
   EXPECT_EQ(dangling, kNoBlock);  // a free id counts as marked
   EXPECT_EQ(none, kNoBlock);
-  EXPECT_FALSE(GetDamageFlags().damaged);
+  // Cutting a reference repairs the store, as freeing an unmarked block does.
+  EXPECT_TRUE(GetDamageFlags().damaged);
+  ClearDamageFlags();
   FreeUnmarkedBlocks();
   FreeBlockMarks();
   EXPECT_TRUE(GetDamageFlags().damaged);

@@ -3,6 +3,7 @@
 #include "store/block_compaction.h"
 #include "store/block_content.h"
 #include "store/block_maps.h"
+#include "store/block_validation.h"
 
 namespace korvel {
 
@@ -55,5 +56,6 @@ bool FreeBlockList(BlockId list) {
 bool ShiftMergedBlockList(BlockId list) { return MapBlockList(list, ShiftMergedBlockId); }
 bool MarkBlockList(BlockId list) { return MapBlockList(list, MarkBlockReference); }
 bool RenumberBlockList(BlockId list) { return MapBlockList(list, RenumberBlockId); }
+bool CheckBlockList(BlockId list) { return MapBlockList(list, CheckBlockIdField); }
 
 }  // namespace korvel

@@ -3,6 +3,7 @@
 // element so that a routine may itself change blocks, the list included.
 
 #include <cstdint>
+#include <cstring>
 
 #include "store/block_store.h"
 
@@ -24,5 +25,24 @@ bool FreeBlockList(BlockId list);
 bool ShiftMergedBlockList(BlockId list);
 bool MarkBlockList(BlockId list);
 bool RenumberBlockList(BlockId list);
+// CheckBlockIdField on every element.
+bool CheckBlockList(BlockId list);
+
+// step(address of a copy) on each 32-bit element of the block under one lock, for ids
+// whose steps change no block; with write set, what the step leaves is written back. A
+// block the store does not hold is skipped.
+template <typename Step>
+void ForEachLongInBlock(BlockId block, bool write, Step step) {
+  if (!HoldsBlock(block)) return;
+  LockedBlock locked(block, write ? LockedBlock::Access::Write : LockedBlock::Access::Read);
+  if (!locked.ok()) return;
+  const std::span<uint8_t> bytes = locked.bytes();
+  for (size_t offset = 0; offset + 4 <= bytes.size(); offset += 4) {
+    int32_t value = 0;
+    std::memcpy(&value, &bytes[offset], 4);
+    step(&value);
+    if (write) std::memcpy(&bytes[offset], &value, 4);
+  }
+}
 
 }  // namespace korvel

@@ -480,6 +480,10 @@ bool CheckBlockId(BlockId id) {
   return BadBlockId();
 }
 
+bool HoldsBlock(BlockId id) {
+  return id >= 0 && id < table.capacity && (ResidentHandle(id) != kNoMemHandle || HasDiskCopy(id));
+}
+
 int32_t BlockSize(BlockId id) {
   if (!CheckBlockId(id)) return 0;
   if (!HasDiskCopy(id)) return MemHandleSize(ResidentHandle(id));

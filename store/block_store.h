@@ -41,6 +41,8 @@ void FreeBlockIfAny(BlockId id);
 // 0 for a bad id (posting 712).
 int32_t BlockSize(BlockId id);
 bool CheckBlockId(BlockId id);
+// The same test as CheckBlockId, without posting anything.
+bool HoldsBlock(BlockId id);
 
 bool LockBlockForRead(BlockId id, MemHandle* handle, BlockLockRecord* lock);
 bool LockBlockForWrite(BlockId id, MemHandle* handle, BlockLockRecord* lock);

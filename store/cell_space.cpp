@@ -250,7 +250,13 @@ CellId MappingAtFoot(CellId id) {
 }  // namespace
 
 const CellSpaceState& GetCellSpaceState() { return state; }
+CellSpaceState& MutableCellSpaceState() { return state; }
 void ResetCellSpaceState() { state = CellSpaceState{}; }
+
+std::span<Cell> CellRecords() {
+  const std::span<Cell> cells = Cells();
+  return cells.first(std::min(cells.size(), static_cast<size_t>(std::max(state.cellCount, 0))));
+}
 
 bool NewCellSpace() {
   FreeCellSpace();
@@ -268,6 +274,11 @@ bool NewCellSpace() {
 
 void FreeCellSpace() {
   FreeMemHandleVar(&state.cellspace);
+  FreeMemHandleVar(&state.marks);
+  FreeMemHandleVar(&state.counts);
+  FreeMemHandleVar(&state.compactionMap);
+  state.newIds = {};
+  state.merge = CellMergeState{};
   state.cellCount = 0;
   state.freeHead = kNoCell;
   state.errorCell = kNoCell;

@@ -10,6 +10,7 @@
 // depth of a nested structure is never the depth of the stack.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "foundation/error_state.h"
@@ -96,6 +97,19 @@ struct ReleaseStep {
   bool finish = false;
 };
 
+// A second datafile's cells being merged in: what the merge started from, so that it can be
+// undone, and the merged file's two shared cells (as ids after shifting, -1 for none).
+struct CellMergeState {
+  bool active = false;
+  int32_t base = 0;    // the cell count before the merge
+  int32_t merged = 0;  // cells the merged file brought
+  CellId mergedErrorCell = kNoCell;
+  CellId mergedSingleCaseRelation = kNoCell;
+  CellId savedFreeHead = kNoCell;
+  uint16_t savedErrorCount = 0;
+  uint16_t savedSingleCaseCount = 0;
+};
+
 struct CellSpaceState {
   MemHandle cellspace = kNoMemHandle;  // cellCount cells
   int32_t cellCount = 0;               // free cells included
@@ -105,10 +119,22 @@ struct CellSpaceState {
   CellId resultSlot = kNoCell;
   std::vector<ReleaseStep> releaseWork;
   bool releasing = false;
+  CellMergeState merge;
+  // The side arrays of one Clean Datafile pass: a mark byte, a 16-bit counted reference
+  // number and a 32-bit new id per cell.
+  MemHandle marks = kNoMemHandle;
+  MemHandle counts = kNoMemHandle;
+  MemHandle compactionMap = kNoMemHandle;
+  // The map's entries while it exists: every id of the store is renumbered through it.
+  std::span<int32_t> newIds;
 };
 
 const CellSpaceState& GetCellSpaceState();
+CellSpaceState& MutableCellSpaceState();
 void ResetCellSpaceState();
+// The cells themselves, for the whole-store passes; empty without a cell space. Valid until
+// the space grows or shrinks.
+std::span<Cell> CellRecords();
 
 // A new document's cell space: cells 0 and 1 are the error cell and the single-case
 // relation. False, with the space freed, when either cannot be made.

@@ -1,5 +1,6 @@
 #include "store/datafile_readers.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -8,6 +9,7 @@
 #include "foundation/byte_streams.h"
 #include "foundation/error_state.h"
 #include "store/block_table.h"
+#include "store/datafile_format.h"
 
 namespace korvel {
 
@@ -16,6 +18,15 @@ static_assert(std::endian::native == std::endian::little);
 namespace {
 
 bool FileOrderIsLittleEndian() { return GetStreamState().byteOrder == kLittleEndianInput; }
+
+// False, with the short-read error, when the file holds fewer than count more bytes.
+bool FileHolds(int64_t count) {
+  int64_t left = 0;
+  if (!DatafileBytesLeft(&left)) return false;
+  if (count >= 0 && count <= left) return true;
+  PostUnknownSystemError();
+  return false;
+}
 
 }  // namespace
 
@@ -31,6 +42,7 @@ bool ReadDatafileBytes(std::span<uint8_t> buffer) {
 }
 
 bool ReadDatafileHandle(int32_t count, MemHandle* out) {
+  if (!FileHolds(count)) return false;
   MemHandle handle = kNoMemHandle;
   if (!AllocMemHandle(count, &handle)) return false;
   if (!ReadDatafileBytes(MemHandleBytes(handle))) {
@@ -58,6 +70,7 @@ bool ReadFileOrderLong(uint32_t* out) {
 }
 
 bool ReadLongArray(int32_t count, MemHandle* out) {
+  if (!FileHolds(int64_t{count} * 4)) return false;
   MemHandle handle = kNoMemHandle;
   if (!AllocLongMemHandle(count, &handle)) return false;
   std::span<uint8_t> bytes = MemHandleBytes(handle);
@@ -73,7 +86,8 @@ bool ReadLongArray(int32_t count, MemHandle* out) {
 bool AppendStreamToHandle(int32_t count, MemHandle handle) {
   const int32_t oldSize = MemHandleSize(handle);
   const int64_t newSize = static_cast<int64_t>(oldSize) + count;
-  if (count < 0 || newSize > std::numeric_limits<int32_t>::max()) {
+  if (!FileHolds(count)) return false;
+  if (newSize > std::numeric_limits<int32_t>::max()) {
     PostError(kOutOfMemory);
     return false;
   }
@@ -81,6 +95,28 @@ bool AppendStreamToHandle(int32_t count, MemHandle handle) {
   if (ReadDatafileBytes(MemHandleBytes(handle).subspan(static_cast<size_t>(oldSize)))) return true;
   ResizeMemHandle(handle, oldSize);
   return false;
+}
+
+bool DatafileBytesLeft(int64_t* left) {
+  const FileHandle file = DatafileReadFile();
+  int64_t length = 0;
+  int64_t position = 0;
+  if (!GetFileLength(file, &length) || !GetFilePosition(file, &position)) return false;
+  *left = std::max<int64_t>(0, length - position);
+  return true;
+}
+
+bool ReadTableCount(int64_t recordBytes, int32_t* count) {
+  uint32_t word = 0;
+  int64_t left = 0;
+  if (!ReadFileOrderLong(&word) || !DatafileBytesLeft(&left)) return false;
+  const auto value = static_cast<int32_t>(word);
+  if (value < 0 || int64_t{value} * recordBytes > left) {
+    ShowDatafileProblem(kDamagedDatafileMessage);
+    return false;
+  }
+  *count = value;
+  return true;
 }
 
 }  // namespace korvel

@@ -3,6 +3,9 @@
 // take bytes, 32-bit words and arrays from the current read file (the file being opened or
 // merged), swapped by the file's byte order. A short read or file error is posted by the
 // file layer.
+//
+// Counts come from the file: a read of more bytes than are left between the file's position
+// and its end fails with the short-read error (65535) before anything is allocated.
 
 #include <cstdint>
 #include <span>
@@ -26,5 +29,11 @@ bool ReadLongArray(int32_t count, MemHandle* out);
 // Grows the handle by count and reads that many bytes into the new tail; on a short read
 // the handle is shrunk back.
 bool AppendStreamToHandle(int32_t count, MemHandle handle);
+
+// The bytes from the read file's position to its end.
+bool DatafileBytesLeft(int64_t* left);
+// A table's record count, in file order: a negative count, or one whose records of the given
+// size would not fit in what is left of the file, shows list 38 item 19 and fails.
+bool ReadTableCount(int64_t recordBytes, int32_t* count);
 
 }  // namespace korvel

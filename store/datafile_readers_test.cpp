@@ -52,6 +52,28 @@ TEST_F(DatafileReaders, WordsAndArraysFollowTheFileByteOrder) {
   FreeMemHandle(longs);
 }
 
+// Counts come from the file: a read of more than is left fails before anything is
+// allocated, and a table's count that its records cannot fit shows the damaged-file message.
+TEST_F(DatafileReaders, CountsPastTheFilesEndFailBeforeAllocating) {
+  Use({3, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4, 5, 6, 7, 8});
+  SetStreamByteOrder(kLittleEndianInput);
+  int32_t count = 0;
+  ASSERT_TRUE(ReadTableCount(4, &count));  // 12 bytes of 12 left
+  EXPECT_EQ(count, 3);
+  ASSERT_TRUE(SetFilePosition(file_->file(), 0));
+  EXPECT_FALSE(ReadTableCount(5, &count));  // 15 bytes of 12
+  ClearError();
+  EXPECT_FALSE(ReadTableCount(1, &count));  // -1
+  ClearError();
+  const int32_t live = LiveMemHandleCount();
+  MemHandle none = kNoMemHandle;
+  EXPECT_FALSE(ReadDatafileHandle(9, &none));
+  EXPECT_FALSE(ReadLongArray(3, &none));
+  EXPECT_EQ(LiveMemHandleCount(), live);
+  EXPECT_EQ(GetErrorState().systemErrorNumber, 65535);
+  ClearError();
+}
+
 TEST_F(DatafileReaders, VersionStampsOfEveryKind) {
   struct Case {
     std::vector<uint8_t> bytes;

@@ -142,6 +142,24 @@ void DropRecordedDependencies(CellId object) {
   ForEachChainProperty(object, IsContextKey, DropContextDependencies);
 }
 
+void DropDependentLinks(CellId object) {
+  ForEachChainProperty(
+      object,
+      [](PropertyKey key) {
+        return PropertyKeyStorageClass(key) == PropertyStorageClass::DependentChain;
+      },
+      [](CellId target, PropertyKey linkKey) {
+        WalkLinkChain(ChainHeadOf(target, linkKey), LinkChain::Target,
+                      [](LinkIndex link, const DependencyLink& record) {
+                        UnlinkFromObjectChain(link, LinkChain::Dependent, record.dependent,
+                                              record.contextKey);
+                        FreeLinkRecord(link);
+                        return true;
+                      });
+        RemoveProperty(target, linkKey);
+      });
+}
+
 void ForEachChainProperty(CellId object, bool (*pick)(PropertyKey key),
                           void (*routine)(CellId object, PropertyKey key)) {
   PropertyKey key = 0;

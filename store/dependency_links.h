@@ -46,6 +46,10 @@ void RemoveDependencyLink(LinkIndex link);
 void DropContextDependencies(CellId object, PropertyKey contextKey);
 // DropContextDependencies for every context key the object has.
 void DropRecordedDependencies(CellId object);
+// Takes every link whose target is the object out of its dependent's chain and frees it,
+// running no handler, and removes the object's link-key properties: for an object that
+// goes, whose id the next object may take.
+void DropDependentLinks(CellId object);
 // Runs the routine for the first chain-head property of the object whose key the test
 // picks, again and again until none is left; each run must remove the property it was
 // given.

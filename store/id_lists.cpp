@@ -59,19 +59,24 @@ bool AddIdToProperty(CellId object, PropertyKey key, int32_t id) {
 }
 
 bool RemoveIdFromProperty(CellId object, PropertyKey key, int32_t id) {
-  BlockId block = kNoBlock;
-  if (!ListBlock(object, key, &block)) return false;
   const std::vector<int32_t> ids = IdsInProperty(object, key);
   for (size_t i = ids.size(); i-- > 0;) {
-    if (ids[i] != id) continue;
-    if (ids.size() == 1) {
-      RemoveProperty(object, key);
-      FreeBlock(block);
-      return true;
-    }
-    return ResizeBlockRange(block, static_cast<int32_t>(i) * kIdBytes, kIdBytes, 0);
+    if (ids[i] == id) return DeleteIdInPropertyAt(object, key, static_cast<int32_t>(i));
   }
   return false;
+}
+
+bool DeleteIdInPropertyAt(CellId object, PropertyKey key, int32_t index) {
+  BlockId block = kNoBlock;
+  if (!ListBlock(object, key, &block)) return false;
+  const int32_t count = BlockLongCount(block);
+  if (index < 0 || index >= count) return false;
+  if (count == 1) {
+    RemoveProperty(object, key);
+    FreeBlock(block);
+    return true;
+  }
+  return ResizeBlockRange(block, index * kIdBytes, kIdBytes, 0);
 }
 
 }  // namespace korvel

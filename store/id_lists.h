@@ -19,5 +19,8 @@ bool AddIdToProperty(CellId object, PropertyKey key, int32_t id);
 // Removes the last occurrence of the id; an emptied list loses its block and property.
 // False when the id is not in the list.
 bool RemoveIdFromProperty(CellId object, PropertyKey key, int32_t id);
+// Deletes the element at index; an emptied list loses its block and property. False when
+// there is no list or no such element.
+bool DeleteIdInPropertyAt(CellId object, PropertyKey key, int32_t index);
 
 }  // namespace korvel

@@ -80,6 +80,8 @@ bool NewLinkTable() {
 
 void FreeLinkTable() {
   FreeMemHandleIfAny(Table().bltab);
+  FreeMemHandleIfAny(Table().marks);
+  FreeMemHandleIfAny(Table().compactionMap);
   Table() = LinkTable{};
 }
 

@@ -98,10 +98,23 @@ struct EvaluationContext {
   int16_t contextKey = 0;
 };
 
+// A second datafile's links being merged in: what the merge started from.
+struct LinkMergeState {
+  bool active = false;
+  int32_t base = 0;  // the record count before the merge
+  LinkIndex savedFreeHead = kNoLink;
+  int32_t savedHandleSize = 0;
+};
+
 struct LinkTable {
   MemHandle bltab = kNoMemHandle;  // count records
   int32_t count = 0;               // free records included
   LinkIndex freeHead = kNoLink;
+  LinkMergeState merge;
+  // The side arrays of one Clean Datafile pass: a mark byte and a new index per record.
+  MemHandle marks = kNoMemHandle;
+  MemHandle compactionMap = kNoMemHandle;
+  std::span<int32_t> newIndices;  // the map's entries while it exists
 };
 
 struct DependencyLinkState {

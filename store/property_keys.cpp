@@ -6,12 +6,11 @@
 namespace korvel {
 
 namespace {
-
 using enum PropertyStorageClass;
+}  // namespace
 
-// Every key from -1 down to -169, in that order, with its class and the record layout of
-// a RecordBlock key.
-constexpr std::array<PropertyKeyClass, 169> kKeyClasses = {{
+// With its class and the record layout of a RecordBlock key.
+constexpr std::array<PropertyKeyClass, 169> kPropertyKeyClasses = {{
     {-1, NameRecordIndex, -1},
     {-2, WeakCell, -1},
     {-3, LinkedCell, -1},
@@ -183,29 +182,16 @@ constexpr std::array<PropertyKeyClass, 169> kKeyClasses = {{
     {-169, RawBlock, -1},
 }};
 
+namespace {
+
 constexpr bool KeysRunDownFromMinusOne() {
-  for (size_t i = 0; i < kKeyClasses.size(); ++i) {
-    if (kKeyClasses[i].key != -1 - static_cast<int32_t>(i)) return false;
+  for (size_t i = 0; i < kPropertyKeyClasses.size(); ++i) {
+    if (kPropertyKeyClasses[i].key != -1 - static_cast<int32_t>(i)) return false;
   }
   return true;
 }
 static_assert(KeysRunDownFromMinusOne());
 
 }  // namespace
-
-bool IsPropertyKey(PropertyKey key) {
-  return key <= kHighestPropertyKey && key >= kLowestPropertyKey;
-}
-
-PropertyKeyClass LookUpPropertyKey(PropertyKey key) {
-  if (!IsPropertyKey(key)) return PropertyKeyClass{key, Unknown, -1};
-  return kKeyClasses[static_cast<size_t>(-1 - key)];
-}
-
-PropertyStorageClass PropertyKeyStorageClass(PropertyKey key) {
-  return LookUpPropertyKey(key).storageClass;
-}
-
-int16_t PropertyKeyLayout(PropertyKey key) { return LookUpPropertyKey(key).layout; }
 
 }  // namespace korvel

@@ -4,6 +4,8 @@
 // record index or the head of a dependency chain, and whether it owns, links or only names
 // what it holds. The whole-store passes act on properties by that class alone.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace korvel {
@@ -61,11 +63,22 @@ struct PropertyKeyClass {
   int16_t layout = -1;  // the record layout of a RecordBlock key, else -1
 };
 
-bool IsPropertyKey(PropertyKey key);
+// Every key from -1 down to -169, in that order.
+extern const std::array<PropertyKeyClass, 169> kPropertyKeyClasses;
+
+inline bool IsPropertyKey(PropertyKey key) {
+  return key <= kHighestPropertyKey && key >= kLowestPropertyKey;
+}
+// Looked up for every entry by every whole-store pass, so kept inline.
+inline PropertyKeyClass LookUpPropertyKey(PropertyKey key) {
+  if (!IsPropertyKey(key)) return PropertyKeyClass{key, PropertyStorageClass::Unknown, -1};
+  return kPropertyKeyClasses[static_cast<size_t>(-1 - key)];
+}
 // Unknown for a key that has no class, and for anything that is not a property key.
-PropertyStorageClass PropertyKeyStorageClass(PropertyKey key);
+inline PropertyStorageClass PropertyKeyStorageClass(PropertyKey key) {
+  return LookUpPropertyKey(key).storageClass;
+}
 // The record layout of a RecordBlock key; -1 for every other key.
-int16_t PropertyKeyLayout(PropertyKey key);
-PropertyKeyClass LookUpPropertyKey(PropertyKey key);
+inline int16_t PropertyKeyLayout(PropertyKey key) { return LookUpPropertyKey(key).layout; }
 
 }  // namespace korvel

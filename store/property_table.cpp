@@ -219,7 +219,18 @@ bool FindRuntimeEntry(CellId object, RuntimeAttributeKey key, int32_t* found, in
 }  // namespace
 
 const PropertyTableState& GetPropertyTableState() { return state; }
+PropertyTableState& MutablePropertyTableState() { return state; }
 void ResetPropertyTableState() { state = PropertyTableState{}; }
+
+std::span<PropertyEntry> PropertyEntryRecords() {
+  const std::span<PropertyEntry> entries = Entries();
+  return entries.first(
+      std::min(entries.size(), static_cast<size_t>(std::max(state.allocprop, 0))));
+}
+
+void FreePropertyEntry(int32_t index) {
+  if (index >= 0 && index < state.allocprop) FreeEntry(index);
+}
 
 bool InitPropertyTables() { return NewRuntimeAttributeList(); }
 
@@ -230,6 +241,10 @@ bool NewPropertyTable() {
 
 void FreePropertyTable() {
   FreeMemHandleVar(&state.KVproptab);
+  FreeMemHandleVar(&state.marks);
+  FreeMemHandleVar(&state.compactionMap);
+  state.newIndices = {};
+  state.merge = PropertyMergeState{};
   state.allocprop = 0;
   state.freeHead = -1;
 }

@@ -11,6 +11,7 @@
 // posts 712 and ends the walk.
 
 #include <cstdint>
+#include <span>
 
 #include "foundation/handles.h"
 #include "store/cell_space.h"
@@ -53,18 +54,35 @@ struct RuntimeAttributeList {
   int32_t freeHead = -1;
 };
 
+// A second datafile's entries being merged in: what the merge started from.
+struct PropertyMergeState {
+  bool active = false;
+  int32_t base = 0;  // allocprop before the merge
+  int32_t savedFreeHead = -1;
+};
+
 struct PropertyTableState {
   MemHandle KVproptab = kNoMemHandle;
   int32_t allocprop = 0;  // entries, free ones included
   int32_t freeHead = -1;
   RuntimeAttributeList runtime;
+  PropertyMergeState merge;
+  // The side arrays of one Clean Datafile pass: a mark byte and a new index per entry.
+  MemHandle marks = kNoMemHandle;
+  MemHandle compactionMap = kNoMemHandle;
+  std::span<int32_t> newIndices;  // the map's entries while it exists
 };
 
 inline constexpr int32_t kMaxPropertyEntries =
     INT32_MAX / static_cast<int32_t>(sizeof(PropertyEntry));
 
 const PropertyTableState& GetPropertyTableState();
+PropertyTableState& MutablePropertyTableState();
 void ResetPropertyTableState();
+// The entries themselves, for the whole-store passes; valid until the table grows or shrinks.
+std::span<PropertyEntry> PropertyEntryRecords();
+// Key 0, value -1, onto the free list.
+void FreePropertyEntry(int32_t index);
 // Start-up: the runtime attribute list's three arrays as empty handles.
 bool InitPropertyTables();
 

@@ -5,11 +5,19 @@
 #include <cstring>
 
 #include "desktop/relation_records.h"
+#include "foundation/error_state.h"
 #include "plots/smoother_records.h"
+#include "store/block_compaction.h"
 #include "store/block_content.h"
 #include "store/block_lists.h"
+#include "store/block_maps.h"
 #include "store/block_store.h"
+#include "store/block_validation.h"
 #include "store/cell_space.h"
+#include "store/cell_space_loading.h"
+#include "store/cell_space_passes.h"
+#include "store/damage_flags.h"
+#include "store/store_marking.h"
 
 namespace korvel {
 
@@ -17,25 +25,117 @@ namespace {
 
 RecordWalkCursor walk;
 
-// The visitors by layout code. Layouts 0 (window state blocks by window kind), 1 (analysis
-// records by record type), 4 (plot records) and 8 (smoother records by smoother code) get
-// their visitors with the windows, plots and analyses that own those records.
+// The registry of the records whose ids their owners have described. An owner registers a
+// visitor by naming it here; nullptr is a record that holds ids not described yet.
+
+// Window state blocks (layout 0) by window kind, 12 to 34. Every other kind, and the
+// folder's block (11), holds no ids.
+constexpr uint16_t kFirstWindowKindWithIds = 12;
+constexpr uint16_t kLastWindowKindWithIds = 34;
+constexpr std::array<RecordVisitor, 23> kWindowStateVisitors = {
+    nullptr,  // 12 corkboard
+    nullptr,  // 13 note
+    nullptr,  // 14 formula
+    nullptr,  // 15 formula
+    nullptr,  // 16 link
+    nullptr,  // 17 text
+    nullptr,  // 18 variable table
+    nullptr,  // 19 rotating plot
+    nullptr,  // 20 result
+    nullptr,  // 21 socket
+    nullptr,  // 22 XY plot
+    nullptr,  // 23 histogram
+    nullptr,  // 24 side-by-side plot
+    nullptr,  // 25 variable
+    nullptr,  // 26 pie chart
+    nullptr,  // 27 bar chart
+    nullptr,  // 28 scratch pad
+    nullptr,  // 29 cluster tree
+    nullptr,  // 30
+    nullptr,  // 31 layout
+    nullptr,  // 32
+    nullptr,  // 33 picture
+    nullptr,  // 34 slider
+};
+
+// Analysis records (layout 1) by record type; every other type holds no ids.
+struct KeyedVisitor {
+  uint16_t key;
+  RecordVisitor visitor;
+};
+constexpr std::array<KeyedVisitor, 4> kAnalysisRecordVisitors = {{
+    {2, nullptr},
+    {5, nullptr},
+    {13, nullptr},
+    {14, nullptr},
+}};
+
+// Smoother records (layout 8) by smoother code; every other code holds no ids.
+constexpr std::array<KeyedVisitor, 2> kSmootherCodeVisitors = {{
+    {257, nullptr},  // lowess
+    {259, nullptr},  // trewess
+}};
+
+// The array of 160-byte plot records (layout 4), nested in the plots' state blocks.
+constexpr RecordVisitor kPlotRecordsVisitor = nullptr;
+
+// The visitor of a record's leading word in one of the keyed tables, the empty visitor for
+// a word not in it; nullptr when the owner has not described it.
+template <size_t N>
+RecordVisitor KeyedVisitorOf(const std::array<KeyedVisitor, N>& table, uint16_t key) {
+  for (const KeyedVisitor& entry : table) {
+    if (entry.key == key) return entry.visitor;
+  }
+  return EmptyRecordVisitor;
+}
+
+RecordVisitor WindowStateVisitorOf(uint16_t kind) {
+  if (kind < kFirstWindowKindWithIds || kind > kLastWindowKindWithIds) return EmptyRecordVisitor;
+  return kWindowStateVisitors[static_cast<size_t>(kind - kFirstWindowKindWithIds)];
+}
+
+RecordVisitor LeadingWordVisitor(RecordLayoutCode layout, uint16_t word) {
+  switch (layout) {
+    case kWindowStateLayout: return WindowStateVisitorOf(word);
+    case kAnalysisRecordLayout: return KeyedVisitorOf(kAnalysisRecordVisitors, word);
+    case kSmootherRecord8Layout: return KeyedVisitorOf(kSmootherCodeVisitors, word);
+    default: return EmptyRecordVisitor;
+  }
+}
+
+// Layouts 0, 1 and 8: the leading word chooses the visitor, which walks the record from its
+// start. A record of an undescribed kind is walked as one without ids.
+template <RecordLayoutCode Layout>
+void ByLeadingWord() {
+  const int32_t start = WalkGetCursor();
+  const uint16_t word = WalkReadWord();
+  const RecordVisitor visitor = LeadingWordVisitor(Layout, word);
+  if (visitor == nullptr || visitor == EmptyRecordVisitor) return;
+  WalkSetCursor(start);
+  visitor();
+}
+
+void PlotRecordsVisitor() {
+  if (kPlotRecordsVisitor != nullptr) kPlotRecordsVisitor();
+}
+
 constexpr std::array<RecordVisitor, 9> kLayoutVisitors = {
-    EmptyRecordVisitor,      // 0 window state block
-    EmptyRecordVisitor,      // 1 analysis record
-    CaseFlagRecordVisitor,   // 2 selector case-flag record of a relation
-    RelationRecordVisitor,   // 3 relation record
-    EmptyRecordVisitor,      // 4 plot records
-    SmootherRecordVisitor5,  // 5
-    SmootherRecordVisitor6,  // 6
-    SmootherRecordVisitor7,  // 7
-    EmptyRecordVisitor,      // 8 smoother record by smoother code
+    ByLeadingWord<kWindowStateLayout>,      // 0 window state block
+    ByLeadingWord<kAnalysisRecordLayout>,   // 1 analysis record
+    CaseFlagRecordVisitor,                  // 2 selector case-flag record of a relation
+    RelationRecordVisitor,                  // 3 relation record
+    PlotRecordsVisitor,                     // 4 plot records
+    SmootherRecordVisitor5,                 // 5
+    SmootherRecordVisitor6,                 // 6
+    SmootherRecordVisitor7,                 // 7
+    ByLeadingWord<kSmootherRecord8Layout>,  // 8 smoother record by smoother code
 };
 
 class WalkScope {
  public:
-  WalkScope(BlockId block, WalkOperation operation) : saved_(walk) {
-    walk = RecordWalkCursor{block, BlockSize(block), 0, operation};
+  WalkScope(BlockId block, WalkOperation operation, std::vector<RecordField>* fields)
+      : saved_(walk) {
+    walk = RecordWalkCursor{block, BlockSize(block), 0, operation, saved_.depth + 1, fields};
   }
   ~WalkScope() { walk = saved_; }
   WalkScope(const WalkScope&) = delete;
@@ -69,13 +169,32 @@ void WriteLongField(int32_t value) {
   WriteBlockBytes(bytes, walk.block, walk.cursor, 4);
 }
 
-// Runs step(id) on the id field at the cursor (aligned to 4 first), and writes back
-// what the step leaves when it changed.
+bool Collecting() { return walk.fields != nullptr && walk.operation == WalkOperation::Mark; }
+
+// Runs step(id) on the id field at the cursor (aligned to 4 first), and writes back what
+// the step leaves when it changed. A marking walk that collects fields only notes it.
 template <typename Step>
-void IdField(Step step) {
+void IdField(RecordFieldKind kind, RecordVisitor nested, Step step) {
   WalkAlign4();
   int32_t id = -1;
   if (ReadLongField(&id)) {
+    if (Collecting()) {
+      walk.fields->push_back(RecordField{kind, walk.cursor, id, nested});
+    } else {
+      const int32_t before = id;
+      step(&id);
+      if (id != before) WriteLongField(id);
+    }
+  }
+  Advance(4);
+}
+
+// A weak field is never collected: marking does not follow it.
+template <typename Step>
+void WeakIdField(Step step) {
+  WalkAlign4();
+  int32_t id = -1;
+  if (ReadLongField(&id) && !Collecting()) {
     const int32_t before = id;
     step(&id);
     if (id != before) WriteLongField(id);
@@ -87,6 +206,16 @@ void CopyListedBlocks(BlockId* list) {
   BlockId copy = kNoBlock;
   DuplicateBlockListDeep(*list, &copy);
   *list = copy;
+}
+
+bool RefusedAsUnknown() {
+  PostError(kInternalInconsistency);
+  return false;
+}
+
+// Operations that change or count what a record holds may not skip ids they cannot see.
+bool NeedsEveryId(WalkOperation operation) {
+  return operation != WalkOperation::Release && operation != WalkOperation::Validate;
 }
 
 }  // namespace
@@ -102,14 +231,38 @@ RecordVisitor RecordLayoutVisitor(RecordLayoutCode layout) {
   return kLayoutVisitors[static_cast<size_t>(layout)];
 }
 
-void WalkRecordBlock(BlockId block, RecordVisitor visitor, WalkOperation operation) {
-  if (block < 0 || !CheckBlockId(block)) return;
-  WalkScope scope(block, operation);
-  visitor();
+bool IsRecordBlockKnown(BlockId block, RecordLayoutCode layout) {
+  if (!HoldsBlock(block)) return true;
+  switch (layout) {
+    case kWindowStateLayout:
+    case kAnalysisRecordLayout:
+    case kSmootherRecord8Layout: {
+      uint16_t word = 0;
+      if (BlockSize(block) >= 2 && !ReadBlockWord(block, 0, &word)) return false;
+      return LeadingWordVisitor(layout, word) != nullptr;
+    }
+    case kPlotRecordsLayout:
+      return kPlotRecordsVisitor != nullptr;
+    default:
+      return true;
+  }
 }
 
-void WalkRecordBlockByLayout(BlockId block, RecordLayoutCode layout, WalkOperation operation) {
-  WalkRecordBlock(block, RecordLayoutVisitor(layout), operation);
+bool WalkRecordBlock(BlockId block, RecordVisitor visitor, WalkOperation operation) {
+  if (block < 0 || !CheckBlockId(block)) return false;
+  if (walk.depth >= kMaxRecordWalkDepth) {
+    MarkDamaged();
+    return RefusedAsUnknown();
+  }
+  if (visitor == nullptr) return !NeedsEveryId(operation) || RefusedAsUnknown();
+  WalkScope scope(block, operation, walk.fields);
+  visitor();
+  return true;
+}
+
+bool WalkRecordBlockByLayout(BlockId block, RecordLayoutCode layout, WalkOperation operation) {
+  if (NeedsEveryId(operation) && !IsRecordBlockKnown(block, layout)) return RefusedAsUnknown();
+  return WalkRecordBlock(block, RecordLayoutVisitor(layout), operation);
 }
 
 void ReleaseRecordBlock(BlockId block, RecordLayoutCode layout) {
@@ -119,9 +272,39 @@ void ReleaseRecordBlock(BlockId block, RecordLayoutCode layout) {
 }
 
 bool DuplicateRecordBlock(BlockId block, BlockId* out, RecordLayoutCode layout) {
+  if (!IsRecordBlockKnown(block, layout)) return RefusedAsUnknown();
   if (!DuplicateBlock(block, out)) return false;
   WalkRecordBlockByLayout(*out, layout, WalkOperation::Duplicate);
   return true;
+}
+
+bool ShiftRecordBlock(BlockId block, RecordLayoutCode layout) {
+  return WalkRecordBlockByLayout(block, layout, WalkOperation::MergeShift);
+}
+
+bool RenumberRecordBlock(BlockId block, RecordLayoutCode layout) {
+  return WalkRecordBlockByLayout(block, layout, WalkOperation::Renumber);
+}
+
+bool MarkRecordBlock(BlockId block, RecordLayoutCode layout) {
+  return WalkRecordBlockByLayout(block, layout, WalkOperation::Mark);
+}
+
+bool CountRecordBlockReferences(BlockId block, RecordLayoutCode layout) {
+  return WalkRecordBlockByLayout(block, layout, WalkOperation::CountReferences);
+}
+
+void CheckRecordBlock(BlockId block, RecordLayoutCode layout) {
+  WalkRecordBlockByLayout(block, layout, WalkOperation::Validate);
+}
+
+bool CollectRecordFields(BlockId block, RecordVisitor visitor, std::vector<RecordField>* out) {
+  out->clear();
+  std::vector<RecordField>* saved = walk.fields;
+  walk.fields = out;
+  const bool walked = WalkRecordBlock(block, visitor, WalkOperation::Mark);
+  walk.fields = saved;
+  return walked;
 }
 
 void WalkAlign2() { Advance(walk.cursor & 1); }
@@ -172,63 +355,123 @@ void WalkSkipEight() {
 void WalkSkip17() { Advance(17); }
 void WalkSkip32() { Advance(32); }
 
-// The operations from merge shift to validation come with the whole-store passes.
 void WalkCellField() {
-  IdField([](int32_t* id) {
+  IdField(RecordFieldKind::Cell, nullptr, [](int32_t* id) {
     switch (walk.operation) {
       case WalkOperation::Release: ReleaseCellIfAny(*id); break;
       case WalkOperation::Duplicate: RetainCellIfAny(*id); break;
-      default: break;
+      case WalkOperation::MergeShift: ShiftMergedCellId(id); break;
+      case WalkOperation::Renumber: RenumberCellId(id); break;
+      case WalkOperation::Mark: MarkCell(id); break;
+      case WalkOperation::CountReferences: CountCellReference(*id); break;
+      case WalkOperation::Validate: {
+        // A bad owned id stays in the record: the mark pass cuts it.
+        int32_t copy = *id;
+        CheckCellIdField(&copy);
+        break;
+      }
     }
   });
 }
 
 void WalkWeakCellField() {
-  IdField([](int32_t*) {});
-}
-
-void WalkBlockField() {
-  IdField([](int32_t* id) {
+  WeakIdField([](int32_t* id) {
     switch (walk.operation) {
-      case WalkOperation::Release: FreeBlockIfAny(*id); break;
-      case WalkOperation::Duplicate: DuplicateBlockInPlace(id); break;
+      case WalkOperation::MergeShift: ShiftMergedCellId(id); break;
+      case WalkOperation::Renumber: RenumberCellId(id); break;
+      case WalkOperation::Validate: CheckCellIdField(id); break;
       default: break;
     }
   });
 }
 
+void WalkBlockField() {
+  IdField(RecordFieldKind::Block, nullptr, [](int32_t* id) {
+    switch (walk.operation) {
+      case WalkOperation::Release: FreeBlockIfAny(*id); break;
+      case WalkOperation::Duplicate: DuplicateBlockInPlace(id); break;
+      case WalkOperation::MergeShift: ShiftMergedBlockId(id); break;
+      case WalkOperation::Renumber: RenumberBlockId(id); break;
+      case WalkOperation::Mark: MarkBlockReference(id); break;
+      case WalkOperation::CountReferences: break;
+      case WalkOperation::Validate: CheckBlockIdField(id); break;
+    }
+  });
+}
+
 void WalkWeakBlockField() {
-  IdField([](int32_t*) {});
+  WeakIdField([](int32_t* id) {
+    switch (walk.operation) {
+      case WalkOperation::MergeShift: ShiftMergedBlockId(id); break;
+      case WalkOperation::Renumber: RenumberBlockId(id); break;
+      case WalkOperation::Validate: CheckBlockIdField(id); break;
+      default: break;
+    }
+  });
 }
 
 void WalkNestedRecordBlock(RecordVisitor visitor) {
-  IdField([visitor](int32_t* id) {
+  IdField(RecordFieldKind::NestedRecord, visitor, [visitor](int32_t* id) {
     if (*id == kNoBlock) return;
-    switch (walk.operation) {
+    const WalkOperation operation = walk.operation;
+    switch (operation) {
       case WalkOperation::Release:
-        WalkRecordBlock(*id, visitor, WalkOperation::Release);
+        WalkRecordBlock(*id, visitor, operation);
         FreeBlockIfAny(*id);
         break;
       case WalkOperation::Duplicate: {
         BlockId copy = kNoBlock;
         DuplicateBlock(*id, &copy);
-        WalkRecordBlock(copy, visitor, WalkOperation::Duplicate);
+        WalkRecordBlock(copy, visitor, operation);
         *id = copy;
         break;
       }
-      default:
+      case WalkOperation::MergeShift:
+        ShiftMergedBlockId(id);
+        WalkRecordBlock(*id, visitor, operation);
+        break;
+      case WalkOperation::Renumber:
+        RenumberBlockId(id);
+        WalkRecordBlock(*id, visitor, operation);
+        break;
+      case WalkOperation::Mark:
+        MarkBlockReference(id);
+        if (*id != kNoBlock) WalkRecordBlock(*id, visitor, operation);
+        break;
+      case WalkOperation::CountReferences:
+        WalkRecordBlock(*id, visitor, operation);
+        break;
+      case WalkOperation::Validate:
+        CheckBlockIdField(id);
+        if (*id != kNoBlock) WalkRecordBlock(*id, visitor, operation);
         break;
     }
   });
 }
 
 void WalkBlockListField() {
-  IdField([](int32_t* id) {
+  IdField(RecordFieldKind::BlockList, nullptr, [](int32_t* id) {
     if (*id == kNoBlock) return;
     switch (walk.operation) {
       case WalkOperation::Release: FreeBlockList(*id); break;
       case WalkOperation::Duplicate: CopyListedBlocks(id); break;
-      default: break;
+      case WalkOperation::MergeShift:
+        ShiftMergedBlockId(id);
+        ShiftMergedBlockList(*id);
+        break;
+      case WalkOperation::Renumber:
+        RenumberBlockId(id);
+        RenumberBlockList(*id);
+        break;
+      case WalkOperation::Mark:
+        MarkBlockReference(id);
+        if (*id != kNoBlock) MarkBlockList(*id);
+        break;
+      case WalkOperation::CountReferences: break;
+      case WalkOperation::Validate:
+        CheckBlockIdField(id);
+        if (*id != kNoBlock) CheckBlockList(*id);
+        break;
     }
   });
 }

@@ -9,6 +9,7 @@
 // answers 0.
 
 #include <cstdint>
+#include <vector>
 
 #include "store/block_table.h"
 
@@ -37,27 +38,63 @@ inline constexpr RecordLayoutCode kSmootherRecord6Layout = 6;
 inline constexpr RecordLayoutCode kSmootherRecord7Layout = 7;
 inline constexpr RecordLayoutCode kSmootherRecord8Layout = 8;
 
+// An id field of a record, as a marking pass collects them in order (owned fields only).
+enum class RecordFieldKind : uint8_t { Cell, Block, NestedRecord, BlockList };
+
+struct RecordField {
+  RecordFieldKind kind = RecordFieldKind::Cell;
+  int32_t offset = 0;
+  int32_t id = -1;
+  RecordVisitor visitor = nullptr;  // of a nested record
+};
+
 // The walk in progress; saved and restored around every walk, so walks nest.
 struct RecordWalkCursor {
   BlockId block = kNoBlock;
   int32_t size = 0;
   int32_t cursor = 0;
   WalkOperation operation = WalkOperation::Release;
+  int32_t depth = 0;  // walks nested inside this one's
+  // While set, a marking walk only collects the owned id fields instead of marking them.
+  std::vector<RecordField>* fields = nullptr;
 };
 
+// Nested records come from stored data and may name the block that holds them: a walk
+// nested deeper than this posts 712 and visits nothing.
+inline constexpr int32_t kMaxRecordWalkDepth = 16;
+
 const RecordWalkCursor& CurrentRecordWalk();
-// The visitor of a layout; the empty visitor for a code outside 0 to 8.
+// The visitor of a layout; the empty visitor for a code outside 0 to 8. Layouts 0, 1 and 8
+// choose the visitor of the record's leading word: window kind, record type or smoother
+// code.
 RecordVisitor RecordLayoutVisitor(RecordLayoutCode layout);
 void EmptyRecordVisitor();
 
-// A negative or invalid block (CheckBlockId) is not walked.
-void WalkRecordBlock(BlockId block, RecordVisitor visitor, WalkOperation operation);
-void WalkRecordBlockByLayout(BlockId block, RecordLayoutCode layout, WalkOperation operation);
+// Which records hold ids is told by their owners. Window state blocks of kinds outside 11 to
+// 34 and the folder's (kind 11), analysis records of types other than 2, 5, 13 and 14, and
+// smoother records of codes other than 257 and 259 hold none; layouts 2, 3, 5, 6 and 7 are
+// described. Every other record is unknown until its owner names its visitor in the
+// registry of record_walker.cpp: no whole-store pass may act on it.
+bool IsRecordBlockKnown(BlockId block, RecordLayoutCode layout);
+
+// A negative or invalid block (CheckBlockId) is not walked. Duplicate, merge shift,
+// renumber, mark and count over an unknown record post 712 and answer false; releasing or
+// validating one visits none of its ids.
+bool WalkRecordBlock(BlockId block, RecordVisitor visitor, WalkOperation operation);
+bool WalkRecordBlockByLayout(BlockId block, RecordLayoutCode layout, WalkOperation operation);
 // Walks with Release, then frees the block.
 void ReleaseRecordBlock(BlockId block, RecordLayoutCode layout);
 // A copy of the block, walked with Duplicate: owned cells are retained, owned blocks and
 // nested records copied, named ids kept.
 bool DuplicateRecordBlock(BlockId block, BlockId* out, RecordLayoutCode layout);
+bool ShiftRecordBlock(BlockId block, RecordLayoutCode layout);
+bool RenumberRecordBlock(BlockId block, RecordLayoutCode layout);
+bool MarkRecordBlock(BlockId block, RecordLayoutCode layout);
+bool CountRecordBlockReferences(BlockId block, RecordLayoutCode layout);
+void CheckRecordBlock(BlockId block, RecordLayoutCode layout);
+// The owned id fields of the record in walk order, with the ids they hold, for a marking
+// pass that follows them itself. Nothing is marked.
+bool CollectRecordFields(BlockId block, RecordVisitor visitor, std::vector<RecordField>* out);
 
 // Field steps, called by visitors; each leaves the cursor after its field.
 void WalkAlign2();

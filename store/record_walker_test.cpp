@@ -8,6 +8,8 @@
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/cell_constructors.h"
+#include "store/cell_space_passes.h"
+#include "store/damage_flags.h"
 #include "testing/object_store.h"
 
 namespace korvel {
@@ -286,6 +288,120 @@ TEST_F(RecordWalker, ALayoutOutsideTheTableAndABadBlockWalkNothing) {
   WalkRecordBlockByLayout(5000, kSmootherRecord6Layout, WalkOperation::Release);
   EXPECT_EQ(GetErrorState().errorCode, kBadIdError);
   EXPECT_EQ(CurrentRecordWalk().block, kNoBlock);
+}
+
+}  // namespace
+}  // namespace korvel
+
+namespace korvel {
+namespace {
+
+// Which records the walker may act on: the registry of described record kinds.
+TEST_F(RecordWalker, RecordsOfUndescribedKindsAreUnknown) {
+  struct Case {
+    RecordLayoutCode layout;
+    uint16_t leadingWord;
+    bool known;
+  };
+  const Case cases[] = {
+      {kWindowStateLayout, 5, true},     {kWindowStateLayout, 10, true},
+      {kWindowStateLayout, 11, true},    {kWindowStateLayout, 12, false},
+      {kWindowStateLayout, 22, false},   {kWindowStateLayout, 34, false},
+      {kWindowStateLayout, 35, true},    {kAnalysisRecordLayout, 2, false},
+      {kAnalysisRecordLayout, 5, false}, {kAnalysisRecordLayout, 13, false},
+      {kAnalysisRecordLayout, 14, false}, {kAnalysisRecordLayout, 4, true},
+      {kSmootherRecord8Layout, 257, false}, {kSmootherRecord8Layout, 259, false},
+      {kSmootherRecord8Layout, 258, true}, {kPlotRecordsLayout, 0, false},
+      {kCaseFlagRecordLayout, 0, true},  {kRelationRecordLayout, 0, true},
+      {kSmootherRecord5Layout, 0, true}, {9, 0, true},
+  };
+  for (const Case& c : cases) {
+    const BlockId record = Record(16);
+    ASSERT_TRUE(WriteBlockWord(record, 0, c.leadingWord));
+    EXPECT_EQ(IsRecordBlockKnown(record, c.layout), c.known)
+        << c.layout << " " << c.leadingWord;
+  }
+  EXPECT_TRUE(IsRecordBlockKnown(kNoBlock, kWindowStateLayout));
+}
+
+TEST_F(RecordWalker, OnlyReleaseAndValidationWalkAnUnknownRecord) {
+  const BlockId record = Record(32);
+  ASSERT_TRUE(WriteBlockWord(record, 0, 22));
+  const CellId cell = Cell(4);
+  ASSERT_TRUE(WriteBlockLong(record, 2, cell));
+  BlockId copy = kNoBlock;
+  EXPECT_FALSE(DuplicateRecordBlock(record, &copy, kWindowStateLayout));
+  EXPECT_EQ(copy, kNoBlock);
+  EXPECT_EQ(GetErrorState().errorCode, kBadIdError);
+  ClearError();
+  for (bool (*walk)(BlockId, RecordLayoutCode) :
+       {ShiftRecordBlock, RenumberRecordBlock, MarkRecordBlock, CountRecordBlockReferences}) {
+    EXPECT_FALSE(walk(record, kWindowStateLayout));
+    EXPECT_EQ(GetErrorState().errorCode, kBadIdError);
+    ClearError();
+  }
+  CheckRecordBlock(record, kWindowStateLayout);
+  EXPECT_FALSE(ErrorPending());
+  // Released, the record goes; what it may hold is not known, so nothing else is.
+  ReleaseRecordBlock(record, kWindowStateLayout);
+  EXPECT_TRUE(IsLiveCell(cell));
+  EXPECT_FALSE(HoldsBlock(record));
+}
+
+TEST_F(RecordWalker, ValidationRepairsBadIdsButLeavesAnOwnedCellForTheMarkPass) {
+  const BlockId record = FilledRecord(kLayouts[3]);  // layout 6: a long, three cells, a block
+  ASSERT_TRUE(WriteBlockLong(record, 1, 9999));       // an owned cell that is no cell
+  ASSERT_TRUE(WriteBlockLong(record, 4, 5000));       // a block that is no block
+  ClearDamageFlags();
+  CheckRecordBlock(record, kSmootherRecord6Layout);
+  EXPECT_TRUE(GetDamageFlags().damaged);
+  ClearError();
+  EXPECT_EQ(LongAt(record, 4), 9999);
+  EXPECT_EQ(LongAt(record, 16), kNoBlock);
+  const RecordVisitor weak = [] {
+    WalkWeakCellField();
+    WalkWeakBlockField();
+  };
+  const BlockId named = Record(8);
+  ASSERT_TRUE(WriteBlockLong(named, 0, 9999));
+  ASSERT_TRUE(WriteBlockLong(named, 1, 5000));
+  WalkRecordBlock(named, weak, WalkOperation::Validate);
+  ClearError();
+  EXPECT_EQ(LongAt(named, 0), kNoCell);
+  EXPECT_EQ(LongAt(named, 4), kNoBlock);
+}
+
+TEST_F(RecordWalker, CountingVisitsEveryOwnedCellOnce) {
+  for (const LayoutIds& layout : kLayouts) {
+    const BlockId record = FilledRecord(layout);
+    ASSERT_TRUE(NewCellCounts());
+    EXPECT_TRUE(CountRecordBlockReferences(record, layout.layout));
+    for (int32_t offset : layout.cells) {
+      const CellId cell = LongAt(record, offset);
+      EXPECT_EQ(ReadUnalignedWord(MemHandleBytes(GetCellSpaceState().counts).data() + 2 * cell), 1)
+          << layout.layout << " " << offset;
+    }
+    FreeCellCounts();
+  }
+}
+
+// A nested record that names the block holding it is walked no deeper than the bound.
+TEST_F(RecordWalker, ARecordNestedInItselfEndsTheWalk) {
+  static int32_t visits = 0;
+  visits = 0;
+  static RecordVisitor selfVisitor = nullptr;
+  selfVisitor = [] {
+    ++visits;
+    WalkNestedRecordBlock(selfVisitor);
+  };
+  const BlockId record = Record(4);
+  ASSERT_TRUE(WriteBlockLong(record, 0, record));
+  ClearDamageFlags();
+  EXPECT_TRUE(WalkRecordBlock(record, selfVisitor, WalkOperation::CountReferences));
+  EXPECT_EQ(visits, kMaxRecordWalkDepth);
+  EXPECT_EQ(GetErrorState().errorCode, kBadIdError);
+  EXPECT_TRUE(GetDamageFlags().damaged);
+  EXPECT_EQ(CurrentRecordWalk().depth, 0);
 }
 
 }  // namespace

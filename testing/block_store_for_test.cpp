@@ -45,4 +45,20 @@ FileSizeLimitForTest::~FileSizeLimitForTest() {
   signal(SIGXFSZ, savedSignal_);
 }
 
+std::vector<int32_t> BlockLongsForTest(BlockId id) {
+  std::vector<int32_t> values;
+  if (!HoldsBlock(id)) return values;
+  values.resize(static_cast<size_t>(BlockLongCount(id)));
+  for (size_t i = 0; i < values.size(); ++i) ReadBlockLong(id, static_cast<int32_t>(i), &values[i]);
+  return values;
+}
+
+std::vector<double> BlockDoublesForTest(BlockId id) {
+  std::vector<double> values;
+  if (!HoldsBlock(id)) return values;
+  values.resize(static_cast<size_t>(BlockDoubleCount(id)));
+  for (size_t i = 0; i < values.size(); ++i) ReadBlockDouble(id, static_cast<int32_t>(i), &values[i]);
+  return values;
+}
+
 }  // namespace korvel

@@ -18,6 +18,9 @@ namespace korvel {
 BlockId BlockOfForTest(const std::vector<uint8_t>& bytes);
 BlockId BlockOfForTest(const std::string& text);
 std::vector<uint8_t> BlockBytesForTest(BlockId id);
+// The block's 32-bit values and doubles; empty for a block the store does not hold.
+std::vector<int32_t> BlockLongsForTest(BlockId id);
+std::vector<double> BlockDoublesForTest(BlockId id);
 
 // A file-size limit stands in for a full disk: growing a file past it fails with EFBIG.
 class FileSizeLimitForTest {

@@ -93,4 +93,36 @@ int32_t LiveLinkCount() {
   return count;
 }
 
+std::vector<int32_t> IdsOfChainForTest(CellId object, PropertyKey key) {
+  std::vector<int32_t> links;
+  const LinkChain chain =
+      PropertyKeyStorageClass(key) == PropertyStorageClass::ContextChain ? LinkChain::Dependent
+                                                                         : LinkChain::Target;
+  WalkLinkChain(GetPropertyOr(object, key, kNoLink), chain, [&](LinkIndex index, const DependencyLink&) {
+    links.push_back(index);
+    return true;
+  });
+  return links;
+}
+
+StoreImageForTest ImageOfStoreForTest() {
+  StoreImageForTest image;
+  image.cells = RecordBytesForTest(CellRecords());
+  image.entries = RecordBytesForTest(PropertyEntryRecords());
+  image.links = RecordBytesForTest(LinkRecords());
+  image.heads = {GetCellSpaceState().cellCount,     GetCellSpaceState().freeHead,
+                 GetPropertyTableState().allocprop,   GetPropertyTableState().freeHead,
+                 GetDependencyLinkState().table.count, GetDependencyLinkState().table.freeHead,
+                 BlockIdCapacity(),                   GetBlockStoreState().freeHead};
+  for (BlockId id = 0; id < BlockIdCapacity(); ++id) {
+    std::vector<uint8_t> bytes;
+    if (HoldsBlock(id)) {
+      bytes.resize(static_cast<size_t>(BlockSize(id)));
+      ReadBlockBytes(bytes, id, 0, static_cast<int32_t>(bytes.size()));
+    }
+    image.blocks.push_back(bytes);
+  }
+  return image;
+}
+
 }  // namespace korvel

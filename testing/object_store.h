@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "store/cell_space.h"
+#include "store/property_keys.h"
 
 namespace korvel {
 
@@ -35,6 +37,24 @@ std::vector<CellId> LiveCells();
 int32_t FreePropertyEntryCount();
 // Records of the link table that are in use.
 int32_t LiveLinkCount();
+// The links of the object's chain under a key, from its head.
+std::vector<int32_t> IdsOfChainForTest(CellId object, PropertyKey key);
+
+// Everything the tables hold, byte for byte, with their counts and free heads and the
+// contents of every block id.
+struct StoreImageForTest {
+  std::vector<uint8_t> cells, entries, links;
+  std::vector<int32_t> heads;
+  std::vector<std::vector<uint8_t>> blocks;
+  bool operator==(const StoreImageForTest&) const = default;
+};
+StoreImageForTest ImageOfStoreForTest();
+
+template <typename Record>
+std::vector<uint8_t> RecordBytesForTest(std::span<Record> records) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(records.data());
+  return {bytes, bytes + records.size_bytes()};
+}
 
 class ObjectStoreTest : public testing::Test {
  protected:
