@@ -40,8 +40,6 @@ struct BenchFile {
   bool ok = false;
 };
 
-void RemoveBenchFile();
-
 bool FillBlock(BlockId id, uint8_t seed) {
   LockedBlock block(id, LockedBlock::Access::Write);
   if (!block.ok()) return false;
@@ -66,7 +64,8 @@ BenchFile& File() {
     }
     made.path = os::TemporaryFolder() + "korvel-block-bench-" + std::to_string(getpid()) + ".kvl";
     made.file = open(made.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    std::atexit(RemoveBenchFile);
+    // Only the descriptor is needed: the name goes at once, so no run leaves the file behind.
+    if (made.file >= 0) unlink(made.path.c_str());
     WrittenBlockArea written;
     const uint8_t stateBlock[4] = {0xFF, 0xFF, 0xFF, 0xFF};
     if (made.file < 0 || !WriteBlockAreaAndMap(made.file, &written) ||
@@ -83,10 +82,6 @@ BenchFile& File() {
     return made;
   }();
   return bench;
-}
-
-void RemoveBenchFile() {
-  if (!File().path.empty()) unlink(File().path.c_str());
 }
 
 // Opens the datafile and locks every block once; false when something fails.
