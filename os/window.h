@@ -52,10 +52,14 @@ struct Event {
   bool shiftDown = false;
   bool controlDown = false;
   MouseButton button = MouseButton::None;
-  // Key events.
+  // Key events; KeyDown also carries Shift and Control above and Alt here.
   VirtualKey key = VirtualKey::Other;
   bool repeat = false;
-  char32_t character = 0;  // Char: the Unicode character
+  bool altDown = false;
+  // Char: the Unicode character typed. KeyDown: the character of the key, for the
+  // accelerators: a letter or digit as the key names it whatever the shift level and layout,
+  // any other key the character it types; 0 when it has none.
+  char32_t character = 0;
   // Activate: true when the window becomes active.
   bool active = false;
   // Size.
@@ -99,6 +103,15 @@ enum class MessageBoxAnswer : uint8_t { Ok, Yes, No, Failed };
 
 // A modal message box with a UTF-8 text and an empty caption.
 MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& text);
+
+// A rectangle in pixels: screen coordinates for windows, client ones for the client area.
+struct WindowRect {
+  int32_t top = 0;
+  int32_t left = 0;
+  int32_t bottom = 0;
+  int32_t right = 0;
+  friend bool operator==(const WindowRect&, const WindowRect&) = default;
+};
 
 bool CreateMainWindow();
 void DestroyMainWindow();

@@ -33,6 +33,14 @@ void HeadlessBackend::Reset() {
   associatedOpens_.clear();
   associatedOpenFails_ = false;
   localeSeparators_ = LocaleSeparators{".", ","};
+  saveAnswers_.clear();
+  saveRequests_.clear();
+  dialogs_.Reset();
+  presentedBar_ = MenuBar{};
+  menuPresentations_ = 0;
+  clipboardText_.reset();
+  ownsClipboard_ = false;
+  clipboardFails_ = false;
 }
 
 void HeadlessBackend::QueueEvent(Event event) {
