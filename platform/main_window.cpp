@@ -5,7 +5,12 @@
 #include "foundation/error_state.h"
 #include "foundation/task_levels.h"
 #include "foundation/text_encoding.h"
+#include "os/menu.h"
+#include "platform/accelerators.h"
 #include "platform/graphics_state.h"
+#include "platform/menu_bar.h"
+#include "platform/menu_commands.h"
+#include "platform/menu_state.h"
 #include "platform/shell_state.h"
 #include "platform/special_commands.h"
 #include "store/document.h"
@@ -57,6 +62,14 @@ void HandleKeyUp(const os::Event& event) {
   } else if (ArrowCode(event.key, code)) {
     DeliverKeyUp(code);
   }
+}
+
+// The system is about to show a menu of the bar.
+void MenuOpeningFromSystem() {
+  os::Event opening;
+  opening.kind = os::EventKind::MenuOpening;
+  opening.timeMs = os::Milliseconds();
+  MainWindowProc(opening);
 }
 
 void HandleSize(const os::Event& event) {
@@ -114,10 +127,12 @@ void MainWindowProc(const os::Event& event) {
     case os::EventKind::MouseUp:
       RecordMouseState(event);
       break;
-    case os::EventKind::Move:
     case os::EventKind::MenuOpening:
+      AdjustMenus();
+      break;
+    case os::EventKind::Move:
     case os::EventKind::ClipboardChanged:
-      // Handled by the window manager, the menu bar and the clipboard once they exist.
+      // Handled by the window manager and the clipboard once they exist.
       break;
   }
 }
@@ -133,11 +148,16 @@ void HandleCommandMessage(uint16_t id) {
     case 8014: PostSpecialCommand(3); return;
     case 8015: PostSpecialCommand(8); return;
     case 8016: PostSpecialCommand(7); return;
-    default:
+    default: {
+      auto signedId = static_cast<int16_t>(id);
+      int32_t menu = signedId >> 5;
+      int32_t item = signedId & 31;
       SnapshotEventModifiers();
-      // The menu decoder takes (id >> 5, id & 31) here once it exists.
+      HandleMenuCommand(static_cast<CommandWord>(static_cast<uint32_t>(menu) << 16 |
+                                                 static_cast<uint32_t>(item)));
       ClearEventModifiers();
       return;
+    }
   }
 }
 
@@ -231,11 +251,14 @@ void CreateMainWindow() {
   shell.windowActive = false;
   input = InputState{};
   shell.maximised = true;
+  LoadAccelerators();
   // The saved placement decides between maximised and restored once preferences exist.
   if (!os::CreateMainWindow()) {
     PostLastSystemError();
     return;
   }
+  InstallMenuBar();
+  os::SetMenuOpeningHandler(MenuOpeningFromSystem);
   shell.activationApplied = true;
   shell.windowActive = true;
   shell.mainWindowMade = true;

@@ -20,12 +20,16 @@
 #include "foundation/string_lists.h"
 #include "foundation/task_levels.h"
 #include "numeric/random_generators.h"
+#include "platform/accelerators.h"
 #include "platform/current_window.h"
 #include "platform/cursors.h"
 #include "platform/display_globals.h"
 #include "platform/error_alerts.h"
 #include "platform/event_queue.h"
 #include "platform/graphics_state.h"
+#include "platform/menu_bar.h"
+#include "platform/menu_commands.h"
+#include "platform/modal_dialogs.h"
 #include "platform/shell_state.h"
 #include "platform/special_commands.h"
 #include "platform/text_engine_state.h"
@@ -51,6 +55,10 @@ namespace {
 constexpr std::array kModuleResets = {
     ModuleReset{"ResetAreaArena", ResetAreaArena},
     ModuleReset{"ResetShellState", ResetShellState},
+    // The shell's accelerator table and menu bar, and the menu decoder's record.
+    ModuleReset{"ResetAcceleratorState", ResetAcceleratorState},
+    ModuleReset{"ResetMenuBarState", ResetMenuBarState},
+    ModuleReset{"ResetMenuCommandState", ResetMenuCommandState},
     ModuleReset{"ResetFileState", ResetFileState},
     ModuleReset{"ResetStreamState", ResetStreamState},
     ModuleReset{"ResetPreferences", ResetPreferences},
@@ -61,6 +69,7 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetDisplayGlobals", ResetDisplayGlobals},
     ModuleReset{"ResetCursorState", ResetCursorState},
     ModuleReset{"ResetAlertState", ResetAlertState},
+    ModuleReset{"ResetDialogState", ResetDialogState},
     // The current window and its cached state block, of the window manager's state.
     ModuleReset{"ResetCurrentWindowState", ResetCurrentWindowState},
     ModuleReset{"ResetTrashState", ResetTrashState},
