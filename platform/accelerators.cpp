@@ -12,7 +12,7 @@ constexpr auto kCtrlShift = AcceleratorModifiers::ControlShift;
 constexpr auto kAlt = AcceleratorModifiers::Alt;
 constexpr auto kAltChar = AcceleratorModifiers::AltCharacter;
 
-// In the order of the table the program was specified with, read across each row.
+// Two columns side by side, each in its own order; a row may hold a key's variants.
 constexpr AcceleratorEntry kMainAccelerators[] = {
     {kAltChar, '-', 3140},                        {kCtrl, 'A', 103},
     {kCtrl, '1', 8011},                           {kCtrl, 'B', 1347},

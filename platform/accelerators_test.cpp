@@ -62,6 +62,11 @@ TEST(Accelerators, KeysMatchWithExactlyTheirModifiers) {
         << static_cast<uint32_t>(c.key.character) << " ctrl " << c.key.controlDown << " shift "
         << c.key.shiftDown << " alt " << c.key.altDown;
   }
+  // Every key of the table once, with the commands its two columns list.
+  EXPECT_EQ(MainAccelerators().size(), 42u);
+  int toClose = 0;
+  for (const AcceleratorEntry& entry : MainAccelerators()) toClose += entry.command == 133;
+  EXPECT_EQ(toClose, 3);  // Ctrl+W, Ctrl+Shift+W, Ctrl+F4
   os::Event up = Ctrl('s');
   up.kind = os::EventKind::KeyUp;
   EXPECT_EQ(MatchAccelerator(up), nullptr);

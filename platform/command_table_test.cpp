@@ -30,8 +30,7 @@ TEST(CommandTable, HasARowForEveryDecodedIdAndTwoFor136And203) {
   ASSERT_EQ(rows[203].size(), 2u);
   EXPECT_EQ(rows[203][0]->condition, RowCondition::ListsPairUp);
   EXPECT_EQ(rows[203][1]->condition, RowCondition::ListsDoNotPairUp);
-  // Every item number fits the five bits of a command id, and no row has id 161, the
-  // Windows submenu's placeholder.
+  // The Windows submenu's placeholder, 161, has no row and decodes to nothing.
   EXPECT_FALSE(rows.contains(161));
 }
 
