@@ -8,7 +8,9 @@
 #include <span>
 #include <string>
 
+#include "os/clipboard.h"
 #include "os/dialog.h"
+#include "os/menu.h"
 #include "os/system.h"
 #include "os/window.h"
 
@@ -53,6 +55,28 @@ class Backend {
   virtual std::optional<LocaleSeparators> UserLocaleSeparators() = 0;
   virtual void RegisterFileTypes(const std::string& programPath,
                                  std::span<const FileTypeEntry> types) = 0;
+
+  // Menus, the program's dialogs, the Save chooser and the clipboard. A backend that does not
+  // offer one yet inherits an answer of failure (errno ENOSYS) and shows no menu bar.
+  virtual void PresentMenuBar(const MenuBar& bar);
+  virtual int32_t RunModalDialog(const DialogTemplate& dialogTemplate, DialogClient& client);
+  virtual void EndModalDialog(DialogHandle dialog, int32_t code);
+  virtual bool SetDialogItemText(DialogHandle dialog, int16_t item, const std::string& text);
+  virtual std::optional<std::string> DialogItemText(DialogHandle dialog, int16_t item);
+  virtual bool SetDialogItemChecked(DialogHandle dialog, int16_t item, bool checked);
+  virtual bool ShowDialogItem(DialogHandle dialog, int16_t item, bool shown);
+  virtual bool EnableDialogItem(DialogHandle dialog, int16_t item, bool enabled);
+  virtual bool FocusDialogItem(DialogHandle dialog, int16_t item, bool selectAll);
+  virtual bool AddDialogListEntry(DialogHandle dialog, int16_t item, const std::string& text);
+  virtual bool SetDialogListSelection(DialogHandle dialog, int16_t item, int32_t index);
+  virtual std::optional<int32_t> DialogListSelection(DialogHandle dialog, int16_t item);
+  virtual bool DialogWindowRect(DialogHandle dialog, WindowRect* rect);
+  virtual bool DialogOwnerRect(DialogHandle dialog, WindowRect* rect);
+  virtual bool MoveDialogWindow(DialogHandle dialog, int32_t left, int32_t top);
+  virtual std::optional<std::string> RunSaveFileDialog(const SaveFileRequest& request);
+  virtual bool PutClipboardText(const std::string& text);
+  virtual std::optional<std::string> ClipboardText();
+  virtual bool OwnsClipboard();
 };
 
 Backend& CurrentBackend();

@@ -19,4 +19,7 @@ void SetCaseStateMasks(uint16_t copyMask, uint16_t keepMask) {
   state.caseStateKeepMask = keepMask;
 }
 
+bool PrintBlackOnWhite() { return state.printBlackOnWhite; }
+void SetPrintBlackOnWhite(bool flag) { state.printBlackOnWhite = flag; }
+
 }  // namespace korvel

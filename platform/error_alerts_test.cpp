@@ -6,7 +6,9 @@
 
 #include "foundation/task_levels.h"
 #include "os/headless/headless.h"
+#include "platform/dialog_templates.h"
 #include "store/block_store.h"
+#include "testing/dialog_log.h"
 
 namespace korvel {
 namespace {
@@ -25,10 +27,7 @@ class ErrorAlerts : public testing::Test {
     ReportErrorTask();
   }
 
-  static std::string LastText() {
-    const auto& log = headless().MessageBoxLog();
-    return log.empty() ? std::string() : log.back().text;
-  }
+  static std::string LastText() { return LastAlertText(); }
 };
 
 TEST_F(ErrorAlerts, EachCodeShowsItsAlert) {
@@ -37,7 +36,7 @@ TEST_F(ErrorAlerts, EachCodeShowsItsAlert) {
     std::string text;  // "" for no message box
   };
   const std::string because = "The operation could not be completed, because ";
-  // The boxes show UTF-8: the ellipsis (Mac Roman 201) is E2 80 A6, the registered sign (168)
+  // Alerts show UTF-8: the ellipsis (Mac Roman 201) is E2 80 A6, the registered sign (168)
   // C2 AE, the right single quote (213) E2 80 99.
   const Case cases[] = {
       {702, "That command has not been implemented yet."},
@@ -69,7 +68,7 @@ TEST_F(ErrorAlerts, EachCodeShowsItsAlert) {
       {40000, "An unknown error occurred. ID = -25536"},
   };
   for (const Case& c : cases) {
-    headless().ClearMessageBoxLog();
+    ClearAlertLogs();
     headless().AdvanceClock(1000 * 16);  // no run of quick errors
     ClearLastErrorCode();
     Report(c.code);
@@ -110,16 +109,14 @@ TEST_F(ErrorAlerts, TheSameErrorTwiceWithoutUserInputIsShownOnce) {
   ClearLastErrorCode();  // a key or button press in between
   Report(726);
   EXPECT_EQ(headless().MessageBoxLog().size(), 2u);
+  // The same for an error shown in the Problem alert.
+  Report(710);
+  Report(710);
+  EXPECT_EQ(ProblemAlertTexts().size(), 1u);
 }
 
 TEST_F(ErrorAlerts, TheSixthQuickErrorAsksWhetherToQuit) {
-  auto questions = [] {
-    int count = 0;
-    for (const auto& box : headless().MessageBoxLog()) {
-      if (box.kind == os::MessageBoxKind::WarningYesNo) ++count;
-    }
-    return count;
-  };
+  auto questions = [] { return headless().Dialogs().RunCount(kYesNoTemplate); };
   for (int i = 1; i <= 5; ++i) {
     Report(701);  // shows nothing itself
     headless().AdvanceClock(100 * 16);
@@ -127,14 +124,14 @@ TEST_F(ErrorAlerts, TheSixthQuickErrorAsksWhetherToQuit) {
   EXPECT_EQ(questions(), 0);
   Report(701);  // 500 ticks after the first
   EXPECT_EQ(questions(), 1);
-  EXPECT_EQ(LastText(),
+  EXPECT_EQ(headless().Dialogs().LastRun(kYesNoTemplate)->Last().Item(3).text,
             "Korvel is having trouble with this file. Would you like to quit Korvel?");
-  EXPECT_FALSE(GetTaskState().quitFlag);  // the default answer is No
+  EXPECT_FALSE(GetTaskState().quitFlag);  // closed, not answered: No
 
   // Four more in the same run, then the eleventh asks again and is answered Yes.
   for (int i = 0; i < 4; ++i) Report(701);
   EXPECT_EQ(questions(), 1);
-  headless().ScriptMessageBoxAnswer(os::MessageBoxAnswer::Yes);
+  headless().Dialogs().Script(kYesNoTemplate, {os::DialogAction::Click(2)});
   Report(701);
   EXPECT_EQ(questions(), 2);
   EXPECT_TRUE(GetTaskState().quitFlag);
@@ -148,7 +145,7 @@ TEST_F(ErrorAlerts, AnErrorLaterThan900TicksStartsANewRun) {
   Report(701);
   EXPECT_EQ(GetAlertState().repeatedErrorCount, 0);
   for (int i = 0; i < 4; ++i) Report(701);
-  EXPECT_TRUE(headless().MessageBoxLog().empty());
+  EXPECT_EQ(headless().Dialogs().RunCount(kYesNoTemplate), 0);
 }
 
 TEST_F(ErrorAlerts, InputProblemCodes) {

@@ -4,6 +4,7 @@
 #include "foundation/file_specs.h"
 #include "foundation/task_levels.h"
 #include "os/window.h"
+#include "platform/accelerators.h"
 #include "platform/cursors.h"
 #include "platform/floating_palettes.h"
 #include "platform/interface_palette.h"
@@ -70,7 +71,7 @@ void DispatchWindowMessage() {
   for (;;) {
     if (shell.messageWaiting) {
       os::Event event = *shell.messageSlot;
-      MainWindowProc(event);
+      if (!TranslateAccelerator(event)) MainWindowProc(event);
       if (input.buttonWentDown) {
         ClearLastErrorCode();
         SnapshotEventModifiers();

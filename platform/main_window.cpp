@@ -4,11 +4,16 @@
 #include "foundation/preferences_store.h"
 #include "foundation/task_levels.h"
 #include "foundation/text_encoding.h"
+#include "os/menu.h"
 #include "os/system.h"
+#include "platform/accelerators.h"
 #include "platform/device_context.h"
 #include "platform/file_types.h"
 #include "platform/graphics_state.h"
 #include "platform/main_window_geometry.h"
+#include "platform/menu_bar.h"
+#include "platform/menu_commands.h"
+#include "platform/menu_state.h"
 #include "platform/pixel_rects.h"
 #include "platform/screen_regions.h"
 #include "platform/shell_state.h"
@@ -68,6 +73,14 @@ void HandleKeyUp(const os::Event& event) {
   }
 }
 
+// The system is about to show a menu of the bar.
+void MenuOpeningFromSystem() {
+  os::Event opening;
+  opening.kind = os::EventKind::MenuOpening;
+  opening.timeMs = os::Milliseconds();
+  MainWindowProc(opening);
+}
+
 void HandleSize(const os::Event& event) {
   ShellState& shell = MutableShellState();
   if (!shell.mainWindowMade) return;
@@ -119,10 +132,12 @@ void MainWindowProc(const os::Event& event) {
     case os::EventKind::MouseUp:
       RecordMouseState(event);
       break;
-    case os::EventKind::Move:
     case os::EventKind::MenuOpening:
+      AdjustMenus();
+      break;
+    case os::EventKind::Move:
     case os::EventKind::ClipboardChanged:
-      // Handled by the window manager, the menu bar and the clipboard once they exist.
+      // Handled by the window manager and the clipboard once they exist.
       break;
     case os::EventKind::Wheel:
       // The scroll bars take it once they exist.
@@ -141,11 +156,16 @@ void HandleCommandMessage(uint16_t id) {
     case 8014: PostSpecialCommand(3); return;
     case 8015: PostSpecialCommand(8); return;
     case 8016: PostSpecialCommand(7); return;
-    default:
+    default: {
+      auto signedId = static_cast<int16_t>(id);
+      int32_t menu = signedId >> 5;
+      int32_t item = signedId & 31;
       SnapshotEventModifiers();
-      // The menu decoder takes (id >> 5, id & 31) here once it exists.
+      HandleMenuCommand(static_cast<CommandWord>(static_cast<uint32_t>(menu) << 16 |
+                                                 static_cast<uint32_t>(item)));
       ClearEventModifiers();
       return;
+    }
   }
 }
 
@@ -277,13 +297,16 @@ void CreateMainWindow() {
     }
   }
 
-  // The accelerators come with the menus, the viewer chain and "Vosk" with the clipboard.
+  LoadAccelerators();
+  // The viewer chain and "Vosk" come with the clipboard.
   request.title = "Korvel";
   request.maximised = shell.maximised;
   if (!os::CreateMainWindow(request)) {
     PostLastSystemError();
     return;
   }
+  InstallMenuBar();
+  os::SetMenuOpeningHandler(MenuOpeningFromSystem);
   shell.activationApplied = true;
   shell.windowActive = true;
   shell.mainWindowMade = true;

@@ -1,19 +1,70 @@
 #include "platform/message_boxes.h"
 
 #include "foundation/error_state.h"
+#include "foundation/file_specs.h"
 #include "foundation/string_lists.h"
 #include "foundation/text_encoding.h"
 #include "os/window.h"
+#include "platform/dialog_templates.h"
+#include "platform/modal_dialogs.h"
 
 namespace korvel {
 
 namespace {
 
 constexpr int kGeneralMessageList = 17;
+constexpr int16_t kOkButton = 1;
+constexpr int16_t kHelpButton = 2;
+constexpr int16_t kAlertText = 3;
+constexpr int16_t kNoButton = 1;
+constexpr int16_t kYesButton = 2;
+constexpr int16_t kQuestionText = 3;
 
 // The texts are Mac Roman; the os layer shows UTF-8.
 std::string MessageText(const std::string& text) {
   return MacRomanToUtf8({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+}
+
+CountedString Counted(const std::string& text) {
+  CountedString counted;
+  CountedFromBytes({reinterpret_cast<const uint8_t*>(text.data()), text.size()}, &counted);
+  return counted;
+}
+
+struct ProblemAlertRecord : DialogDescriptor {
+  CountedString text;
+  int helpTopic = -1;
+  bool helpAsked = false;
+};
+
+void ProblemAlertHandler(DialogDescriptor& descriptor) {
+  auto& alert = static_cast<ProblemAlertRecord&>(descriptor);
+  if (alert.message == 0) {
+    PutItemText(kAlertText, alert.text);
+    if (alert.helpTopic == -1) ConcealItem(kHelpButton);
+    return;
+  }
+  if (alert.item == kOkButton) {
+    alert.end = true;
+  } else if (alert.item == kHelpButton) {
+    alert.helpAsked = true;
+    alert.end = true;
+  }
+}
+
+struct YesNoRecord : DialogDescriptor {
+  CountedString text;
+  int answer = kNoButton;
+};
+
+void YesNoHandler(DialogDescriptor& descriptor) {
+  auto& question = static_cast<YesNoRecord&>(descriptor);
+  if (question.message == 0) {
+    PutItemText(kQuestionText, question.text);
+  } else if (question.item == kNoButton || question.item == kYesButton) {
+    question.answer = question.item;
+    question.end = true;
+  }
 }
 
 }  // namespace
@@ -42,9 +93,15 @@ bool AskYesNo(const std::string& text) {
          os::MessageBoxAnswer::Yes;
 }
 
-// The Problem alert's own dialog comes with the dialog templates; until then it is a stop
-// box, and its Help button is not offered.
-void ShowAlertWithHelp(const std::string& text, int /*helpTopic*/) { ShowStopMessage(text); }
+void ShowAlertWithHelp(const std::string& text, int helpTopic) {
+  ProblemAlertRecord alert;
+  alert.templateId = kProblemAlertTemplate;
+  alert.handler = ProblemAlertHandler;
+  alert.text = Counted(text);
+  alert.helpTopic = helpTopic;
+  RunModalDialog(alert);
+  if (alert.helpAsked && helpTopic != -1) OpenHelpIndex(static_cast<int16_t>(helpTopic), 0);
+}
 
 void AlertAndStop(const std::string& text, int helpTopic) {
   if (ErrorPending()) return;
@@ -54,6 +111,15 @@ void AlertAndStop(const std::string& text, int helpTopic) {
 
 void AlertGeneralMessage(int item) { AlertAndStop(ListedText(kGeneralMessageList, item), -1); }
 
-int AskYesNoDialog(const std::string& text) { return AskYesNo(text) ? 2 : 1; }
+// A question that could not be asked, or that ended without an answer, is answered No: Yes
+// may quit the program.
+int AskYesNoDialog(const std::string& text) {
+  YesNoRecord question;
+  question.templateId = kYesNoTemplate;
+  question.handler = YesNoHandler;
+  question.text = Counted(text);
+  RunModalDialog(question);
+  return question.answer;
+}
 
 }  // namespace korvel

@@ -3,30 +3,29 @@
 #include <gtest/gtest.h>
 
 #include "foundation/error_state.h"
-#include "os/headless/headless.h"
+#include "testing/dialog_log.h"
 
 namespace korvel {
 namespace {
 
 TEST(AlertAndStop, ShowsTheProblemAlertOnceAndStopsWithoutASecondAlert) {
   AlertGeneralMessage(9);
-  const auto& log = os::Headless().MessageBoxLog();
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log.back().text,
+  ASSERT_EQ(ProblemAlertTexts().size(), 1u);
+  EXPECT_EQ(LastProblemAlertText(),
             "This file cannot be imported because it was created by an older version of the "
             "program. This file can be converted by opening and then saving it.");
   EXPECT_EQ(GetErrorState().errorCode, kAlertAlreadyShown);
 
   // While that error is pending, a second alert is not shown.
   AlertAndStop("second", -1);
-  EXPECT_EQ(log.size(), 1u);
+  EXPECT_EQ(ProblemAlertTexts().size(), 1u);
   EXPECT_EQ(GetErrorState().errorCode, kAlertAlreadyShown);
 }
 
 TEST(AlertAndStop, ShowsNothingWhileAnotherErrorIsPending) {
   PostError(kOutOfMemory);
   AlertGeneralMessage(8);
-  EXPECT_TRUE(os::Headless().MessageBoxLog().empty());
+  EXPECT_TRUE(ProblemAlertTexts().empty());
   EXPECT_EQ(GetErrorState().errorCode, kOutOfMemory);
 }
 

@@ -1,7 +1,8 @@
 #include "platform/special_commands.h"
 
-#include "foundation/error_state.h"
+#include "foundation/file_specs.h"
 #include "foundation/task_levels.h"
+#include "platform/menu_handlers.h"
 #include "store/document.h"
 
 namespace korvel {
@@ -9,15 +10,16 @@ namespace korvel {
 namespace {
 
 constexpr TaskLevel kSpecialCommandLevel = 23;
-constexpr ErrorCode kUnavailableCommand = 702;
 
 SpecialCommand slot = kNoSpecialCommand;
 
 // The commands whose owners exist so far; the others do nothing until theirs are built.
 void RunCode(SpecialCommand code) {
   switch (code) {
+    case 16: ChooseAndOpenDocument(kOpenAsDocument); break;
+    case 19: OpenHelpIndex(0, 0); break;
     case 20: QuitCommand(); break;
-    case 26: PostError(kUnavailableCommand); break;
+    case 26: ReportUnavailableCommand(); break;
     default: break;
   }
 }

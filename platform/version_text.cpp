@@ -16,10 +16,14 @@ void VersionText(CountedString* destination) {
   AppendListString(destination, 81, 6);
 }
 
+// The platform's name is our own text: list 81 keeps the names of the older platforms.
 void VersionTextWithPlatform(CountedString* destination) {
   VersionText(destination);
   AppendListString(destination, 81, 19);
-  AppendListString(destination, 81, 32);
+  CountedString platform;
+  CountedFromBytes({reinterpret_cast<const uint8_t*>(kPlatformName), sizeof kPlatformName - 1},
+                   &platform);
+  AppendCountedString(destination, platform);
 }
 
 }  // namespace korvel

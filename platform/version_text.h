@@ -12,7 +12,9 @@ inline constexpr int32_t kVersionRevision = 1;
 
 // "Korvel® 6.3.1".
 void VersionText(CountedString* destination);
-// The version text and the platform, "Korvel® 6.3.1 (Windows)".
+inline constexpr char kPlatformName[] = " (Linux)";
+
+// The version text and the platform, "Korvel® 6.3.1 (Linux)".
 void VersionTextWithPlatform(CountedString* destination);
 
 }  // namespace korvel

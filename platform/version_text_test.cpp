@@ -1,5 +1,7 @@
 #include "platform/version_text.h"
 
+#include "foundation/string_lists.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,7 +19,10 @@ TEST(VersionText, NameAndVersionFromTheStringLists) {
   VersionText(&s);
   EXPECT_EQ(TextOf(s), "Korvel\xa8 6.3.1");
   VersionTextWithPlatform(&s);
-  EXPECT_EQ(TextOf(s), "Korvel\xa8 6.3.1 (Windows)");
+  EXPECT_EQ(TextOf(s), "Korvel\xa8 6.3.1 (Linux)");
+  // The older platforms' names stay in their list.
+  CopyListString(&s, 81, 32);
+  EXPECT_EQ(TextOf(s), " (Windows)");
 }
 
 }  // namespace

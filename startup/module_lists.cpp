@@ -21,6 +21,7 @@
 #include "foundation/task_levels.h"
 #include "lang/output_buffer.h"
 #include "numeric/random_generators.h"
+#include "platform/accelerators.h"
 #include "platform/colours.h"
 #include "platform/current_window.h"
 #include "platform/cursors.h"
@@ -30,6 +31,9 @@
 #include "platform/event_queue.h"
 #include "platform/frame_buffer.h"
 #include "platform/graphics_state.h"
+#include "platform/menu_bar.h"
+#include "platform/menu_commands.h"
+#include "platform/modal_dialogs.h"
 #include "platform/port_geometry.h"
 #include "platform/screen_regions.h"
 #include "platform/shell_state.h"
@@ -59,6 +63,10 @@ namespace {
 constexpr std::array kModuleResets = {
     ModuleReset{"ResetAreaArena", ResetAreaArena},
     ModuleReset{"ResetShellState", ResetShellState},
+    // The shell's accelerator table and menu bar, and the menu decoder's record.
+    ModuleReset{"ResetAcceleratorState", ResetAcceleratorState},
+    ModuleReset{"ResetMenuBarState", ResetMenuBarState},
+    ModuleReset{"ResetMenuCommandState", ResetMenuCommandState},
     ModuleReset{"ResetFileState", ResetFileState},
     ModuleReset{"ResetStreamState", ResetStreamState},
     ModuleReset{"ResetPreferences", ResetPreferences},
@@ -76,6 +84,7 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetDisplayGlobals", ResetDisplayGlobals},
     ModuleReset{"ResetCursorState", ResetCursorState},
     ModuleReset{"ResetAlertState", ResetAlertState},
+    ModuleReset{"ResetDialogState", ResetDialogState},
     ModuleReset{"ResetInverseDisplay", ResetInverseDisplay},
     // The current window and its cached state block, of the window manager's state.
     ModuleReset{"ResetCurrentWindowState", ResetCurrentWindowState},

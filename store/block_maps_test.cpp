@@ -18,6 +18,7 @@
 #include "store/damage_flags.h"
 #include "testing/block_store_for_test.h"
 #include "testing/datafile_image.h"
+#include "testing/dialog_log.h"
 #include "testing/scratch_folder.h"
 
 namespace korvel {
@@ -41,11 +42,8 @@ class BlockMaps : public testing::Test {
 
   static std::vector<uint8_t> Bytes(BlockId id) { return BlockBytesForTest(id); }
   static const BlockTable& T() { return GetBlockStoreState(); }
-  static std::string LastMessage() {
-    const auto& log = os::Headless().MessageBoxLog();
-    return log.empty() ? std::string() : log.back().text;
-  }
-  // Message boxes show UTF-8: the registered sign, Mac Roman 168, is C2 AE.
+  static std::string LastMessage() { return LastProblemAlertText(); }
+  // Alerts show UTF-8: the registered sign, Mac Roman 168, is C2 AE.
   static std::string DamagedFileMessage() {
     return "Korvel\xC2\xAE cannot open the file , because it was created by an older version of "
            "the program, or is damaged.";
@@ -239,7 +237,7 @@ TEST_F(BlockMaps, DamagedMapsAreRefusedBeforeAnythingIsReadOrAllocated) {
     damage.damage(&bytes);
     ReleaseBlockStore();
     const int32_t live = LiveMemHandleCount();
-    os::Headless().ClearMessageBoxLog();
+    ClearAlertLogs();
     DatafileForTest file(Path("damaged.kvl"), bytes);
     EXPECT_FALSE(OpenBlockStore(file.file())) << damage.name;
     EXPECT_TRUE(ErrorPending()) << damage.name;
@@ -397,7 +395,7 @@ TEST_F(BlockMaps, RefusedMergesShowTheirMessageAndAddNothing) {
   for (const Refusal& refusal : kRefusedMerges) {
     const BlockTable before = T();
     const int32_t live = LiveMemHandleCount();
-    os::Headless().ClearMessageBoxLog();
+    ClearAlertLogs();
     DatafileForTest file(Path("refused.kvl"), refusal.make());
     SetBlockMergeBase();
     EXPECT_FALSE(MergeDatafileBlocks(file.file())) << refusal.name;

@@ -567,6 +567,14 @@ FileHandle GetDatafileHandle() { return table.datafile; }
 bool HasDatafile() { return table.datafileFlag; }
 int32_t BlockIdCapacity() { return table.capacity; }
 
+int64_t LiveBlockBytes() {
+  int64_t total = 0;
+  for (BlockId id = 0; id < table.capacity; ++id) {
+    if (ResidentHandle(id) != kNoMemHandle || HasDiskCopy(id)) total += BlockSize(id);
+  }
+  return total;
+}
+
 LockedBlock::LockedBlock(BlockId id, Access access) {
   MemHandle handle = kNoMemHandle;
   ok_ = access == Access::Write ? LockBlockForWrite(id, &handle, &lock_)

@@ -64,6 +64,8 @@ void TrimScratchFile();
 FileHandle GetDatafileHandle();
 bool HasDatafile();
 int32_t BlockIdCapacity();
+// The bytes of every block the store holds, in memory or on disk.
+int64_t LiveBlockBytes();
 
 // A read or write lock for the life of a scope. The data stays valid until the block is
 // resized or freed.

@@ -9,6 +9,7 @@
 #include "os/headless/headless.h"
 #include "store/datafile_format.h"
 #include "testing/datafile_image.h"
+#include "testing/dialog_log.h"
 #include "testing/scratch_folder.h"
 
 namespace korvel {
@@ -110,7 +111,7 @@ TEST_F(DatafileReaders, VersionStampsOfEveryKind) {
   uint8_t platform = 0;
   EXPECT_FALSE(ReadDatafileHeader(&version, &platform));
   EXPECT_EQ(GetErrorState().errorCode, kAlertAlreadyShown);
-  EXPECT_EQ(os::Headless().MessageBoxLog().size(), 1u);
+  EXPECT_EQ(ProblemAlertTexts().size(), 1u);
 }
 
 }  // namespace

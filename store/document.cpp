@@ -1,6 +1,9 @@
 #include "store/document.h"
 
+#include <algorithm>
+
 #include "foundation/task_levels.h"
+#include "store/block_store.h"
 
 namespace korvel {
 
@@ -23,6 +26,10 @@ void CloseDocument() {}
 
 void QuitCommand() {
   if (CloseDocumentWithPrompt()) RequestQuit();
+}
+
+uint32_t EstimatedDatafileSize() {
+  return static_cast<uint32_t>(std::clamp<int64_t>(LiveBlockBytes(), 0, UINT32_MAX));
 }
 
 // Opening files comes with the datafile layer; until then a request is only consumed.

@@ -3,6 +3,8 @@
 // Only the parts that need no object store exist so far: with no document open, closing
 // succeeds at once and quitting ends the main loop.
 
+#include <cstdint>
+
 namespace korvel {
 
 struct DocumentState {
@@ -18,5 +20,8 @@ bool CloseDocumentWithPrompt();
 void CloseDocument();
 void QuitCommand();
 void OpenRequestedDocument();
+// The open datafile's size as the About box reports it: the bytes of its blocks, which hold
+// nearly all of it, at most 4294967295.
+uint32_t EstimatedDatafileSize();
 
 }  // namespace korvel

@@ -27,6 +27,7 @@
 #include "store/property_table.h"
 #include "store/property_table_passes.h"
 #include "store/store_passes.h"
+#include "testing/dialog_log.h"
 #include "testing/datafile_image.h"
 #include "testing/block_store_for_test.h"
 #include "testing/object_store.h"
@@ -86,10 +87,7 @@ class ObjectTables : public ObjectStoreTest {
     ASSERT_TRUE(LoadObjectTables()) << name;
     EXPECT_FALSE(ErrorPending()) << name;
   }
-  static std::string LastMessage() {
-    const auto& log = os::Headless().MessageBoxLog();
-    return log.empty() ? std::string() : log.back().text;
-  }
+  static std::string LastMessage() { return LastProblemAlertText(); }
 
   ScratchFolderForTest folder_;
   std::unique_ptr<DatafileForTest> file_;

@@ -61,6 +61,14 @@ void HeadlessBackend::Reset() {
   screenBits_ = 32;
   systemPalette_.clear();
   paletteReadLimit_.reset();
+  saveAnswers_.clear();
+  saveRequests_.clear();
+  dialogs_.Reset();
+  presentedBar_ = MenuBar{};
+  menuPresentations_ = 0;
+  clipboardText_.reset();
+  ownsClipboard_ = false;
+  clipboardFails_ = false;
 }
 
 void HeadlessBackend::QueueEvent(Event event) {

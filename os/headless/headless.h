@@ -1,8 +1,10 @@
 #pragma once
 // The backend without a display. Events come from a queue that tests and scripts fill, the
 // clock is a fake that only moves when told to (or by a fixed step at every read), message
-// boxes and the Open dialog are answered from a script and logged, the client surface is
-// memory whose presented damage is logged, and cursors and shell requests are only recorded.
+// boxes, the program's dialogs and the file choosers are answered from scripts and logged,
+// the menu bar is recorded as it was last shown, the clipboard is a text in memory, the
+// client surface is memory whose presented damage is logged, and cursors and shell requests
+// are only recorded.
 
 #include <deque>
 #include <functional>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "os/backend.h"
+#include "os/headless/headless_dialogs.h"
 #include "os/surface_damage.h"
 
 namespace korvel::os {
@@ -76,6 +79,25 @@ class HeadlessBackend final : public Backend {
   std::string ProgramFolder() override;
   bool OpenWithAssociatedProgram(const std::string& path) override;
   std::optional<LocaleSeparators> UserLocaleSeparators() override;
+  void PresentMenuBar(const MenuBar& bar) override;
+  int32_t RunModalDialog(const DialogTemplate& dialogTemplate, DialogClient& client) override;
+  void EndModalDialog(DialogHandle dialog, int32_t code) override;
+  bool SetDialogItemText(DialogHandle dialog, int16_t item, const std::string& text) override;
+  std::optional<std::string> DialogItemText(DialogHandle dialog, int16_t item) override;
+  bool SetDialogItemChecked(DialogHandle dialog, int16_t item, bool checked) override;
+  bool ShowDialogItem(DialogHandle dialog, int16_t item, bool shown) override;
+  bool EnableDialogItem(DialogHandle dialog, int16_t item, bool enabled) override;
+  bool FocusDialogItem(DialogHandle dialog, int16_t item, bool selectAll) override;
+  bool AddDialogListEntry(DialogHandle dialog, int16_t item, const std::string& text) override;
+  bool SetDialogListSelection(DialogHandle dialog, int16_t item, int32_t index) override;
+  std::optional<int32_t> DialogListSelection(DialogHandle dialog, int16_t item) override;
+  bool DialogWindowRect(DialogHandle dialog, WindowRect* rect) override;
+  bool DialogOwnerRect(DialogHandle dialog, WindowRect* rect) override;
+  bool MoveDialogWindow(DialogHandle dialog, int32_t left, int32_t top) override;
+  std::optional<std::string> RunSaveFileDialog(const SaveFileRequest& request) override;
+  bool PutClipboardText(const std::string& text) override;
+  std::optional<std::string> ClipboardText() override;
+  bool OwnsClipboard() override;
   void RegisterFileTypes(const std::string& programPath,
                          std::span<const FileTypeEntry> types) override;
 
@@ -168,6 +190,27 @@ class HeadlessBackend final : public Backend {
   void ScriptOpenFileAnswer(OpenFileAnswer answer) { openAnswers_.push_back(std::move(answer)); }
   const std::vector<OpenFileRequest>& OpenFileDialogLog() const { return openRequests_; }
 
+  // The Save dialog, as the Open dialog.
+  void ScriptSaveFileAnswer(OpenFileAnswer answer) { saveAnswers_.push_back(std::move(answer)); }
+  const std::vector<SaveFileRequest>& SaveFileDialogLog() const { return saveRequests_; }
+
+  // The program's dialogs.
+  HeadlessDialogs& Dialogs() { return dialogs_; }
+
+  // The menu bar as it was last shown, and how often it was.
+  const MenuBar& PresentedMenuBar() const { return presentedBar_; }
+  int MenuBarPresentations() const { return menuPresentations_; }
+  // The user opens the bar's menu at the position: the program brings the bar up to date
+  // first. False when there is no menu there.
+  bool OpenMenu(int position);
+  // The user chooses the command in the bar as last shown: a Command event is queued when an
+  // enabled command item has the id; false otherwise.
+  bool ChooseMenuItem(MenuCommandId id);
+
+  // Another program puts text on the clipboard: the program no longer owns it, and is told.
+  void OtherProgramTakesClipboard(const std::string& text);
+  void SetClipboardFails(bool fails) { clipboardFails_ = fails; }
+
   // The program folder, by default the executable's; a folder without a final '/' gets one.
   void SetProgramFolder(std::string folder);
 
@@ -226,6 +269,14 @@ class HeadlessBackend final : public Backend {
   int32_t screenBits_ = 32;
   std::vector<uint32_t> systemPalette_;
   std::optional<int32_t> paletteReadLimit_;
+  std::deque<OpenFileAnswer> saveAnswers_;
+  std::vector<SaveFileRequest> saveRequests_;
+  HeadlessDialogs dialogs_;
+  MenuBar presentedBar_;
+  int menuPresentations_ = 0;
+  std::optional<std::string> clipboardText_;
+  bool ownsClipboard_ = false;
+  bool clipboardFails_ = false;
 };
 
 std::unique_ptr<Backend> MakeHeadlessBackend();

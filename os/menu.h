@@ -1,0 +1,94 @@
+#pragma once
+// The menu bar: a model of menus and items that the program builds and changes and the
+// backend shows. Texts are UTF-8 written as the program's menus always were: "&" before the
+// mnemonic letter, "&&" for a literal "&", and a tab before the text of the item's shortcut.
+// The backend never changes the model; the user's choice of an enabled command reaches the
+// program as a Command event with the item's id.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvel::os {
+
+using MenuCommandId = uint16_t;
+// A menu's place in MenuBar::menus.
+using MenuHandle = int32_t;
+inline constexpr MenuHandle kNoMenu = -1;
+
+enum class MenuItemKind : uint8_t { Command, Separator, Submenu };
+
+struct MenuItem {
+  MenuItemKind kind = MenuItemKind::Command;
+  MenuCommandId id = 0;  // commands only
+  std::string text;      // commands and submenus
+  bool enabled = true;
+  bool checked = false;
+  MenuHandle submenu = kNoMenu;  // submenus only
+  friend bool operator==(const MenuItem&, const MenuItem&) = default;
+};
+
+struct Menu {
+  std::vector<MenuItem> items;
+  friend bool operator==(const Menu&, const Menu&) = default;
+};
+
+struct MenuBarEntry {
+  std::string title;
+  MenuHandle menu = kNoMenu;
+  friend bool operator==(const MenuBarEntry&, const MenuBarEntry&) = default;
+};
+
+// The menus of the bar, left to right, and every menu the bar and its submenus name.
+struct MenuBar {
+  std::vector<MenuBarEntry> bar;
+  std::vector<Menu> menus;
+  friend bool operator==(const MenuBar&, const MenuBar&) = default;
+};
+
+// Replaces the bar and shows it. A submenu item naming no menu, or a menu reached twice, is
+// taken out of the copy kept, so every walk over the model ends.
+void SetMenuBar(MenuBar bar);
+const MenuBar& CurrentMenuBar();
+// No bar, no opening handler, nothing shown (the program's module reset).
+void ClearMenuBar();
+
+// The item with the command id: the first one met walking the bar's menus left to right,
+// each menu's items in order and each submenu where it stands. The changes answer false,
+// with errno ENOENT, when no item has the id.
+const MenuItem* FindMenuItem(MenuCommandId id);
+bool EnableMenuItem(MenuCommandId id, bool enabled);
+bool CheckMenuItem(MenuCommandId id, bool checked);
+bool SetMenuItemText(MenuCommandId id, const std::string& text);
+
+// Menus by place: kNoMenu when there is none there.
+MenuHandle BarMenu(int position);
+MenuHandle SubmenuAt(MenuHandle menu, int position);
+// -1 for no menu.
+int MenuItemCount(MenuHandle menu);
+// False, with errno EINVAL, for a place that holds no item.
+bool DeleteMenuItemAt(MenuHandle menu, int position);
+bool AppendMenuCommand(MenuHandle menu, MenuCommandId id, const std::string& text);
+
+// Hands the model to the backend when it changed since it was last shown.
+void PresentMenuBarIfChanged();
+
+// The program's routine for a menu about to open. A backend calls MenuAboutToOpen before a
+// menu of the bar shows, and shows it only after it returns: the routine brings the model
+// up to date, and the bar is then shown as it left it.
+using MenuOpeningHandler = void (*)();
+void SetMenuOpeningHandler(MenuOpeningHandler handler);
+void MenuAboutToOpen();
+
+// A menu text as a toolkit with underscore mnemonics shows it: "&x" becomes "_x", "&&"
+// becomes "&" and "_" is doubled, in the part before the first tab; the rest is the
+// shortcut's text.
+struct MenuLabel {
+  std::string mnemonicLabel;
+  std::string shortcutLabel;
+  friend bool operator==(const MenuLabel&, const MenuLabel&) = default;
+};
+MenuLabel SplitMenuText(std::string_view text);
+
+}  // namespace korvel::os

@@ -1,0 +1,107 @@
+#include "platform/command_table.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <vector>
+
+#include "foundation/string_lists.h"
+#include "testing/counted_text.h"
+
+namespace korvel {
+namespace {
+
+using fixtures::TextOf;
+
+TEST(CommandTable, HasARowForEveryDecodedIdAndTwoFor136And203) {
+  std::map<uint16_t, std::vector<const CommandRow*>> rows;
+  for (const CommandRow& row : CommandTable()) rows[row.id].push_back(&row);
+  EXPECT_EQ(CommandTable().size(), 285u);
+  EXPECT_EQ(rows.size(), 283u);
+  for (const auto& [id, list] : rows) {
+    if (id == 136 || id == 203) continue;
+    EXPECT_EQ(list.size(), 1u) << id;
+    EXPECT_EQ(list[0]->condition, RowCondition::Always) << id;
+  }
+  ASSERT_EQ(rows[136].size(), 2u);
+  EXPECT_EQ(rows[136][0]->condition, RowCondition::ScratchPadInFront);
+  EXPECT_EQ(rows[136][1]->condition, RowCondition::OtherWindowInFront);
+  ASSERT_EQ(rows[203].size(), 2u);
+  EXPECT_EQ(rows[203][0]->condition, RowCondition::ListsPairUp);
+  EXPECT_EQ(rows[203][1]->condition, RowCondition::ListsDoNotPairUp);
+  // The Windows submenu's placeholder, 161, has no row and decodes to nothing.
+  EXPECT_FALSE(rows.contains(161));
+}
+
+TEST(CommandTable, ModesAndTargetsAgree) {
+  for (const CommandRow& row : CommandTable()) {
+    const TargetKind kind = row.target.kind;
+    if (row.mode == kSpecial) {
+      EXPECT_EQ(kind, TargetKind::Special) << row.id;
+    } else if (row.mode == 3 || row.mode == 4) {
+      EXPECT_EQ(kind, TargetKind::Function) << row.id;
+    } else if (row.mode == kAtOnce) {
+      EXPECT_TRUE(kind == TargetKind::Plain || kind == TargetKind::Unavailable) << row.id;
+    } else {
+      ASSERT_GE(row.mode, 1) << row.id;
+      ASSERT_LE(row.mode, 9) << row.id;
+      EXPECT_NE(kind, TargetKind::Function) << row.id;
+      EXPECT_NE(kind, TargetKind::Special) << row.id;
+    }
+  }
+}
+
+// The name a transform row gives its function is the language's own name for that number.
+TEST(CommandTable, EachTransformNamesItsFunctionAsTheLanguageDoes) {
+  int transforms = 0;
+  for (const CommandRow& row : CommandTable()) {
+    if (row.target.kind != TargetKind::Function) continue;
+    ++transforms;
+    CountedString name;
+    CopyListString(&name, 37, static_cast<int16_t>(row.target.number + 1));
+    EXPECT_EQ(TextOf(name), row.target.functionName) << row.id;
+  }
+  EXPECT_EQ(transforms, 69);
+}
+
+TEST(CommandTable, TenRowsPostSpecialCommandsAndSixRunAtOnce) {
+  std::map<uint16_t, int16_t> specials;
+  std::set<uint16_t> atOnce;
+  for (const CommandRow& row : CommandTable()) {
+    if (row.mode == kSpecial) specials[row.id] = row.target.number;
+    if (row.mode == kAtOnce) atOnce.insert(row.id);
+  }
+  EXPECT_EQ(specials, (std::map<uint16_t, int16_t>{{34, 19}, {65, 14}, {66, 16}, {68, 15},
+                                                   {80, 20}, {198, 27}, {199, 28}, {206, 29},
+                                                   {1347, 18}, {3041, 25}}));
+  EXPECT_EQ(atOnce, (std::set<uint16_t>{1317, 2435, 2437, 2657, 2658, 2659}));
+}
+
+// The commands whose owners are not built yet: each runs ReportUnavailableCommand until its
+// owner's work binds it, and then leaves this list.
+TEST(CommandTable, TheseCommandsWaitForTheirOwners) {
+  const std::set<uint16_t> waiting = {
+      69, 70, 71, 72, 74, 75, 78, 97, 99, 100, 101, 102, 103, 105, 106, 110, 112, 130, 131, 132,
+      133, 136, 137, 138, 162, 164, 196, 197, 201, 202, 203, 204, 205, 208, 209, 227, 228, 231,
+      233, 234, 235, 236, 238, 239, 258, 259, 260, 261, 262, 264, 265, 266, 267, 268, 269, 271,
+      272, 274, 289, 290, 1057, 1058, 1089, 1090, 1091, 1092, 1093, 1313, 1314, 1315, 1316, 1317,
+      1345, 1346, 1348, 1349, 1351, 1352, 1353, 1354, 1355, 1356, 1665, 1666, 1667, 1668, 1697,
+      1698, 1699, 1761, 1762, 1763, 1764, 1793, 1794, 1795, 1796, 1825, 1826, 1827, 1921, 1925,
+      1953, 1954, 1990, 2021, 2117, 2213, 2214, 2241, 2242, 2243, 2244, 2273, 2274, 2275, 2276,
+      2277, 2278, 2305, 2306, 2307, 2308, 2309, 2337, 2338, 2339, 2340, 2369, 2370, 2433, 2434,
+      2435, 2436, 2437, 2627, 2628, 2629, 2657, 2658, 2659, 2913, 2914, 2915, 2916, 2917, 2918,
+      2919, 2920, 2945, 2946, 2947, 2949, 2950, 2951, 2952, 2977, 2978, 3009, 3010, 3011, 3012,
+      3013, 3014, 3042, 3043, 3044, 3073, 3074, 3075, 3076, 3077, 3137, 3139, 3169, 3170, 3171,
+      3172, 3173, 3174, 3175, 3176, 3178, 3265, 3266, 5505, 5506, 5507, 5508, 5537, 5538, 5539,
+      5569, 5570  };
+  std::set<uint16_t> unavailable;
+  for (const CommandRow& row : CommandTable()) {
+    if (row.target.kind == TargetKind::Unavailable) unavailable.insert(row.id);
+  }
+  EXPECT_EQ(unavailable, waiting);
+  EXPECT_EQ(EditMenuRuleTarget().kind, TargetKind::Unavailable);
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,145 @@
+#include "platform/dialog_templates.h"
+
+namespace korvel {
+
+namespace {
+
+using os::DialogItemKind;
+using os::DialogTemplate;
+
+constexpr DialogItemKind kText = DialogItemKind::StaticText;
+constexpr DialogItemKind kEdit = DialogItemKind::Edit;
+constexpr DialogItemKind kButton = DialogItemKind::Button;
+constexpr DialogItemKind kCheck = DialogItemKind::CheckBox;
+constexpr DialogItemKind kRadio = DialogItemKind::RadioButton;
+constexpr DialogItemKind kList = DialogItemKind::DropDownList;
+constexpr DialogItemKind kFrame = DialogItemKind::GroupFrame;
+
+// Each item: id, kind, text, row, column, rows, columns, radio group. Texts are UTF-8.
+
+DialogTemplate ProblemAlert() {
+  return {kProblemAlertTemplate, "Problem", 4, 4, 1, 1, {
+      {3, kText, "", 0, 0, 3, 4, 0},
+      {2, kButton, "&Help", 3, 0, 1, 1, 0},
+      {1, kButton, "OK", 3, 3, 1, 1, 0},
+  }};
+}
+
+DialogTemplate SaveChanges() {
+  return {kSaveChangesTemplate, "Closing Datafile", 3, 4, 1, 2, {
+      {4, kText, "", 0, 0, 2, 4, 0},
+      {3, kButton, "Don't Save", 2, 0, 1, 1, 0},
+      {2, kButton, "&Cancel", 2, 2, 1, 1, 0},
+      {1, kButton, "Save", 2, 3, 1, 1, 0},
+  }};
+}
+
+DialogTemplate YesNo() {
+  return {kYesNoTemplate, "YesNo", 3, 4, 1, 1, {
+      {3, kText, "", 0, 0, 2, 4, 0},
+      {2, kButton, "&Yes", 2, 2, 1, 1, 0},
+      {1, kButton, "&No", 2, 3, 1, 1, 0},
+  }};
+}
+
+DialogTemplate TextPrompt() {
+  return {kTextPromptTemplate, "Prompt for Text", 4, 4, 1, 2, {
+      {3, kText, "Please enter a title:", 0, 0, 1, 4, 0},
+      {4, kText, "", 1, 0, 1, 4, 0},
+      {5, kEdit, "", 2, 0, 1, 4, 0},
+      {2, kButton, "&Cancel", 3, 2, 1, 1, 0},
+      {1, kButton, "OK", 3, 3, 1, 1, 0},
+  }};
+}
+
+DialogTemplate EntryPrompt() {
+  return {kEntryPromptTemplate, "Prompt for Entry", 3, 3, 1, 2, {
+      {3, kText, "", 0, 0, 1, 3, 0},
+      {4, kEdit, "", 1, 0, 1, 3, 0},
+      {2, kButton, "Cancel", 2, 1, 1, 1, 0},
+      {1, kButton, "OK", 2, 2, 1, 1, 0},
+  }};
+}
+
+DialogTemplate Credits() {
+  return {kCreditsTemplate, "Credits", 4, 4, 1, 1, {
+      {2, kText, "Korvel is written by its developers for statisticians who explore data.",
+       0, 0, 2, 4, 0},
+      {3, kText, "Its windows, its font and its plots are its own.", 2, 0, 1, 4, 0},
+      {1, kButton, "OK", 3, 3, 1, 1, 0},
+  }};
+}
+
+DialogTemplate About() {
+  return {kAboutTemplate, "About", 6, 4, 1, 1, {
+      {4, kText, "", 0, 0, 1, 4, 0},
+      {5, kText, "Exploratory data analysis: relations of cases, linked plots and live "
+                 "analyses.", 1, 0, 1, 4, 0},
+      {6, kText, "K free on the Disk", 2, 0, 1, 4, 0},
+      {7, kText, "K in current datafile", 3, 0, 1, 4, 0},
+      {8, kText, "For help, see the Help index; report problems to the Korvel developers.",
+       4, 0, 1, 4, 0},
+      {2, kButton, "&Help", 5, 0, 1, 1, 0},
+      {3, kButton, "&Credits", 5, 1, 1, 1, 0},
+      {1, kButton, "OK", 5, 3, 1, 1, 0},
+  }};
+}
+
+DialogTemplate Preferences() {
+  return {kPreferencesTemplate, "Preferences", 15, 6, 1, 2, {
+      {26, kFrame, "Enter key behaves like", 0, 0, 2, 3, 0},
+      {3, kRadio, "retur&n", 1, 0, 1, 1, 1},
+      {4, kRadio, "&tab", 1, 1, 1, 1, 1},
+      {27, kFrame, "Return key action", 0, 3, 3, 3, 0},
+      {5, kRadio, "&insert a new row", 1, 3, 1, 3, 2},
+      {6, kRadio, "&replace the next row", 2, 3, 1, 3, 2},
+      {30, kText, "Warn At", 2, 0, 1, 1, 0},
+      {14, kEdit, "", 2, 1, 1, 1, 0},
+      {31, kText, "Categories", 2, 2, 1, 1, 0},
+      {36, kFrame, "Options", 3, 0, 4, 6, 0},
+      {15, kCheck, "Close box on right", 4, 0, 1, 3, 0},
+      {16, kCheck, "Put D&erived With Relation", 4, 3, 1, 3, 0},
+      {35, kCheck, "Blue Title Bars", 5, 0, 1, 3, 0},
+      {18, kCheck, "&Faster Save", 5, 3, 1, 3, 0},
+      {22, kCheck, "A&uto Set Plot Tool", 6, 0, 1, 3, 0},
+      {34, kCheck, "Small Default Plot S&ymbol", 6, 3, 1, 3, 0},
+      {23, kText, "Zoom", 7, 0, 1, 1, 0},
+      {17, kList, "", 7, 1, 1, 2, 0},
+      {24, kFrame, "Number Format", 8, 0, 4, 6, 0},
+      {7, kText, "Notation", 9, 0, 1, 1, 0},
+      {8, kList, "", 9, 1, 1, 2, 0},
+      {28, kText, "Significant digits", 10, 0, 1, 2, 0},
+      {9, kEdit, "", 10, 2, 1, 1, 0},
+      {10, kText, "", 10, 3, 1, 3, 0},
+      {11, kText, "Round to nearest", 11, 0, 1, 2, 0},
+      {12, kEdit, "", 11, 2, 1, 1, 0},
+      {13, kText, "", 11, 3, 1, 3, 0},
+      {32, kFrame, "Scratch File", 12, 0, 2, 6, 0},
+      {29, kText, "Scratch File Location:", 13, 0, 1, 2, 0},
+      {19, kText, "", 13, 2, 1, 2, 0},
+      {20, kButton, "Chan&ge", 13, 4, 1, 1, 0},
+      {21, kButton, "&Automatic", 13, 5, 1, 1, 0},
+      {37, kButton, "&Help", 14, 0, 1, 1, 0},
+      {2, kButton, "&Cancel", 14, 4, 1, 1, 0},
+      {1, kButton, "Done", 14, 5, 1, 1, 0},
+  }};
+}
+
+}  // namespace
+
+const std::vector<os::DialogTemplate>& DialogTemplates() {
+  static const std::vector<os::DialogTemplate> templates = {
+      ProblemAlert(), SaveChanges(), YesNo(), TextPrompt(), EntryPrompt(),
+      Credits(),      About(),       Preferences(),
+  };
+  return templates;
+}
+
+const os::DialogTemplate* FindDialogTemplate(int16_t id) {
+  for (const os::DialogTemplate& dialogTemplate : DialogTemplates()) {
+    if (dialogTemplate.id == id) return &dialogTemplate;
+  }
+  return nullptr;
+}
+
+}  // namespace korvel

@@ -1,0 +1,25 @@
+#pragma once
+// The program's dialog templates, by number: the items of each dialog, where they stand on
+// its grid, its default and cancel buttons. Every dialog the program runs is one of these.
+
+#include <cstdint>
+#include <vector>
+
+#include "os/dialog.h"
+
+namespace korvel {
+
+inline constexpr int16_t kProblemAlertTemplate = 701;
+inline constexpr int16_t kSaveChangesTemplate = 600;
+inline constexpr int16_t kYesNoTemplate = 605;
+inline constexpr int16_t kTextPromptTemplate = 601;
+inline constexpr int16_t kEntryPromptTemplate = 1043;
+inline constexpr int16_t kCreditsTemplate = 505;
+inline constexpr int16_t kPreferencesTemplate = 680;
+inline constexpr int16_t kAboutTemplate = 502;
+
+// nullptr for a number without a template.
+const os::DialogTemplate* FindDialogTemplate(int16_t id);
+const std::vector<os::DialogTemplate>& DialogTemplates();
+
+}  // namespace korvel
