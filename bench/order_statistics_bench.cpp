@@ -91,7 +91,8 @@ struct GroupBlocks {
   }
 };
 
-void MakeGroupBlocks(int64_t groups, GroupBlocks* blocks) {
+// False, skipping the benchmark, when a block could not be made.
+bool MakeGroupBlocks(benchmark::State& state, int64_t groups, GroupBlocks* blocks) {
   const std::vector<int32_t> sizes = GroupSizes(groups);
   blocks->ok = korvel::bench::BlockOfVector(Values(), &blocks->values) &&
                korvel::bench::BlockOfVector(sizes, &blocks->sizes) &&
@@ -100,16 +101,14 @@ void MakeGroupBlocks(int64_t groups, GroupBlocks* blocks) {
     blocks->ok = blocks->ok &&
                  korvel::bench::BlockOfVector(std::vector<double>(sizes.size()), &result);
   }
+  if (!blocks->ok) state.SkipWithError("the blocks of the values and results could not be made");
+  return blocks->ok;
 }
 
 void BM_MedianAndQuartilesBySelection(benchmark::State& state) {
   const int64_t groups = GroupCount(state);
   GroupBlocks blocks;
-  MakeGroupBlocks(groups, &blocks);
-  if (!blocks.ok) {
-    state.SkipWithError("the blocks of the values and results could not be made");
-    return;
-  }
+  if (!MakeGroupBlocks(state, groups, &blocks)) return;
   const korvel::OrderStatisticRequest requests[] = {
       {korvel::OrderStatisticKind::Median, 0.5},
       {korvel::OrderStatisticKind::LowerQuartile, 0.5},
@@ -127,11 +126,7 @@ void BM_MedianAndQuartilesBySelection(benchmark::State& state) {
 void BM_MedianAndQuartilesFromTheSortedPermutation(benchmark::State& state) {
   const int64_t groups = GroupCount(state);
   GroupBlocks blocks;
-  MakeGroupBlocks(groups, &blocks);
-  if (!blocks.ok) {
-    state.SkipWithError("the blocks of the values and results could not be made");
-    return;
-  }
+  if (!MakeGroupBlocks(state, groups, &blocks)) return;
   const auto n = static_cast<int32_t>(Values().size());
   const auto count = static_cast<int32_t>(groups);
   for (auto _ : state) {

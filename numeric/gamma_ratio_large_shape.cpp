@@ -56,45 +56,75 @@ size_t TemmeTermsFor(double a) {
   return kTemmeTerms;
 }
 
-// t - ln(1 + t) for |t| <= 1/2, without the cancellation of the difference: with
+// t - ln(1 + t) for small |t|, without the cancellation of the difference: with
 // u = t / (2 + t), ln(1 + t) = 2 (u + u^3/3 + u^5/5 + ...) and t - 2u = t u. The terms
-// kept fall below 1e-17 of the sum: fewer of them the smaller u is.
-constexpr std::array<double, 18> kOddReciprocals = {
-    1.0 / 3,  1.0 / 5,  1.0 / 7,  1.0 / 9,  1.0 / 11, 1.0 / 13, 1.0 / 15, 1.0 / 17, 1.0 / 19,
-    1.0 / 21, 1.0 / 23, 1.0 / 25, 1.0 / 27, 1.0 / 29, 1.0 / 31, 1.0 / 33, 1.0 / 35, 1.0 / 37};
+// kept fall below 1e-17 of the sum in double and 1e-20 in extended precision: fewer of them
+// the smaller u is.
+constexpr size_t kOddReciprocalCount = 22;
+template <typename Real>
+constexpr std::array<Real, kOddReciprocalCount> OddReciprocals() {
+  std::array<Real, kOddReciprocalCount> reciprocals{};
+  for (size_t k = 0; k < reciprocals.size(); ++k) reciprocals[k] = Real{1} / Real(2 * k + 3);
+  return reciprocals;
+}
+constexpr std::array<double, kOddReciprocalCount> kOddReciprocals = OddReciprocals<double>();
+constexpr std::array<long double, kOddReciprocalCount> kExtendedOddReciprocals =
+    OddReciprocals<long double>();
 
-double LogOnePlusDeficit(double t) {
-  const double u = t / (2.0 + t);
-  const double u2 = u * u;
-  const size_t terms = u2 < 4e-4 ? 6 : u2 < 1e-2 ? 9 : kOddReciprocals.size();
-  double sum = 0.0;
-  for (size_t k = terms; k-- > 0;) sum = sum * u2 + kOddReciprocals[k];
-  return t * u - 2.0 * u * u2 * sum;
+// Below this |t| the series; above it (lambda - 1) - ln lambda, whose cancellation there
+// costs at most a factor of 5.
+constexpr double kSeriesDeficitBelow = 0.5;
+
+// The terms needed for u^2 below 1e-10, 4e-4, 1.3e-2 (|t| up to 1/4) and 1/9 (|t| up to 1/2).
+using TermCounts = std::array<size_t, 4>;
+constexpr TermCounts kDoubleTerms = {2, 5, 9, 18};
+constexpr TermCounts kExtendedTerms = {3, 6, 11, 22};
+
+template <typename Real>
+Real LogOnePlusDeficit(Real t, const std::array<Real, kOddReciprocalCount>& reciprocals,
+                       const TermCounts& counts) {
+  const Real u = t / (Real{2} + t);
+  const Real u2 = u * u;
+  const size_t terms = u2 < Real(1e-10)   ? counts[0]
+                       : u2 < Real(4e-4)  ? counts[1]
+                       : u2 < Real(1.3e-2) ? counts[2]
+                                           : counts[3];
+  // The sum of reciprocals[k] u^2k as four interleaved Horner chains in u^8, which do not
+  // wait on each other.
+  const Real u4 = u2 * u2;
+  const Real u8 = u4 * u4;
+  Real p0 = 0;
+  Real p1 = 0;
+  Real p2 = 0;
+  Real p3 = 0;
+  for (size_t k = (terms + 3) / 4 * 4; k > 0; k -= 4) {
+    const auto at = [&](size_t i) { return i < terms ? reciprocals[i] : Real{0}; };
+    p0 = p0 * u8 + at(k - 4);
+    p1 = p1 * u8 + at(k - 3);
+    p2 = p2 * u8 + at(k - 2);
+    p3 = p3 * u8 + at(k - 1);
+  }
+  const Real sum = (p0 + u2 * p1) + u4 * (p2 + u2 * p3);
+  return t * u - Real{2} * u * u2 * sum;
 }
 
 // lambda - 1 - ln lambda with t = lambda - 1 = (y - a) / a.
-double Deficit(double a, double y) {
-  const double t = (y - a) / a;
-  if (std::fabs(t) <= 0.5) return LogOnePlusDeficit(t);
+double Deficit(double a, double y, double t) {
+  if (std::fabs(t) < kSeriesDeficitBelow) {
+    return LogOnePlusDeficit(t, kOddReciprocals, kDoubleTerms);
+  }
   const double lambda = y / a;
   return (lambda - 1.0) - std::log(lambda);
 }
 
 // The exponent a (lambda - 1 - ln lambda) in extended precision, for the small results
-// whose relative precision follows its absolute error; by the same series as in double,
-// with terms down to 1e-20.
+// whose relative precision follows its absolute error.
 long double ExtendedExponent(double a, double y) {
   const long double la = a;
   const long double t = (static_cast<long double>(y) - la) / la;
-  if (std::fabs(t) > 0.5L) {
-    const long double lambda = static_cast<long double>(y) / la;
-    return la * ((lambda - 1.0L) - std::log(lambda));
-  }
-  const long double u = t / (2.0L + t);
-  const long double u2 = u * u;
-  long double sum = 0.0L;
-  for (int k = 45; k >= 3; k -= 2) sum = sum * u2 + 1.0L / k;
-  return la * (t * u - 2.0L * u * u2 * sum);
+  if (std::fabs(t) < 0.5L) return la * LogOnePlusDeficit(t, kExtendedOddReciprocals, kExtendedTerms);
+  const long double lambda = static_cast<long double>(y) / la;
+  return la * ((lambda - 1.0L) - std::log(lambda));
 }
 
 // exp(-(exponent + extra)). Past kDoubleExponentLimit the exponent is taken in extended
@@ -155,20 +185,22 @@ double UpperByContinuedFraction(double a, double y, double exponent) {
   return a * PoissonFactor(a, y, exponent) * h;
 }
 
-// sum over k of c_k(eta) a^-k; the smaller |eta| is, the fewer coefficients its
-// polynomials need for a truncation error below 1e-18. The polynomials are evaluated side
-// by side, so that their Horner steps do not wait on each other.
+// sum over k < terms of c_k(eta) a^-k from the first `coefficients` coefficients of each
+// polynomial, as a polynomial in eta whose coefficients are polynomials in 1/a: those are
+// independent of each other and of the Horner steps in eta, so they do not wait in line.
+// The smaller |eta| is, the fewer coefficients are needed for a truncation error below
+// 1e-18.
 double TemmeSum(double a, double eta) {
   const size_t terms = TemmeTermsFor(a);
   const double size = std::fabs(eta);
   const size_t coefficients = size <= 0.1 ? 12 : size <= 0.3 ? 16 : kTemmeCoefficients;
-  std::array<double, kTemmeTerms> values{};
-  for (size_t j = coefficients; j-- > 0;) {
-    for (size_t k = 0; k < terms; ++k) values[k] = values[k] * eta + kTemmeTable[k][j];
-  }
   const double r = 1.0 / a;
   double sum = 0.0;
-  for (size_t k = terms; k-- > 0;) sum = sum * r + values[k];
+  for (size_t j = coefficients; j-- > 0;) {
+    double coefficient = kTemmeTable[terms - 1][j];
+    for (size_t k = terms - 1; k-- > 0;) coefficient = coefficient * r + kTemmeTable[k][j];
+    sum = sum * eta + coefficient;
+  }
   return sum;
 }
 
@@ -213,14 +245,14 @@ double ScaledErfc(double z) {
 
 double LowerGammaRatioLargeShape(double a, double y) {
   if (y <= 0.0) return 0.0;
-  const double deficit = Deficit(a, y);
+  const double t = (y - a) / a;
+  const double deficit = Deficit(a, y, t);
   const double exponent = a * deficit;
   // Each tail is at most e^-exponent times sqrt(a) / (|y - a| + 1); past this the smaller
   // one is 0 in double.
   if (exponent > kVanishingExponent) return y < a ? 0.0 : 1.0;
-  const double lambda = y / a;
-  if (lambda > kFractionAbove) return 1.0 - UpperByContinuedFraction(a, y, exponent);
-  if (lambda < kSeriesBelow || a < kTemmeFrom) return LowerBySeries(a, y, exponent);
+  if (t > kFractionAbove - 1.0) return 1.0 - UpperByContinuedFraction(a, y, exponent);
+  if (t < kSeriesBelow - 1.0 || a < kTemmeFrom) return LowerBySeries(a, y, exponent);
   return LowerByTemme(a, y, deficit, exponent);
 }
 

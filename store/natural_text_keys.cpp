@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "store/natural_text_order.h"
+
 namespace korvel {
 
 namespace {
@@ -22,13 +24,6 @@ constexpr uint8_t kPoint = 0x01;
 constexpr uint8_t kFractionEnd = 0x00;
 // Counts below 255 are one byte; larger ones 255 and four bytes, high byte first.
 constexpr uint8_t kLongCount = 0xFF;
-
-bool IsDigit(uint8_t byte) { return byte >= '0' && byte <= '9'; }
-bool IsNumberStart(uint8_t byte) { return IsDigit(byte) || byte == '-'; }
-
-uint8_t FoldCase(uint8_t byte) {
-  return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - ('a' - 'A')) : byte;
-}
 
 // Counts the bytes written.
 struct CountingSink {
@@ -76,7 +71,7 @@ size_t PutNumber(std::span<const uint8_t> item, size_t at, Sink& sink) {
     ++at;
   }
   const size_t digitsStart = at;
-  while (at < item.size() && IsDigit(item[at])) ++at;
+  while (at < item.size() && IsNaturalDigit(item[at])) ++at;
   const std::span<const uint8_t> digits = item.subspan(digitsStart, at - digitsStart);
   sink.Put(kNumberTag);
   sink.Put(negative ? kNegative : kPositive);
@@ -86,7 +81,7 @@ size_t PutNumber(std::span<const uint8_t> item, size_t at, Sink& sink) {
   if (at < item.size() && item[at] == '.') {
     ++at;
     const size_t fractionStart = at;
-    while (at < item.size() && IsDigit(item[at])) ++at;
+    while (at < item.size() && IsNaturalDigit(item[at])) ++at;
     sink.Put(kPoint);
     sink.PutDigits(item.subspan(fractionStart, at - fractionStart));
     sink.Put(kFractionEnd);
@@ -103,11 +98,11 @@ void PutKey(std::span<const uint8_t> item, Sink& sink) {
   size_t at = 0;
   while (at < item.size()) {
     const uint8_t byte = item[at];
-    if (IsNumberStart(byte)) {
+    if (IsNaturalNumberStart(byte)) {
       at = PutNumber(item, at, sink);
       continue;
     }
-    const uint8_t folded = FoldCase(byte);
+    const uint8_t folded = FoldNaturalCase(byte);
     if (folded <= kEscape) {
       sink.Put(kEscape);
       sink.Put(static_cast<uint8_t>(folded + kEscape));
