@@ -122,7 +122,9 @@ double Deficit(double a, double y, double t) {
 long double ExtendedExponent(double a, double y) {
   const long double la = a;
   const long double t = (static_cast<long double>(y) - la) / la;
-  if (std::fabs(t) < 0.5L) return la * LogOnePlusDeficit(t, kExtendedOddReciprocals, kExtendedTerms);
+  if (std::fabs(t) < 0.5L) {
+    return la * LogOnePlusDeficit(t, kExtendedOddReciprocals, kExtendedTerms);
+  }
   const long double lambda = static_cast<long double>(y) / la;
   return la * ((lambda - 1.0L) - std::log(lambda));
 }
