@@ -5,8 +5,10 @@
 // descending) order, tied keys sharing the mean of their positions when ties are averaged,
 // and the missing value for excluded cases.
 //
-// Keys are compared with ==, so a missing key left included is tied with nothing; callers
-// exclude missing keys through the mask. m, where passed, must be the number of included
+// The numeric sorts and ranks work on (key, case) pairs, so that finding ties and assigning
+// ranks read the keys in sorted order; without memory for the pairs they work on the case
+// indices, in the same order. Keys are compared with ==, so a missing key left included is
+// tied with nothing; callers exclude missing keys through the mask. m, where passed, must be the number of included
 // cases. Every operation answers success; a sort stopped by an error or a cancel fails and
 // hands out no partial order.
 
