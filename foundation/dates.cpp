@@ -36,6 +36,19 @@ double RoundedOleDate(double oleDate) {
   return oleDate + (oleDate > 0.0 ? kHalfSecond : -kHalfSecond);
 }
 
+// The whole days of the date rounded to the nearest second, and the rounded date whose
+// fraction is the time of day. A negative date's time counts forward from the start of its
+// day, so rounding its last half second up reaches the start of the next day, not of the
+// day before; that day's time is 00:00:00.
+int32_t RoundedDays(double oleDate, double* rounded) {
+  *rounded = RoundedOleDate(oleDate);
+  const int32_t days = SaturatingToInt32(*rounded);
+  if (oleDate > 0.0 || days == SaturatingToInt32(oleDate)) return days;
+  const int32_t next = SaturatingToInt32(oleDate) + 1;
+  *rounded = next;
+  return next;
+}
+
 bool IsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 // Days since 1 January of year 0 of the proleptic Gregorian calendar (year 0 is a leap year).
@@ -98,12 +111,15 @@ CalendarFields CalendarOf(const DateFields& fields) {
 
 // The year's digits rewritten as 20dd or 200d in place; false when the text would no longer
 // fit a counted string.
-bool WidenYearDigits(std::string_view text, size_t offset, size_t digits, std::string* out) {
+// keepTail keeps what follows the digits; without it the text ends after the year.
+bool WidenYearDigits(std::string_view text, size_t offset, size_t digits, bool keepTail,
+                     std::string* out) {
   if (digits < 1 || digits > 2 || offset + digits > text.size()) return false;
-  if (text.size() - digits + 4 > 255) return false;
+  const size_t tail = keepTail ? text.size() - offset - digits : 0;
+  if (offset + 4 + tail > 255) return false;
   *out = std::string(text.substr(0, offset));
   out->append(digits == 2 ? "20" : "200");
-  out->append(text.substr(offset));
+  out->append(text.substr(offset, keepTail ? std::string_view::npos : digits));
   return true;
 }
 
@@ -172,8 +188,8 @@ void SeedFromClock(uint32_t* out) {
 
 bool SplitDateValue(double oleDate, DateFields* out) {
   if (!(oleDate >= kEarliestOleDate && oleDate <= kLatestOleDate)) return false;
-  double rounded = RoundedOleDate(oleDate);
-  int32_t wholeDays = SaturatingToInt32(rounded);
+  double rounded = 0.0;
+  int32_t wholeDays = RoundedDays(oleDate, &rounded);
   int32_t n = wholeDays + kDaysFromYear0To1899;
   DateFields fields;
   fields.weekday = (wholeDays + 693958) % 7 + 1;  // 1 Sunday
@@ -240,8 +256,7 @@ void WidenTwoDigitYear(CountedString* text) {
   size_t end = 0;
   LastDigitRun(view, &start, &end);
   std::string widened;
-  if (!WidenYearDigits(view, start, end - start, &widened)) return;
-  widened.resize(start + 4);
+  if (!WidenYearDigits(view, start, end - start, false, &widened)) return;
   CountedFromBytes(BytesOf(widened), text);
 }
 
@@ -255,7 +270,7 @@ bool ParseDateTextIn(const DateTextContext& context, std::string_view text, doub
     return true;
   }
   std::string widened;
-  if (!WidenYearDigits(text, year.offset, year.digits, &widened)) return false;
+  if (!WidenYearDigits(text, year.offset, year.digits, true, &widened)) return false;
   return DateFromTextIn(context, widened, out, nullptr);
 }
 
@@ -293,7 +308,8 @@ std::string DateValueTextIn(const DateTextContext& context, const DateValue* val
   DateFields fields;
   if (!SplitDateValue(oleDate, &fields)) return {};
   DateTextParts parts = DateTextParts::DateAndTime;
-  if (SaturatingToInt32(RoundedOleDate(oleDate)) == 0) {
+  double rounded = 0.0;
+  if (RoundedDays(oleDate, &rounded) == 0) {
     parts = DateTextParts::Time;
   } else if (fields.hours == 0 && fields.minutes == 0 && fields.seconds == 0) {
     parts = DateTextParts::Date;

@@ -329,6 +329,13 @@ TEST(Dates, LastNumberIsShortAndWidenTwoDigitYear) {
   CountedString widened = Counted(longest);
   WidenTwoDigitYear(&widened);
   EXPECT_EQ(CountedLength(widened), 255);
+  // The tail after the digits is dropped, so only the result's length counts.
+  CountedString spaced = Counted("5/6/7" + std::string(248, ' '));
+  WidenTwoDigitYear(&spaced);
+  EXPECT_EQ(TextOf(spaced), "5/6/2007");
+  CountedString spacedTwo = Counted("5/6/07" + std::string(247, ' '));
+  WidenTwoDigitYear(&spacedTwo);
+  EXPECT_EQ(TextOf(spacedTwo), "5/6/2007");
 }
 
 // A format whose short years are 1900-1999, so that the program's own rule for short years
@@ -409,6 +416,43 @@ TEST(Dates, BuiltinsOfText) {
       EXPECT_EQ(out, c.expected) << c.text;
     }
   }
+}
+
+// Before 30 December 1899 the time of day counts forward from the start of the day, so a
+// date within half a second of its day's end rounds to the next day's midnight.
+TEST(Dates, NegativeDatesRoundTheirLastHalfSecondToTheNextMidnight) {
+  struct Case {
+    double ole;
+    int32_t year, month, day, hours, minutes, seconds, weekday;
+  };
+  // Weekdays from Python's datetime: 30 December 1899 was a Saturday.
+  const Case cases[] = {
+      {-1.99999537, 1899, 12, 30, 0, 0, 0, 7},  // 29 December 23:59:59.6
+      {-0.99999537, 1899, 12, 31, 0, 0, 0, 1},  // 30 December 23:59:59.6
+      {-2.99999537, 1899, 12, 29, 0, 0, 0, 6},
+      {-1.99998843, 1899, 12, 29, 23, 59, 59, 6},  // 23:59:59.0 stays on its day
+      {-1.25, 1899, 12, 29, 6, 0, 0, 6},
+      {-0.0, 1899, 12, 30, 0, 0, 0, 7},
+  };
+  for (const Case& c : cases) {
+    DateFields f;
+    ASSERT_TRUE(SplitDateValue(c.ole, &f)) << c.ole;
+    EXPECT_EQ(f.year, c.year) << c.ole;
+    EXPECT_EQ(f.month, c.month) << c.ole;
+    EXPECT_EQ(f.day, c.day) << c.ole;
+    EXPECT_EQ(f.hours, c.hours) << c.ole;
+    EXPECT_EQ(f.minutes, c.minutes) << c.ole;
+    EXPECT_EQ(f.seconds, c.seconds) << c.ole;
+    EXPECT_EQ(f.weekday, c.weekday) << c.ole;
+  }
+  // The day it rounds to decides the text too: 30 December 1899 shows as a time alone.
+  static const DateTextFormat us =
+      Format(DateFieldOrder::MonthDayYear, "%m/%d/%Y", "%I:%M:%S %p");
+  DateTextContext context{&us, 2001};
+  const DateValue nearMidnight = -1.99999537 - kDateValueOffset;
+  EXPECT_EQ(DateValueTextIn(context, &nearMidnight), "12:00:00 AM");
+  const DateValue nearNextDay = -0.99999537 - kDateValueOffset;
+  EXPECT_EQ(DateValueTextIn(context, &nearNextDay), "12/31/1899");
 }
 
 TEST(Dates, DateAndTimeTextOfNumbers) {

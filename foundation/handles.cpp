@@ -53,14 +53,16 @@ bool AllocationAllowed() {
   return true;
 }
 
-// The one path by which a block of this file is allocated.
-bool NewBlock(int64_t bytes, PlainBlock* out) {
-  if (bytes < 0 || bytes > kMaxBlockSize || !AllocationAllowed()) return OutOfMemory();
+// The one path by which a block of this file is allocated; a failure posts nothing.
+bool TryNewBlock(int64_t bytes, PlainBlock* out) {
+  if (bytes < 0 || bytes > kMaxBlockSize || !AllocationAllowed()) return false;
   void* block = std::malloc(static_cast<size_t>(bytes));
-  if (block == nullptr) return OutOfMemory();
+  if (block == nullptr) return false;
   out->reset(static_cast<uint8_t*>(block));
   return true;
 }
+
+bool NewBlock(int64_t bytes, PlainBlock* out) { return TryNewBlock(bytes, out) || OutOfMemory(); }
 
 // The block keeps min(old, new) bytes and may move; on failure the entry is unchanged.
 bool ResizeBlock(HandleEntry& entry, int64_t newSize) {
@@ -170,6 +172,8 @@ bool SetElement(MemHandle handle, int32_t index, Value value) {
 void DoNothing() {}
 
 bool AllocPointer(int32_t bytes, PlainBlock* out) { return NewBlock(bytes, out); }
+
+bool TryAllocPointer(int64_t bytes, PlainBlock* out) { return TryNewBlock(bytes, out); }
 
 void FreePointer(PlainBlock* pointer) { pointer->reset(); }
 

@@ -35,6 +35,8 @@ void DoNothing(Ignored) {}
 
 // Allocation and release.
 bool AllocPointer(int32_t bytes, PlainBlock* out);
+// Working memory that a caller can do without: a failure answers false and posts nothing.
+bool TryAllocPointer(int64_t bytes, PlainBlock* out);
 void FreePointer(PlainBlock* pointer);
 bool AllocMemHandle(int32_t bytes, MemHandle* out);
 bool AllocMemHandleBytes(int32_t bytes, MemHandle* out);

@@ -231,6 +231,19 @@ TEST_F(Handles, FailedAllocationsHandNothingBack) {
   EXPECT_EQ(GetErrorState().errorCode, kOutOfMemory);
 }
 
+// Working memory a caller can do without fails quietly, so the caller's fallback is not
+// stopped by a pending error.
+TEST_F(Handles, TryAllocPointerFailsWithoutPostingAnError) {
+  PlainBlock block;
+  FailNextAllocations(1);
+  EXPECT_FALSE(TryAllocPointer(16, &block));
+  EXPECT_EQ(block, nullptr);
+  EXPECT_FALSE(TryAllocPointer(int64_t{1} << 40, &block));
+  EXPECT_EQ(GetErrorState().errorCode, 0);
+  ASSERT_TRUE(TryAllocPointer(16, &block));
+  EXPECT_NE(block, nullptr);
+}
+
 TEST_F(Handles, FailureHookCountsAllocations) {
   MemHandle a = kNoMemHandle;
   MemHandle b = kNoMemHandle;

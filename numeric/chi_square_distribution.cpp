@@ -6,6 +6,7 @@
 
 #include "foundation/clamps.h"
 #include "numeric/gamma_functions.h"
+#include "numeric/gamma_ratio_large_shape.h"
 #include "numeric/normal_distribution.h"
 #include "numeric/series_sums.h"
 #include "numeric/special_values.h"
@@ -15,6 +16,7 @@ namespace korvel {
 namespace {
 
 constexpr double kCdfCutOff = 1e10;
+constexpr int64_t kLargeDegreesOfFreedom = 2 * static_cast<int64_t>(kLeastLargeShape);
 constexpr double kLnSqrtPi = 0.572364942925;
 constexpr double kOneOverSqrtPi = 0.564189583548;
 constexpr double kLn2 = 0.69314718056;
@@ -77,6 +79,10 @@ double ChiSquareProbability(double x, double df) {
   if (std::isnan(x) || x < 0 || n < 1) return MissingValue;
   if (x == 0) return 0.0;
   if (x > kCdfCutOff) return 1.0;
+  // The sum below has n/2 terms; from here on the gamma ratio's cost does not grow with n.
+  if (n >= kLargeDegreesOfFreedom) {
+    return LowerGammaRatioLargeShape(static_cast<double>(n) / 2.0, x / 2.0);
+  }
   const bool odd = n % 2 != 0;
   double upper;
   if (odd) {

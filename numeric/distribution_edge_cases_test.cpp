@@ -293,8 +293,8 @@ TEST(DistributionEdgeCases, LongSumsEnd) {
   // 1 minus an upper tail summed to 1: rounding leaves a few units of 1e-13.
   EXPECT_NEAR(ChiCdf(10, kLongCount), 0.0, 1e-12);
   EXPECT_NEAR(ChiCdf(1e3, 9e18), 0.0, 1e-12);
-  // Beyond ten million terms the sum answers missing rather than run on.
-  EXPECT_TRUE(IsMissing(ChiCdf(1e9, 1e9)));
+  // With many degrees of freedom no sum runs at all (R: pchisq(1e9, 1e9)).
+  EXPECT_NEAR(ChiCdf(1e9, 1e9), 0.50000594708038726, 1e-14);
 }
 
 // A binomial count cannot pass n: the terms above n are not summed (the log-factorials'
@@ -381,12 +381,45 @@ double PlainChiSquareCdf(double x, double df) {
   return 1.0 - upper;
 }
 
+// The same sums in extended precision, the first term of odd degrees of freedom from the
+// library's erfc: a reference where 1 minus the upper tail keeps its digits.
+long double LongDoubleChiSquareCdf(long double x, int64_t n) {
+  const bool odd = n % 2 != 0;
+  long double upper = odd ? std::erfc(std::sqrt(x / 2)) : std::exp(-x / 2);
+  if (n > 2) {
+    const long double last = (static_cast<long double>(n) - 1) / 2;
+    long double term = odd ? std::exp(-x / 2) / std::sqrt(3.14159265358979323846264L * x / 2)
+                           : std::exp(-x / 2);
+    for (long double c = odd ? 0.5L : 1.0L; c <= last; c += 1) {
+      term = term * (x / 2) / c;
+      upper += term;
+    }
+  }
+  return 1 - upper;
+}
+
 TEST(DistributionEdgeCases, ShortenedChiSquareSumsKeepTheFullSums) {
   for (double x : {0.01, 0.5, 3.0, 17.0, 46.0, 47.0, 120.0, 700.0, 1400.0}) {
-    for (double df : {1.0, 2.0, 3.0, 4.0, 9.0, 10.0, 35.0, 60.0, 101.0, 1000.0, 2001.0, 5000.0}) {
+    for (double df : {1.0, 2.0, 3.0, 4.0, 9.0, 10.0, 35.0, 39.0}) {
       EXPECT_EQ(ChiCdf(x, df), PlainChiSquareCdf(x, df)) << x << " " << df;
     }
   }
+}
+
+// From 40 degrees of freedom on the gamma ratio stands in for the sums: it agrees with them
+// computed in extended precision wherever those keep their digits.
+TEST(DistributionEdgeCases, ManyDegreesOfFreedomAgreeWithTheSumsInExtendedPrecision) {
+  int compared = 0;
+  for (double x : {3.0, 17.0, 30.0, 46.0, 47.0, 80.0, 120.0, 300.0, 700.0, 1400.0, 2500.0}) {
+    for (int64_t n : {40, 41, 60, 101, 250, 1000, 2001, 5000}) {
+      const long double reference = LongDoubleChiSquareCdf(x, n);
+      if (reference < 1e-6L) continue;
+      const double p = ChiCdf(x, static_cast<double>(n));
+      EXPECT_NEAR(p / static_cast<double>(reference), 1.0, 1e-13) << x << " " << n;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 30);
 }
 
 // Where the plain x > 46 sum overflows (it gives a NaN from 1418 on), the rescaled one keeps

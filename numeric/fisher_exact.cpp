@@ -1,140 +1,104 @@
 #include "numeric/fisher_exact.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-
-#include "numeric/discrete_distributions.h"
+#include <cstdint>
+#include <limits>
 
 namespace korvel {
 
 namespace {
 
-constexpr double kTolerance = 5e-5;
+// A table counts toward the p-value when its probability is at most the observed one's
+// times this: tables of equal probability (a table and its mirror image) must count
+// whatever the last bits of their computed probabilities.
+constexpr double kTieFactor = 1 + 1e-7;
+// A side's walk stops once the most the tables beyond can add is this small a part of the
+// observed table's weight, and so of the p-value.
+constexpr double kNegligible = 1e-17;
+// Weights below the smallest normal double count as 0: a product of subnormals and ratios
+// near 1 stops falling, and the tables they stand for add less than 1e-300 to the p-value.
+constexpr double kSmallestWeight = std::numeric_limits<double>::min();
 
-// A table with fixed margins, held by the cells it steps: x and y are lowered together by a
-// step, u and v raised, so the probability changes by x y / ((u + 1)(v + 1)).
-struct Walk {
-  int64_t x;
-  int64_t y;
-  int64_t u;
-  int64_t v;
+// The tables with the margins of a b / c d, by their first cell x from lo to hi; the others
+// follow from the margins.
+struct Margins {
+  int64_t row0;
+  int64_t column0;
+  int64_t total;
+  int64_t lo;
+  int64_t hi;
 
-  double OutwardFactor() const {
-    return static_cast<double>(x) * static_cast<double>(y) /
-           (static_cast<double>(u + 1) * static_cast<double>(v + 1));
+  // P(x + 1) / P(x): b c / ((a + 1)(d + 1)) of the table with first cell x.
+  double UpRatio(int64_t x) const {
+    const int64_t b = row0 - x;
+    const int64_t c = column0 - x;
+    const int64_t d = total - row0 - column0 + x;
+    return static_cast<double>(b) * static_cast<double>(c) /
+           (static_cast<double>(x + 1) * static_cast<double>(d + 1));
   }
-  void StepOutward() {
-    --x;
-    --y;
-    ++u;
-    ++v;
-  }
-  double InwardFactor() const {
-    return static_cast<double>(u) * static_cast<double>(v) /
-           (static_cast<double>(x + 1) * static_cast<double>(y + 1));
-  }
-  void StepInward() {
-    ++x;
-    ++y;
-    --u;
-    --v;
+  // The first cell of a most probable table: the ratio up is above 1 below it and at most 1
+  // from it on.
+  int64_t Mode() const {
+    const long double guess = static_cast<long double>(row0 + 1) *
+                              static_cast<long double>(column0 + 1) /
+                              static_cast<long double>(total + 2);
+    int64_t x = std::clamp(static_cast<int64_t>(guess), lo, hi);
+    while (x < hi && UpRatio(x) > 1) ++x;
+    while (x > lo && UpRatio(x - 1) <= 1) --x;
+    return x;
   }
 };
 
-double LogChoose(int64_t n, int64_t k) {
-  const double nd = static_cast<double>(n);
-  const double kd = static_cast<double>(k);
-  double out = 0.0;
-  LogBinomialCoefficient(&nd, &kd, &out);
-  return out;
-}
+// Weights relative to the mode's table: the observed one's, and the sums over one side of
+// the mode of every table's weight and of the weights that count.
+struct SideSums {
+  double all = 0;
+  double counted = 0;
+};
 
-// The hypergeometric probability of the table a b / c d with its margins.
-double TableProbability(int64_t a, int64_t b, int64_t c, int64_t d) {
-  if (a < 0 || b < 0 || c < 0 || d < 0) return 0.0;
-  return std::exp(LogChoose(a + b, a) + LogChoose(c + d, c) - LogChoose(a + b + c + d, a + c));
-}
-
-double TailWalk(Walk walk, double p0) {
-  if (!(p0 > 0)) return 0.0;
-  double sum = p0;
-  double p = p0;
-  while (walk.x > 0) {
-    p *= walk.OutwardFactor();
-    if (static_cast<double>(walk.x) * p < kTolerance) break;
-    sum += p;
-    walk.StepOutward();
+// The tables above the mode (up) or below it, outward from the mode, whose weight is 1.
+// Weights only fall away from the mode, and the ratio of neighbours with them, so once the
+// ratio r is below 1 the rest of the side weighs at most w r / (1 - r).
+SideSums SumSide(const Margins& margins, int64_t mode, bool up, double observed) {
+  SideSums sums;
+  const double limit = observed * kTieFactor;
+  double w = 1;
+  for (int64_t x = mode; up ? x < margins.hi : x > margins.lo; x += up ? 1 : -1) {
+    // Divided, not multiplied by the inverse, to give the observed table's weight as the
+    // walk to it gave it.
+    const double ratio = up ? margins.UpRatio(x) : margins.UpRatio(x - 1);
+    w = up ? w * ratio : w / ratio;
+    const double r = up ? ratio : 1 / ratio;
+    if (w < kSmallestWeight) break;
+    sums.all += w;
+    if (w <= limit) sums.counted += w;
+    if (r < 1 && w <= limit && w * r < kNegligible * observed * (1 - r)) break;
   }
-  return sum;
-}
-
-// The walk that lowers the smaller of the two cells x1, x2 together with the other.
-Walk WalkLowering(int64_t x1, int64_t x2, int64_t u, int64_t v) {
-  return x1 <= x2 ? Walk{x1, x2, u, v} : Walk{x2, x1, u, v};
+  return sums;
 }
 
 double TwoSidedProbability(int64_t a, int64_t b, int64_t c, int64_t d) {
-  const int64_t r0 = a + b;
-  const int64_t c0 = a + c;
-  const int64_t r1 = c + d;
-  const int64_t n = r0 + r1;
-  if (n == 0) return 1.0;
-  const int64_t det = a * d - b * c;
-  // The largest integer strictly below 2 |det| / n + 1.
-  const int64_t twice = 2 * std::llabs(det);
-  const int64_t k = twice / n + (twice % n == 0 ? 0 : 1);
-  const bool positive = det > 0;
-
-  const Walk observed = positive ? WalkLowering(b, c, a, d) : WalkLowering(a, d, b, c);
-  const double p0 = TableProbability(a, b, c, d);
-  const double tail1 = TailWalk(observed, p0);
-  if (k == 0) return tail1 + (1.0 - tail1);
-
-  // The mirror table: the observed-side cell raised by k, the rest following from the
-  // margins, which raises its diagonal partner by k and lowers the other two.
-  const int64_t shift = positive ? -k : k;
-  const int64_t ma = a + shift;
-  const int64_t mb = b - shift;
-  const int64_t mc = c - shift;
-  const int64_t md = d + shift;
-
-  // Y' on the mirror table, and its row and column totals.
-  Walk mirror{};
-  int64_t rowTotal;
-  int64_t columnTotal;
-  if (positive) {
-    mirror = WalkLowering(ma, md, mb, mc);
-    rowTotal = ma <= md ? r0 : r1;
-    columnTotal = ma <= md ? c0 : n - c0;
-  } else {
-    mirror = WalkLowering(mb, mc, ma, md);
-    rowTotal = mb <= mc ? r0 : r1;
-    columnTotal = mb <= mc ? n - c0 : c0;
+  Margins margins{a + b, a + c, a + b + c + d, 0, 0};
+  if (margins.total == 0) return 1.0;
+  margins.lo = std::max<int64_t>(0, margins.column0 - (c + d));
+  margins.hi = std::min(margins.row0, margins.column0);
+  const int64_t mode = margins.Mode();
+  // The observed table's weight; one that underflows leaves only tables of weight 0 to
+  // count, and they add nothing.
+  double observed = 1;
+  for (int64_t x = mode; x < a && observed >= kSmallestWeight; ++x) {
+    observed *= margins.UpRatio(x);
   }
-  double p1 = TableProbability(ma, mb, mc, md);
-  double tail2 = TailWalk(mirror, p1);
-  const double expected =
-      static_cast<double>(rowTotal) * static_cast<double>(columnTotal) / static_cast<double>(n);
-  if (p0 + kTolerance < p1) {
-    while (true) {
-      tail2 -= p1;
-      if (mirror.x <= 0) break;
-      p1 *= mirror.OutwardFactor();
-      mirror.StepOutward();
-      if (!(p1 > p0)) break;
-    }
-  } else {
-    p1 *= mirror.InwardFactor();
-    mirror.StepInward();
-    while (p1 <= p0 && static_cast<double>(mirror.x) < expected) {
-      tail2 += p1;
-      // A probability that has underflowed to 0 stays 0 for every later table.
-      if (p1 == 0) break;
-      p1 *= mirror.InwardFactor();
-      mirror.StepInward();
-    }
+  for (int64_t x = mode; x > a && observed >= kSmallestWeight; --x) {
+    observed /= margins.UpRatio(x - 1);
   }
-  return tail1 + tail2;
+  if (observed < kSmallestWeight) return 0.0;
+  const SideSums above = SumSide(margins, mode, true, observed);
+  const SideSums below = SumSide(margins, mode, false, observed);
+  const double all = 1 + above.all + below.all;
+  const double counted = (observed * kTieFactor >= 1 ? 1 : 0) + above.counted + below.counted;
+  return std::min(1.0, counted / all);
 }
 
 }  // namespace
@@ -144,8 +108,7 @@ void FisherExactTest(int32_t a, int32_t b, int32_t c, int32_t d, double* out) {
     *out = 0.0;
     return;
   }
-  const double p = TwoSidedProbability(a, b, c, d);
-  *out = std::trunc(p / 0.0001 + 0.5) * 0.0001;
+  *out = TwoSidedProbability(a, b, c, d);
 }
 
 }  // namespace korvel

@@ -43,21 +43,136 @@ bool Decides(double k, double m, double* pivot) {
   return false;
 }
 
+// The steps over entries of either kind: indexes whose keys are read through the key
+// array, or pairs that carry their keys.
+struct ThroughIndex {
+  const double* keys;
+  double operator()(int32_t entry) const { return keys[entry]; }
+};
+struct CarriedKey {
+  double operator()(const KeyedIndex& entry) const { return entry.key; }
+};
+
+template <typename Entry, typename Key>
+void MoveMinimumToFrontOf(Key key, Entry* entries, int32_t count) {
+  if (count <= 0) return;
+  int32_t smallest = 0;
+  for (int32_t k = 1; k < count; ++k) {
+    if (key(entries[k]) < key(entries[smallest])) smallest = k;
+  }
+  std::swap(entries[0], entries[smallest]);
+}
+
+template <typename Entry, typename Key>
+void InsertionSortOf(Key key, Entry* entries, int32_t count) {
+  for (int32_t j = 1; j < count; ++j) {
+    const Entry entry = entries[j];
+    const double moving = key(entry);
+    if (!(moving < key(entries[j - 1]))) continue;
+    int32_t k = j;
+    // With entry 0 a minimum the test k > 0 never decides; it keeps NaN keys in bounds.
+    do {
+      entries[k] = entries[k - 1];
+      --k;
+    } while (k > 0 && key(entries[k - 1]) > moving);
+    entries[k] = entry;
+  }
+}
+
+template <typename Entry, typename Key>
+bool PivotNearMiddleOf(Key key, const Entry* entries, int32_t lo, int32_t hi, double* pivot) {
+  if (hi <= lo) return false;
+  const int32_t middle = lo + (hi - lo) / 2;
+  const double m = key(entries[middle]);
+  for (int32_t k = middle - 1; k >= lo; --k) {
+    if (Decides(key(entries[k]), m, pivot)) return true;
+  }
+  for (int32_t k = middle + 1; k < hi; ++k) {
+    if (Decides(key(entries[k]), m, pivot)) return true;
+  }
+  return false;
+}
+
+template <typename Entry, typename Key>
+bool PivotOf(Key key, Entry* entries, int32_t lo, int32_t hi, double* pivot) {
+  const int32_t r = hi - lo;
+  if (r < kSamplingThreshold) return PivotNearMiddleOf(key, entries, lo, hi, pivot);
+  const int32_t depth = SampleDepth(r);
+  std::array<int32_t, kMaxPivotSamples + 1> gaps{};
+  HalvingSampleGaps(r, depth, gaps);
+  const int32_t count = (int32_t{1} << depth) - 1;
+  std::array<int32_t, kMaxPivotSamples> slots{};
+  std::array<Entry, kMaxPivotSamples> samples{};
+  int32_t offset = lo;
+  for (int32_t s = 0; s < count; ++s) {
+    offset += gaps[static_cast<size_t>(s)];
+    slots[static_cast<size_t>(s)] = offset;
+    samples[static_cast<size_t>(s)] = entries[offset];
+  }
+  MoveMinimumToFrontOf(key, samples.data(), count);
+  InsertionSortOf(key, samples.data(), count);
+  for (int32_t s = 0; s < count; ++s) {
+    entries[slots[static_cast<size_t>(s)]] = samples[static_cast<size_t>(s)];
+  }
+  if (PivotNearMiddleOf(key, samples.data(), 0, count, pivot)) return true;
+  return PivotNearMiddleOf(key, entries, lo, hi, pivot);
+}
+
 // key(i) < pivot stops i at a key >= pivot; key(j) >= pivot stops j at a key < pivot.
 // Both stops exist inside the run because the pivot is a key of the run that is strictly
 // greater than another one, so the cursors never leave it and both parts are non-empty.
-int32_t PartitionAround(const double* keys, int32_t* entries, Run run, double pivot) {
+template <typename Entry, typename Key>
+int32_t PartitionAround(Key key, Entry* entries, Run run, double pivot) {
   int32_t i = run.lo;
   int32_t j = run.hi;
   for (;;) {
-    while (keys[entries[i]] < pivot) ++i;
+    while (key(entries[i]) < pivot) ++i;
     do {
       --j;
-    } while (keys[entries[j]] >= pivot);
+    } while (key(entries[j]) >= pivot);
     if (i > j) return i;
     std::swap(entries[i], entries[j]);
     ++i;
   }
+}
+
+template <typename Entry, typename Key>
+void PartitionRunsOf(Key key, Entry* entries, int32_t lo, int32_t hi) {
+  if (hi - lo < kInsertionRunLength) return;
+  std::array<Run, kPendingRuns> pending{};
+  size_t pendingCount = 0;
+  Run run{lo, hi};
+  for (;;) {
+    double pivot = 0.0;
+    if (PivotOf(key, entries, run.lo, run.hi, &pivot)) {
+      const int32_t split = PartitionAround(key, entries, run, pivot);
+      const Run left{run.lo, split};
+      const Run right{split, run.hi};
+      const bool leftOpen = left.hi - left.lo > kInsertionRunLength;
+      const bool rightOpen = right.hi - right.lo > kInsertionRunLength;
+      if (leftOpen && rightOpen) {
+        const bool leftLarger = left.hi - left.lo > right.hi - right.lo;
+        KORVEL_DEBUG_ASSERT(pendingCount < pending.size(), "pending runs exceed log2(n)");
+        pending[pendingCount++] = leftLarger ? left : right;
+        run = leftLarger ? right : left;
+        continue;
+      }
+      if (leftOpen || rightOpen) {
+        run = leftOpen ? left : right;
+        continue;
+      }
+    }
+    if (pendingCount == 0) return;
+    run = pending[--pendingCount];
+  }
+}
+
+template <typename Entry, typename Key>
+void SortEntries(Key key, Entry* entries, int32_t n) {
+  if (n <= 1) return;
+  PartitionRunsOf(key, entries, 0, n);
+  MoveMinimumToFrontOf(key, entries, std::min(n, kInsertionRunLength));
+  InsertionSortOf(key, entries, n);
 }
 
 }  // namespace
@@ -78,102 +193,53 @@ void HalvingSampleGaps(int32_t count, int32_t depth, std::span<int32_t> cursor) 
 }
 
 void MoveMinimumToFront(const double* keys, int32_t* entries, int32_t count) {
-  if (count <= 0) return;
-  int32_t smallest = 0;
-  for (int32_t k = 1; k < count; ++k) {
-    if (keys[entries[k]] < keys[entries[smallest]]) smallest = k;
-  }
-  std::swap(entries[0], entries[smallest]);
+  MoveMinimumToFrontOf(ThroughIndex{keys}, entries, count);
 }
 
 void InsertionSortByKey(const double* keys, int32_t* entries, int32_t count) {
-  for (int32_t j = 1; j < count; ++j) {
-    int32_t entry = entries[j];
-    double key = keys[entry];
-    if (!(key < keys[entries[j - 1]])) continue;
-    int32_t k = j;
-    // With entry 0 a minimum the test k > 0 never decides; it keeps NaN keys in bounds.
-    do {
-      entries[k] = entries[k - 1];
-      --k;
-    } while (k > 0 && keys[entries[k - 1]] > key);
-    entries[k] = entry;
-  }
+  InsertionSortOf(ThroughIndex{keys}, entries, count);
 }
 
 bool ChoosePivotNearMiddle(const double* keys, const int32_t* entries, int32_t lo, int32_t hi,
                            double* pivot) {
-  if (hi <= lo) return false;
-  int32_t middle = lo + (hi - lo) / 2;
-  double m = keys[entries[middle]];
-  for (int32_t k = middle - 1; k >= lo; --k) {
-    if (Decides(keys[entries[k]], m, pivot)) return true;
-  }
-  for (int32_t k = middle + 1; k < hi; ++k) {
-    if (Decides(keys[entries[k]], m, pivot)) return true;
-  }
-  return false;
+  return PivotNearMiddleOf(ThroughIndex{keys}, entries, lo, hi, pivot);
 }
 
 bool ChoosePivot(const double* keys, int32_t* entries, int32_t lo, int32_t hi, double* pivot) {
-  int32_t r = hi - lo;
-  if (r < kSamplingThreshold) return ChoosePivotNearMiddle(keys, entries, lo, hi, pivot);
-  int32_t depth = SampleDepth(r);
-  std::array<int32_t, kMaxPivotSamples + 1> gaps{};
-  HalvingSampleGaps(r, depth, gaps);
-  int32_t count = (int32_t{1} << depth) - 1;
-  std::array<int32_t, kMaxPivotSamples> slots{};
-  std::array<int32_t, kMaxPivotSamples> samples{};
-  int32_t offset = lo;
-  for (int32_t s = 0; s < count; ++s) {
-    offset += gaps[static_cast<size_t>(s)];
-    slots[static_cast<size_t>(s)] = offset;
-    samples[static_cast<size_t>(s)] = entries[offset];
-  }
-  MoveMinimumToFront(keys, samples.data(), count);
-  InsertionSortByKey(keys, samples.data(), count);
-  for (int32_t s = 0; s < count; ++s) {
-    entries[slots[static_cast<size_t>(s)]] = samples[static_cast<size_t>(s)];
-  }
-  if (ChoosePivotNearMiddle(keys, samples.data(), 0, count, pivot)) return true;
-  return ChoosePivotNearMiddle(keys, entries, lo, hi, pivot);
+  return PivotOf(ThroughIndex{keys}, entries, lo, hi, pivot);
 }
 
 void PartitionRuns(const double* keys, int32_t* entries, int32_t lo, int32_t hi) {
-  if (hi - lo < kInsertionRunLength) return;
-  std::array<Run, kPendingRuns> pending{};
-  size_t pendingCount = 0;
-  Run run{lo, hi};
-  for (;;) {
-    double pivot = 0.0;
-    if (ChoosePivot(keys, entries, run.lo, run.hi, &pivot)) {
-      int32_t split = PartitionAround(keys, entries, run, pivot);
-      Run left{run.lo, split};
-      Run right{split, run.hi};
-      bool leftOpen = left.hi - left.lo > kInsertionRunLength;
-      bool rightOpen = right.hi - right.lo > kInsertionRunLength;
-      if (leftOpen && rightOpen) {
-        bool leftLarger = left.hi - left.lo > right.hi - right.lo;
-        KORVEL_DEBUG_ASSERT(pendingCount < pending.size(), "pending runs exceed log2(n)");
-        pending[pendingCount++] = leftLarger ? left : right;
-        run = leftLarger ? right : left;
-        continue;
-      }
-      if (leftOpen || rightOpen) {
-        run = leftOpen ? left : right;
-        continue;
-      }
-    }
-    if (pendingCount == 0) return;
-    run = pending[--pendingCount];
-  }
+  PartitionRunsOf(ThroughIndex{keys}, entries, lo, hi);
+}
+
+void SortDoublePointersInPlace(const double* keys, int32_t* index, int32_t n) {
+  SortEntries(ThroughIndex{keys}, index, n);
+}
+
+void SortKeyedIndices(std::span<KeyedIndex> entries) {
+  SortEntries(CarriedKey{}, entries.data(), static_cast<int32_t>(entries.size()));
+}
+
+KeyedIndexArray::KeyedIndexArray(int32_t count) {
+  if (count < 0) return;
+  const int64_t bytes = int64_t{count} * static_cast<int64_t>(sizeof(KeyedIndex));
+  if (!TryAllocPointer(bytes, &block_)) return;
+  entries_ = {reinterpret_cast<KeyedIndex*>(block_.get()), static_cast<size_t>(count)};
+  ok_ = true;
 }
 
 void SortDoublePointers(const double* keys, int32_t* index, int32_t n) {
   if (n <= 1) return;
-  PartitionRuns(keys, index, 0, n);
-  MoveMinimumToFront(keys, index, std::min(n, kInsertionRunLength));
-  InsertionSortByKey(keys, index, n);
+  KeyedIndexArray pairs(n);
+  if (!pairs.ok()) {
+    SortDoublePointersInPlace(keys, index, n);
+    return;
+  }
+  std::span<KeyedIndex> entries = pairs.entries();
+  for (int32_t i = 0; i < n; ++i) entries[static_cast<size_t>(i)] = {keys[index[i]], index[i]};
+  SortKeyedIndices(entries);
+  for (int32_t i = 0; i < n; ++i) index[i] = entries[static_cast<size_t>(i)].index;
 }
 
 }  // namespace korvel

@@ -4,12 +4,17 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <numeric>
 #include <random>
 #include <utility>
 #include <vector>
+
+#include "foundation/error_state.h"
+#include "foundation/handles.h"
+#include "testing/order_references.h"
 
 namespace korvel {
 namespace {
@@ -299,6 +304,65 @@ TEST(IndirectSort, NaNKeysStayInBounds) {
     std::vector<int32_t> index = Sorted(keys, Identity(keys.size()));
     std::sort(index.begin(), index.end());
     EXPECT_EQ(index, Identity(keys.size()));
+  }
+}
+
+// Keys of every kind the sort meets: all tied, all distinct, few values, signed zeros that
+// compare equal, and (for callers that left them in) NaNs.
+std::vector<double> RandomKeys(std::mt19937* random, size_t n, int kind) {
+  std::vector<double> keys(n);
+  for (size_t i = 0; i < n; ++i) {
+    const auto r = static_cast<uint32_t>((*random)());
+    switch (kind) {
+      case 0: keys[i] = 4.5; break;
+      case 1: keys[i] = static_cast<double>(i) * 0.25 - static_cast<double>(r % 7); break;
+      case 2: keys[i] = static_cast<double>(r % 5); break;
+      case 3: keys[i] = r % 3 == 0 ? -0.0 : r % 3 == 1 ? 0.0 : r % 4 - 2.0; break;
+      case 4: keys[i] = static_cast<double>(r % 100000) / 7.0; break;
+      default:
+        keys[i] = r % 9 == 0 ? std::numeric_limits<double>::quiet_NaN()
+                             : static_cast<double>(r % 30);
+    }
+  }
+  return keys;
+}
+
+std::vector<uint64_t> BitsOf(const std::vector<double>& keys, const std::vector<int32_t>& index) {
+  std::vector<uint64_t> bits;
+  for (int32_t i : index) bits.push_back(std::bit_cast<uint64_t>(keys[static_cast<size_t>(i)]));
+  return bits;
+}
+
+// The pair sort, the in-place sort it falls back to, and the sort with no memory for pairs
+// all give the permutation the sort on the indexes gave, ties and signed zeros included.
+TEST(IndirectSort, PairsAndTheInPlaceFallbackGiveTheReferenceOrder) {
+  std::mt19937 random(1818);
+  const size_t sizes[] = {0, 1, 2, 3, 13, 14, 15, 109, 110, 111, 200, 999, 1000, 4001, 20000};
+  for (size_t n : sizes) {
+    for (int kind = 0; kind < 6; ++kind) {
+      const std::vector<double> keys = RandomKeys(&random, n, kind);
+      std::vector<int32_t> index = Identity(n);
+      std::shuffle(index.begin(), index.end(), random);
+      std::vector<int32_t> expected = index;
+      reference::SortDoublePointers(keys.data(), expected.data(), static_cast<int32_t>(n));
+
+      EXPECT_EQ(Sorted(keys, index), expected) << n << " kind " << kind;
+      std::vector<int32_t> inPlace = index;
+      SortDoublePointersInPlace(keys.data(), inPlace.data(), static_cast<int32_t>(n));
+      EXPECT_EQ(inPlace, expected) << n << " kind " << kind;
+      std::vector<KeyedIndex> pairs;
+      for (int32_t i : index) pairs.push_back({keys[static_cast<size_t>(i)], i});
+      SortKeyedIndices(pairs);
+      std::vector<int32_t> fromPairs;
+      for (const KeyedIndex& pair : pairs) fromPairs.push_back(pair.index);
+      EXPECT_EQ(fromPairs, expected) << n << " kind " << kind;
+      EXPECT_EQ(BitsOf(keys, fromPairs), BitsOf(keys, expected));
+
+      FailNextAllocations(1);
+      EXPECT_EQ(Sorted(keys, index), expected) << n << " kind " << kind;
+      ClearAllocationFailures();
+      EXPECT_EQ(GetErrorState().errorCode, 0);
+    }
   }
 }
 

@@ -4,19 +4,18 @@
 
 #include "foundation/clamps.h"
 #include "numeric/double_kernels.h"
-#include "numeric/indirect_sort.h"
 #include "numeric/integer_kernels.h"
 #include "numeric/normal_distribution.h"
 #include "numeric/special_values.h"
 #include "store/block_content.h"
 #include "store/block_views.h"
+#include "store/order_selection.h"
+#include "store/order_statistic_positions.h"
 #include "store/sorting_and_ranking.h"
 
 namespace korvel {
 
 namespace {
-
-constexpr double kInterpolationTolerance = 1e-10;
 
 // The values and the permutation locked for reading; every position asked for is proved to
 // lie in the permutation and to point into the values.
@@ -46,31 +45,20 @@ class SortedValues {
   double At(int32_t position) const {
     return values_[static_cast<size_t>(order_[static_cast<size_t>(position)])];
   }
+  auto AtOf() const {
+    return [this](int32_t position) { return At(position); };
+  }
 
   double Interpolated(int32_t from, int32_t to, double offset) const {
-    if (to <= from) return MissingValue;
-    const double x = from + offset;
-    const int32_t k = SaturatingToInt32(x);
-    if (k >= to - 1) return At(to - 1);
-    if (k < from) return At(from);
-    const double f = x - k;
-    if (f < kInterpolationTolerance) return At(k);
-    if (1 - f < kInterpolationTolerance) return At(k + 1);
-    return At(k) * (1 - f) + At(k + 1) * f;
+    return InterpolatedOrderStatistic(from, to, offset, AtOf());
   }
   double Quantile(int32_t from, int32_t to, double p) const {
-    return Interpolated(from, to, (to - from) * p - 0.5);
+    return QuantileOrderStatistic(from, to, p, AtOf());
   }
   double Quartile(int32_t from, int32_t to, bool upper) const {
-    const int32_t m = to - from;
-    const int32_t d = m % 2 != 0 ? (m - 1) / 4 : (m - 2) / 4;
-    return Interpolated(from, to, upper ? (m - 1) - d : d);
+    return QuartileOrderStatistic(from, to, upper, AtOf());
   }
-  double Median(int32_t count) const {
-    if (count < 1) return MissingValue;
-    if (count % 2 != 0) return At((count - 1) / 2);
-    return (At(count / 2) + At(count / 2 - 1)) * 0.5;
-  }
+  double Median(int32_t count) const { return MedianOrderStatistic(0, count, AtOf()); }
 
  private:
   LockedBlock valueLock_;
@@ -240,26 +228,16 @@ bool BiweightLocationStep(BlockId values, BlockId guard, int32_t from, int32_t t
   if (!locked.ok() || !ReadRange(locked, from, to, &range)) return false;
   const auto count = static_cast<int32_t>(n);
   OwnedBlock deviations;
-  OwnedBlock order;
-  if (!NewBlockOfDoubles(count, deviations.out()) || !NewBlockOfLongs(count, order.out())) {
-    return false;
-  }
+  if (!NewBlockOfDoubles(count, deviations.out())) return false;
   LockedBlock deviationLock(deviations.id(), LockedBlock::Access::Write);
-  LockedBlock orderLock(order.id(), LockedBlock::Access::Write);
-  if (!deviationLock.ok() || !orderLock.ok()) return false;
+  if (!deviationLock.ok()) return false;
   std::span<double> w = ElementsOf<double>(deviationLock.bytes());
-  std::span<int32_t> identity = ElementsOf<int32_t>(orderLock.bytes());
   for (size_t i = 0; i < w.size(); ++i) {
     w[i] = range[i] - *centre;
     ApplyUnaryOperation(&w[i], kAbsOperation);
   }
-  FillIdentityPermutation(identity.data(), count);
-  SortDoublePointers(w.data(), identity.data(), count);
-  const double median = count % 2 != 0
-                            ? w[static_cast<size_t>(identity[static_cast<size_t>((count - 1) / 2)])]
-                            : (w[static_cast<size_t>(identity[static_cast<size_t>(count / 2)])] +
-                               w[static_cast<size_t>(identity[static_cast<size_t>(count / 2 - 1)])]) *
-                                  0.5;
+  double median = 0;
+  if (!MedianBySelection(w, &median)) return false;
   const double divisor = median * *scaleFactor;
   for (double& weight : w) {
     double u = weight / divisor;

@@ -6,13 +6,6 @@ namespace korvel {
 
 namespace {
 
-bool IsDigit(uint8_t byte) { return byte >= '0' && byte <= '9'; }
-bool IsNumberStart(uint8_t byte) { return IsDigit(byte) || byte == '-'; }
-
-uint8_t FoldCase(uint8_t byte) {
-  return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - ('a' - 'A')) : byte;
-}
-
 // A cursor over one text.
 struct TextCursor {
   std::span<const uint8_t> text;
@@ -21,7 +14,7 @@ struct TextCursor {
   bool Exhausted() const { return at >= text.size(); }
   uint8_t Byte() const { return text[at]; }
   bool AtByte(uint8_t byte) const { return !Exhausted() && Byte() == byte; }
-  bool AtDigit() const { return !Exhausted() && IsDigit(Byte()); }
+  bool AtDigit() const { return !Exhausted() && IsNaturalDigit(Byte()); }
 };
 
 struct NumberParts {
@@ -87,21 +80,21 @@ bool NaturalTextLess(std::span<const uint8_t> a, std::span<const uint8_t> b) {
   TextCursor y{b};
   while (!y.Exhausted()) {
     if (x.Exhausted()) return true;
-    const bool xNumber = IsNumberStart(x.Byte());
-    const bool yNumber = IsNumberStart(y.Byte());
+    const bool xNumber = IsNaturalNumberStart(x.Byte());
+    const bool yNumber = IsNaturalNumberStart(y.Byte());
     if (!xNumber) {
       if (yNumber) return false;
       // Both text runs in one pass: the first differing byte decides, else the run that
       // ends first (a proper prefix) is the smaller.
       for (;;) {
-        const bool xEnds = x.Exhausted() || IsNumberStart(x.Byte());
-        const bool yEnds = y.Exhausted() || IsNumberStart(y.Byte());
+        const bool xEnds = x.Exhausted() || IsNaturalNumberStart(x.Byte());
+        const bool yEnds = y.Exhausted() || IsNaturalNumberStart(y.Byte());
         if (xEnds || yEnds) {
           if (xEnds != yEnds) return xEnds;
           break;
         }
-        const uint8_t xByte = FoldCase(x.Byte());
-        const uint8_t yByte = FoldCase(y.Byte());
+        const uint8_t xByte = FoldNaturalCase(x.Byte());
+        const uint8_t yByte = FoldNaturalCase(y.Byte());
         if (xByte != yByte) return xByte < yByte;
         ++x.at;
         ++y.at;
@@ -126,7 +119,7 @@ bool NaturalTextLess(const CountedString& a, const CountedString& b) {
 bool TextItemsTied(std::span<const uint8_t> a, std::span<const uint8_t> b) {
   if (a.size() != b.size()) return false;
   for (size_t k = 0; k < a.size(); ++k) {
-    if (FoldCase(a[k]) != FoldCase(b[k])) return false;
+    if (FoldNaturalCase(a[k]) != FoldNaturalCase(b[k])) return false;
   }
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include "numeric/special_values.h"
 #include "store/grouped_order_statistics.h"
+#include "store/order_selection.h"
 #include "store/sorting_and_ranking.h"
 #include "testing/block_fixtures.h"
 
@@ -95,12 +96,16 @@ TEST_F(OrderReference, QuantilesAgreeWithRTypeFive) {
     ASSERT_TRUE(NewBlockOfLongs(n, &order));
     ASSERT_TRUE(SortWithinGroups(n, 1, sizes, values, order));
     Doubles quantiles;
+    Doubles selected;
     for (double p : kProbabilities) {
       double q = 0;
       ASSERT_TRUE(QuantileInRange(values, order, 0, n, &p, &q));
       quantiles.push_back(q);
+      ASSERT_TRUE(QuantileBySelection(table.values, p, &q));
+      selected.push_back(q);
     }
     ExpectSameOrBothMissing(quantiles, table.quantiles, 1e-14, table.name);
+    ExpectSameOrBothMissing(selected, table.quantiles, 1e-14, table.name);
   }
 }
 

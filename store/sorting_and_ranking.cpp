@@ -1,5 +1,7 @@
 #include "store/sorting_and_ranking.h"
 
+#include <optional>
+
 #include "foundation/error_state.h"
 #include "numeric/indirect_sort.h"
 #include "store/block_content.h"
@@ -32,8 +34,43 @@ struct SortInputs {
   bool ok = false;
 };
 
+bool KeysTied(double a, double b) { return a == b; }
+
+// The included cases' keys beside their case indices, in case order; not ok when no room
+// (the sort then runs on the indices).
+struct IncludedPairs {
+  IncludedPairs(const SortInputs& inputs, int32_t m) : array(m) {
+    if (!array.ok()) return;
+    std::span<KeyedIndex> pairs = array.entries();
+    size_t at = 0;
+    for (size_t i = 0; i < inputs.mask.size() && at < pairs.size(); ++i) {
+      if (inputs.mask[i] == 0) pairs[at++] = {inputs.keys[i], static_cast<int32_t>(i)};
+    }
+  }
+  bool ok() const { return array.ok(); }
+  KeyedIndexArray array;
+};
+
+// The pairs sorted as the case sort asks: ties read the keys beside the entries.
+bool OrderPairs(std::span<KeyedIndex> pairs, bool ascending, bool tiesInCaseOrder) {
+  return OrderIncludedEntries(
+      pairs, ascending, tiesInCaseOrder,
+      [](std::span<KeyedIndex> entries) {
+        SortKeyedIndices(entries);
+        return true;
+      },
+      [](const KeyedIndex& a, const KeyedIndex& b) { return KeysTied(a.key, b.key); });
+}
+
 bool SortLockedKeys(const SortInputs& inputs, int32_t n, int32_t m, bool ascending,
                     bool tiesInCaseOrder, bool appendExcluded, BlockId* out) {
+  if (!CheckIncludedCount(inputs.mask, n, m)) return false;
+  IncludedPairs pairs(inputs, m);
+  if (pairs.ok()) {
+    return OrderPairs(pairs.array.entries(), ascending, tiesInCaseOrder) &&
+           PermutationBlockOf<KeyedIndex>(pairs.array.entries(), inputs.mask, n, appendExcluded,
+                                          out);
+  }
   const std::span<const double> keys = inputs.keys;
   return SortCasesIntoBlock(
       inputs.mask, n, m, ascending, tiesInCaseOrder, appendExcluded,
@@ -42,12 +79,31 @@ bool SortLockedKeys(const SortInputs& inputs, int32_t n, int32_t m, bool ascendi
         return true;
       },
       [keys](int32_t a, int32_t b) {
-        return keys[static_cast<size_t>(a)] == keys[static_cast<size_t>(b)];
+        return KeysTied(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]);
       },
       out);
 }
 
+// The ranks block locked for writing, holding n ranks.
+bool LockRanks(BlockId ranks, int32_t n, std::optional<LockedBlock>* locked,
+               std::span<double>* out) {
+  locked->emplace(ranks, LockedBlock::Access::Write);
+  if (!(*locked)->ok()) return false;
+  std::span<double> all = ElementsOf<double>((*locked)->bytes());
+  if (all.size() < static_cast<size_t>(n)) return RefuseBadArgument();
+  *out = all.first(static_cast<size_t>(n));
+  return true;
+}
+
 }  // namespace
+
+bool CheckIncludedCount(std::span<const uint8_t> mask, int32_t n, int32_t m) {
+  if (n < 0 || m < 0 || m > n || static_cast<size_t>(n) > mask.size()) {
+    return RefuseBadArgument();
+  }
+  if (n - CountNonZeroBytes(mask.data(), n) != m) return RefuseBadArgument();
+  return true;
+}
 
 bool SortPoll::Stopped(int64_t steps) {
   untilPoll_ -= steps;
@@ -76,8 +132,8 @@ bool OrderTiesByCaseIndex(std::span<int32_t> permutation, std::span<const double
   if (m <= 0 || static_cast<size_t>(m) > permutation.size()) return true;
   return OrderTiedRunsByCaseIndex(permutation.first(static_cast<size_t>(m)),
                                   [keys](int32_t a, int32_t b) {
-                                    return keys[static_cast<size_t>(a)] ==
-                                           keys[static_cast<size_t>(b)];
+                                    return KeysTied(keys[static_cast<size_t>(a)],
+                                                    keys[static_cast<size_t>(b)]);
                                   });
 }
 
@@ -109,19 +165,30 @@ bool RankCasesByKey(BlockId ranks, BlockId keys, BlockId mask, int32_t n, int32_
                     bool averageTies, bool ascending) {
   if (m < 1) return true;
   SortInputs inputs(keys, mask, n);
-  if (!inputs.ok) return false;
+  if (!inputs.ok || !CheckIncludedCount(inputs.mask, n, m)) return false;
+  std::optional<LockedBlock> written;
+  std::span<double> rankSpan;
+  IncludedPairs pairs(inputs, m);
+  if (pairs.ok()) {
+    // The ranks are assigned in sorted order from the keys beside the cases.
+    const std::span<KeyedIndex> sorted = pairs.array.entries();
+    if (!OrderPairs(sorted, ascending, !averageTies) || !LockRanks(ranks, n, &written, &rankSpan)) {
+      return false;
+    }
+    AssignRanks<KeyedIndex>(sorted, inputs.mask, rankSpan, averageTies,
+                            [](const KeyedIndex& a, const KeyedIndex& b) {
+                              return KeysTied(a.key, b.key);
+                            });
+    return true;
+  }
   OwnedBlock sorted;
   if (!SortLockedKeys(inputs, n, m, ascending, !averageTies, false, sorted.out())) return false;
   LockedBlock order(sorted.id(), LockedBlock::Access::Read);
-  LockedBlock written(ranks, LockedBlock::Access::Write);
-  if (!order.ok() || !written.ok()) return false;
-  std::span<double> rankSpan = ElementsOf<double>(written.bytes());
-  if (rankSpan.size() < static_cast<size_t>(n)) return RefuseBadArgument();
+  if (!order.ok() || !LockRanks(ranks, n, &written, &rankSpan)) return false;
   const std::span<const double> keySpan = inputs.keys;
-  AssignRanks(ElementsOf<const int32_t>(order.bytes()), inputs.mask,
-              rankSpan.first(static_cast<size_t>(n)), averageTies,
+  AssignRanks(ElementsOf<const int32_t>(order.bytes()), inputs.mask, rankSpan, averageTies,
               [keySpan](int32_t a, int32_t b) {
-                return keySpan[static_cast<size_t>(a)] == keySpan[static_cast<size_t>(b)];
+                return KeysTied(keySpan[static_cast<size_t>(a)], keySpan[static_cast<size_t>(b)]);
               });
   return true;
 }

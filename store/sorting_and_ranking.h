@@ -5,8 +5,10 @@
 // descending) order, tied keys sharing the mean of their positions when ties are averaged,
 // and the missing value for excluded cases.
 //
-// Keys are compared with ==, so a missing key left included is tied with nothing; callers
-// exclude missing keys through the mask. m, where passed, must be the number of included
+// The numeric sorts and ranks work on (key, case) pairs, so that finding ties and assigning
+// ranks read the keys in sorted order; without memory for the pairs they work on the case
+// indices, in the same order. Keys are compared with ==, so a missing key left included is
+// tied with nothing; callers exclude missing keys through the mask. m, where passed, must be the number of included
 // cases. Every operation answers success; a sort stopped by an error or a cancel fails and
 // hands out no partial order.
 
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <span>
 
+#include "numeric/indirect_sort.h"
 #include "store/block_store.h"
 
 namespace korvel {
@@ -55,36 +58,43 @@ class SortPoll {
   int64_t untilPoll_ = 0;
 };
 
-// Each run of consecutive entries tied by tied(a, b) (an equivalence on case indices) is put
+// The case a sort entry stands for: entries are case indices, or records that carry their
+// case index beside a key (CaseOf is overloaded for each kind).
+inline int32_t CaseOf(int32_t entry) { return entry; }
+inline int32_t CaseOf(const KeyedIndex& entry) { return entry.index; }
+
+// Each run of consecutive entries tied by tied(a, b) (an equivalence on entries) is put
 // into ascending case order: the order that exchanging the smallest case index of the run
 // into each position in turn gives, each run sorted once.
-template <typename Tied>
-bool OrderTiedRunsByCaseIndex(std::span<int32_t> permutation, Tied tied) {
-  SortPoll poll;
-  const size_t count = permutation.size();
-  size_t first = 0;
-  while (first < count) {
-    size_t end = first + 1;
-    while (end < count && tied(permutation[first], permutation[end])) ++end;
-    if (poll.Stopped(static_cast<int64_t>(end - first))) return false;
-    if (end - first > 1) std::sort(permutation.begin() + first, permutation.begin() + end);
-    first = end;
-  }
-  return true;
-}
+template <typename Entry, typename Tied>
+bool OrderTiedRunsByCaseIndex(std::span<Entry> entries, Tied tied);
 
-// The steps of every case sort over a locked mask: the included cases listed in case order,
-// sorted by sortCore(included) (false when stopped), reversed for a descending sort, ties
-// put in case order, the excluded cases appended; the new block goes to out.
+// The included cases' entries sorted by sortCore(entries) (false when stopped), reversed
+// for a descending sort, and their ties put in case order when asked; false when stopped.
+template <typename Entry, typename SortCore, typename Tied>
+bool OrderIncludedEntries(std::span<Entry> entries, bool ascending, bool tiesInCaseOrder,
+                          SortCore sortCore, Tied tied);
+
+// The m included cases and the mask of n cases agree; false (posting 712) when not.
+bool CheckIncludedCount(std::span<const uint8_t> mask, int32_t n, int32_t m);
+// A new permutation block: the cases of the sorted entries, then the excluded cases in case
+// order when asked.
+template <typename Entry>
+bool PermutationBlockOf(std::span<const Entry> sorted, std::span<const uint8_t> mask, int32_t n,
+                        bool appendExcluded, BlockId* out);
+
+// The steps of every case sort on the permutation block itself: the included cases listed
+// in case order, then OrderIncludedEntries, then the excluded cases appended; the new block
+// goes to out.
 template <typename SortCore, typename Tied>
 bool SortCasesIntoBlock(std::span<const uint8_t> mask, int32_t n, int32_t m, bool ascending,
                         bool tiesInCaseOrder, bool appendExcluded, SortCore sortCore, Tied tied,
                         BlockId* out);
 
-// Ranks from a sorted permutation of the included cases: positions, or the mean position of
+// Ranks from the sorted entries of the included cases: positions, or the mean position of
 // each run tied by tied(a, b); every excluded case gets the missing value.
-template <typename Tied>
-void AssignRanks(std::span<const int32_t> sorted, std::span<const uint8_t> mask,
+template <typename Entry, typename Tied>
+void AssignRanks(std::span<const Entry> sorted, std::span<const uint8_t> mask,
                  std::span<double> ranks, bool averageTies, Tied tied);
 
 }  // namespace korvel

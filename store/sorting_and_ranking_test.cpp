@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <random>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "numeric/special_values.h"
 #include "os/headless/headless.h"
 #include "testing/block_fixtures.h"
+#include "testing/order_references.h"
 
 namespace korvel {
 namespace {
@@ -158,6 +160,89 @@ TEST_F(Sorting, ASortStoppedByEscapeFailsAndLeavesNoBlock) {
   EXPECT_FALSE(RankCasesByKey(ranks, keyBlock, mask, n, n, false, true));
   EXPECT_EQ(ReadBlock<double>(ranks)[0], 9.0);
   os::Headless().SetEscapeDown(false);
+}
+
+// Keys and masks of every kind a sort meets: sizes 0, 1, 2, odd and even, all tied, all
+// distinct, few values, signed zeros (equal under ==), and missing keys masked out.
+struct RandomTable {
+  std::vector<double> keys;
+  std::vector<uint8_t> mask;
+};
+
+RandomTable MakeRandomTable(std::mt19937* random, size_t n, int kind) {
+  RandomTable table{std::vector<double>(n), std::vector<uint8_t>(n, 0)};
+  for (size_t i = 0; i < n; ++i) {
+    const auto r = static_cast<uint32_t>((*random)());
+    double& key = table.keys[i];
+    switch (kind) {
+      case 0: key = -3.25; break;
+      case 1: key = static_cast<double>(i) - static_cast<double>(n) / 2 + (r % 2) * 0.5; break;
+      case 2: key = static_cast<double>(r % 4); break;
+      case 3: key = r % 3 == 0 ? -0.0 : r % 3 == 1 ? 0.0 : static_cast<double>(r % 5); break;
+      default: key = r % 6 == 0 ? MissingValue : static_cast<double>(r % 1000) / 8; break;
+    }
+    if (IsNonFinite(key) || (kind >= 2 && (r >> 8) % 9 == 0)) table.mask[i] = 1;
+  }
+  if (kind == 1) std::shuffle(table.keys.begin(), table.keys.end(), *random);
+  return table;
+}
+
+std::vector<uint64_t> Bits(const std::vector<double>& values) {
+  std::vector<uint64_t> bits;
+  for (double v : values) bits.push_back(std::bit_cast<uint64_t>(v));
+  return bits;
+}
+
+// Every sort and rank equals the one the sort on indexes gave, with memory for the pairs
+// and without it.
+TEST_F(Sorting, SortsAndRanksMatchTheReferenceOnRandomTables) {
+  std::mt19937 random(1806);
+  const size_t sizes[] = {0, 1, 2, 3, 4, 14, 15, 57, 200, 1001, 3000};
+  for (size_t n : sizes) {
+    for (int kind = 0; kind < 5; ++kind) {
+      const RandomTable table = MakeRandomTable(&random, n, kind);
+      const auto count = static_cast<int32_t>(n);
+      int32_t m = 0;
+      for (uint8_t byte : table.mask) m += byte == 0 ? 1 : 0;
+      const BlockId keys = MakeBlock(table.keys);
+      const BlockId mask = MakeBlock(table.mask);
+      for (bool withoutPairs : {false, true}) {
+        for (bool ascending : {true, false}) {
+          for (bool ties : {true, false}) {
+            for (bool append : {true, false}) {
+              BlockId out = kNoBlock;
+              if (withoutPairs) FailNextAllocations(1);
+              ASSERT_TRUE(
+                  SortCaseIndicesByKey(keys, mask, count, m, ascending, ties, append, &out));
+              ClearAllocationFailures();
+              EXPECT_EQ(ReadBlock<int32_t>(out),
+                        reference::SortCases(table.keys, table.mask, ascending, ties, append))
+                  << n << " kind " << kind << " ascending " << ascending << " ties " << ties;
+              FreeBlock(out);
+            }
+            std::vector<double> expected(n, 9.0);
+            reference::RankCases(table.keys, table.mask, !ties, ascending, &expected);
+            const BlockId ranks = MakeBlock(std::vector<double>(n, 9.0));
+            if (withoutPairs) FailNextAllocations(1);
+            ASSERT_TRUE(RankCasesByKey(ranks, keys, mask, count, m, !ties, ascending));
+            ClearAllocationFailures();
+            EXPECT_EQ(Bits(ReadBlock<double>(ranks)), Bits(expected))
+                << n << " kind " << kind << " ascending " << ascending << " ties " << ties;
+            FreeBlock(ranks);
+          }
+        }
+        BlockId fresh = kNoBlock;
+        ASSERT_TRUE(NewRankBlock(keys, mask, count, true, true, &fresh));
+        std::vector<double> expected(n, MissingValue);
+        reference::RankCases(table.keys, table.mask, true, true, &expected);
+        EXPECT_EQ(Bits(ReadBlock<double>(fresh)), Bits(expected)) << n << " kind " << kind;
+        FreeBlock(fresh);
+      }
+      EXPECT_EQ(GetErrorState().errorCode, 0);
+      FreeBlock(keys);
+      FreeBlock(mask);
+    }
+  }
 }
 
 }  // namespace

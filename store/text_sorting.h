@@ -1,7 +1,9 @@
 #pragma once
 // Sorting and ranking of cases by text keys, the items of a text vector, in the natural text
-// order. The items are compared in place in the locked character block. As for numeric keys,
-// a sort stopped by an error or a cancel fails and hands out no partial order.
+// order. Each item's sort key (natural_text_keys.h) is built once and the sort compares
+// keys; where the keys' memory cannot be had it compares the items in place in the locked
+// character block, in the same order. As for numeric keys, a sort stopped by an error or a
+// cancel fails and hands out no partial order.
 
 #include <cstdint>
 #include <span>

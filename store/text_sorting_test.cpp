@@ -2,16 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "foundation/error_state.h"
+#include "foundation/handles.h"
 #include "numeric/special_values.h"
 #include "os/headless/headless.h"
 #include "store/natural_text_order.h"
 #include "testing/block_fixtures.h"
+#include "testing/order_references.h"
 
 namespace korvel {
 namespace {
@@ -142,6 +145,84 @@ TEST_F(TextSorting, ASortStoppedByEscapeFails) {
   EXPECT_EQ(out, kNoBlock);
   EXPECT_EQ(GetErrorState().errorCode, kUserCancelled);
   os::Headless().SetEscapeDown(false);
+}
+
+// Texts of every kind the order meets: embedded numbers with signs, leading zeros and
+// fractions, mixed case, Mac Roman bytes above 127, and many items tied (equal but for the
+// case of a-z) or equal.
+Items RandomItems(std::mt19937* random, size_t n, int kind) {
+  const std::string pieces[] = {"Plot", "plot", "PLOT", "-", "7", "07", "12", ".5", "x", "X",
+                                " ", "\x8A", "\xE9", "\xC0", "-3", "0", "b", "B", "1.50", "a"};
+  Items items(n);
+  for (std::string& item : items) {
+    if (kind == 0) {
+      item = "Same";
+      continue;
+    }
+    const size_t parts = kind == 1 ? 1 + (*random)() % 2 : (*random)() % 6;
+    for (size_t p = 0; p < parts; ++p) item += pieces[(*random)() % std::size(pieces)];
+    if (kind == 3) item += std::to_string((*random)() % 100000);
+  }
+  return items;
+}
+
+std::vector<uint64_t> RankBits(const std::vector<double>& ranks) {
+  std::vector<uint64_t> bits;
+  for (double rank : ranks) bits.push_back(std::bit_cast<uint64_t>(rank));
+  return bits;
+}
+
+// Every sort and rank of text equals the comparison sort's, with the sort keys and, where
+// their memory cannot be had, without them.
+TEST_F(TextSorting, SortsAndRanksMatchTheComparisonSortOnRandomTexts) {
+  std::mt19937 random(1808);
+  const size_t sizes[] = {0, 1, 2, 3, 9, 10, 11, 64, 301, 2000};
+  for (size_t n : sizes) {
+    for (int kind = 0; kind < 4; ++kind) {
+      const Items items = RandomItems(&random, n, kind);
+      std::vector<uint8_t> mask(n);
+      for (uint8_t& byte : mask) byte = random() % 8 == 0 ? 1 : 0;
+      int32_t m = 0;
+      for (uint8_t byte : mask) m += byte == 0 ? 1 : 0;
+      const TextVector v = MakeTextVector(items);
+      const BlockId maskBlock = MakeBlock(mask);
+      const auto count = static_cast<int32_t>(n);
+      for (bool withoutKeys : {false, true}) {
+        for (bool ascending : {true, false}) {
+          for (bool ties : {true, false}) {
+            BlockId out = kNoBlock;
+            if (withoutKeys) FailNextAllocations(1);
+            ASSERT_TRUE(SortTextCases(v, maskBlock, count, m, ascending, ties, true, &out));
+            ClearAllocationFailures();
+            EXPECT_EQ(ReadBlock<int32_t>(out),
+                      reference::SortTextCases(items, mask, ascending, ties, true))
+                << n << " kind " << kind << " ascending " << ascending << " ties " << ties;
+            FreeBlock(out);
+          }
+        }
+        for (bool average : {true, false}) {
+          BlockId ranks = kNoBlock;
+          if (withoutKeys) FailNextAllocations(1);
+          ASSERT_TRUE(RankTextCases(v, maskBlock, count, average, &ranks));
+          ClearAllocationFailures();
+          std::vector<double> got = ReadBlock<double>(ranks);
+          EXPECT_EQ(RankBits(got), RankBits(reference::RankTextCases(items, mask, average)))
+              << n << " kind " << kind << " average " << average;
+          FreeBlock(ranks);
+        }
+      }
+      Longs indices;
+      for (size_t i = 0; i < n; ++i) indices.push_back(static_cast<int32_t>(n - 1 - i));
+      Longs sorted = indices;
+      {
+        LockedTextVector locked(v, LockedBlock::Access::Read, LockedTextVector::Check::Full);
+        ASSERT_TRUE(SortTextIndices(locked, sorted));
+      }
+      EXPECT_EQ(sorted, reference::SortTextIndices(items, indices)) << n << " kind " << kind;
+      EXPECT_EQ(GetErrorState().errorCode, 0);
+      FreeTextVector(v);
+    }
+  }
 }
 
 }  // namespace
