@@ -130,7 +130,7 @@ double PatternPosition(const KernelArguments& a, int64_t base) {
   const CountedString& text = *a.texts[0];
   const CountedString& pattern = *a.texts[1];
   if (std::isnan(a.numbers[2])) return MissingValue;
-  const int64_t start = SaturatingToInt64(a.numbers[2]) - base;
+  const int64_t start = static_cast<int64_t>(SaturatingToInt32(a.numbers[2])) - base;
   int32_t found = -1;
   if (start >= 0 && start <= CountedLength(text)) {
     found = FindCountedPattern(text, pattern, static_cast<int32_t>(start));
