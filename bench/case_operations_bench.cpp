@@ -21,23 +21,15 @@
 #include "numeric/discrete_distributions.h"
 #include "numeric/special_values.h"
 #include "store/block_content.h"
-#include "store/cell_constructors.h"
 
 namespace korvel {
 namespace {
 
 constexpr BuiltinFunctionNumber kBinomProb = 204;
 
-// A typed vector cell holding the elements; -1 when it cannot be made.
 template <typename Element>
 CellId VectorCell(ElementType type, const std::vector<Element>& elements) {
-  BlockId block = kNoBlock;
-  CellId cell = kNoCell;
-  if (!NewTypedVector(type, static_cast<int32_t>(elements.size()), &block, &cell)) return kNoCell;
-  LockedBlock locked(block, LockedBlock::Access::Write);
-  if (!locked.ok()) return kNoCell;
-  std::memcpy(locked.bytes().data(), elements.data(), elements.size() * sizeof(Element));
-  return cell;
+  return TypedVectorCellForBench(type, elements);
 }
 
 struct Cases {

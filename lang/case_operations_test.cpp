@@ -22,6 +22,7 @@ namespace {
 
 using fixtures::BooleansOf;
 using fixtures::DescribeValue;
+using fixtures::OutcomeOf;
 using fixtures::ListOf;
 using fixtures::NumbersOf;
 using fixtures::ReadBlock;
@@ -30,18 +31,6 @@ using fixtures::TextsOf;
 
 using CaseOperations = ObjectStoreTest;
 
-std::string Outcome(const std::function<bool(CellId*)>& operation) {
-  const int beeps = os::Headless().BeepCount();
-  OwnedValue result;
-  std::string text = operation(result.out()) ? DescribeValue(result.id()) : "false";
-  if (ErrorPending()) {
-    text = std::to_string(GetErrorState().errorCode);
-    ClearError();
-  }
-  if (os::Headless().BeepCount() != beeps) text += " beep";
-  return text;
-}
-
 TEST_F(CaseOperations, LookupAmongCutPoints) {
   OwnedValue cuts(NumbersOf({1, 2, 3}));
   OwnedValue none(NumbersOf({}));
@@ -49,7 +38,7 @@ TEST_F(CaseOperations, LookupAmongCutPoints) {
   OwnedValue values(NumbersOf({2, 0.5, 3.5, MissingValue, 1}));
   OwnedValue list(ListOf({NumberCellForTest(1)}));
   auto lookup = [](CellId c, CellId v, CutMode mode) {
-    return Outcome([&](CellId* out) { return LookupByCuts(c, v, mode, out); });
+    return OutcomeOf([&](CellId* out) { return LookupByCuts(c, v, mode, out); });
   };
   EXPECT_EQ(lookup(cuts.id(), values.id(), kCutsAtOrBelow), "l{1,-1,2,-1,0}");
   EXPECT_EQ(lookup(cuts.id(), values.id(), kCutsAtOrAbove), "l{1,0,3,-1,0}");
@@ -72,7 +61,7 @@ TEST_F(CaseOperations, LookupAmongTexts) {
   OwnedValue five(NumberCellForTest(5));
   OwnedValue c(StringOf("c"));
   auto lookup = [](CellId t, CellId k) {
-    return Outcome([&](CellId* out) { return LookupText(t, k, out); });
+    return OutcomeOf([&](CellId* out) { return LookupText(t, k, out); });
   };
   EXPECT_EQ(lookup(table.id(), keys.id()), "l{1,-1,0,-1,3}");
   EXPECT_EQ(lookup(table.id(), c.id()), "i:-1");
@@ -81,35 +70,35 @@ TEST_F(CaseOperations, LookupAmongTexts) {
 
 TEST_F(CaseOperations, SortOrdersAndRanks) {
   OwnedValue numbers(NumbersOf({3, MissingValue, 1, 3}));
-  EXPECT_EQ(Outcome([&](CellId* out) { return SortIndexOfNumbers(numbers.id(), out); }),
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return SortIndexOfNumbers(numbers.id(), out); }),
             "l{2,0,3,1}");
   OwnedValue texts(TextsOf({"b", "A", "a10", "a2", "B", ""}));
-  EXPECT_EQ(Outcome([&](CellId* out) { return SortIndexOfTexts(texts.id(), out); }),
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return SortIndexOfTexts(texts.id(), out); }),
             "l{5,1,3,2,0,4}");
   OwnedValue tied(TextsOf({"b", "a", "B", "c"}));
-  EXPECT_EQ(Outcome([&](CellId* out) { return RankTexts(tied.id(), out); }), "d{1.5,0,1.5,3}");
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return RankTexts(tied.id(), out); }), "d{1.5,0,1.5,3}");
   // Numbers sort as their texts.
   OwnedValue asText(NumbersOf({10, 9, -1}));
-  EXPECT_EQ(Outcome([&](CellId* out) { return SortIndexOfTexts(asText.id(), out); }),
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return SortIndexOfTexts(asText.id(), out); }),
             "l{2,1,0}");
   OwnedValue empty(TextsOf({}));
-  EXPECT_EQ(Outcome([&](CellId* out) { return RankTexts(empty.id(), out); }), "d{}");
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return RankTexts(empty.id(), out); }), "d{}");
 }
 
 TEST_F(CaseOperations, TheCasesWhereAConditionHolds) {
   OwnedValue condition(NumbersOf({0, 1, MissingValue, 0, 2}));
-  EXPECT_EQ(Outcome([&](CellId* out) { return TrueCaseIndices(condition.id(), out); }),
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return TrueCaseIndices(condition.id(), out); }),
             "l{1,2,4}");
-  EXPECT_EQ(Outcome([&](CellId* out) { return RelationOfTrueCount(condition.id(), out); }),
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return RelationOfTrueCount(condition.id(), out); }),
             "rel:3");
   OwnedValue none(BooleansOf({0, 0}));
-  EXPECT_EQ(Outcome([&](CellId* out) { return TrueCaseIndices(none.id(), out); }), "l{}");
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return TrueCaseIndices(none.id(), out); }), "l{}");
   OwnedValue longs(fixtures::LongsOf({1}));
-  EXPECT_EQ(Outcome([&](CellId* out) { return TrueCaseIndices(longs.id(), out); }), "726");
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return TrueCaseIndices(longs.id(), out); }), "726");
 }
 
 std::string Scores(CellId value, CellId condition, BuiltinFunctionNumber function) {
-  return Outcome([&](CellId* out) { return ScoresOfValue(value, condition, function, out); });
+  return OutcomeOf([&](CellId* out) { return ScoresOfValue(value, condition, function, out); });
 }
 
 TEST_F(CaseOperations, ScoresOverTheIncludedCases) {
@@ -146,11 +135,11 @@ TEST_F(CaseOperations, NormalScores) {
 }
 
 TEST_F(CaseOperations, SequencesFinitenessAndLengths) {
-  EXPECT_EQ(Outcome([](CellId* out) { return CaseSequence(3, out); }), "d{0,1,2}");
-  EXPECT_EQ(Outcome([](CellId* out) { return CaseSequence(0, out); }), "d{}");
-  EXPECT_EQ(Outcome([](CellId* out) { return CaseSequence(-2, out); }), "d{}");
+  EXPECT_EQ(OutcomeOf([](CellId* out) { return CaseSequence(3, out); }), "d{0,1,2}");
+  EXPECT_EQ(OutcomeOf([](CellId* out) { return CaseSequence(0, out); }), "d{}");
+  EXPECT_EQ(OutcomeOf([](CellId* out) { return CaseSequence(-2, out); }), "d{}");
   auto finite = [](CellId v) {
-    return Outcome([&](CellId* out) { return FiniteTest(v, out); });
+    return OutcomeOf([&](CellId* out) { return FiniteTest(v, out); });
   };
   OwnedValue missing(NumberCellForTest(MissingValue));
   OwnedValue infinity(NumberCellForTest(PlusInfinity));
@@ -165,8 +154,8 @@ TEST_F(CaseOperations, SequencesFinitenessAndLengths) {
   EXPECT_EQ(finite(vector.id()), "b{1,0,0,1}");
   EXPECT_EQ(finite(list.id()), "726");
   OwnedValue texts(TextsOf({"a", "b", "c"}));
-  EXPECT_EQ(Outcome([&](CellId* out) { return ValueLengthCell(texts.id(), out); }), "i:3");
-  EXPECT_EQ(Outcome([&](CellId* out) { return ValueLengthCell(five.id(), out); }), "i:1");
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return ValueLengthCell(texts.id(), out); }), "i:3");
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return ValueLengthCell(five.id(), out); }), "i:1");
 }
 
 TEST_F(CaseOperations, NestCountsEarlierCasesOfTheSameCategory) {
@@ -174,7 +163,7 @@ TEST_F(CaseOperations, NestCountsEarlierCasesOfTheSameCategory) {
   ASSERT_TRUE(NewRelationCell(4, &relation));
   OwnedValue cases(relation);
   auto nest = [&](CellId t) {
-    return Outcome([&](CellId* out) { return NestWithinCategories(relation, t, out); });
+    return OutcomeOf([&](CellId* out) { return NestWithinCategories(relation, t, out); });
   };
   OwnedValue texts(TextsOf({"a", "b", "a", "a"}));
   EXPECT_EQ(nest(texts.id()), "l{0,0,1,2}");

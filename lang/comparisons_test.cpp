@@ -24,6 +24,7 @@ namespace {
 using enum CellKind;
 using fixtures::BooleansOf;
 using fixtures::DescribeValue;
+using fixtures::OutcomeOf;
 using fixtures::NumbersOf;
 using fixtures::StringOf;
 using fixtures::TextsOf;
@@ -34,30 +35,12 @@ constexpr BuiltinFunctionNumber kSix[] = {kLessFunction,    kLessOrEqualFunction
                                           kGreaterOrEqualFunction, kGreaterFunction,
                                           kEqualFunction,   kNotEqualFunction};
 
-// The outcome of an operation: its result ("=" for the operand itself handed back), the
-// pending error's code, or "false" (with "beep" when the beep sounded).
-template <typename Operation>
-std::string Outcome(Operation operation, CellId itself = kNoCell) {
-  const int beeps = os::Headless().BeepCount();
-  OwnedValue result;
-  const bool ok = operation(result.out());
-  std::string text = !ok                       ? "false"
-                     : result.id() == itself ? "="
-                                             : DescribeValue(result.id());
-  if (ErrorPending()) {
-    text = std::to_string(GetErrorState().errorCode);
-    ClearError();
-  }
-  if (os::Headless().BeepCount() != beeps) text += " beep";
-  return text;
-}
-
 std::string Compare(CellId a, CellId b, BuiltinFunctionNumber op) {
-  return Outcome([&](CellId* out) { return ApplyComparisonOperator(a, b, op, out); });
+  return OutcomeOf([&](CellId* out) { return ApplyComparisonOperator(a, b, op, out); });
 }
 
 std::string Logical(CellId a, CellId b, BuiltinFunctionNumber op) {
-  return Outcome([&](CellId* out) { return ApplyLogicalOperator(a, b, op, out); });
+  return OutcomeOf([&](CellId* out) { return ApplyLogicalOperator(a, b, op, out); });
 }
 
 CellId Scalar(CellKind kind, std::vector<uint8_t> payload) {
@@ -269,8 +252,8 @@ TEST_F(Comparisons, LogicalOperatorsWithAScalar) {
     const auto run = [&](CellId scalar) {
       const CellId a = c.scalarFirst ? scalar : numbers.id();
       const CellId b = c.scalarFirst ? numbers.id() : scalar;
-      return Outcome([&](CellId* out) { return ApplyLogicalOperator(a, b, c.op, out); },
-                     numbers.id());
+      return OutcomeOf([&](CellId* out) { return ApplyLogicalOperator(a, b, c.op, out); },
+                       {numbers.id()});
     };
     EXPECT_EQ(run(yes.id()), c.whenTrue);
     EXPECT_EQ(run(missing.id()), c.whenTrue);  // the missing value is TRUE
@@ -319,7 +302,7 @@ TEST_F(Comparisons, ConcatenationJoinsTexts) {
   OwnedValue empty(TextsOf({"", ""}));
   OwnedValue long200(StringOf(std::string(200, 'q')));
   auto join = [](CellId l, CellId r) {
-    return Outcome([&](CellId* out) { return ConcatenateValues(l, r, out); });
+    return OutcomeOf([&](CellId* out) { return ConcatenateValues(l, r, out); });
   };
   EXPECT_EQ(join(one.id(), a.id()), "s:1a");
   EXPECT_EQ(join(ab.id(), x.id()), "t{ax,bx}");

@@ -23,55 +23,25 @@ namespace {
 using enum CellKind;
 using fixtures::BooleansOf;
 using fixtures::DescribeValue;
+using fixtures::OutcomeOf;
 using fixtures::ListOf;
 using fixtures::LongsOf;
 using fixtures::MakeBlock;
 using fixtures::NumbersOf;
+using fixtures::RefValListOf;
+using fixtures::RefValOf;
 using fixtures::StringOf;
 using fixtures::TextsOf;
 using fixtures::TypedVectorOf;
 
 using ElementAccess = ObjectStoreTest;
 
-// The result ("=" for an operand handed back itself), the pending error's code, or "false",
-// with " beep" when the beep sounded.
-std::string Outcome(const std::function<bool(CellId*)>& operation,
-                    std::vector<CellId> operands = {}) {
-  const int beeps = os::Headless().BeepCount();
-  OwnedValue result;
-  const bool ok = operation(result.out());
-  std::string text = ok ? DescribeValue(result.id()) : "false";
-  for (CellId operand : operands) {
-    if (ok && result.id() == operand) text = "=";
-  }
-  if (ErrorPending()) {
-    text = std::to_string(GetErrorState().errorCode);
-    ClearError();
-  }
-  if (os::Headless().BeepCount() != beeps) text += " beep";
-  return text;
-}
-
-CellId RefValTo(CellId value) {
-  CellId reference = kNoCell;
-  EXPECT_TRUE(NewRefValCell(value, SingleCaseRelation(), &reference));
-  return reference;
-}
-
-// A value reference list of the references, -1 for an empty slot; the list takes them.
-CellId RefValListOf(const std::vector<CellId>& elements) {
-  CellId list = kNoCell;
-  EXPECT_TRUE(NewReferenceListCell(KindRefVal, MakeBlock(elements),
-                                   static_cast<int32_t>(elements.size()), &list));
-  return list;
-}
-
 TEST_F(ElementAccess, ElementIOfEveryKind) {
   OwnedValue texts(TextsOf({"ab", "", "\x8a\xa5"}));
   OwnedValue string(StringOf("xyz"));
   OwnedValue first(NumberCellForTest(1));
   OwnedValue list(ListOf({RetainCellId(first.id()), NumberCellForTest(2)}));
-  const CellId reference = RefValTo(first.id());
+  const CellId reference = RefValOf(RetainCellId(first.id()));
   OwnedValue references(RefValListOf({reference, kNoCell}));
   OwnedValue numbers(NumbersOf({1.5, 2}));
   OwnedValue longs(LongsOf({7}));
@@ -92,7 +62,7 @@ TEST_F(ElementAccess, ElementIOfEveryKind) {
       {shorts.id(), 0, "i:65535"},   {number.id(), 5, "="},          {number.id(), -5, "="},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Outcome([&](CellId* out) { return GetValueElement(c.value, c.index, out); },
+    EXPECT_EQ(OutcomeOf([&](CellId* out) { return GetValueElement(c.value, c.index, out); },
                       {c.value, reference}),
               c.expected)
         << DescribeValue(c.value) << " at " << c.index;
@@ -106,7 +76,7 @@ TEST_F(ElementAccess, ElementIOfEveryKind) {
 }
 
 std::string Gather(CellId value, const std::vector<int32_t>& indices) {
-  return Outcome([&](CellId* out) {
+  return OutcomeOf([&](CellId* out) {
     return IndexValueElements(value, MakeBlock(indices), static_cast<int32_t>(indices.size()),
                               out);
   });
@@ -137,8 +107,8 @@ TEST_F(ElementAccess, GatherByAnIndexVector) {
 TEST_F(ElementAccess, ReferenceListsGatherOnlyPresentElements) {
   OwnedValue a(NumberCellForTest(1));
   OwnedValue b(NumberCellForTest(2));
-  const CellId ra = RefValTo(a.id());
-  const CellId rb = RefValTo(b.id());
+  const CellId ra = RefValOf(RetainCellId(a.id()));
+  const CellId rb = RefValOf(RetainCellId(b.id()));
   OwnedValue references(RefValListOf({ra, rb, kNoCell}));
   const uint16_t count = GetCellRefCount(ra);
   {
@@ -160,7 +130,7 @@ TEST_F(ElementAccess, ReferenceListsGatherOnlyPresentElements) {
 }
 
 std::string Subscript(CellId value, CellId index) {
-  return Outcome([&](CellId* out) { return SubscriptValue(value, index, out); }, {value});
+  return OutcomeOf([&](CellId* out) { return SubscriptValue(value, index, out); }, {value});
 }
 
 TEST_F(ElementAccess, SubscriptByScalarOrVector) {
@@ -199,14 +169,14 @@ TEST_F(ElementAccess, IndexVectorsTurnedAround) {
   OwnedValue indices(LongsOf({2, 0, 2}));
   OwnedValue outside(NumbersOf({5, -3, 1.9, MissingValue}));
   auto invert = [&](CellId length, CellId index) {
-    return Outcome([&](CellId* out) { return InvertIndexVector(length, index, out); });
+    return OutcomeOf([&](CellId* out) { return InvertIndexVector(length, index, out); });
   };
   EXPECT_EQ(invert(four.id(), indices.id()), "l{1,-1,2,-1}");
   EXPECT_EQ(invert(four.id(), outside.id()), "l{-1,2,-1,-1}");
-  EXPECT_EQ(Outcome([&](CellId* out) { return ValidIndexVector(outside.id(), out); }),
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return ValidIndexVector(outside.id(), out); }),
             "b{1,0,1,0}");
   OwnedValue small(NumbersOf({-0.5, 0}));
-  EXPECT_EQ(Outcome([&](CellId* out) { return ValidIndexVector(small.id(), out); }), "b{1,1}");
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return ValidIndexVector(small.id(), out); }), "b{1,1}");
 }
 
 TEST_F(ElementAccess, SetCasePutsTheLastValueGivenForACase) {
@@ -214,7 +184,7 @@ TEST_F(ElementAccess, SetCasePutsTheLastValueGivenForACase) {
   OwnedValue twice(LongsOf({1, 1}));
   OwnedValue values(NumbersOf({7, 8}));
   auto set = [&](CellId target, CellId index, CellId v) {
-    return Outcome([&](CellId* out) { return SetCases(target, index, v, out); });
+    return OutcomeOf([&](CellId* out) { return SetCases(target, index, v, out); });
   };
   EXPECT_EQ(set(x.id(), twice.id(), values.id()), "d{1,8,3,4}");
   OwnedValue spread(LongsOf({3, 0, 9}));
@@ -236,7 +206,7 @@ TEST_F(ElementAccess, LagShiftsAndFills) {
   OwnedValue texts(TextsOf({"4", "x"}));
   auto lag = [&](CellId vector, CellId fill, double shift) {
     OwnedValue k(NumberCellForTest(shift));
-    return Outcome([&](CellId* out) { return LagValue(vector, fill, k.id(), out); });
+    return OutcomeOf([&](CellId* out) { return LagValue(vector, fill, k.id(), out); });
   };
   EXPECT_EQ(lag(x.id(), missing.id(), 1), "d{nan,1,2}");
   EXPECT_EQ(lag(x.id(), missing.id(), -1), "d{2,3,nan}");
@@ -253,7 +223,7 @@ TEST_F(ElementAccess, LagShiftsAndFills) {
 }
 
 std::string If(CellId condition, CellId whenTrue, CellId whenFalse) {
-  return Outcome(
+  return OutcomeOf(
       [&](CellId* out) { return SelectByCondition(condition, whenTrue, whenFalse, out); },
       {whenTrue, whenFalse});
 }

@@ -22,47 +22,21 @@ namespace {
 
 using enum CellKind;
 using fixtures::DescribeValue;
+using fixtures::OutcomeOf;
 using fixtures::ListOf;
 using fixtures::LongsOf;
 using fixtures::MakeBlock;
 using fixtures::NumbersOf;
+using fixtures::RefValListOf;
+using fixtures::RefValOf;
 using fixtures::ReadBlock;
 using fixtures::StringOf;
 using fixtures::TextsOf;
 
 using ListBuilding = ObjectStoreTest;
 
-std::string Outcome(const std::function<bool(CellId*)>& operation) {
-  const int beeps = os::Headless().BeepCount();
-  OwnedValue result;
-  std::string text = operation(result.out()) ? DescribeValue(result.id()) : "false";
-  if (ErrorPending()) {
-    text = std::to_string(GetErrorState().errorCode);
-    ClearError();
-  }
-  if (os::Headless().BeepCount() != beeps) text += " beep";
-  return text;
-}
-
-// A value reference to the value (which it takes) in the relation.
-CellId RefVal(CellId value, CellId relation = kNoCell) {
-  CellId reference = kNoCell;
-  EXPECT_TRUE(NewRefValCell(value, relation == kNoCell ? SingleCaseRelation() : relation,
-                            &reference));
-  ReleaseCell(value);
-  return reference;
-}
-
-// A value reference list taking the references.
-CellId RefValList(const std::vector<CellId>& references) {
-  CellId list = kNoCell;
-  EXPECT_TRUE(NewReferenceListCell(KindRefVal, MakeBlock(references),
-                                   static_cast<int32_t>(references.size()), &list));
-  return list;
-}
-
 std::string Append(CellId a, CellId b) {
-  return Outcome([&](CellId* out) { return AppendValues(a, b, out); });
+  return OutcomeOf([&](CellId* out) { return AppendValues(a, b, out); });
 }
 
 TEST_F(ListBuilding, AppendByTheCommonKind) {
@@ -72,8 +46,8 @@ TEST_F(ListBuilding, AppendByTheCommonKind) {
   OwnedValue word(StringOf("z"));
   OwnedValue longs(LongsOf({7, 8}));
   OwnedValue empty(NumbersOf({}));
-  OwnedValue reference(RefVal(NumberCellForTest(5)));
-  OwnedValue references(RefValList({RefVal(NumberCellForTest(6)), RefVal(NumberCellForTest(7))}));
+  OwnedValue reference(RefValOf(NumberCellForTest(5)));
+  OwnedValue references(RefValListOf({RefValOf(NumberCellForTest(6)), RefValOf(NumberCellForTest(7))}));
   OwnedValue list(ListOf({NumberCellForTest(1)}));
   EXPECT_EQ(Append(oneTwo.id(), three.id()), "d{1,2,3}");
   EXPECT_EQ(Append(three.id(), oneTwo.id()), "d{3,1,2}");
@@ -92,7 +66,7 @@ TEST_F(ListBuilding, AppendByTheCommonKind) {
 }
 
 TEST_F(ListBuilding, AppendedReferencesAreHeldByTheNewList) {
-  OwnedValue reference(RefVal(NumberCellForTest(5)));
+  OwnedValue reference(RefValOf(NumberCellForTest(5)));
   const uint16_t count = GetCellRefCount(reference.id());
   OwnedValue joined;
   ASSERT_TRUE(AppendValues(reference.id(), reference.id(), joined.out()));
@@ -104,19 +78,19 @@ TEST_F(ListBuilding, AppendedReferencesAreHeldByTheNewList) {
 }
 
 TEST_F(ListBuilding, AppendListWalksTheValuesOfAList) {
-  OwnedValue list(RefValList({RefVal(NumbersOf({1, 2})), RefVal(NumberCellForTest(3)),
-                              RefVal(StringOf("a"))}));
-  EXPECT_EQ(Outcome([&](CellId* out) { return AppendListElements(list.id(), out); }),
+  OwnedValue list(RefValListOf({RefValOf(NumbersOf({1, 2})), RefValOf(NumberCellForTest(3)),
+                              RefValOf(StringOf("a"))}));
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return AppendListElements(list.id(), out); }),
             "t{1,2,3,a}");
   // An append that fails leaves what was built so far.
-  OwnedValue withList(RefValList({RefVal(NumbersOf({1})), RefVal(ListOf({NumberCellForTest(9)})),
-                                  RefVal(NumberCellForTest(2))}));
+  OwnedValue withList(RefValListOf({RefValOf(NumbersOf({1})), RefValOf(ListOf({NumberCellForTest(9)})),
+                                  RefValOf(NumberCellForTest(2))}));
   OwnedValue built;
   ASSERT_TRUE(AppendListElements(withList.id(), built.out()));
   EXPECT_EQ(DescribeValue(built.id()), "d{1,2}");
   ClearError();
-  OwnedValue none(RefValList({}));
-  EXPECT_EQ(Outcome([&](CellId* out) { return AppendListElements(none.id(), out); }), "d{}");
+  OwnedValue none(RefValListOf({}));
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return AppendListElements(none.id(), out); }), "d{}");
 }
 
 TEST_F(ListBuilding, RelationOfTheListsTotalCaseCount) {
@@ -127,12 +101,12 @@ TEST_F(ListBuilding, RelationOfTheListsTotalCaseCount) {
   ASSERT_TRUE(NewRelationCell(4, &four));
   ASSERT_TRUE(NewRelationCell(2000000000, &huge));
   OwnedValue relations[] = {OwnedValue(three), OwnedValue(four), OwnedValue(huge)};
-  OwnedValue list(RefValList({RefVal(NumberCellForTest(1), three), RefVal(NumberCellForTest(1), four),
-                              RefVal(NumberCellForTest(1), IntegerCellForTest(9))}));
-  EXPECT_EQ(Outcome([&](CellId* out) { return RelationOfListTotal(list.id(), out); }), "rel:7");
+  OwnedValue list(RefValListOf({RefValOf(NumberCellForTest(1), three), RefValOf(NumberCellForTest(1), four),
+                              RefValOf(NumberCellForTest(1), IntegerCellForTest(9))}));
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return RelationOfListTotal(list.id(), out); }), "rel:7");
   // A total past 2147483647 cases posts 714 rather than wrap.
-  OwnedValue big(RefValList({RefVal(NumberCellForTest(1), huge), RefVal(NumberCellForTest(1), huge)}));
-  EXPECT_EQ(Outcome([&](CellId* out) { return RelationOfListTotal(big.id(), out); }), "714");
+  OwnedValue big(RefValListOf({RefValOf(NumberCellForTest(1), huge), RefValOf(NumberCellForTest(1), huge)}));
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return RelationOfListTotal(big.id(), out); }), "714");
 }
 
 TEST_F(ListBuilding, ReferenceListOfObjects) {
@@ -156,7 +130,7 @@ TEST_F(ListBuilding, ReferenceListOfObjects) {
 }
 
 TEST_F(ListBuilding, RectanglesAsValuesAndBack) {
-  EXPECT_EQ(Outcome([](CellId* out) { return RectToValue(PixelRect{1, -2, 300, 4}, out); }),
+  EXPECT_EQ(OutcomeOf([](CellId* out) { return RectToValue(PixelRect{1, -2, 300, 4}, out); }),
             "w{1,-2,300,4}");
   OwnedValue corners(LongsOf({10, 20, 70000, -1, 99}));
   PixelRect rect;
@@ -184,7 +158,7 @@ TEST_F(ListBuilding, ListItemsSubscripted) {
   EXPECT_EQ(DescribeValue(pairs[0]), "n:10");
   EXPECT_EQ(DescribeValue(pairs[1]), "t{b,b}");
   OwnedValue one(ListOf({LongsOf({0})}));
-  EXPECT_EQ(Outcome([&](CellId* out) { return SubscriptListItemsPairwise(list.id(), one.id(), out); }),
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return SubscriptListItemsPairwise(list.id(), one.id(), out); }),
             "false beep");
   // An item that cannot be subscripted fails the new list, which is let go.
   const std::vector<CellId> before = LiveCells();

@@ -22,6 +22,7 @@ namespace korvel {
 namespace {
 
 using fixtures::DescribeValue;
+using fixtures::OutcomeOf;
 using fixtures::ItemsOf;
 using fixtures::ListOf;
 using fixtures::NumbersOf;
@@ -36,24 +37,12 @@ constexpr BuiltinFunctionNumber kPos0 = 126;
 constexpr BuiltinFunctionNumber kBinomProb = 204;
 constexpr BuiltinFunctionNumber kCumFDistr = 230;
 
-std::string Outcome(const std::function<bool(CellId*)>& operation) {
-  const int beeps = os::Headless().BeepCount();
-  OwnedValue result;
-  std::string text = operation(result.out()) ? DescribeValue(result.id()) : "false";
-  if (ErrorPending()) {
-    text = std::to_string(GetErrorState().errorCode);
-    ClearError();
-  }
-  if (os::Headless().BeepCount() != beeps) text += " beep";
-  return text;
-}
-
 std::string Three(CellId x, CellId y, CellId z, BuiltinFunctionNumber function) {
-  return Outcome([&](CellId* out) { return ApplyThreeNumbers(x, y, z, function, out); });
+  return OutcomeOf([&](CellId* out) { return ApplyThreeNumbers(x, y, z, function, out); });
 }
 
 std::string Pos(CellId text, CellId pattern, CellId start, BuiltinFunctionNumber function) {
-  return Outcome(
+  return OutcomeOf(
       [&](CellId* out) { return ApplyTextTextNumber(text, pattern, start, function, out); });
 }
 
@@ -79,7 +68,7 @@ TEST_F(MultiArgumentFunctions, ShapesOfTheArguments) {
   // Texts are read through their numbers.
   OwnedValue texts(TextsOf({"1", "x"}));
   EXPECT_EQ(Three(texts.id(), ten.id(), ten.id(), kCumFDistr),
-            Outcome([&](CellId* out) {
+            OutcomeOf([&](CellId* out) {
               OwnedValue numbers(NumbersOf({1, MissingValue}));
               return ApplyThreeNumbers(numbers.id(), ten.id(), ten.id(), kCumFDistr, out);
             }));
@@ -153,21 +142,21 @@ TEST_F(MultiArgumentFunctions, DatesOfTextsAndTextsOfDates) {
   OwnedValue text;
   ASSERT_TRUE(ApplyNumberToText(day.id(), 196, text.out()));
   ASSERT_EQ(GetCellKind(text.id()), CellKind::KindString);
-  EXPECT_EQ(Outcome([&](CellId* out) { return ApplyTextToNumber(text.id(), 195, out); }),
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return ApplyTextToNumber(text.id(), 195, out); }),
             DescribeValue(day.id()));
   OwnedValue year;
   ASSERT_TRUE(ApplyTextToNumber(text.id(), 192, year.out()));
   EXPECT_DOUBLE_EQ(GetCellNumber(year.id()), 2001 + 181.0 / 365);
   // A text that is no date is missing; a number is no text (726).
   OwnedValue word(StringOf("no date"));
-  EXPECT_EQ(Outcome([&](CellId* out) { return ApplyTextToNumber(word.id(), 192, out); }),
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return ApplyTextToNumber(word.id(), 192, out); }),
             "n:nan");
-  EXPECT_EQ(Outcome([&](CellId* out) { return ApplyTextToNumber(day.id(), 192, out); }), "726");
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return ApplyTextToNumber(day.id(), 192, out); }), "726");
   // Time of a number of seconds, then Seconds of that text.
   OwnedValue seconds(NumberCellForTest(10 * 3600 + 20 * 60 + 30));
   OwnedValue time;
   ASSERT_TRUE(ApplyNumberToText(seconds.id(), 198, time.out()));
-  EXPECT_EQ(Outcome([&](CellId* out) { return ApplyTextToNumber(time.id(), 197, out); }),
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return ApplyTextToNumber(time.id(), 197, out); }),
             "n:37230");
 }
 
@@ -194,7 +183,7 @@ TEST_F(MultiArgumentFunctions, TextResultsOfManyElements) {
   EXPECT_EQ(ReadBlock<uint8_t>(GetCellFcar(texts.id())).size(), total);
   // A text vector argument of no items gives an empty text vector.
   OwnedValue none(NumbersOf({}));
-  EXPECT_EQ(Outcome([&](CellId* out) { return ApplyNumberToText(none.id(), 196, out); }), "t{}");
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return ApplyNumberToText(none.id(), 196, out); }), "t{}");
 }
 
 }  // namespace

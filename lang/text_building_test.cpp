@@ -20,6 +20,7 @@ namespace korvel {
 namespace {
 
 using fixtures::DescribeValue;
+using fixtures::OutcomeOf;
 using fixtures::LongsOf;
 using fixtures::NumbersOf;
 using fixtures::ReadBlock;
@@ -28,23 +29,6 @@ using fixtures::TextsOf;
 using fixtures::TypedVectorOf;
 
 using TextBuilding = ObjectStoreTest;
-
-// The result, or the pending error's code ("751/6" for the listed error with its item), or
-// "false", with " beep" when the beep sounded.
-std::string Outcome(const std::function<bool(CellId*)>& operation) {
-  const int beeps = os::Headless().BeepCount();
-  OwnedValue result;
-  std::string text = operation(result.out()) ? DescribeValue(result.id()) : "false";
-  if (ErrorPending()) {
-    text = std::to_string(GetErrorState().errorCode);
-    if (GetErrorState().errorCode == kListedError) {
-      text += "/" + std::to_string(GetErrorState().listedErrorNumber);
-    }
-    ClearError();
-  }
-  if (os::Headless().BeepCount() != beeps) text += " beep";
-  return text;
-}
 
 CellId Bytes(const std::vector<uint8_t>& bytes) {
   return TypedVectorOf(ElementType::UnsignedByte, bytes);
@@ -62,10 +46,10 @@ TEST_F(TextBuilding, RepeatCasesAndVectors) {
   OwnedValue negative(LongsOf({1, -1, 1}));
   OwnedValue fewer(LongsOf({1, 1}));
   auto cases = [](CellId v, CellId k) {
-    return Outcome([&](CellId* out) { return RepeatCasesOfValue(v, k, out); });
+    return OutcomeOf([&](CellId* out) { return RepeatCasesOfValue(v, k, out); });
   };
   auto vector = [](CellId v, CellId k) {
-    return Outcome([&](CellId* out) { return RepeatVectorOfValue(v, k, out); });
+    return OutcomeOf([&](CellId* out) { return RepeatVectorOfValue(v, k, out); });
   };
   EXPECT_EQ(cases(ab.id(), two.id()), "t{a,a,\x8a,\x8a}");
   EXPECT_EQ(vector(ab.id(), two.id()), "t{a,\x8a,a,\x8a}");
@@ -86,35 +70,35 @@ TEST_F(TextBuilding, RepeatCasesAndVectors) {
 
 TEST_F(TextBuilding, NumberCodesAndCharacters) {
   OwnedValue codes(Bytes({1, 10, 5, 12, 0, 9, 11, 13, 14, 15, 200}));
-  EXPECT_EQ(Outcome([&](CellId* out) { return NumberCodesToCharacters(codes.id(), out); }),
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return NumberCodesToCharacters(codes.id(), out); }),
             "u{49,46,53,45,48,57,44,43,101,149,149}");
   OwnedValue characters(Bytes({'1', '.', '5', '-', 'e', 'E', ' ', 233}));
-  EXPECT_EQ(Outcome([&](CellId* out) { return CharactersToNumberCodes(characters.id(), out); }),
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return CharactersToNumberCodes(characters.id(), out); }),
             "u{1,10,5,12,14,15,15,15}");
   // Only typed vectors carry codes.
   OwnedValue string(StringOf("15"));
-  EXPECT_EQ(Outcome([&](CellId* out) { return NumberCodesToCharacters(string.id(), out); }),
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return NumberCodesToCharacters(string.id(), out); }),
             "false");
   OwnedValue longs(LongsOf({1, 300}));
-  EXPECT_EQ(Outcome([&](CellId* out) { return NumberCodesToCharacters(longs.id(), out); }),
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return NumberCodesToCharacters(longs.id(), out); }),
             "u{49,149}");
 }
 
 // Windows 141 is Mac Roman 178 (less-or-equal), Windows 225 Mac Roman 135 (a acute).
 TEST_F(TextBuilding, CharacterCodesCrossThePlatformCodePage) {
   OwnedValue hi(Bytes({72, 105, 10}));
-  EXPECT_EQ(Outcome([&](CellId* out) { return CodesToString(hi.id(), out); }), "s:Hi\r");
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return CodesToString(hi.id(), out); }), "s:Hi\r");
   OwnedValue high(Bytes({141, 225, 13}));
-  EXPECT_EQ(Outcome([&](CellId* out) { return CodesToString(high.id(), out); }),
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return CodesToString(high.id(), out); }),
             "s:\xb2\x87\r");
   OwnedValue text(StringOf("a\rb\xb2\x87"));
-  EXPECT_EQ(Outcome([&](CellId* out) { return StringToCodes(text.id(), out); }),
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return StringToCodes(text.id(), out); }),
             "u{97,10,98,141,225}");
   OwnedValue none(Bytes({}));
-  EXPECT_EQ(Outcome([&](CellId* out) { return CodesToString(none.id(), out); }), "s:");
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return CodesToString(none.id(), out); }), "s:");
   // A number goes by its text.
   OwnedValue number(NumberCellForTest(2.5));
-  EXPECT_EQ(Outcome([&](CellId* out) { return StringToCodes(number.id(), out); }),
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return StringToCodes(number.id(), out); }),
             "u{50,46,53}");
 }
 
@@ -137,7 +121,7 @@ TEST_F(TextBuilding, MakeTextVectorCutsTheCharactersIntoItems) {
   OwnedValue codes(Bytes({'a', 'b', 'c', 'd', 'e'}));
   auto make = [&](const std::vector<int32_t>& lengths) {
     OwnedValue items(LongsOf(lengths));
-    return Outcome([&](CellId* out) { return MakeTextVectorFromCodes(codes.id(), items.id(), out); });
+    return OutcomeOf([&](CellId* out) { return MakeTextVectorFromCodes(codes.id(), items.id(), out); });
   };
   EXPECT_EQ(make({2, 3}), "t{ab,cde}");
   EXPECT_EQ(make({0, 5, 0}), "t{,abcde,}");
@@ -149,20 +133,20 @@ TEST_F(TextBuilding, MakeTextVectorCutsTheCharactersIntoItems) {
   EXPECT_EQ(make({-2147483647 - 1, 5}), "false");
   OwnedValue none(Bytes({}));
   OwnedValue noLengths(LongsOf({}));
-  EXPECT_EQ(Outcome([&](CellId* out) {
+  EXPECT_EQ(OutcomeOf([&](CellId* out) {
               return MakeTextVectorFromCodes(none.id(), noLengths.id(), out);
             }),
             "t{}");
   OwnedValue newline(Bytes({'a', 10, 'b'}));
   OwnedValue three(LongsOf({1, 1, 1}));
-  EXPECT_EQ(Outcome([&](CellId* out) {
+  EXPECT_EQ(OutcomeOf([&](CellId* out) {
               return MakeTextVectorFromCodes(newline.id(), three.id(), out);
             }),
             "t{a,\r,b}");
 }
 
 std::string Cut(CellId text, CellId count, CutSide side, bool chop) {
-  return Outcome([&](CellId* out) { return CutText(text, count, side, chop, out); });
+  return OutcomeOf([&](CellId* out) { return CutText(text, count, side, chop, out); });
 }
 
 TEST_F(TextBuilding, CutsToTheLeftAndRight) {
@@ -218,16 +202,16 @@ TEST_F(TextBuilding, MidAndLengths) {
   OwnedValue two(NumberCellForTest(2));
   OwnedValue three(NumberCellForTest(3));
   // mid0 from 2 and mid from 2 (its 1-based start less one).
-  EXPECT_EQ(Outcome([&](CellId* out) { return MidText(abcdef.id(), two.id(), three.id(), out); }),
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return MidText(abcdef.id(), two.id(), three.id(), out); }),
             "s:cde");
-  EXPECT_EQ(Outcome([&](CellId* out) { return MidText(abcdef.id(), one.id(), three.id(), out); }),
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return MidText(abcdef.id(), one.id(), three.id(), out); }),
             "s:bcd");
   OwnedValue items(TextsOf({"ab", "", "xyz"}));
-  EXPECT_EQ(Outcome([&](CellId* out) { return TextLengths(items.id(), out); }), "l{2,0,3}");
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return TextLengths(items.id(), out); }), "l{2,0,3}");
   OwnedValue longText(StringOf(std::string(300, 'w')));
-  EXPECT_EQ(Outcome([&](CellId* out) { return TextLengths(longText.id(), out); }), "i:300");
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return TextLengths(longText.id(), out); }), "i:300");
   OwnedValue number(NumberCellForTest(1.5));
-  EXPECT_EQ(Outcome([&](CellId* out) { return TextLengths(number.id(), out); }), "i:3");
+  EXPECT_EQ(OutcomeOf([&](CellId* out) { return TextLengths(number.id(), out); }), "i:3");
 }
 
 }  // namespace

@@ -7,37 +7,13 @@
 
 namespace korvel {
 
-NumberOperand::NumberOperand(CellId value) {
-  CellId vector = kNoCell;
-  BlockId block = kNoBlock;
-  int32_t count = 0;
-  const bool coerced = NumberVectorParts(value, &vector, &block, &count);
-  Take(coerced, vector, block, count);
-}
+NumberOperand::NumberOperand(CellId value) { Take(value, NumberVectorParts); }
 
-TruthOperand::TruthOperand(CellId value) {
-  CellId vector = kNoCell;
-  BlockId block = kNoBlock;
-  int32_t count = 0;
-  const bool coerced = BooleanVectorParts(value, &vector, &block, &count);
-  Take(coerced, vector, block, count);
-}
+TruthOperand::TruthOperand(CellId value) { Take(value, BooleanVectorParts); }
 
-IndexOperand::IndexOperand(CellId value) {
-  CellId vector = kNoCell;
-  BlockId block = kNoBlock;
-  int32_t count = 0;
-  const bool coerced = IndexVectorParts(value, &vector, &block, &count);
-  Take(coerced, vector, block, count);
-}
+IndexOperand::IndexOperand(CellId value) { Take(value, IndexVectorParts); }
 
-ByteOperand::ByteOperand(CellId value) {
-  CellId vector = kNoCell;
-  BlockId block = kNoBlock;
-  int32_t count = 0;
-  const bool coerced = ToByteVectorParts(value, &vector, &block, &count);
-  Take(coerced, vector, block, count);
-}
+ByteOperand::ByteOperand(CellId value) { Take(value, ToByteVectorParts); }
 
 TextOperand::TextOperand(CellId value) {
   if (!TextVectorOfValue(value, cell_.out(), &vector_)) return;

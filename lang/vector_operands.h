@@ -31,8 +31,10 @@ class VectorOperand {
   BlockId block() const { return block_; }
 
  protected:
-  // Takes the coerced vector's reference; locks its block and checks its count.
-  bool Take(bool coerced, CellId vector, BlockId block, int32_t count);
+  using Coercion = bool (*)(CellId value, CellId* out, BlockId* block, int32_t* count);
+  // Coerces the value and takes the coerced vector's reference; locks its block and checks
+  // its count.
+  bool Take(CellId value, Coercion coerce);
 
  private:
   OwnedValue cell_;
@@ -117,9 +119,10 @@ bool FilledBooleans(bool single, int32_t count, bool truth, CellId* out);
 bool NumberResult(double x, CellId* out);
 
 template <typename Element>
-bool VectorOperand<Element>::Take(bool coerced, CellId vector, BlockId block, int32_t count) {
-  if (!coerced) return false;
-  *cell_.out() = vector;
+bool VectorOperand<Element>::Take(CellId value, Coercion coerce) {
+  BlockId block = kNoBlock;
+  int32_t count = 0;
+  if (!coerce(value, cell_.out(), &block, &count)) return false;
   lock_.emplace(block, LockedBlock::Access::Read);
   if (!lock_->ok()) return false;
   const std::span<const Element> all = ElementsOf<const Element>(lock_->bytes());

@@ -6,7 +6,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "foundation/error_state.h"
+#include "lang/owned_value.h"
 #include "lang/value_readers.h"
+#include "os/headless/headless.h"
 #include "store/block_content.h"
 #include "testing/block_fixtures.h"
 
@@ -92,6 +95,25 @@ std::string DescribeValue(CellId cell) {
     case KindRelation: return "rel:" + std::to_string(RelationCaseCount(cell));
     default: return "kind " + std::to_string(static_cast<int>(GetCellKind(cell)));
   }
+}
+
+std::string OutcomeOf(const std::function<bool(CellId* out)>& operation,
+                      const std::vector<CellId>& operands) {
+  const int beeps = os::Headless().BeepCount();
+  OwnedValue result;
+  const bool ok = operation(result.out());
+  std::string text = ok ? DescribeValue(result.id()) : "false";
+  for (const CellId operand : operands) {
+    if (ok && result.id() == operand) text = "=";
+  }
+  if (ErrorPending()) {
+    const ErrorState& state = GetErrorState();
+    text = std::to_string(state.errorCode);
+    if (state.errorCode == kListedError) text += "/" + std::to_string(state.listedErrorNumber);
+    ClearError();
+  }
+  if (os::Headless().BeepCount() != beeps) text += " beep";
+  return text;
 }
 
 }  // namespace korvel::fixtures

@@ -9,12 +9,21 @@
 //                   and "kind k" for any other kind.
 // Numbers show with ten significant digits, "nan" for a NaN; text bytes as they are.
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "store/cell_space.h"
 
 namespace korvel::fixtures {
 
 std::string DescribeValue(CellId cell);
+
+// What an operation that makes a value did, as one text: its result as DescribeValue writes
+// it ("=" when it handed back one of the given operands itself), else "false"; the pending
+// error's code instead when one was posted (751/item for a listed error, the error then
+// cleared); and " beep" after it when the beep sounded.
+std::string OutcomeOf(const std::function<bool(CellId* out)>& operation,
+                      const std::vector<CellId>& operands = {});
 
 }  // namespace korvel::fixtures

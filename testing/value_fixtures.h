@@ -49,6 +49,24 @@ inline CellId LongsOf(const std::vector<int32_t>& values) {
   return TypedVectorOf(ElementType::Long, values);
 }
 
+// A value reference to the value in the relation (the single-case relation by default); the
+// reference takes over the caller's reference to the value.
+inline CellId RefValOf(CellId value, CellId relation = kNoCell) {
+  CellId reference = kNoCell;
+  EXPECT_TRUE(NewRefValCell(value, relation == kNoCell ? SingleCaseRelation() : relation,
+                            &reference));
+  ReleaseCell(value);
+  return reference;
+}
+
+// A value reference list that takes the references; -1 is an empty slot.
+inline CellId RefValListOf(const std::vector<CellId>& references) {
+  CellId list = kNoCell;
+  EXPECT_TRUE(NewReferenceListCell(CellKind::KindRefVal, MakeBlock(references),
+                                   static_cast<int32_t>(references.size()), &list));
+  return list;
+}
+
 // A KindCellList that takes the references of its items.
 inline CellId ListOf(const std::vector<CellId>& items) {
   CellId cell = kNoCell;
