@@ -65,7 +65,7 @@ bool GatherReferences(CellId list, std::span<const int32_t> indices, CellId* out
   std::vector<CellId> elements;
   if (!ReadListElements(list, &elements)) return false;
   std::vector<CellId> chosen;
-  chosen.reserve(indices.size());
+  if (!ReserveIds(&chosen, indices.size())) return false;
   for (const int32_t j : indices) {
     if (PollErrorPending()) return false;
     if (j < 0 || static_cast<size_t>(j) >= elements.size()) return false;

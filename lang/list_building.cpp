@@ -85,6 +85,7 @@ bool AppendReferences(CellId a, CellId b, CellKind elementKind, CellId* out) {
       !ReadListElements(first.id(), &joined) || !ReadListElements(second.id(), &more)) {
     return false;
   }
+  if (!ReserveIds(&joined, joined.size() + more.size())) return false;
   joined.insert(joined.end(), more.begin(), more.end());
   if (static_cast<int64_t>(joined.size()) * static_cast<int64_t>(sizeof(CellId)) > kMaxCount) {
     return TooLarge();
@@ -186,7 +187,9 @@ bool RelationOfListTotal(CellId list, CellId* out) {
 
 bool ReferenceListOfObjects(BlockId objects, CellId* out) {
   const int32_t count = BlockLongCount(objects);
-  std::vector<CellId> ids(static_cast<size_t>(count));
+  std::vector<CellId> ids;
+  if (count < 0 || !ReserveIds(&ids, static_cast<size_t>(count))) return false;
+  ids.resize(static_cast<size_t>(count));
   if (count > 0 && !ReadBlockBytes(std::span(reinterpret_cast<uint8_t*>(ids.data()),
                                              ids.size() * sizeof(CellId)),
                                    objects, 0, count * static_cast<int32_t>(sizeof(CellId)))) {

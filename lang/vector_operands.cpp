@@ -1,6 +1,6 @@
 #include "lang/vector_operands.h"
 
-#include <new>
+#include <exception>
 
 #include "lang/value_coercions.h"
 #include "store/block_content.h"
@@ -21,6 +21,16 @@ TextOperand::TextOperand(CellId value) {
   ok_ = locked_->ok();
 }
 
+bool ReserveIds(std::vector<CellId>* ids, size_t count) {
+  try {
+    ids->reserve(count);
+    return true;
+  } catch (const std::exception&) {
+    PostError(kOutOfMemory);
+    return false;
+  }
+}
+
 bool ReadListElements(CellId list, std::vector<CellId>* elements) {
   const Cell* cell = FindLiveCell(list);
   if (cell == nullptr) return false;
@@ -32,12 +42,8 @@ bool ReadListElements(CellId list, std::vector<CellId>* elements) {
   const int32_t count = cell->fcar;
   const BlockId block = cell->fcdr;
   if (count < 0 || BlockLongCount(block) < count) return RefuseBadArgument();
-  try {
-    elements->resize(static_cast<size_t>(count));
-  } catch (const std::bad_alloc&) {
-    PostError(kOutOfMemory);
-    return false;
-  }
+  if (!ReserveIds(elements, static_cast<size_t>(count))) return false;
+  elements->resize(static_cast<size_t>(count));
   const auto bytes = static_cast<int32_t>(elements->size() * sizeof(CellId));
   return bytes == 0 ||
          ReadBlockBytes(std::span(reinterpret_cast<uint8_t*>(elements->data()),

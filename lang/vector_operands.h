@@ -106,6 +106,9 @@ class ResultVector {
   bool ok_ = false;
 };
 
+// Room for count ids in the vector, so that later growth within it cannot fail; false,
+// posting 710, when there is none.
+bool ReserveIds(std::vector<CellId>* ids, size_t count);
 // The element ids of a list of any kind (19, 29 or 34); false silently for another kind, and
 // 712 for a count its block does not hold.
 bool ReadListElements(CellId list, std::vector<CellId>* elements);
