@@ -15,6 +15,7 @@
 #include "os/headless/headless.h"
 #include "startup/module_lists.h"
 #include "store/block_store.h"
+#include "store/cell_constructors.h"
 #include "store/cell_space.h"
 #include "store/link_table.h"
 #include "store/property_table.h"
@@ -60,6 +61,24 @@ inline BlockId BlockOfBytes(const void* data, size_t bytes) {
 template <typename Element>
 BlockId BlockOf(const std::vector<Element>& elements) {
   return BlockOfBytes(elements.data(), elements.size() * sizeof(Element));
+}
+
+// A new typed vector cell of the element type holding a copy of the elements; kNoCell when
+// it cannot be made. The object store must be open.
+template <typename Element>
+CellId TypedVectorCellForBench(ElementType type, const std::vector<Element>& elements) {
+  BlockId block = kNoBlock;
+  CellId cell = kNoCell;
+  if (!NewTypedVector(type, static_cast<int32_t>(elements.size()), &block, &cell)) return kNoCell;
+  LockedBlock locked(block, LockedBlock::Access::Write);
+  if (!locked.ok()) {
+    ReleaseCell(cell);
+    return kNoCell;
+  }
+  if (!elements.empty()) {
+    std::memcpy(locked.bytes().data(), elements.data(), elements.size() * sizeof(Element));
+  }
+  return cell;
 }
 
 }  // namespace korvel

@@ -43,13 +43,7 @@ bool StartStore() { return NewObjectStoreForBench(); }
 
 // A number vector cell holding the values; -1 when it cannot be made.
 CellId NumberVector(const std::vector<double>& values) {
-  BlockId block = kNoBlock;
-  CellId cell = kNoCell;
-  if (!NewNumberVector(static_cast<int32_t>(values.size()), &block, &cell)) return kNoCell;
-  LockedBlock locked(block, LockedBlock::Access::Write);
-  if (!locked.ok()) return kNoCell;
-  std::memcpy(locked.bytes().data(), values.data(), values.size() * sizeof(double));
-  return cell;
+  return TypedVectorCellForBench(ElementType::Double, values);
 }
 
 struct Variable {

@@ -130,14 +130,16 @@ void LowerTailChiSquare(double* a, double* b) { ChiSquareCDF(a, b); }
 void QuantileChiSquare(double* a, double* b) { ChiSquareQuantile(a, b); }
 void PoissonTerm(double* a, double* b) { PoissonProbability(a, b); }
 void PoissonSum(double* a, double* b) { PoissonCDF(a, b); }
+void DensityT(double* a, double* b) { StudentTDensity(a, b); }
+void DensityChiSquare(double* a, double* b) { ChiSquareDensity(a, b); }
+void QuantilePoisson(double* a, double* b) { PoissonQuantile(a, b); }
 
 struct BinaryEntry {
   BuiltinFunctionNumber function;
   BinaryKernel kernel;
 };
 
-// Table 3 beyond the four operations; TDistr (223), ChiDistr (226) and InvCumPoisDistr
-// (237) have no kernel yet, so their results are missing.
+// Table 3 beyond the four operations.
 constexpr std::array kBinaryTable = {
     BinaryEntry{74, Divide},               // div
     BinaryEntry{75, Modulo},               // mod
@@ -151,12 +153,15 @@ constexpr std::array kBinaryTable = {
     BinaryEntry{201, TwoTailT},            // tProb
     BinaryEntry{202, ChiSquareUpperTail},  // ChiProb
     BinaryEntry{209, MdChi},               // InvChi
+    BinaryEntry{223, DensityT},            // TDistr
     BinaryEntry{224, LowerTailT},          // CumTDistr
     BinaryEntry{225, QuantileT},           // InvCumTDistr
+    BinaryEntry{226, DensityChiSquare},    // ChiDistr
     BinaryEntry{227, LowerTailChiSquare},  // CumChiDistr
     BinaryEntry{228, QuantileChiSquare},   // InvCumChiDistr
     BinaryEntry{235, PoissonTerm},         // PoisDistr
     BinaryEntry{236, PoissonSum},          // CumPoisDistr
+    BinaryEntry{237, QuantilePoisson},     // InvCumPoisDistr
 };
 
 // How an element of a two-operand call is computed.

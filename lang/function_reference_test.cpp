@@ -94,6 +94,23 @@ double Tolerance(const ReferenceRow& row) {
           std::isfinite(row.a) ? std::fmax(std::fabs(row.a), std::fabs(row.b)) : std::fabs(row.b);
       return (1e-9 + 16 * kEpsilon * size * std::log(size + 2.0)) * v;
     }
+    // Densities from log-gamma terms (2.5e-10 each) and exponents whose parts grow with the
+    // degrees of freedom and the argument; the fixed values at 0 and the infinities are exact.
+    case 223: {
+      if (v == 0) return 0.0;
+      const double parts = std::fabs(std::lgamma((row.b + 1) / 2)) +
+                           std::fabs((row.b + 1) / 2 * std::log1p(row.a * row.a / row.b));
+      return (2e-9 + 16 * kEpsilon * parts) * v;
+    }
+    case 226: {
+      if (v == 0 || row.a == 0) return 0.0;
+      const double half = std::trunc(row.b) / 2;
+      const double parts = std::fabs(std::lgamma(half)) +
+                           std::fabs((half - 1) * std::log(row.a)) + row.a / 2;
+      return (2e-9 + 16 * kEpsilon * parts) * v;
+    }
+    // A quantile of whole numbers is exact.
+    case 237: return 0.0;
     default: return 2 * kEpsilon * v;
   }
 }

@@ -22,6 +22,7 @@
 #include "testing/block_fixtures.h"
 #include "testing/counted_text.h"
 #include "testing/object_store.h"
+#include "testing/value_description.h"
 #include "testing/value_fixtures.h"
 
 namespace korvel {
@@ -47,53 +48,9 @@ std::string Outcome(bool ok, const std::string& reading) {
   return ok ? reading : "false";
 }
 
-// A typed vector's elements after a letter for its type: d doubles, l longs, b booleans,
-// u unsigned bytes; a text vector t{...}, a string s:..., reference lists r29[count] and
-// r34[count], a value reference rv, and = for the value itself.
+// The result as testing/value_description.h writes it, and = for the value itself.
 std::string Describe(CellId cell, CellId input) {
-  if (cell == input) return "=";
-  switch (GetCellKind(cell)) {
-    case KindTypedVector: {
-      const auto type = static_cast<ElementType>(static_cast<uint16_t>(GetCellThird(cell)));
-      const int32_t count = GetCellFcar(cell);
-      const BlockId block = GetCellFcdr(cell);
-      std::string text;
-      for (int32_t i = 0; i < count; ++i) {
-        if (i > 0) text += ",";
-        double x = 0;
-        int32_t l = 0;
-        uint8_t b = 0;
-        switch (type) {
-          case ElementType::Double: ReadBlockDouble(block, i, &x); text += Number(x); break;
-          case ElementType::Long: ReadBlockLong(block, i, &l); text += std::to_string(l); break;
-          default: ReadBlockByte(block, i, &b); text += std::to_string(b); break;
-        }
-      }
-      const char* letter = type == ElementType::Double         ? "d"
-                           : type == ElementType::Long         ? "l"
-                           : type == ElementType::Boolean      ? "b"
-                           : type == ElementType::UnsignedByte ? "u"
-                                                               : "?";
-      return letter + ("{" + text + "}");
-    }
-    case KindTextVector: {
-      std::string text;
-      for (const std::string& item : fixtures::ItemsOf(
-               TextVector{GetCellFcar(cell), GetCellFcdr(cell), GetCellThird(cell)})) {
-        text += (text.empty() ? "" : ",") + item;
-      }
-      return "t{" + text + "}";
-    }
-    case KindString: {
-      CountedString text;
-      ReadBlockPString(GetCellFcar(cell), 0, BlockSize(GetCellFcar(cell)), &text);
-      return "s:" + TextOf(text);
-    }
-    case KindRefValList: return "r29[" + std::to_string(GetCellFcar(cell)) + "]";
-    case KindRefObjList: return "r34[" + std::to_string(GetCellFcar(cell)) + "]";
-    case KindRefVal: return "rv";
-    default: return "kind " + std::to_string(static_cast<int>(GetCellKind(cell)));
-  }
+  return cell == input ? "=" : fixtures::DescribeValue(cell);
 }
 
 struct Readings {

@@ -20,6 +20,7 @@ constexpr int64_t kLargeDegreesOfFreedom = 2 * static_cast<int64_t>(kLeastLargeS
 constexpr double kLnSqrtPi = 0.572364942925;
 constexpr double kOneOverSqrtPi = 0.564189583548;
 constexpr double kLn2 = 0.69314718056;
+constexpr double kLn2Exact = 0.693147180559945309417;
 constexpr double kQuantileTolerance = 1e-8;
 constexpr int kQuantileIterationLimit = 1000;
 // The x > 46 sum grows like exp(x/2) before the final factor exp(-x/2) brings it back; where
@@ -146,7 +147,21 @@ double ChiSquarePoint(double p, double df) {
   return MissingValue;
 }
 
+double ChiSquareDensityAt(double x, double df) {
+  const int64_t n = SaturatingToInt64(df);
+  if (std::isnan(x) || x < 0 || n < 1) return MissingValue;
+  const double halfN = static_cast<double>(n) / 2.0;
+  if (x == 0) {
+    if (n == 1) return PlusInfinity;
+    return n == 2 ? 0.5 : 0.0;
+  }
+  if (std::isinf(x)) return 0.0;
+  return std::exp((halfN - 1.0) * std::log(x) - x / 2.0 - halfN * kLn2Exact - LogGammaOf(halfN));
+}
+
 }  // namespace
+
+void ChiSquareDensity(double* x, const double* df) { *x = ChiSquareDensityAt(*x, *df); }
 
 void ChiSquareCDF(double* x, const double* df) { *x = ChiSquareProbability(*x, *df); }
 

@@ -1,7 +1,9 @@
 #include "numeric/discrete_distributions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "foundation/clamps.h"
 #include "numeric/gamma_functions.h"
@@ -46,34 +48,75 @@ struct PoissonTerms {
   }
 };
 
-// Sums exp(terms.Exponent(i)) over i = 0..last into sum. Terms rise up to index mode and
-// fall after it. The leading terms that are exactly zero are skipped, and the sum stops once
-// the falling terms can no longer change it, so the result is the full sum's. False when the
-// sum would take more than kSeriesTermLimit terms.
+// Beyond any index a sum reaches within its term limit, and short of the integer range's end.
+constexpr int64_t kLastTermIndex = std::numeric_limits<int64_t>::max() / 2;
+
+// The index of the first term worth adding: the leading terms, up to index mode at most,
+// that are exactly zero are skipped.
 template <typename Terms>
-bool SumOfTerms(const Terms& terms, int64_t last, double mode, double* sumOut) {
+int64_t FirstTermToAdd(const Terms& terms, int64_t last, double mode) {
   const double risingTop = std::fmin(static_cast<double>(last), std::floor(mode));
-  int64_t first = 0;
-  if (risingTop >= 0) {
-    first = 1 + LastLeadingZeroTerm(SaturatingToInt64(risingTop), [&terms](int64_t j) {
-              const double i = static_cast<double>(j);
-              return terms.Exponent(i) + 2.0 * ExponentErrorBound(terms.Magnitude(i)) <
-                     kExponentGivingZero;
-            });
-  }
+  if (!(risingTop >= 0)) return 0;
+  const int64_t top = std::min(SaturatingToInt64(risingTop), kLastTermIndex);
+  return 1 + LastLeadingZeroTerm(top, [&terms](int64_t j) {
+           const double i = static_cast<double>(j);
+           return terms.Exponent(i) + 2.0 * ExponentErrorBound(terms.Magnitude(i)) <
+                  kExponentGivingZero;
+         });
+}
+
+// Adds exp(terms.Exponent(i)) over i = 0..last into *sum, in index order, and stops early
+// when reached(i, sum) holds after a term, leaving *index at that i (else at -1). Terms rise
+// up to index mode and fall after it. The leading terms that are exactly zero are skipped,
+// and the walk stops once the falling terms can no longer change the sum, so the sum is the
+// full sum's. False when it would take more than kSeriesTermLimit terms.
+template <typename Terms, typename Reached>
+bool WalkTerms(const Terms& terms, int64_t last, double mode, Reached reached, double* sumOut,
+               int64_t* index) {
+  const int64_t first = FirstTermToAdd(terms, last, mode);
   double sum = 0.0;
   int64_t count = 0;
-  for (int64_t index = first; index <= last; ++index) {
+  *index = -1;
+  for (int64_t k = first; k <= last; ++k) {
     if (++count > kSeriesTermLimit) return false;
-    const double i = static_cast<double>(index);
+    const double i = static_cast<double>(k);
     const double term = std::exp(terms.Exponent(i));
     sum += term;
+    if (reached(sum)) {
+      *index = k;
+      break;
+    }
     if (std::isnan(sum)) break;
     if (i > mode && TermCannotChangeSum(sum, term)) break;
   }
   *sumOut = sum;
   return true;
 }
+
+template <typename Terms>
+bool SumOfTerms(const Terms& terms, int64_t last, double mode, double* sumOut) {
+  int64_t unused = 0;
+  return WalkTerms(terms, last, mode, [](double) { return false; }, sumOut, &unused);
+}
+
+// The smallest index whose running sum reaches target (> 0), walking the sum's own terms in
+// its own order, so that the sum up to the answer is the cumulative probability there bit for
+// bit; missing when the sum stops short of target.
+template <typename Terms>
+double FirstIndexReaching(const Terms& terms, int64_t last, double mode, double target) {
+  double sum = 0.0;
+  int64_t index = -1;
+  if (!WalkTerms(terms, last, mode, [target](double s) { return s >= target; }, &sum, &index) ||
+      index < 0) {
+    return MissingValue;
+  }
+  return static_cast<double>(index);
+}
+
+// A quantile of a discrete distribution is the smallest value whose cumulative probability
+// reaches p less a few roundings, so that a p computed as a cumulative probability finds its
+// own value.
+double QuantileTarget(double p) { return p * (1.0 - 64.0 * std::numeric_limits<double>::epsilon()); }
 
 double BinomialSum(double k, double n, double p) {
   if (std::isnan(k)) return MissingValue;
@@ -101,6 +144,27 @@ double PoissonSum(double k, double mean) {
   return sum;
 }
 
+double BinomialPoint(double p, double n, double prob) {
+  if (!(p >= 0 && p <= 1) || !(prob >= 0 && prob <= 1)) return MissingValue;
+  if (!(n >= 0) || !std::isfinite(n) || n != std::floor(n)) return MissingValue;
+  if (p == 1) return n;
+  if (p == 0 || prob == 0) return 0.0;
+  if (prob == 1) return n;
+  const BinomialTerms terms{n, std::log(prob), std::log(1.0 - prob), prob == 1.0 - prob,
+                            LogFactorialOf(n)};
+  return FirstIndexReaching(terms, SaturatingToInt64(n), (n + 1.0) * prob, QuantileTarget(p));
+}
+
+double PoissonPoint(double p, double mean) {
+  if (!(p >= 0 && p <= 1)) return MissingValue;
+  if (!(mean > 0) || !std::isfinite(mean)) return MissingValue;
+  if (p == 1) return PlusInfinity;
+  if (p == 0) return 0.0;
+  const PoissonTerms terms{std::log(mean), mean};
+  return FirstIndexReaching(terms, kLastTermIndex, mean,
+                            QuantileTarget(p));
+}
+
 }  // namespace
 
 void LogBinomialCoefficient(const double* n, const double* k, double* out) {
@@ -120,5 +184,11 @@ void PoissonProbability(double* k, const double* mean) {
 }
 
 void PoissonCDF(double* k, const double* mean) { *k = PoissonSum(*k, *mean); }
+
+void BinomialQuantile(double* p, const double* n, const double* prob) {
+  *p = BinomialPoint(*p, *n, *prob);
+}
+
+void PoissonQuantile(double* p, const double* mean) { *p = PoissonPoint(*p, *mean); }
 
 }  // namespace korvel

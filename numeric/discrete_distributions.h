@@ -1,5 +1,6 @@
 #pragma once
-// Binomial and Poisson probabilities and their cumulative sums, from log-factorials.
+// Binomial and Poisson probabilities, their cumulative sums from log-factorials, and the
+// quantiles that walk those sums.
 
 namespace korvel {
 
@@ -14,5 +15,15 @@ void BinomialCDF(double* k, const double* n, const double* p);
 void PoissonProbability(double* k, const double* mean);
 // k in place -> P(X <= k), k truncated toward zero.
 void PoissonCDF(double* k, const double* mean);
+
+// The quantiles: p in place -> the smallest whole k whose cumulative probability reaches
+// p (1 - 64 x 2^-52). The running sum is walked term by term as the cumulative functions add
+// it, so BinomialCDF and PoissonCDF reach that bound at the answer and not one below it.
+// p = 0 gives 0 and p = 1 gives n (binomial) or plus infinity (Poisson); p outside 0..1, and
+// a sum that stops short of the bound (past the series' term limit, or rounded below it),
+// give MissingValue. The binomial needs a whole n >= 0 and 0 <= prob <= 1 (prob 0 gives 0,
+// prob 1 gives n); the Poisson a finite mean > 0, as PoissonCDF does.
+void BinomialQuantile(double* p, const double* n, const double* prob);
+void PoissonQuantile(double* p, const double* mean);
 
 }  // namespace korvel

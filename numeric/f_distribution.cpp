@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "numeric/gamma_functions.h"
 #include "numeric/incomplete_beta.h"
 #include "numeric/special_values.h"
 
@@ -79,7 +80,36 @@ double Quantile(double p, double df1, double df2) {
   return m;
 }
 
+double LogGammaOf(double x) {
+  LogGamma(&x);
+  return x;
+}
+
+double Density(double f, double df1, double df2) {
+  if (std::isnan(f) || std::isnan(df1) || std::isnan(df2)) return MissingValue;
+  if (f < 0 || df1 < 1 || df2 < 1) return MissingValue;
+  const double a = df1 / 2.0;
+  const double b = df2 / 2.0;
+  if (f == 0) {
+    if (df1 < 2) return PlusInfinity;
+    return df1 == 2 ? 1.0 : 0.0;
+  }
+  if (std::isinf(f)) return 0.0;
+  // The two shares of d2 + d1 f, each formed without overflow for a large f.
+  const double scaled = df1 * f;
+  // Past the largest double the density has long underflowed.
+  if (std::isinf(scaled)) return 0.0;
+  const double total = df2 + scaled;
+  const double logBeta = LogGammaOf(a) + LogGammaOf(b) - LogGammaOf(a + b);
+  return std::exp(a * std::log(scaled / total) + b * std::log(df2 / total) - std::log(f) -
+                  logBeta);
+}
+
 }  // namespace
+
+void FDistributionDensity(double* f, const double* df1, const double* df2) {
+  *f = Density(*f, *df1, *df2);
+}
 
 void FDistributionCDF(double* f, const double* df1, const double* df2) {
   *f = Cdf(*f, *df1, *df2);

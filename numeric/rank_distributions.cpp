@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <span>
 
 #include "foundation/clamps.h"
@@ -33,8 +34,7 @@ class HandleGuard {
   MemHandle handle_ = kNoMemHandle;
 };
 
-// The frequencies of U = 0 .. m n, summed into a running total, into f; false when an error
-// is pending.
+// The frequencies of U = 0 .. m n into f; false when an error is pending.
 bool GenerateMannWhitneyFrequencies(int64_t m, int64_t n, std::span<double> f,
                                     std::span<double> w) {
   const int64_t s = std::min(m, n);
@@ -55,28 +55,81 @@ bool GenerateMannWhitneyFrequencies(int64_t m, int64_t n, std::span<double> f,
       f[top - j] = sum;
     }
   }
-  for (int64_t j = 1; j <= mn; ++j) f[j] = f[j - 1] + f[j];
   return true;
 }
 
-double MannWhitneyProbability(int64_t m, int64_t n, double u) {
-  const int64_t mn = m * n;
-  if (mn > kMannWhitneyProductLimit || std::min(m, n) <= 1 || std::isnan(u)) {
-    return MissingValue;
+// The frequency table of samples m and n, held for the call.
+class MannWhitneyTable {
+ public:
+  // Missing-value reasons leave ok() false: sizes outside the limits, a failed allocation,
+  // a pending error.
+  MannWhitneyTable(int64_t m, int64_t n) : mn_(m * n) {
+    if (mn_ > kMannWhitneyProductLimit || std::min(m, n) <= 1) return;
+    if (!AllocDoubleMemHandle(static_cast<int32_t>(mn_ + 1), frequencies_.Out()) ||
+        !AllocDoubleMemHandle(static_cast<int32_t>((mn_ + 2) / 2 + std::min(m, n)),
+                              work_.Out())) {
+      return;
+    }
+    ok_ = GenerateMannWhitneyFrequencies(m, n, frequencies_.Doubles(), work_.Doubles());
   }
+  bool ok() const { return ok_; }
+  int64_t product() const { return mn_; }
+  // The frequencies, or their running totals once Accumulate has run.
+  std::span<double> f() const { return frequencies_.Doubles(); }
+  void Accumulate() const {
+    const std::span<double> f = frequencies_.Doubles();
+    for (int64_t j = 1; j <= mn_; ++j) f[j] = f[j - 1] + f[j];
+  }
+
+ private:
+  int64_t mn_;
+  HandleGuard frequencies_;
+  HandleGuard work_;
+  bool ok_ = false;
+};
+
+bool MannWhitneyInLimits(int64_t m, int64_t n) {
+  return m * n <= kMannWhitneyProductLimit && std::min(m, n) > 1;
+}
+
+double MannWhitneyProbability(int64_t m, int64_t n, double u) {
+  if (!MannWhitneyInLimits(m, n) || std::isnan(u)) return MissingValue;
+  const int64_t mn = m * n;
   const int64_t k = SaturatingToInt64(u);
   if (k < 0) return 0.0;
   if (k > mn) return 1.0;
-  const int64_t s = std::min(m, n);
-  HandleGuard frequencies;
-  HandleGuard work;
-  if (!AllocDoubleMemHandle(static_cast<int32_t>(mn + 1), frequencies.Out())) return MissingValue;
-  if (!AllocDoubleMemHandle(static_cast<int32_t>((mn + 2) / 2 + s), work.Out())) {
-    return MissingValue;
+  const MannWhitneyTable table(m, n);
+  if (!table.ok()) return MissingValue;
+  table.Accumulate();
+  return table.f()[k] / table.f()[mn];
+}
+
+double MannWhitneyFrequencyShare(int64_t m, int64_t n, double u) {
+  if (!MannWhitneyInLimits(m, n) || std::isnan(u)) return MissingValue;
+  const int64_t k = SaturatingToInt64(u);
+  if (k < 0 || k > m * n) return 0.0;
+  const MannWhitneyTable table(m, n);
+  if (!table.ok()) return MissingValue;
+  const double frequency = table.f()[k];
+  table.Accumulate();
+  return frequency / table.f()[m * n];
+}
+
+double MannWhitneyPoint(int64_t m, int64_t n, double p) {
+  if (!MannWhitneyInLimits(m, n) || !(p >= 0 && p <= 1)) return MissingValue;
+  const int64_t mn = m * n;
+  if (p == 1) return static_cast<double>(mn);
+  if (p == 0) return 0.0;
+  const MannWhitneyTable table(m, n);
+  if (!table.ok()) return MissingValue;
+  table.Accumulate();
+  const std::span<const double> f = table.f();
+  // The bound of the discrete quantiles, so that a p computed as P(U <= u) finds u.
+  const double target = p * (1.0 - 64.0 * std::numeric_limits<double>::epsilon());
+  for (int64_t k = 0; k <= mn; ++k) {
+    if (f[k] / f[mn] >= target) return static_cast<double>(k);
   }
-  const std::span<double> f = frequencies.Doubles();
-  if (!GenerateMannWhitneyFrequencies(m, n, f, work.Doubles())) return MissingValue;
-  return f[k] / f[mn];
+  return MissingValue;
 }
 
 double RankSumProbability(int64_t total, int64_t n, double w) {
@@ -115,7 +168,21 @@ void MannWhitneyNullCDF(double* out, int32_t m, int32_t n, const double* u) {
 }
 
 void WilcoxonRankSumCDF(double* out, int32_t total, int32_t n, const double* w) {
+  // No first sample, or one larger than all the observations, has no rank sum; with none of
+  // either the single-element rule would divide by zero.
+  if (n < 1 || total < n) {
+    *out = MissingValue;
+    return;
+  }
   *out = RankSumProbability(total, n, *w);
+}
+
+void MannWhitneyNullProbability(double* out, int32_t m, int32_t n, const double* u) {
+  *out = MannWhitneyFrequencyShare(m, n, *u);
+}
+
+void MannWhitneyQuantile(double* out, int32_t m, int32_t n, const double* p) {
+  *out = MannWhitneyPoint(m, n, *p);
 }
 
 void WilcoxonSignedRankTail(double* out, int32_t n, int32_t w) {

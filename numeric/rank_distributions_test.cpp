@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <utility>
 #include <string_view>
 
 #include "foundation/error_state.h"
@@ -96,6 +98,81 @@ TEST(RankDistributions, RankSumEdgeCases) {
   EXPECT_NEAR(RankSum(10, 7, 40), 1.0 - RankSum(10, 3, 40), 1e-15);
 }
 
+TEST(RankDistributions, RankSumWithoutASampleIsMissing) {
+  struct Case {
+    int32_t total, n;
+    double w;
+  };
+  // N = 0 with n = 1 divided by zero; a sample of none, or one larger than N, has no sum.
+  const Case cases[] = {{0, 1, 0}, {0, 1, 1}, {5, 0, 3}, {5, -2, 3}, {3, 5, 6}, {0, 0, 0}};
+  for (Case c : cases) {
+    EXPECT_TRUE(std::isnan(RankSum(c.total, c.n, c.w))) << c.total << " " << c.n << " " << c.w;
+  }
+  EXPECT_EQ(RankSum(1, 1, 1), 1.0);
+}
+
+double MannWhitneyShare(int32_t m, int32_t n, double u) {
+  double out = -1.0;
+  MannWhitneyNullProbability(&out, m, n, &u);
+  return out;
+}
+
+double MannWhitneyPoint(int32_t m, int32_t n, double p) {
+  double out = -1.0;
+  MannWhitneyQuantile(&out, m, n, &p);
+  return out;
+}
+
+TEST(RankDistributions, MannWhitneyProbabilitiesAreTheStepsOfTheDistribution) {
+  // m = n = 2: frequencies 1, 1, 2, 1, 1 of 6.
+  const double expected[] = {1.0 / 6, 1.0 / 6, 2.0 / 6, 1.0 / 6, 1.0 / 6};
+  for (int u = 0; u <= 4; ++u) EXPECT_DOUBLE_EQ(MannWhitneyShare(2, 2, u), expected[u]) << u;
+  EXPECT_DOUBLE_EQ(MannWhitneyShare(2, 2, 2.9), 2.0 / 6);
+  EXPECT_EQ(MannWhitneyShare(2, 2, -1), 0.0);
+  EXPECT_EQ(MannWhitneyShare(2, 2, 5), 0.0);
+  EXPECT_EQ(MannWhitneyShare(2, 2, 1e300), 0.0);
+  for (int32_t size : {7, 13}) {
+    double total = 0.0;
+    for (int u = 0; u <= 7 * size; ++u) {
+      const double step = MannWhitney(7, size, u) - (u == 0 ? 0.0 : MannWhitney(7, size, u - 1));
+      EXPECT_NEAR(MannWhitneyShare(7, size, u), step, 1e-15) << u;
+      total += MannWhitneyShare(7, size, u);
+    }
+    EXPECT_NEAR(total, 1.0, 1e-14);
+  }
+  EXPECT_TRUE(std::isnan(MannWhitneyShare(1, 10, 3)));
+  EXPECT_TRUE(std::isnan(MannWhitneyShare(25, 41, 3)));
+  EXPECT_TRUE(std::isnan(MannWhitneyShare(4, 5, std::nan(""))));
+}
+
+// The quantile answers the smallest u whose P(U <= u), as MannWhitneyNullCDF computes it,
+// reaches the bound; so each P(U <= u) finds its own u.
+TEST(RankDistributions, MannWhitneyQuantileAgreesWithTheDistributionExactly) {
+  const double bound = 1.0 - 64.0 * std::numeric_limits<double>::epsilon();
+  for (auto [m, n] : {std::pair{2, 2}, {3, 5}, {10, 10}, {2, 500}, {31, 32}}) {
+    for (double p : {1e-12, 0.01, 0.025, 0.3, 0.5, 0.75, 0.975, 0.999999}) {
+      const double u = MannWhitneyPoint(m, n, p);
+      ASSERT_FALSE(std::isnan(u)) << m << " " << n << " " << p;
+      EXPECT_GE(MannWhitney(m, n, u), p * bound);
+      if (u > 0) {
+        EXPECT_LT(MannWhitney(m, n, u - 1), p * bound);
+      }
+    }
+    // (Where P(U <= u) rounds to 1, p = 1 answers m n.)
+    for (int u = 0; u <= m * n; u += std::max(1, m * n / 17)) {
+      const double p = MannWhitney(m, n, u);
+      if (p < 1) {
+        EXPECT_EQ(MannWhitneyPoint(m, n, p), u) << m << " " << n;
+      }
+    }
+    EXPECT_EQ(MannWhitneyPoint(m, n, 0), 0.0);
+    EXPECT_EQ(MannWhitneyPoint(m, n, 1), static_cast<double>(m * n));
+  }
+  for (double p : {-0.1, 1.5, std::nan("")}) EXPECT_TRUE(std::isnan(MannWhitneyPoint(4, 4, p)));
+  EXPECT_TRUE(std::isnan(MannWhitneyPoint(1, 9, 0.5)));
+  EXPECT_TRUE(std::isnan(MannWhitneyPoint(25, 41, 0.5)));
+}
+
 TEST(RankDistributions, SignedRankEdgeCases) {
   EXPECT_EQ(SignedRank(3, 6), 0.125);
   EXPECT_EQ(SignedRank(3, 0), 0.125);
@@ -133,6 +210,8 @@ TEST(RankDistributions, PendingErrorGivesMissing) {
   EXPECT_TRUE(std::isnan(RankSum(20, 10, 90)));
   EXPECT_TRUE(std::isnan(SignedRank(12, 20)));
   EXPECT_TRUE(std::isnan(SignedRank(0, 0)));
+  EXPECT_TRUE(std::isnan(MannWhitneyShare(10, 10, 40)));
+  EXPECT_TRUE(std::isnan(MannWhitneyPoint(10, 10, 0.4)));
   EXPECT_EQ(LiveMemHandleCount(), live);
 }
 

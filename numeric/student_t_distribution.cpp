@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "numeric/gamma_functions.h"
 #include "numeric/incomplete_beta.h"
 #include "numeric/normal_distribution.h"
 #include "numeric/special_values.h"
@@ -53,7 +54,22 @@ double HillInverse(double p, double df) {
   return std::sqrt(df * y);
 }
 
+double LogGammaOf(double x) {
+  LogGamma(&x);
+  return x;
+}
+
+double Density(double t, double df) {
+  if (std::isnan(t) || !(df > 0)) return MissingValue;
+  const double halfDf = df / 2.0;
+  const double logScale =
+      LogGammaOf(halfDf + 0.5) - LogGammaOf(halfDf) - 0.5 * std::log(df * Pi);
+  return std::exp(logScale - (halfDf + 0.5) * std::log1p(t * t / df));
+}
+
 }  // namespace
+
+void StudentTDensity(double* t, const double* df) { *t = Density(*t, *df); }
 
 void StudentTTwoTailProb(double* t, const double* df) { *t = TwoTailProbability(*t, *df); }
 

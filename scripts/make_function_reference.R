@@ -130,6 +130,25 @@ student_quantile <- function(p, df) {
   if (is.na(p) || is.na(df) || p < 0 || p > 1) return(NaN)
   qt(p, df)
 }
+# The t density is missing for df <= 0, and for an infinite df, whose log-gamma terms are
+# not finite.
+t_density <- function(x, df) {
+  if (is.na(x) || is.na(df) || df <= 0 || is.infinite(df)) return(NaN)
+  dt(x, df)
+}
+# The chi-square density truncates its degrees of freedom as the distribution does, and is
+# missing where the distribution is.
+chi_density <- function(x, df) {
+  n <- trunc(df)
+  if (is.na(x) || is.na(n) || x < 0 || n < 1) return(NaN)
+  dchisq(x, n)
+}
+# The Poisson quantile is missing where the Poisson sum is (a mean that is not a finite
+# positive number) and for p outside 0..1; p = 1 is plus infinity.
+poisson_quantile <- function(p, mean) {
+  if (is.na(p) || is.na(mean) || p < 0 || p > 1 || mean <= 0 || is.infinite(mean)) return(NaN)
+  qpois(p, mean)
+}
 arithmetic_points <- list(c(1, 2), c(1e308, 1e308), c(Inf, -Inf), c(NaN, 1), c(Inf, 1),
                           c(-7, 3), c(1, 0), c(0, 0), c(-1, 0))
 chi_points <- list(c(3.841459, 1), c(10, 4), c(1, 2.9), c(100, 100), c(0, 3), c(1e11, 3),
@@ -179,10 +198,18 @@ binary <- list(
                                c(Inf, 2), c(2, NaN))),
   list(236, poisson_sum, list(c(3, 2.5), c(2.9, 2.5), c(0, 1), c(20, 10), c(100, 100),
                               c(-1, 2), c(NaN, 2), c(Inf, 2), c(-Inf, 2))),
-  # TDistr, ChiDistr and InvCumPoisDistr have no kernel: their results are missing.
-  list(223, function(a, b) NaN, list(c(1, 2), c(0, 5))),
-  list(226, function(a, b) NaN, list(c(1, 2), c(0, 5))),
-  list(237, function(a, b) NaN, list(c(0.5, 2), c(0, 5)))
+  list(223, t_density, list(c(0, 1), c(0, 2), c(1, 1), c(-2.5, 2), c(1.5, 5), c(3, 30),
+                            c(0.5, 0.3), c(1e5, 3), c(-1e10, 10), c(1e200, 3), c(2, 1e6),
+                            c(2, 0), c(2, -1), c(NaN, 3), c(2, NaN), c(Inf, 3), c(-Inf, 3),
+                            c(2, Inf))),
+  list(226, chi_density, list(c(0, 1), c(0, 2), c(0, 3), c(1, 1), c(2.5, 2.9), c(10, 4),
+                              c(0.01, 1), c(50, 60), c(1000, 1000), c(1e5, 1e5), c(1e300, 3),
+                              c(-1, 3), c(1, 0.5), c(NaN, 2), c(2, NaN), c(Inf, 2),
+                              c(-Inf, 2), c(2, Inf))),
+  list(237, poisson_quantile, list(c(0, 2), c(1, 2), c(0.5, 2), c(0.025, 10), c(0.975, 10),
+                                   c(1e-10, 3), c(0.999999, 100), c(0.5, 1e6), c(0.3, 1e-3),
+                                   c(0.9, 1e-3), c(-0.1, 2), c(1.1, 2), c(0.5, 0), c(0.5, -1),
+                                   c(NaN, 2), c(0.5, NaN), c(0.5, Inf), c(Inf, 2)))
 )
 for (f in binary) {
   for (p in f[[3]]) add(f[[1]], p[1], p[2], f[[2]](p[1], p[2]))
