@@ -2,18 +2,16 @@
 
 #include <algorithm>
 
-#include "foundation/clamps.h"
 #include "foundation/handles.h"
 #include "numeric/integer_kernels.h"
 #include "numeric/special_values.h"
 #include "store/block_content.h"
 #include "store/block_views.h"
+#include "store/order_selection.h"
 
 namespace korvel {
 
 namespace {
-
-constexpr double kInterpolationTolerance = 1e-10;
 
 // The included values of a locked vector copied into memory of their own, in case order.
 class IncludedValues {
@@ -51,44 +49,6 @@ class IncludedValues {
   bool finite() const { return finite_; }
   std::span<double> values() const { return values_; }
 
-  // The value at 0-based position k of the ascending order.
-  double At(size_t k) const {
-    std::nth_element(values_.begin(), values_.begin() + static_cast<ptrdiff_t>(k), values_.end());
-    return values_[k];
-  }
-  // At(k) and At(k + 1), k + 1 inside.
-  void Pair(size_t k, double* low, double* high) const {
-    *low = At(k);
-    *high = *std::min_element(values_.begin() + static_cast<ptrdiff_t>(k) + 1, values_.end());
-  }
-
-  double Median() const {
-    const size_t m = values_.size();
-    if (m < 1) return MissingValue;
-    if (m % 2 != 0) return At((m - 1) / 2);
-    const double upper = At(m / 2);
-    const double lower =
-        *std::max_element(values_.begin(), values_.begin() + static_cast<ptrdiff_t>(m / 2));
-    return (upper + lower) * 0.5;
-  }
-
-  // The interpolation of the sorted positions' rule, at position m p - 0.5 from 0.
-  double Quantile(double p) const {
-    const auto m = static_cast<int32_t>(values_.size());
-    if (m < 1) return MissingValue;
-    const double x = m * p - 0.5;
-    const int32_t k = SaturatingToInt32(x);
-    if (k >= m - 1) return *std::max_element(values_.begin(), values_.end());
-    if (k < 0) return *std::min_element(values_.begin(), values_.end());
-    const double f = x - k;
-    double low = 0.0;
-    double high = 0.0;
-    if (f < kInterpolationTolerance) return At(static_cast<size_t>(k));
-    Pair(static_cast<size_t>(k), &low, &high);
-    if (1 - f < kInterpolationTolerance) return high;
-    return low * (1 - f) + high * f;
-  }
-
  private:
   PlainBlock storage_;
   std::span<double> values_;
@@ -101,8 +61,11 @@ class IncludedValues {
 bool IncludedMedian(BlockId values, BlockId mask, int32_t n, double* out) {
   const IncludedValues included(values, mask, n);
   if (!included.ok()) return false;
-  *out = included.finite() ? included.Median() : MissingValue;
-  return true;
+  if (!included.finite()) {
+    *out = MissingValue;
+    return true;
+  }
+  return MedianBySelection(included.values(), out);
 }
 
 bool IncludedQuantiles(BlockId values, BlockId mask, int32_t n, std::span<const double> p,
@@ -111,7 +74,11 @@ bool IncludedQuantiles(BlockId values, BlockId mask, int32_t n, std::span<const 
   const IncludedValues included(values, mask, n);
   if (!included.ok()) return false;
   for (size_t i = 0; i < p.size(); ++i) {
-    out[i] = included.finite() ? included.Quantile(p[i]) : MissingValue;
+    if (!included.finite()) {
+      out[i] = MissingValue;
+    } else if (!QuantileBySelection(included.values(), p[i], &out[i])) {
+      return false;
+    }
   }
   return true;
 }

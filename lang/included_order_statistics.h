@@ -1,9 +1,9 @@
 #pragma once
 // Order statistics of the included values of a vector (mask byte 0) by selection over a
-// copy of them, not by a sort: the results equal those of the sorted order (the median as
-// SortedMedian gives it, quantiles by QuantileInRange's rule) but for the sign of a zero among
-// tied zeros. An included non-finite value has no place in an order, so it makes every result
-// missing; with no included value they are missing too.
+// copy of them (store/order_selection.h), not by a sort: the results equal those of the
+// sorted order (the median as SortedMedian gives it, quantiles by QuantileInRange's rule).
+// An included non-finite value has no place in an order, so it makes every result missing;
+// with no included value they are missing too.
 
 #include <cstdint>
 #include <span>
