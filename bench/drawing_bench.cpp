@@ -204,6 +204,19 @@ bool LastSymbolDrawn(const SymbolCases& cases) {
   return korvel::BufferPixelValue(cases.hs.back(), cases.vs.back()) == 9;
 }
 
+// The screen-sized 8-bit buffer as a raster target, and the buffer offset of each case.
+bool SymbolTarget(benchmark::State& state, const SymbolCases& cases,
+                  korvel::RasterTarget* target, std::vector<int32_t>* centres) {
+  if (!ScreenSizedBuffer(8) || !korvel::CurrentRasterTarget(target)) {
+    state.SkipWithError("the screen-sized frame buffer could not be had");
+    return false;
+  }
+  for (size_t i = 0; i < cases.words.size(); ++i) {
+    centres->push_back(static_cast<int32_t>(target->Offset(cases.hs[i], cases.vs[i])));
+  }
+  return true;
+}
+
 void BM_PaintCaseSymbols(benchmark::State& state) {
   if (!ScreenSizedBuffer(8)) {
     state.SkipWithError("the screen-sized frame buffer could not be had");
@@ -223,16 +236,10 @@ BENCHMARK(BM_PaintCaseSymbols)->Unit(benchmark::kMillisecond);
 // The baseline: each case's pixels stored at its centre's offset plus its shape's fixed
 // distances, the offsets and pixels worked out beforehand.
 void BM_PlainSymbolStores(benchmark::State& state) {
-  if (!ScreenSizedBuffer(8)) {
-    state.SkipWithError("the screen-sized frame buffer could not be had");
-    return;
-  }
   const SymbolCases cases = MakeSymbolCases();
   korvel::RasterTarget target;
-  if (!korvel::CurrentRasterTarget(&target)) {
-    state.SkipWithError("the frame buffer is not a raster target");
-    return;
-  }
+  std::vector<int32_t> centres;
+  if (!SymbolTarget(state, cases, &target, &centres)) return;
   const int32_t row = int32_t{1} << target.rowShift;
   // The shapes as rows of five columns, bit 4 the leftmost, as the symbol table draws them.
   constexpr uint8_t kRows[16][5] = {
@@ -252,11 +259,9 @@ void BM_PlainSymbolStores(benchmark::State& state) {
       }
     }
   }
-  std::vector<int32_t> centres;
   std::vector<uint8_t> shapes;
   std::vector<uint8_t> pixels;
   for (size_t i = 0; i < cases.words.size(); ++i) {
-    centres.push_back(static_cast<int32_t>(target.Offset(cases.hs[i], cases.vs[i])));
     shapes.push_back(static_cast<uint8_t>((cases.words[i] >> 8) & 15));
     const uint8_t colour = static_cast<uint8_t>(cases.words[i] & 0xFF);
     pixels.push_back(colour < 92 ? colour : korvel::kBlack);
@@ -298,20 +303,10 @@ void BM_ComputePointOffsets(benchmark::State& state) {
 BENCHMARK(BM_ComputePointOffsets)->Unit(benchmark::kMillisecond);
 
 void BM_DrawPointSymbols(benchmark::State& state) {
-  if (!ScreenSizedBuffer(8)) {
-    state.SkipWithError("the screen-sized frame buffer could not be had");
-    return;
-  }
   const SymbolCases cases = MakeSymbolCases();
   korvel::RasterTarget target;
-  if (!korvel::CurrentRasterTarget(&target)) {
-    state.SkipWithError("the frame buffer is not a raster target");
-    return;
-  }
   std::vector<int32_t> offsets;
-  for (size_t i = 0; i < cases.words.size(); ++i) {
-    offsets.push_back(static_cast<int32_t>(target.Offset(cases.hs[i], cases.vs[i])));
-  }
+  if (!SymbolTarget(state, cases, &target, &offsets)) return;
   const auto count = static_cast<int32_t>(offsets.size());
   const std::span<const uint8_t> table =
       korvel::MemHandleBytes(korvel::GetGraphicsState().pixelTable);

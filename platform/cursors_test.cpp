@@ -195,6 +195,11 @@ TEST(Cursors, AFailedCursorPostsTheSystemErrorAndKeepsTheOldOne) {
   EXPECT_EQ(GetErrorState().errorCode, kSystemError);
   EXPECT_EQ(GetCursorState().currentCursor, arrow);
   EXPECT_EQ(os::Headless().ShownCursor(), arrow);
+  // The id was taken all the same: asking for it again does not retry.
+  os::Headless().SetCursorMakeFails(false);
+  SelectCursor(kWorkCursor);
+  EXPECT_EQ(os::Headless().MadeCursors().size(), 1u);
+  EXPECT_EQ(GetCursorState().lastCursorId, kWorkCursor);
 }
 
 TEST(Cursors, ReapplyingSetsTheCurrentCursorAgain) {

@@ -245,25 +245,22 @@ void DrawBlackGlyphButton() {
   SetIconsInverted(false);
 }
 
+// One button drawn at (left, 6) with colour and at (left, 36) without.
+void DrawButtonBothWays(int32_t state, int16_t left, DrawRoutine routine) {
+  buttonState = state;
+  SetOrigin(left, 6);
+  DrawViaOffscreenBuffer(PixelRect{0, 0, 24, 24}, routine);
+  SetOrigin(0, 0);
+  DrawWithoutColour(PixelRect{36, left, 60, S(left + 24)}, routine);
+}
+
 // Buttons in the four states plain, pressed, dimmed, dimmed and pressed, with colour above
 // and without colour below, then black glyphs on unpressed and pressed faces.
 void DrawButtonScene() {
   GreyDesktop();
-  for (int32_t state = 0; state < 4; ++state) {
-    buttonState = state;
-    const int16_t left = S(6 + 30 * state);
-    SetOrigin(left, 6);
-    DrawViaOffscreenBuffer(PixelRect{0, 0, 24, 24}, DrawButton);
-    SetOrigin(0, 0);
-    DrawWithoutColour(PixelRect{36, left, 60, S(left + 24)}, DrawButton);
-  }
+  for (int32_t state = 0; state < 4; ++state) DrawButtonBothWays(state, S(6 + 30 * state), DrawButton);
   for (int32_t state = 0; state < 2; ++state) {
-    buttonState = state;
-    const int16_t left = S(130 + 30 * state);
-    SetOrigin(left, 6);
-    DrawViaOffscreenBuffer(PixelRect{0, 0, 24, 24}, DrawBlackGlyphButton);
-    SetOrigin(0, 0);
-    DrawWithoutColour(PixelRect{36, left, 60, S(left + 24)}, DrawBlackGlyphButton);
+    DrawButtonBothWays(state, S(130 + 30 * state), DrawBlackGlyphButton);
   }
 }
 
