@@ -36,6 +36,48 @@ struct SavedFrameBufferState {
   }
 };
 
+// The planes of a canvas's cursor; false when the canvas would leave the cursor as it was.
+bool CursorPlanesOfCanvas(std::span<const uint8_t, kCursorCanvasBytes> canvas,
+                          os::CursorPlanes* out) {
+  int32_t top = kCursorCanvasSide;
+  int32_t left = kCursorCanvasSide;
+  int32_t bottom = 0;
+  int32_t right = 0;
+  for (int32_t row = 0; row < kCursorCanvasSide; ++row) {
+    for (int32_t column = 0; column < kCursorCanvasSide; ++column) {
+      if (canvas[static_cast<size_t>(row * kCursorCanvasSide + column)] == 0) continue;
+      top = std::min(top, row);
+      left = std::min(left, column);
+      bottom = std::max(bottom, row + 1);
+      right = std::max(right, column + 1);
+    }
+  }
+  if (bottom == 0 || bottom - top > kLargestCursorShape || right - left > kLargestCursorShape) {
+    return false;
+  }
+  // Plane O holds the opaque pixels (2 and more), plane X their lowest bits.
+  os::CursorPlanes planes;
+  for (int32_t row = top; row < bottom; ++row) {
+    uint32_t opaque = 0;
+    uint32_t low = 0;
+    for (int32_t column = left; column < right; ++column) {
+      const uint8_t value = canvas[static_cast<size_t>(row * kCursorCanvasSide + column)];
+      const uint32_t bit = uint32_t{1} << (31 - (column - left));
+      if (value >= 2) opaque |= bit;
+      if ((value & 1) != 0) low |= bit;
+    }
+    planes.xorPlane[static_cast<size_t>(row - top)] = low ^ opaque;
+    planes.andPlane[static_cast<size_t>(row - top)] = ~opaque;
+  }
+  for (int32_t row = bottom - top; row < kCursorCanvasSide; ++row) {
+    planes.andPlane[static_cast<size_t>(row)] = ~uint32_t{0};
+  }
+  planes.hotH = static_cast<int16_t>(kCanvasEdge - left);
+  planes.hotV = static_cast<int16_t>(kCanvasEdge - top);
+  *out = planes;
+  return true;
+}
+
 }  // namespace
 
 const CursorState& GetCursorState() { return state; }
@@ -90,47 +132,6 @@ void RenderCursorShape(const void* argument, CursorPainter painter) {
       MemHandleBytes(canvas).data(), kCursorCanvasBytes));
   FreeMemHandle(table);
   FreeMemHandle(canvas);
-}
-
-bool CursorPlanesOfCanvas(std::span<const uint8_t, kCursorCanvasBytes> canvas,
-                          os::CursorPlanes* out) {
-  int32_t top = kCursorCanvasSide;
-  int32_t left = kCursorCanvasSide;
-  int32_t bottom = 0;
-  int32_t right = 0;
-  for (int32_t row = 0; row < kCursorCanvasSide; ++row) {
-    for (int32_t column = 0; column < kCursorCanvasSide; ++column) {
-      if (canvas[static_cast<size_t>(row * kCursorCanvasSide + column)] == 0) continue;
-      top = std::min(top, row);
-      left = std::min(left, column);
-      bottom = std::max(bottom, row + 1);
-      right = std::max(right, column + 1);
-    }
-  }
-  if (bottom == 0 || bottom - top > kLargestCursorShape || right - left > kLargestCursorShape) {
-    return false;
-  }
-  // Plane O holds the opaque pixels (2 and more), plane X their lowest bits.
-  os::CursorPlanes planes;
-  for (int32_t row = top; row < bottom; ++row) {
-    uint32_t opaque = 0;
-    uint32_t low = 0;
-    for (int32_t column = left; column < right; ++column) {
-      const uint8_t value = canvas[static_cast<size_t>(row * kCursorCanvasSide + column)];
-      const uint32_t bit = uint32_t{1} << (31 - (column - left));
-      if (value >= 2) opaque |= bit;
-      if ((value & 1) != 0) low |= bit;
-    }
-    planes.xorPlane[static_cast<size_t>(row - top)] = low ^ opaque;
-    planes.andPlane[static_cast<size_t>(row - top)] = ~opaque;
-  }
-  for (int32_t row = bottom - top; row < kCursorCanvasSide; ++row) {
-    planes.andPlane[static_cast<size_t>(row)] = ~uint32_t{0};
-  }
-  planes.hotH = static_cast<int16_t>(kCanvasEdge - left);
-  planes.hotV = static_cast<int16_t>(kCanvasEdge - top);
-  *out = planes;
-  return true;
 }
 
 void MakeCursorFromCanvas(std::span<const uint8_t, kCursorCanvasBytes> canvas) {

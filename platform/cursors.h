@@ -50,8 +50,5 @@ void RenderCursorShape(const void* argument, CursorPainter painter);
 // Builds the cursor from a canvas and installs it. A canvas with nothing on it, or whose
 // pixels do not fit a 16 x 16 box, leaves the cursor as it was.
 void MakeCursorFromCanvas(std::span<const uint8_t, kCursorCanvasBytes> canvas);
-// The planes of a canvas's cursor: false when the canvas would leave the cursor as it was.
-bool CursorPlanesOfCanvas(std::span<const uint8_t, kCursorCanvasBytes> canvas,
-                          os::CursorPlanes* out);
 
 }  // namespace korvel
