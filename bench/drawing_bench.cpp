@@ -1,8 +1,10 @@
 // The drawing layer's raster work on a full-screen area, each beside the plain memory
 // operation that does the same writes: an 8-bit fill of 1920 x 1080 against memset of the
-// same row spans, and the copy of that buffer onto a 1920 x 1080 surface under a one-rect
-// clip against memcpy of the bytes written; 4- and 32-bit fills and a 16-rect clip are
-// reported beside them.
+// same row spans, the copy of that buffer onto a 1920 x 1080 surface under a one-rect clip
+// against memcpy of the bytes written, and a million point symbols of mixed shapes and
+// colours through PaintCaseSymbols against a plain loop storing the same pixels at the same
+// offsets; 4- and 32-bit fills, a 16-rect clip and the symbols' two passes are reported
+// beside them.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,8 @@
 #include "os/surface.h"
 #include "platform/colours.h"
 #include "platform/frame_buffer.h"
+#include "platform/plot_marks.h"
+#include "platform/point_symbols.h"
 #include "platform/port_geometry.h"
 #include "platform/raster_drawing.h"
 #include "platform/raster_kernels.h"
@@ -168,5 +172,153 @@ void BM_CopySixteenRectClip(benchmark::State& state) {
   Copy(state, clip, false);
 }
 BENCHMARK(BM_CopySixteenRectClip)->Unit(benchmark::kMicrosecond);
+
+// A million cases over the screen, each of a shape 0-15 and a colour byte of 0-91 or 255
+// (none, the foreground), every one drawable; the last is a 5 x 5 square in colour 9, so
+// that its centre pixel shows that the pass reached it.
+struct SymbolCases {
+  std::vector<int16_t> hs;
+  std::vector<int16_t> vs;
+  std::vector<uint16_t> words;
+};
+
+SymbolCases MakeSymbolCases() {
+  const auto count = static_cast<size_t>(korvel::bench::ScaledCount(1'000'000, 1));
+  std::mt19937 random(3);
+  std::uniform_int_distribution<int32_t> h(2, Width() - 4);
+  std::uniform_int_distribution<int32_t> v(2, Height() - 4);
+  std::uniform_int_distribution<int32_t> shape(0, 15);
+  std::uniform_int_distribution<int32_t> colour(0, 92);
+  SymbolCases cases;
+  for (size_t i = 0; i < count; ++i) {
+    cases.hs.push_back(static_cast<int16_t>(h(random)));
+    cases.vs.push_back(static_cast<int16_t>(v(random)));
+    const int32_t c = colour(random);
+    cases.words.push_back(static_cast<uint16_t>(shape(random) << 8 | (c == 92 ? 255 : c)));
+  }
+  cases.words.back() = 0x0500 | 9;
+  return cases;
+}
+
+bool LastSymbolDrawn(const SymbolCases& cases) {
+  return korvel::BufferPixelValue(cases.hs.back(), cases.vs.back()) == 9;
+}
+
+// The screen-sized 8-bit buffer as a raster target, and the buffer offset of each case.
+bool SymbolTarget(benchmark::State& state, const SymbolCases& cases,
+                  korvel::RasterTarget* target, std::vector<int32_t>* centres) {
+  if (!ScreenSizedBuffer(8) || !korvel::CurrentRasterTarget(target)) {
+    state.SkipWithError("the screen-sized frame buffer could not be had");
+    return false;
+  }
+  for (size_t i = 0; i < cases.words.size(); ++i) {
+    centres->push_back(static_cast<int32_t>(target->Offset(cases.hs[i], cases.vs[i])));
+  }
+  return true;
+}
+
+void BM_PaintCaseSymbols(benchmark::State& state) {
+  if (!ScreenSizedBuffer(8)) {
+    state.SkipWithError("the screen-sized frame buffer could not be had");
+    return;
+  }
+  SymbolCases cases = MakeSymbolCases();
+  const auto count = static_cast<int32_t>(cases.words.size());
+  for (auto _ : state) {
+    korvel::PaintCaseSymbols(count, cases.hs, cases.vs, cases.words, 0, 0);
+    benchmark::ClobberMemory();
+  }
+  if (!LastSymbolDrawn(cases)) state.SkipWithError("the symbols were not drawn");
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_PaintCaseSymbols)->Unit(benchmark::kMillisecond);
+
+// The baseline: each case's pixels stored at its centre's offset plus its shape's fixed
+// distances, the offsets and pixels worked out beforehand.
+void BM_PlainSymbolStores(benchmark::State& state) {
+  const SymbolCases cases = MakeSymbolCases();
+  korvel::RasterTarget target;
+  std::vector<int32_t> centres;
+  if (!SymbolTarget(state, cases, &target, &centres)) return;
+  const int32_t row = int32_t{1} << target.rowShift;
+  // The shapes as rows of five columns, bit 4 the leftmost, as the symbol table draws them.
+  constexpr uint8_t kRows[16][5] = {
+      {0, 0, 4, 0, 0},           {0, 14, 14, 14, 0},       {14, 17, 17, 17, 14},
+      {14, 31, 27, 31, 14},      {0, 4, 14, 4, 0},         {31, 31, 31, 31, 31},
+      {17, 10, 4, 10, 17},       {27, 31, 14, 31, 27},     {4, 4, 4, 4, 4},
+      {14, 14, 14, 14, 14},      {16, 8, 4, 2, 1},         {24, 28, 14, 7, 3},
+      {0, 0, 31, 0, 0},          {0, 31, 31, 31, 0},       {1, 2, 4, 8, 16},
+      {3, 7, 14, 28, 24}};
+  std::vector<std::vector<int32_t>> distances(16);
+  for (int32_t shape = 0; shape < 16; ++shape) {
+    for (int32_t dv = -2; dv <= 2; ++dv) {
+      for (int32_t dh = -2; dh <= 2; ++dh) {
+        if ((kRows[shape][dv + 2] & (16 >> (dh + 2))) != 0) {
+          distances[static_cast<size_t>(shape)].push_back(dv * row + dh);
+        }
+      }
+    }
+  }
+  std::vector<uint8_t> shapes;
+  std::vector<uint8_t> pixels;
+  for (size_t i = 0; i < cases.words.size(); ++i) {
+    shapes.push_back(static_cast<uint8_t>((cases.words[i] >> 8) & 15));
+    const uint8_t colour = static_cast<uint8_t>(cases.words[i] & 0xFF);
+    pixels.push_back(colour < 92 ? colour : korvel::kBlack);
+  }
+  uint8_t* base = target.base;
+  for (auto _ : state) {
+    for (size_t i = 0; i < centres.size(); ++i) {
+      const uint8_t pixel = pixels[i];
+      uint8_t* centre = base + centres[i];
+      for (const int32_t distance : distances[shapes[i]]) centre[distance] = pixel;
+    }
+    benchmark::ClobberMemory();
+  }
+  if (!LastSymbolDrawn(cases)) state.SkipWithError("the symbols were not drawn");
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(centres.size()));
+}
+BENCHMARK(BM_PlainSymbolStores)->Unit(benchmark::kMillisecond);
+
+// The two passes of PaintCaseSymbols apart: the offsets, then the stamps.
+void BM_ComputePointOffsets(benchmark::State& state) {
+  if (!ScreenSizedBuffer(8)) {
+    state.SkipWithError("the screen-sized frame buffer could not be had");
+    return;
+  }
+  SymbolCases cases = MakeSymbolCases();
+  std::vector<int32_t> offsets(cases.words.size());
+  const auto count = static_cast<int32_t>(offsets.size());
+  for (auto _ : state) {
+    korvel::ComputePointOffsets(cases.hs, cases.vs, cases.words, offsets, count, 2,
+                                Width() - 3, 2, Height() - 3, 11);
+    benchmark::ClobberMemory();
+  }
+  if ((cases.words.back() & korvel::kOutsideDrawingArea) != 0 ||
+      offsets.back() != (int32_t{cases.vs.back()} << 11) + cases.hs.back()) {
+    state.SkipWithError("the offsets are not those of the cases");
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ComputePointOffsets)->Unit(benchmark::kMillisecond);
+
+void BM_DrawPointSymbols(benchmark::State& state) {
+  const SymbolCases cases = MakeSymbolCases();
+  korvel::RasterTarget target;
+  std::vector<int32_t> offsets;
+  if (!SymbolTarget(state, cases, &target, &offsets)) return;
+  const auto count = static_cast<int32_t>(offsets.size());
+  const std::span<const uint8_t> table =
+      korvel::MemHandleBytes(korvel::GetGraphicsState().pixelTable);
+  const int32_t rowBytes = korvel::GetPortGeometry().buffer.rowBytes;
+  for (auto _ : state) {
+    korvel::DrawPointSymbols(0, 3, korvel::kBlack, table, rowBytes, offsets, cases.words, count,
+                             target.base);
+    benchmark::ClobberMemory();
+  }
+  if (!LastSymbolDrawn(cases)) state.SkipWithError("the symbols were not drawn");
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_DrawPointSymbols)->Unit(benchmark::kMillisecond);
 
 }  // namespace

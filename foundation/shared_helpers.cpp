@@ -1,6 +1,7 @@
 #include "foundation/shared_helpers.h"
 
 #include "foundation/error_state.h"
+#include "platform/cursors.h"
 #include "platform/text_engine_state.h"
 
 namespace korvel {
@@ -31,6 +32,8 @@ void ClearEditState() { SetEditState(0); }
 int16_t GetEditState() { return editState.state; }
 
 void ResetEditState() { editState = EditStateRecord{}; }
+
+void ShowWorkCursor() { SelectCursor(kWorkCursor); }
 
 bool AppendLongToMemHandleAlias(int32_t value, MemHandle handle) {
   return AppendLongToMemHandle(value, handle);

@@ -1,7 +1,7 @@
 #pragma once
 // Small routines that many subsystems share: the centre of a rectangle, the program-wide
-// edit state, and two aliases kept under their own names. The clamps and the saturating
-// double-to-integer conversion are in foundation/clamps.h.
+// edit state, the work cursor, and two aliases kept under their own names. The clamps and
+// the saturating double-to-integer conversion are in foundation/clamps.h.
 
 #include <cstdint>
 
@@ -23,6 +23,9 @@ int16_t SetEditState(int16_t state);
 void ClearEditState();
 int16_t GetEditState();
 void ResetEditState();
+
+// The cursor shown while a computation runs.
+void ShowWorkCursor();
 
 bool AppendLongToMemHandleAlias(int32_t value, MemHandle handle);
 bool ErrorPendingAlias();

@@ -216,6 +216,91 @@ Region XorRegions(const Region& a, const Region& b) {
   return Region(Combine(a.rects_, b.rects_, SetOperation::Xor));
 }
 
+namespace {
+
+constexpr int64_t kPolygonCoordinateLimit = int64_t{1} << 24;
+
+int64_t FloorDivide(int64_t a, int64_t b) {  // b > 0
+  const int64_t quotient = a / b;
+  return a % b != 0 && a < 0 ? quotient - 1 : quotient;
+}
+
+struct PolygonEdge {
+  int64_t top;     // the first row whose centre line the edge crosses
+  int64_t bottom;  // one past the last
+  int64_t h0;      // the end at top's side
+  int64_t v0;
+  int64_t dh;      // the other end minus it; dv > 0
+  int64_t dv;
+};
+
+// The first pixel whose centre lies at or right of where the edge crosses the centre line
+// of row v: in doubled coordinates the crossing is n / d, the centre 2h + 1.
+int64_t FirstPixelAtOrRight(const PolygonEdge& edge, int64_t v) {
+  const int64_t d = edge.dv;
+  const int64_t n = 2 * edge.h0 * d + (2 * v + 1 - 2 * edge.v0) * edge.dh;
+  return -FloorDivide(-(n - d), 2 * d);  // ceil((n / d - 1) / 2)
+}
+
+}  // namespace
+
+Region PolygonRegion(std::span<const RegionPoint> corners) {
+  if (corners.size() < 3) return Region();
+  auto pin = [](int32_t value) {
+    return std::clamp<int64_t>(value, -kPolygonCoordinateLimit, kPolygonCoordinateLimit);
+  };
+  std::vector<PolygonEdge> edges;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const RegionPoint& a = corners[i];
+    const RegionPoint& b = corners[(i + 1) % corners.size()];
+    int64_t ah = pin(a.h), av = pin(a.v), bh = pin(b.h), bv = pin(b.v);
+    if (av == bv) continue;  // a horizontal edge crosses no centre line
+    if (av > bv) {
+      std::swap(ah, bh);
+      std::swap(av, bv);
+    }
+    edges.push_back(PolygonEdge{av, bv, ah, av, bh - ah, bv - av});
+  }
+  if (edges.empty()) return Region();
+  std::sort(edges.begin(), edges.end(),
+            [](const PolygonEdge& x, const PolygonEdge& y) { return x.top < y.top; });
+  int64_t last = edges.front().bottom;
+  for (const PolygonEdge& edge : edges) last = std::max(last, edge.bottom);
+
+  // Row by row over the edges that cross it; each crossing becomes the first pixel at or
+  // right of it, and between the first and second, third and fourth, ... the pixels lie
+  // inside.
+  RegionBuilder builder;
+  std::vector<const PolygonEdge*> active;
+  std::vector<int64_t> crossings;
+  std::vector<Span> spans;
+  size_t next = 0;
+  for (int64_t v = edges.front().top; v < last; ++v) {
+    while (next < edges.size() && edges[next].top <= v) active.push_back(&edges[next++]);
+    std::erase_if(active, [v](const PolygonEdge* edge) { return edge->bottom <= v; });
+    if (active.empty()) {
+      v = edges[next].top - 1;  // no edge until the next one starts
+      continue;
+    }
+    crossings.clear();
+    for (const PolygonEdge* edge : active) crossings.push_back(FirstPixelAtOrRight(*edge, v));
+    std::sort(crossings.begin(), crossings.end());
+    spans.clear();
+    for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+      const auto left = static_cast<int32_t>(crossings[i]);
+      const auto right = static_cast<int32_t>(crossings[i + 1]);
+      if (right <= left) continue;
+      if (!spans.empty() && spans.back().right >= left) {
+        spans.back().right = right;
+      } else {
+        spans.push_back(Span{left, right});
+      }
+    }
+    builder.AddBand(static_cast<int32_t>(v), static_cast<int32_t>(v + 1), spans);
+  }
+  return Region(builder.Take());
+}
+
 Region OffsetRegion(const Region& region, int32_t dh, int32_t dv) {
   std::vector<RegionRect> moved;
   moved.reserve(region.rects_.size());

@@ -21,6 +21,13 @@ struct RegionRect {
   friend bool operator==(const RegionRect&, const RegionRect&) = default;
 };
 
+// A corner of a polygon.
+struct RegionPoint {
+  int32_t h = 0;
+  int32_t v = 0;
+  friend bool operator==(const RegionPoint&, const RegionPoint&) = default;
+};
+
 // Region coordinates stay within +-2^30, so that no sum of two of them overflows; offsets
 // that would leave that range pin at its ends.
 inline constexpr int32_t kRegionCoordinateLimit = 1 << 30;
@@ -49,6 +56,7 @@ class Region {
   friend Region SubtractRegion(const Region& a, const Region& b);
   friend Region XorRegions(const Region& a, const Region& b);
   friend Region OffsetRegion(const Region& region, int32_t dh, int32_t dv);
+  friend Region PolygonRegion(std::span<const RegionPoint> corners);
 
  private:
   explicit Region(std::vector<RegionRect> rects) : rects_(std::move(rects)) {}
@@ -61,5 +69,11 @@ Region IntersectRegions(const Region& a, const Region& b);
 Region SubtractRegion(const Region& a, const Region& b);
 Region XorRegions(const Region& a, const Region& b);
 Region OffsetRegion(const Region& region, int32_t dh, int32_t dv);
+
+// The closed polygon through the corners, last back to first, filled even-odd: a pixel
+// belongs when a ray from its centre crosses the outline an odd number of times; a centre
+// on an edge belongs to the span that starts there. Corners pin at +-2^24. Fewer than three
+// corners enclose nothing.
+Region PolygonRegion(std::span<const RegionPoint> corners);
 
 }  // namespace korvel::os

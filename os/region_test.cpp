@@ -181,3 +181,78 @@ TEST(Region, OffsetMovesEveryPixelAndPinsAtTheLimit) {
 
 }  // namespace
 }  // namespace korvel::os
+
+namespace korvel::os {
+namespace {
+
+// The polygon rule pixel by pixel: the crossings of the outline with the centre line of
+// the pixel's row at or left of its centre, counted in doubled coordinates, exactly.
+bool InsidePolygon(const std::vector<RegionPoint>& corners, int32_t h, int32_t v) {
+  bool inside = false;
+  const int64_t centreH = 2 * int64_t{h} + 1;
+  const int64_t centreV = 2 * int64_t{v} + 1;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    RegionPoint a = corners[i];
+    RegionPoint b = corners[(i + 1) % corners.size()];
+    if (a.v > b.v) std::swap(a, b);
+    if (!(2 * int64_t{a.v} < centreV && centreV < 2 * int64_t{b.v})) continue;
+    const int64_t d = b.v - a.v;
+    const int64_t crossingTimesD = 2 * int64_t{a.h} * d + (centreV - 2 * int64_t{a.v}) * (b.h - a.h);
+    if (crossingTimesD <= centreH * d) inside = !inside;
+  }
+  return inside;
+}
+
+PixelSet PolygonPixels(const std::vector<RegionPoint>& corners, int32_t low, int32_t high) {
+  PixelSet pixels;
+  for (int32_t v = low; v < high; ++v) {
+    for (int32_t h = low; h < high; ++h) {
+      if (InsidePolygon(corners, h, v)) pixels.insert({h, v});
+    }
+  }
+  return pixels;
+}
+
+TEST(PolygonRegion, PixelsWhoseCentresLieInsideByTheEvenOddRule) {
+  // A right triangle of legs 10: the centres with h + v + 1 < 10, the 45 pixels of
+  // h + v <= 8; those on the long side start no span and stay out.
+  const std::vector<RegionPoint> triangle = {{0, 0}, {10, 0}, {0, 10}};
+  const Region filled = PolygonRegion(triangle);
+  ExpectCanonical(filled);
+  EXPECT_EQ(PixelsOfRegion(filled).size(), 45u);
+  EXPECT_TRUE(filled.Contains(0, 8));
+  EXPECT_FALSE(filled.Contains(0, 9));
+  // A five-pointed star drawn in one stroke: even-odd leaves its pentagon empty.
+  const std::vector<RegionPoint> star = {{20, 0}, {32, 38}, {0, 14}, {40, 14}, {8, 38}};
+  const Region stars = PolygonRegion(star);
+  ExpectCanonical(stars);
+  EXPECT_FALSE(stars.Contains(20, 20));
+  EXPECT_TRUE(stars.Contains(20, 5));
+  EXPECT_EQ(PixelsOfRegion(stars), PolygonPixels(star, -2, 42));
+}
+
+TEST(PolygonRegion, RandomPolygonsMatchThePixelRule) {
+  std::mt19937 random(17);
+  std::uniform_int_distribution<int32_t> coordinate(-4, 20);
+  std::uniform_int_distribution<int32_t> corners(3, 9);
+  for (int trial = 0; trial < 300; ++trial) {
+    std::vector<RegionPoint> polygon(static_cast<size_t>(corners(random)));
+    for (RegionPoint& corner : polygon) corner = RegionPoint{coordinate(random), coordinate(random)};
+    const Region region = PolygonRegion(polygon);
+    ExpectCanonical(region);
+    EXPECT_EQ(PixelsOfRegion(region), PolygonPixels(polygon, -6, 22)) << "trial " << trial;
+  }
+}
+
+TEST(PolygonRegion, FewerThanThreeCornersOrNoAreaEncloseNothing) {
+  EXPECT_TRUE(PolygonRegion({}).IsEmpty());
+  const std::vector<RegionPoint> two = {{0, 0}, {10, 10}};
+  EXPECT_TRUE(PolygonRegion(two).IsEmpty());
+  const std::vector<RegionPoint> line = {{0, 0}, {5, 5}, {10, 10}};
+  EXPECT_TRUE(PolygonRegion(line).IsEmpty());
+  const std::vector<RegionPoint> flat = {{0, 3}, {5, 3}, {9, 3}};
+  EXPECT_TRUE(PolygonRegion(flat).IsEmpty());
+}
+
+}  // namespace
+}  // namespace korvel::os

@@ -206,20 +206,122 @@ void FillRect(Surface& surface, const Region* clip, const RegionRect& rect, uint
   FillRegion(surface, clip, Region::FromRect(rect), rgb);
 }
 
+namespace {
+
+constexpr uint32_t kInvertBits = 0xFFFFFF;
+constexpr int32_t kShapeCoordinateLimit = 1 << 29;
+
+// Inverts the pixels of the area (within the surface and the clip) that pass the test.
+template <typename Belongs>
+void InvertWhere(Surface& surface, const Region* clip, const Region& shapeBox, Belongs belongs) {
+  const Region area = WritableArea(surface, clip, shapeBox);
+  NoteAreaWrite(surface, area);
+  for (const RegionRect& rect : area.Rects()) {
+    for (int32_t v = rect.top; v < rect.bottom; ++v) {
+      uint32_t* row = &surface.pixels[PixelIndex(surface, rect.left, v)];
+      for (int32_t h = rect.left; h < rect.right; ++h) {
+        if (belongs(h, v)) row[h - rect.left] ^= kInvertBits;
+      }
+    }
+  }
+}
+
+int64_t PinShape(int32_t value) {
+  return std::clamp<int32_t>(value, -kShapeCoordinateLimit, kShapeCoordinateLimit);
+}
+
+// Shape tests run in doubled coordinates, where pixel (h, v) has its centre at (2h + 1,
+// 2v + 1) and every box edge and centre is a whole number; products of four such
+// differences need more than 64 bits.
+__extension__ typedef __int128 WideProduct;
+
+struct DoubledBox {
+  int64_t left;  // doubled
+  int64_t top;
+  int64_t right;
+  int64_t bottom;
+  int64_t Width() const { return (right - left) / 2; }
+  int64_t Height() const { return (bottom - top) / 2; }
+};
+
+DoubledBox Doubled(const RegionRect& box) {
+  return DoubledBox{2 * PinShape(box.left), 2 * PinShape(box.top), 2 * PinShape(box.right),
+                    2 * PinShape(box.bottom)};
+}
+
+// (dh, dv) from an ellipse's centre, its semi-axes a and b, all doubled.
+bool InsideEllipse(int64_t dh, int64_t dv, int64_t a, int64_t b) {
+  const WideProduct aa = WideProduct{a} * a;
+  const WideProduct bb = WideProduct{b} * b;
+  return WideProduct{dh} * dh * bb + WideProduct{dv} * dv * aa <= aa * bb;
+}
+
+// Screen coordinates: positive when b lies clockwise of a, as seen on the screen, by less
+// than half a turn.
+WideProduct Cross(int64_t ah, int64_t av, int64_t bh, int64_t bv) {
+  return WideProduct{ah} * bv - WideProduct{av} * bh;
+}
+
+}  // namespace
+
 void InvertRegionOutline(Surface& surface, const Region* clip, const Region& region) {
   // The pixels whose four neighbours all lie in the region are its inside.
   Region inside = IntersectRegions(region, OffsetRegion(region, 1, 0));
   inside = IntersectRegions(inside, OffsetRegion(region, -1, 0));
   inside = IntersectRegions(inside, OffsetRegion(region, 0, 1));
   inside = IntersectRegions(inside, OffsetRegion(region, 0, -1));
-  const Region area = WritableArea(surface, clip, SubtractRegion(region, inside));
-  NoteAreaWrite(surface, area);
-  for (const RegionRect& rect : area.Rects()) {
-    for (int32_t v = rect.top; v < rect.bottom; ++v) {
-      uint32_t* row = &surface.pixels[PixelIndex(surface, rect.left, v)];
-      for (int32_t i = 0; i < rect.right - rect.left; ++i) row[i] ^= 0xFFFFFF;
-    }
-  }
+  InvertWhere(surface, clip, SubtractRegion(region, inside), [](int32_t, int32_t) { return true; });
+}
+
+void InvertRect(Surface& surface, const Region* clip, const RegionRect& rect) {
+  InvertWhere(surface, clip, Region::FromRect(rect), [](int32_t, int32_t) { return true; });
+}
+
+void InvertPie(Surface& surface, const Region* clip, const RegionRect& box, RegionPoint first,
+               RegionPoint second) {
+  const DoubledBox d = Doubled(box);
+  if (d.right <= d.left || d.bottom <= d.top) return;
+  const int64_t centreH = (d.left + d.right) / 2;
+  const int64_t centreV = (d.top + d.bottom) / 2;
+  // Seen clockwise on the screen the sweep runs from the second ray to the first.
+  const int64_t ah = 2 * PinShape(second.h) + 1 - centreH;
+  const int64_t av = 2 * PinShape(second.v) + 1 - centreV;
+  const int64_t bh = 2 * PinShape(first.h) + 1 - centreH;
+  const int64_t bv = 2 * PinShape(first.v) + 1 - centreV;
+  const WideProduct turn = Cross(ah, av, bh, bv);
+  const bool whole = (ah == 0 && av == 0) || (bh == 0 && bv == 0) ||
+                     (turn == 0 && WideProduct{ah} * bh + WideProduct{av} * bv > 0);
+  const bool atMostHalf = turn >= 0;
+  const RegionRect pinned{static_cast<int32_t>(d.top / 2), static_cast<int32_t>(d.left / 2),
+                          static_cast<int32_t>(d.bottom / 2), static_cast<int32_t>(d.right / 2)};
+  InvertWhere(surface, clip, Region::FromRect(pinned), [&](int32_t h, int32_t v) {
+    const int64_t ph = 2 * int64_t{h} + 1 - centreH;
+    const int64_t pv = 2 * int64_t{v} + 1 - centreV;
+    if (!InsideEllipse(ph, pv, d.Width(), d.Height())) return false;
+    if (whole) return true;
+    if (atMostHalf) return Cross(ah, av, ph, pv) >= 0 && Cross(ph, pv, bh, bv) >= 0;
+    return !(Cross(bh, bv, ph, pv) > 0 && Cross(ph, pv, ah, av) > 0);
+  });
+}
+
+void InvertRoundRect(Surface& surface, const Region* clip, const RegionRect& rect,
+                     int32_t cornerWidth, int32_t cornerHeight) {
+  const DoubledBox d = Doubled(rect);
+  if (d.right <= d.left || d.bottom <= d.top) return;
+  const int64_t a = std::clamp<int64_t>(cornerWidth, 0, d.Width());  // doubled semi-axes
+  const int64_t b = std::clamp<int64_t>(cornerHeight, 0, d.Height());
+  const RegionRect pinned{static_cast<int32_t>(d.top / 2), static_cast<int32_t>(d.left / 2),
+                          static_cast<int32_t>(d.bottom / 2), static_cast<int32_t>(d.right / 2)};
+  InvertWhere(surface, clip, Region::FromRect(pinned), [&](int32_t h, int32_t v) {
+    if (a == 0 || b == 0) return true;
+    const int64_t ph = 2 * int64_t{h} + 1;
+    const int64_t pv = 2 * int64_t{v} + 1;
+    // The centre of the corner's ellipse on each axis, when the pixel lies in a corner.
+    const int64_t ch = ph < d.left + a ? d.left + a : ph > d.right - a ? d.right - a : ph;
+    const int64_t cv = pv < d.top + b ? d.top + b : pv > d.bottom - b ? d.bottom - b : pv;
+    if (ch == ph || cv == pv) return true;
+    return InsideEllipse(ph - ch, pv - cv, a, b);
+  });
 }
 
 void ScrollRect(Surface& surface, const Region* clip, const RegionRect& rect, int32_t dh,

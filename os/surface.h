@@ -61,6 +61,22 @@ void FillRect(Surface& surface, const Region* clip, const RegionRect& rect, uint
 void FillRegion(Surface& surface, const Region* clip, const Region& region, uint32_t rgb);
 // Inverts the region's one-pixel outline: its pixels that have a 4-neighbour outside it.
 void InvertRegionOutline(Surface& surface, const Region* clip, const Region& region);
+
+// Exclusive-or feedback: every pixel of the shape that lies in the surface and the clip has
+// its colour inverted (rgb ^ 0xFFFFFF), so that drawing a shape twice leaves the surface as
+// it was. A pixel belongs to the wedge or the rounded rect when its centre lies inside;
+// shape boxes pin at +-2^29.
+void InvertRect(Surface& surface, const Region* clip, const RegionRect& rect);
+// The wedge of the ellipse inscribed in box swept counter-clockwise, as seen on the screen,
+// from the ray through the centre of pixel first to the ray through the centre of pixel
+// second, both rays included; when they point the same way, or one of those centres is the
+// box's centre, the whole ellipse.
+void InvertPie(Surface& surface, const Region* clip, const RegionRect& box, RegionPoint first,
+               RegionPoint second);
+// The rect with each corner rounded by a quarter of an ellipse cornerWidth wide and
+// cornerHeight high (each at most the rect's own size); corners of 0 leave it square.
+void InvertRoundRect(Surface& surface, const Region* clip, const RegionRect& rect,
+                     int32_t cornerWidth, int32_t cornerHeight);
 // The pixels of rect move by (dh, dv) and stay inside it; what they leave keeps its pixels.
 void ScrollRect(Surface& surface, const Region* clip, const RegionRect& rect, int32_t dh,
                 int32_t dv);

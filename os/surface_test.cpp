@@ -170,3 +170,125 @@ TEST(Surface, ScrollingMovesPixelsWithinTheRect) {
 
 }  // namespace
 }  // namespace korvel::os
+
+namespace korvel::os {
+namespace {
+
+// A surface of distinct pixels, so that an inversion shows wherever it lands.
+Surface BusySurface(int32_t width, int32_t height) {
+  Surface surface = MakeSurface(width, height, 0);
+  for (int32_t v = 0; v < height; ++v) {
+    for (int32_t h = 0; h < width; ++h) {
+      surface.pixels[static_cast<size_t>(v * width + h)] = static_cast<uint32_t>(h * 0x010203 + v * 0x030501);
+    }
+  }
+  return surface;
+}
+
+std::vector<std::string> Changed(const Surface& before, const Surface& after) {
+  std::vector<std::string> rows;
+  for (int32_t v = 0; v < after.height; ++v) {
+    std::string row;
+    for (int32_t h = 0; h < after.width; ++h) {
+      const uint32_t was = SurfacePixel(before, h, v);
+      const uint32_t now = SurfacePixel(after, h, v);
+      row += now == was ? '.' : now == (was ^ 0xFFFFFF) ? '#' : '?';
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(Surface, InvertedRectsKeepToTheClipAndUndoThemselves) {
+  const Surface before = BusySurface(10, 6);
+  Surface surface = before;
+  const Region clip = SubtractRegion(Region::FromRect({0, 0, 6, 10}), Region::FromRect({2, 3, 4, 5}));
+  InvertRect(surface, &clip, RegionRect{1, 1, 5, 20});
+  EXPECT_EQ(Changed(before, surface), (std::vector<std::string>{
+                                          "..........",
+                                          ".#########",
+                                          ".##..#####",
+                                          ".##..#####",
+                                          ".#########",
+                                          "..........",
+                                      }));
+  InvertRect(surface, &clip, RegionRect{1, 1, 5, 20});
+  EXPECT_EQ(surface.pixels, before.pixels);
+}
+
+// The lower right quarter of the circle of radius 5 round pixel (5, 5): from the ray down
+// (the first radial point) counter-clockwise to the ray right; the pixels whose offsets
+// (i, j) from the centre have i, j >= 0 and i^2 + j^2 <= 5.5^2, both rays included.
+TEST(Surface, PiesSweepCounterClockwiseFromTheFirstRayToTheSecond) {
+  const Surface before = BusySurface(11, 11);
+  Surface surface = before;
+  const RegionRect box{0, 0, 11, 11};
+  InvertPie(surface, nullptr, box, RegionPoint{5, 10}, RegionPoint{10, 5});
+  EXPECT_EQ(Changed(before, surface), (std::vector<std::string>{
+                                          "...........",
+                                          "...........",
+                                          "...........",
+                                          "...........",
+                                          "...........",
+                                          ".....######",
+                                          ".....######",
+                                          ".....######",
+                                          ".....#####.",
+                                          ".....####..",
+                                          ".....###...",
+                                      }));
+  // The other way round the pie is the other three quarters; together they invert the
+  // disc once, its two rays twice.
+  InvertPie(surface, nullptr, box, RegionPoint{10, 5}, RegionPoint{5, 10});
+  const std::vector<std::string> both = Changed(before, surface);
+  EXPECT_EQ(both[0], "...#####...");
+  EXPECT_EQ(both[5], "#####......");
+  EXPECT_EQ(both[7], "#####.#####");
+  // Rays the same way, or a radial point at the centre: the whole disc.
+  for (const RegionPoint& second : {RegionPoint{7, 5}, RegionPoint{5, 5}}) {
+    Surface whole = before;
+    InvertPie(whole, nullptr, box, RegionPoint{10, 5}, second);
+    const std::vector<std::string> disc = Changed(before, whole);
+    EXPECT_EQ(disc[0], "...#####...");
+    EXPECT_EQ(disc[5], "###########");
+    EXPECT_EQ(disc[10], "...#####...");
+  }
+}
+
+TEST(Surface, RoundRectsCutTheirCornersByTheCornerEllipse) {
+  const Surface before = BusySurface(10, 8);
+  Surface surface = before;
+  // A corner of diameter 4: the circle of radius 2 round (2, 2) from the corner leaves out
+  // only the corner pixel, whose centre lies sqrt(4.5) away.
+  InvertRoundRect(surface, nullptr, RegionRect{1, 1, 7, 9}, 4, 4);
+  EXPECT_EQ(Changed(before, surface), (std::vector<std::string>{
+                                          "..........",
+                                          "..######..",
+                                          ".########.",
+                                          ".########.",
+                                          ".########.",
+                                          ".########.",
+                                          "..######..",
+                                          "..........",
+                                      }));
+  InvertRoundRect(surface, nullptr, RegionRect{1, 1, 7, 9}, 4, 4);
+  EXPECT_EQ(surface.pixels, before.pixels);
+  // Corners larger than the rect are the rect's own size: an ellipse 8 by 6.
+  InvertRoundRect(surface, nullptr, RegionRect{1, 1, 7, 9}, 100, 100);
+  EXPECT_EQ(Changed(before, surface), (std::vector<std::string>{
+                                          "..........",
+                                          "...####...",
+                                          "..######..",
+                                          ".########.",
+                                          ".########.",
+                                          "..######..",
+                                          "...####...",
+                                          "..........",
+                                      }));
+  Surface square = before;
+  InvertRoundRect(square, nullptr, RegionRect{1, 1, 7, 9}, 0, 5);
+  EXPECT_EQ(Changed(before, square)[1], ".########.");
+}
+
+}  // namespace
+}  // namespace korvel::os

@@ -73,6 +73,11 @@ ColourIndex ForegroundColour() { return GetGraphicsState().inverseDisplay ? kWhi
 ColourIndex BackgroundColour() { return GetGraphicsState().inverseDisplay ? kBlack : kWhite; }
 
 void ResetInverseDisplay() { MutableGraphicsState().inverseDisplay = false; }
-void SetInverseDisplay(bool inverse) { MutableGraphicsState().inverseDisplay = inverse; }
+void SetInverseDisplay(bool inverse) {
+  GraphicsState& state = MutableGraphicsState();
+  if (state.inverseDisplay == inverse) return;
+  state.inverseDisplay = inverse;
+  SetFillColour(ForegroundColour());
+}
 
 }  // namespace korvel

@@ -30,6 +30,7 @@ bool HasGreyLevels();
 ColourIndex ForegroundColour();
 ColourIndex BackgroundColour();
 void ResetInverseDisplay();
+// A change of the flag also makes the foreground the fill colour.
 void SetInverseDisplay(bool inverse);
 
 // Saves the fill colour and puts it back when it goes out of scope.

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/colours.h"
+#include "platform/raster_drawing.h"
+#include "platform/small_icons.h"
+
 namespace korvel {
 
 namespace {
@@ -74,5 +78,20 @@ std::span<const CursorShapeLayer> CursorShapeLayers(CursorId cursor) {
 }
 
 std::span<const CursorId> ShapedCursorIds() { return kShapeIds; }
+
+void PaintCursorShape(CursorId cursor) {
+  const SavedFillColour saved;
+  SetFillColour(static_cast<ColourIndex>(CursorPen::Transparent));
+  FillRectWithFillColour(PixelRect{-16, -16, 16, 16});
+  const auto layers = CursorShapeLayers(cursor);
+  if (layers.empty()) {
+    SetFillColour(static_cast<ColourIndex>(CursorPen::Invert));
+    FillRectWithFillColour(PixelRect{-2, -2, 2, 2});
+  }
+  for (const CursorShapeLayer& layer : layers) {
+    SetFillColour(static_cast<ColourIndex>(layer.pen));
+    DrawSmallIcon(layer.glyph, layer.dh, layer.dv);
+  }
+}
 
 }  // namespace korvel

@@ -32,4 +32,9 @@ std::span<const CursorShapeLayer> CursorShapeLayers(CursorId cursor);
 // Every cursor id that has its own shape, in increasing order.
 std::span<const CursorId> ShapedCursorIds();
 
+// The cursor painter: the shape drawn around port point (0, 0), the hot spot, with the
+// pens as fill colours, on a canvas first cleared to pen 0 over {-16, -16, 16, 16}. The
+// fill colour comes back as it was.
+void PaintCursorShape(CursorId cursor);
+
 }  // namespace korvel

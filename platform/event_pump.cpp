@@ -20,7 +20,6 @@ namespace {
 constexpr TaskLevel kDispatchLevel = 22;
 constexpr uint32_t kBusyCursorDelayTicks = 15;
 constexpr uint16_t kFirstBusyCursor = 128;
-constexpr uint16_t kArrowCursor = 1039;
 
 }  // namespace
 

@@ -41,6 +41,14 @@ struct GraphicsState {
   std::vector<uint32_t> interfacePalette;
   bool screenColourFlag = false;  // the interface palette has been realised on the screen
   bool inverseDisplay = false;    // white on black
+  // The look of the glyph or button face being drawn.
+  bool iconsPressed = false;
+  bool iconsDimmed = false;
+  // The pattern number of the patterned pie fill under way.
+  int16_t currentPattern = 0;
+  // The point symbols' pixel offsets, one 32-bit offset per point, grown to the count of
+  // each draw and kept between draws.
+  MemHandle pointOffsets = kNoMemHandle;
 };
 
 const GraphicsState& GetGraphicsState();

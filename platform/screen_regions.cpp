@@ -145,7 +145,9 @@ void FillRegionGrey(ScreenRegion region) {
   }
 }
 
+// Feedback straight on the window has no place in a printed page.
 void InvertRegionOutline(ScreenRegion region) {
+  if (GetPortGeometry().printingFlag) return;
   if (const os::Region* pixels = LiveOrPost(region)) {
     os::InvertRegionOutline(DeviceSurface(), DeviceClip(), *pixels);
   }

@@ -60,7 +60,7 @@ void SetClipRegion(ScreenRegion region);
 bool GetClipRegion(ScreenRegion region);
 // Fills with the stock grey, within the device's clip.
 void FillRegionGrey(ScreenRegion region);
-// Inverts the region's one-pixel outline, within the device's clip.
+// Inverts the region's one-pixel outline, within the device's clip; nothing while printing.
 void InvertRegionOutline(ScreenRegion region);
 // Scrolls the rect (port coordinates) by (dh, dv) within itself.
 bool ScrollRectInPort(const PixelRect& rect, int32_t dh, int32_t dv);

@@ -20,83 +20,20 @@
 #include "platform/screen_regions.h"
 #include "platform/text_drawing.h"
 #include "platform/text_styles.h"
+#include "testing/drawing_scene_parts.h"
 #include "testing/test_support.h"
 
 namespace korvel {
 
 namespace {
 
-constexpr ColourIndex kCyan = 1;
-constexpr ColourIndex kGreen = 11;
-constexpr ColourIndex kYellow = 22;
-constexpr ColourIndex kOrange = 28;
-constexpr ColourIndex kRed = 33;
-constexpr ColourIndex kMagenta = 44;
-constexpr ColourIndex kBlue = 55;
-constexpr ColourIndex kSkyBlue = 60;
-constexpr ColourIndex kDarkGrey = 68;
-constexpr ColourIndex kLightGrey = 76;
-constexpr ColourIndex kLavender = 82;
-constexpr ColourIndex kMint = 83;
-constexpr ColourIndex kPeach = 84;
+using namespace scene_parts;
 
 // The sixteen colours of a common 4-bit screen, in its order.
 const std::vector<uint32_t> kSixteenColours = {
     0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
     0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
 };
-
-// The window manager's part, done here by hand.
-
-void GreyDesktop() {
-  const ScreenRegion all = NewEmptyRegion();
-  SetRegionToClientArea(all);
-  FillRegionGrey(all);
-  DeleteSystemObject(all);
-}
-
-void ClipTo(const os::Region& pixels) {
-  const ScreenRegion region = NewEmptyRegion();
-  SetRegionPixels(region, pixels);
-  SetClipRegion(region);
-  DeleteSystemObject(region);
-}
-
-void SetOrigin(int16_t h, int16_t v) {
-  MutablePortGeometry().originH = h;
-  MutablePortGeometry().originV = v;
-}
-
-PixelRect Port() { return GetPortGeometry().portRect; }
-
-void Fill(ColourIndex colour, const PixelRect& rect) {
-  SetFillColour(colour);
-  FillRectWithFillColour(rect);
-}
-
-void Frame(ColourIndex colour, const PixelRect& rect) {
-  SetFillColour(colour);
-  FrameRectWithFillColour(rect);
-}
-
-void Line(ColourIndex colour, int16_t fromH, int16_t fromV, int16_t toH, int16_t toV) {
-  SetFillColour(colour);
-  DrawLineSegment(fromH, fromV, toH, toV);
-}
-
-std::span<const uint8_t> Bytes(std::string_view text) {
-  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
-
-void Text(ColourIndex colour, std::string_view text, int32_t h, int32_t v) {
-  SetFillColour(colour);
-  PaintGlyphRun(Bytes(text), h, v);
-}
-
-void Symbol(ColourIndex colour, int32_t number, int32_t h, int32_t v) {
-  SetFillColour(colour);
-  DrawGlyph(GlyphAddress(number), h, v);
-}
 
 // A bitmap's pixels through its colour table onto the window, its top left at (h, v).
 void ShowBitmap(const IndexedBitmap& bitmap, int32_t h, int32_t v) {
@@ -344,7 +281,14 @@ constexpr DrawingScene kScenes[] = {
 
 }  // namespace
 
-std::span<const DrawingScene> DrawingScenes() { return kScenes; }
+std::span<const DrawingScene> DrawingScenes() {
+  static const std::vector<DrawingScene> all = [] {
+    std::vector<DrawingScene> scenes(std::begin(kScenes), std::end(kScenes));
+    for (const DrawingScene& scene : ShapeDrawingScenes()) scenes.push_back(scene);
+    return scenes;
+  }();
+  return all;
+}
 
 os::Surface RenderDrawingScene(const DrawingScene& scene) {
   ResetAllModulesForTest();

@@ -1,7 +1,7 @@
 // Writes a sheet of the glyph pool as a PNG: every text glyph, sample lines and every
 // symbol glyph, each at 1:1 and magnified, with its number; then every icon picture composed
-// from its stack and every cursor as its painter's layers. It reads the pool and the colour
-// table that start-up builds and draws the glyphs itself.
+// from its stack and every cursor as the cursor layer installs it. It reads the pool and the
+// colour table that start-up builds and draws the glyphs itself.
 //
 //   glyph_sheet [output.png]      (default: glyph_sheet.png)
 
@@ -17,10 +17,13 @@
 #include "foundation/glyph_store.h"
 #include "foundation/memory_areas.h"
 #include "foundation/string_lists.h"
+#include "os/cursor_picture.h"
+#include "os/headless/headless.h"
 #include "os/headless/png_writer.h"
 #include "os/surface.h"
 #include "platform/colours.h"
 #include "platform/cursor_shapes.h"
+#include "platform/cursors.h"
 #include "startup/module_lists.h"
 
 namespace korvel {
@@ -308,36 +311,15 @@ int32_t DrawIconPictures(os::Surface& surface, int32_t top) {
   return top + ((kIconPictureCount + columns - 1) / columns) * kIconCellHeight;
 }
 
-// A cursor as its painter draws it and the cursor maker shows it: pen 1 inverts what is
-// under it, 2 is white, 3 black; an unknown cursor is the inverting 4 by 4 square.
+// A cursor as the program installs it: the painter's shape rendered on the cursor canvas
+// and turned into planes (here on the headless backend), shown with its hot spot at (h, v):
+// pen 1 inverts what is under it, 2 is white, 3 black; an unknown cursor is the inverting
+// 4 by 4 square.
 void DrawCursor(os::Surface& surface, CursorId cursor, int32_t h, int32_t v) {
-  std::vector<int8_t> canvas(32 * 32, 0);
-  const auto layers = CursorShapeLayers(cursor);
-  if (layers.empty()) {
-    for (int32_t y = -2; y < 2; ++y) {
-      for (int32_t x = -2; x < 2; ++x) canvas[static_cast<size_t>((y + 16) * 32 + x + 16)] = 1;
-    }
-  }
-  for (const CursorShapeLayer& layer : layers) {
-    ForEachInk(layer.glyph, layer.dh, layer.dv, [&](int32_t x, int32_t y) {
-      if (x < -16 || x >= 16 || y < -16 || y >= 16) return;
-      canvas[static_cast<size_t>((y + 16) * 32 + x + 16)] = static_cast<int8_t>(layer.pen);
-    });
-  }
-  for (int32_t y = 0; y < 32; ++y) {
-    for (int32_t x = 0; x < 32; ++x) {
-      const int8_t pen = canvas[static_cast<size_t>(y * 32 + x)];
-      const int32_t sh = h + x - 16;
-      const int32_t sv = v + y - 16;
-      if (pen == 1) {
-        os::SetSurfacePixel(surface, sh, sv, os::SurfacePixel(surface, sh, sv) ^ 0xFFFFFF);
-      } else if (pen == 2) {
-        os::SetSurfacePixel(surface, sh, sv, 0xFFFFFF);
-      } else if (pen == 3) {
-        os::SetSurfacePixel(surface, sh, sv, 0x000000);
-      }
-    }
-  }
+  ForgetShownCursor();
+  SelectCursor(cursor);
+  const os::CursorPlanes* planes = os::Headless().LiveCursor(os::Headless().ShownCursor());
+  if (planes != nullptr) os::ShowCursorOver(surface, *planes, h, v);
 }
 
 constexpr int32_t kCursorScale = 3;
@@ -348,7 +330,7 @@ constexpr int32_t kCursorCellHeight = 32 * kCursorScale + 24;
 // checker with its hot spot marked.
 int32_t DrawCursors(os::Surface& surface, int32_t top) {
   DrawText(surface,
-           "Cursors as mask plus ink, on white, black and a checker; magnified, the hot spot marked",
+           "Cursors as installed, on white, black and a checker; magnified, the hot spot marked",
            kMargin, top + 10, kHeading);
   top += 20;
   std::vector<CursorId> ids(ShapedCursorIds().begin(), ShapedCursorIds().end());
