@@ -51,7 +51,7 @@ int32_t FailureStringId(FailureCode code) {
   return code;
 }
 
-std::string ComposeFailureMessage(FailureCode code, int32_t operation, int32_t argument) {
+std::string ComposeFailureMessage(FailureCode code, int32_t operation) {
   std::string message;
   const int32_t id = FailureStringId(code);
   if (id == 0 || !LoadAddInString(id, &message) || message.empty()) {
@@ -68,17 +68,12 @@ std::string ComposeFailureMessage(FailureCode code, int32_t operation, int32_t a
     LoadAddInString(kBecauseString, &because);
     message = couldNot + operationText + because + message;
   }
-  // The argument takes the place of the message's "%d"; no text is used as a format.
-  if (argument != 0) {
-    const size_t at = message.find("%d");
-    if (at != std::string::npos) message.replace(at, 2, FormatInteger(argument));
-  }
   if (message.back() != '.') message += '.';
   return message;
 }
 
-void ReportAddInError(FailureCode code, int32_t operation, int32_t argument) {
-  ShowHostAlert(ComposeFailureMessage(code, operation, argument));
+void ReportAddInError(FailureCode code, int32_t operation) {
+  ShowHostAlert(ComposeFailureMessage(code, operation));
 }
 
 }  // namespace tolvex

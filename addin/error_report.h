@@ -14,10 +14,10 @@ int32_t FailureStringId(FailureCode code);
 
 // The message of the code: its string (else "of error <number>"), led by "Could not ", the
 // operation and " because " when it begins with a small letter and an operation is given,
-// with "%d" taking the argument when one is given, ending in ".".
-std::string ComposeFailureMessage(FailureCode code, int32_t operation = 0, int32_t argument = 0);
+// ending in ".".
+std::string ComposeFailureMessage(FailureCode code, int32_t operation = 0);
 
 // Shows the composed message in the host's information alert.
-void ReportAddInError(FailureCode code, int32_t operation = 0, int32_t argument = 0);
+void ReportAddInError(FailureCode code, int32_t operation = 0);
 
 }  // namespace tolvex

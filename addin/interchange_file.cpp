@@ -70,14 +70,18 @@ FailureCode OpenExisting(const std::string& path, FailureCode notOurs, FileDescr
   return S_ISREG(status->st_mode) ? kNoFailure : notOurs;
 }
 
-// Flushes the stream's file to the disk and closes it, giving it the mode first when asked.
-FailureCode FinishFile(std::FILE* file, const ExistingFile& existing) {
+// Flushes the stream's file to the disk and closes it, giving it the mode first when asked and
+// noting what it is when it is done.
+FailureCode FinishFile(std::FILE* file, const ExistingFile& existing, FileIdentity* identity) {
   FailureCode failure = kNoFailure;
   if (std::fflush(file) != 0) failure = LastSystemFailure();
   if (failure == kNoFailure && existing.exists && fchmod(fileno(file), existing.mode) != 0) {
     failure = LastSystemFailure();
   }
   if (failure == kNoFailure && fsync(fileno(file)) != 0) failure = LastSystemFailure();
+  if (failure == kNoFailure && identity != nullptr && !IdentityOf(fileno(file), identity)) {
+    failure = LastSystemFailure();
+  }
   if (std::fclose(file) != 0 && failure == kNoFailure) failure = LastSystemFailure();
   return failure;
 }
@@ -85,7 +89,8 @@ FailureCode FinishFile(std::FILE* file, const ExistingFile& existing) {
 // The stream, after the bytes kept of a file merged into, into the new file; the file is
 // closed whatever happens.
 FailureCode WriteStreamFile(FileDescriptor file, std::span<const uint8_t> kept, bool merge,
-                            int32_t relationId, const ExistingFile& existing) {
+                            int32_t relationId, const ExistingFile& existing,
+                            FileIdentity* identity = nullptr) {
   std::FILE* output = fdopen(file.Get(), "wb");
   if (output == nullptr) return LastSystemFailure();
   file.Release();
@@ -95,7 +100,7 @@ FailureCode WriteStreamFile(FileDescriptor file, std::span<const uint8_t> kept, 
     failure = errno != 0 ? LastSystemFailure() : kWriteFault;
   }
   if (failure == kNoFailure) failure = WriteSendStream(output, merge, relationId);
-  const FailureCode finished = FinishFile(output, existing);
+  const FailureCode finished = FinishFile(output, existing, identity);
   return failure != kNoFailure ? failure : finished;
 }
 
@@ -108,13 +113,8 @@ FailureCode WriteTemporaryFile(SendState* state) {
     return failure;
   }
   WrittenFile written{path, {}};
-  if (!IdentityOf(file.Get(), &written.identity)) {
-    const FailureCode failure = LastSystemFailure();
-    unlink(path.c_str());
-    return failure;
-  }
-  if (FailureCode failure =
-          WriteStreamFile(std::move(file), {}, false, kFirstRelationId, ExistingFile{});
+  if (FailureCode failure = WriteStreamFile(std::move(file), {}, false, kFirstRelationId,
+                                            ExistingFile{}, &written.identity);
       failure != kNoFailure) {
     unlink(path.c_str());
     return failure;
@@ -224,11 +224,10 @@ FailureCode WriteInterchangeFile() {
 
 void DeleteTemporaryFiles() {
   for (const WrittenFile& written : temporaryFiles.files) {
-    struct stat status {};
-    if (lstat(written.path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
-    const FileIdentity now{static_cast<uint64_t>(status.st_dev),
-                           static_cast<uint64_t>(status.st_ino)};
-    if (now == written.identity) unlink(written.path.c_str());
+    FileIdentity now;
+    if (IdentityOfPath(written.path, &now) && now == written.identity) {
+      unlink(written.path.c_str());
+    }
   }
   temporaryFiles.files.clear();
 }

@@ -70,7 +70,7 @@ TEST(AddInLibrary, IncludesNothingFromOutsideItsFolder) {
     ++files;
     const std::string name = item.path().filename().string();
     const bool test = name.ends_with("_test.cpp") || name == "test_main.cpp" ||
-                      name == "host_fixture.h";
+                      name.ends_with("_fixture.h");
     std::ifstream in(item.path());
     std::string line;
     while (std::getline(in, line)) {

@@ -133,11 +133,28 @@ bool FileDescriptor::Close() {
   return fd < 0 || ::close(fd) == 0;
 }
 
+namespace {
+
+FileIdentity IdentityFrom(const struct stat& status) {
+  return FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino),
+                      static_cast<int64_t>(status.st_size),
+                      static_cast<int64_t>(status.st_ctim.tv_sec),
+                      static_cast<int64_t>(status.st_ctim.tv_nsec)};
+}
+
+}  // namespace
+
 bool IdentityOf(int fd, FileIdentity* identity) {
   struct stat status {};
-  if (fstat(fd, &status) != 0) return false;
-  identity->device = static_cast<uint64_t>(status.st_dev);
-  identity->inode = static_cast<uint64_t>(status.st_ino);
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  *identity = IdentityFrom(status);
+  return true;
+}
+
+bool IdentityOfPath(const std::string& path, FileIdentity* identity) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  *identity = IdentityFrom(status);
   return true;
 }
 

@@ -53,13 +53,18 @@ class FileDescriptor {
   int fd_ = -1;
 };
 
-// Which file a path named when it was written: a later file of the same name is another.
+// Which file a path named when it was written: a later file of the same name is another, also
+// when the system gave it the freed inode again (its size or change time differ then).
 struct FileIdentity {
   uint64_t device = 0;
   uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t changeSeconds = 0;
+  int64_t changeNanoseconds = 0;
   bool operator==(const FileIdentity&) const = default;
 };
 bool IdentityOf(int fd, FileIdentity* identity);
+bool IdentityOfPath(const std::string& path, FileIdentity* identity);
 
 // Makes folder/prefix<six unique characters>suffix anew (never an existing file), trying
 // other characters while the name is taken.
