@@ -15,6 +15,7 @@
 
 #include "addin/selection.h"
 #include "addin/send_state.h"
+#include "addin/testing/operands.h"
 #include "addin/testing/send_capture.h"
 #include "addin/testing/session_fixture.h"
 #include "addin/testing/stream_check.h"
@@ -24,11 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-
-HostArea Area(int32_t firstRow, int32_t lastRow, int32_t firstColumn, int32_t lastColumn) {
-  return HostArea{static_cast<uint16_t>(firstRow), static_cast<uint16_t>(lastRow),
-                  static_cast<uint8_t>(firstColumn), static_cast<uint8_t>(lastColumn)};
-}
 
 void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
