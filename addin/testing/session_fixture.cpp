@@ -61,35 +61,20 @@ PrivateSession::PrivateSession() : folder_(MakeFolder()) {
     out << kRecorder;
   }
   std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
-  Set("TMPDIR", (folder_ / "tmp").string());
-  Set("XDG_CONFIG_HOME", (folder_ / "config").string());
-  Set("TOLVEX_TEST_RECORD", (folder_ / "launches").string());
-  Set("PATH", (folder_ / "bin").string() + ":/usr/bin:/bin");
+  environment_.Set("TMPDIR", (folder_ / "tmp").string());
+  environment_.Set("XDG_CONFIG_HOME", (folder_ / "config").string());
+  environment_.Set("TOLVEX_TEST_RECORD", (folder_ / "launches").string());
+  environment_.Set("PATH", (folder_ / "bin").string() + ":/usr/bin:/bin");
 }
 
 PrivateSession::~PrivateSession() {
-  for (const auto& [name, value] : saved_) {
-    if (value) {
-      setenv(name.c_str(), value->c_str(), 1);
-    } else {
-      unsetenv(name.c_str());
-    }
-  }
   std::error_code ignored;
   std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(folder_, ignored);
 }
 
-void PrivateSession::Set(const char* name, const std::string& value) {
-  if (saved_.count(name) == 0) {
-    const char* old = std::getenv(name);
-    saved_[name] = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
-  }
-  setenv(name, value.c_str(), 1);
-}
-
-void PrivateSession::RemoveOpener() { Set("PATH", (folder_ / "work").string()); }
+void PrivateSession::RemoveOpener() { environment_.Set("PATH", (folder_ / "work").string()); }
 
 std::vector<Launch> PrivateSession::Launches() const {
   std::vector<Launch> launches;

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "addin/testing/environment.h"
 #include "addin/testing/host_fixture.h"
 
 namespace tolvex::test_host {
@@ -37,10 +37,8 @@ class PrivateSession {
   std::vector<Launch> WaitForLaunches(size_t count) const;
 
  private:
-  void Set(const char* name, const std::string& value);
-
   std::filesystem::path folder_;
-  std::map<std::string, std::optional<std::string>> saved_;
+  EnvironmentScope environment_;
 };
 
 class SessionTest : public HostTest {
