@@ -79,7 +79,7 @@ bool ChooseFile(bool save, std::string* name, std::string_view defaultExtension,
   const std::string extension(defaultExtension);
   const std::string heading(title);
   const std::string initial(path.data());
-  const KVFileRequest request{GetHostWindow(), save ? 1 : 0,        kFilterName,    kFilterPattern,
+  const KVFileRequest request{GetHostWindow(), save ? 1 : 0,      kFilterName,    kFilterPattern,
                               heading.c_str(), extension.c_str(), initial.c_str()};
   if (presenter->chooseFile(&request, path.data(), static_cast<int32_t>(path.size())) != 1) {
     return false;
@@ -131,13 +131,9 @@ void SetDialogItemChecked(int32_t item, bool checked) {
   Present(&KVDialogPresenter::setChecked, item, checked ? 1 : 0);
 }
 
-bool IsDialogItemChecked(int32_t item) {
-  return Present(&KVDialogPresenter::isChecked, item) != 0;
-}
+bool IsDialogItemChecked(int32_t item) { return Present(&KVDialogPresenter::isChecked, item) != 0; }
 
-int32_t ListClientWidth(int32_t item) {
-  return Present(&KVDialogPresenter::listClientWidth, item);
-}
+int32_t ListClientWidth(int32_t item) { return Present(&KVDialogPresenter::listClientWidth, item); }
 
 void ListDeleteAllColumns(int32_t item) { Present(&KVDialogPresenter::listDeleteAllColumns, item); }
 
@@ -161,13 +157,11 @@ void ListDeleteRow(int32_t item, int32_t row) {
   Present(&KVDialogPresenter::listDeleteRow, item, row);
 }
 
-bool ChooseSaveFile(std::string* name, std::string_view defaultExtension,
-                    std::string_view title) {
+bool ChooseSaveFile(std::string* name, std::string_view defaultExtension, std::string_view title) {
   return ChooseFile(true, name, defaultExtension, title);
 }
 
-bool ChooseMergeFile(std::string* name, std::string_view defaultExtension,
-                     std::string_view title) {
+bool ChooseMergeFile(std::string* name, std::string_view defaultExtension, std::string_view title) {
   return ChooseFile(false, name, defaultExtension, title);
 }
 

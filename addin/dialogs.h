@@ -43,8 +43,7 @@ void ListDeleteRow(int32_t item, int32_t row);
 // The save and open dialogs of interchange files: the name (UTF-8) is the initial text and
 // receives the chosen file's full path; false when the user cancelled.
 bool ChooseSaveFile(std::string* name, std::string_view defaultExtension, std::string_view title);
-bool ChooseMergeFile(std::string* name, std::string_view defaultExtension,
-                     std::string_view title);
+bool ChooseMergeFile(std::string* name, std::string_view defaultExtension, std::string_view title);
 
 // One window at a time shows the arrow: false when another call already shows it (and will
 // take it away).

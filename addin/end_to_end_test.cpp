@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "addin/send_state.h"
+#include "addin/testing/golden_sheets.h"
 #include "addin/testing/operands.h"
 #include "addin/testing/send_capture.h"
 #include "addin/testing/session_fixture.h"
@@ -24,14 +25,7 @@ class EndToEnd : public SessionTest {
  protected:
   void SetUp() override {
     host.SetLibraryName(TOLVEX_LIBRARY_FILE);
-    host.SetFileName("C:\\Data\\[Book1.xls]Sheet1");
-    host.SetText(0, 0, "height");
-    host.SetNumber(1, 0, 1.5);
-    host.SetNumber(3, 0, -2.0);
-    host.SetText(0, 1, "name");
-    host.SetText(1, 1, "ab");
-    host.SetText(3, 1, "caf\xE9");
-    host.Select({Area(0, 3, 0, 1)});
+    LoadTwoColumnSheet(&host);
   }
 
   Texts Temporary() const { return FolderEntries(session.TemporaryFolder()); }

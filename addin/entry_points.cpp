@@ -1,6 +1,8 @@
 #include "addin/entry_points.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "addin/error_report.h"
 #include "addin/help.h"
@@ -22,7 +24,15 @@ namespace {
 constexpr char kAddedText[] = "Thank you for adding the Korvel Add-In";
 constexpr char kRemovedText[] = "The Korvel Add-In has been successfully removed.";
 // The add-in manager's name for the add-in, as a counted text.
-constexpr char kAddInName[] = "\x0D" "Korvel Add-In";
+constexpr std::string_view kAddInNameText = "Korvel Add-In";
+constexpr auto kAddInName = [] {
+  std::array<uint8_t, kAddInNameText.size() + 1> counted{};
+  counted[0] = static_cast<uint8_t>(kAddInNameText.size());
+  for (size_t i = 0; i < kAddInNameText.size(); ++i) {
+    counted[i + 1] = static_cast<uint8_t>(kAddInNameText[i]);
+  }
+  return counted;
+}();
 constexpr int16_t kManagerNameAction = 1;
 
 // The results handed to the host; each stays valid until the export's next call.
@@ -186,7 +196,7 @@ HostOperand* xlAddInManagerInfo(const HostOperand* action) {
     if (IsGiven(action) && OperandInteger(*action, &code) == kNoFailure &&
         code == kManagerNameAction) {
       results.managerInfo.type = OperandType::kText;
-      results.managerInfo.value.text = reinterpret_cast<const uint8_t*>(kAddInName);
+      results.managerInfo.value.text = kAddInName.data();
     }
     return &results.managerInfo;
   });
@@ -205,8 +215,7 @@ HostOperand* xlAutoRegister(const HostOperand* name) {
 
 HostOperand* KVMSend(const HostOperand* range, const HostOperand* fileName,
                      const HostOperand* flags) {
-  return Guarded(&results.send,
-                 [=] { return SendByWorksheetFunction(range, fileName, flags); });
+  return Guarded(&results.send, [=] { return SendByWorksheetFunction(range, fileName, flags); });
 }
 
 int16_t KVBSend(DispatchObject* const* range, const Variant* fileName, const Variant* flags) {

@@ -30,8 +30,8 @@ TOLVEX_EXPORT tolvex::HostOperand* KVMSend(const tolvex::HostOperand* range,
                                            const tolvex::HostOperand* flags);
 // The automation sends: 1, or 0 when the arguments fail. A missing argument is none or an
 // error variant.
-TOLVEX_EXPORT int16_t KVBSend(tolvex::DispatchObject* const* range,
-                              const tolvex::Variant* fileName, const tolvex::Variant* flags);
+TOLVEX_EXPORT int16_t KVBSend(tolvex::DispatchObject* const* range, const tolvex::Variant* fileName,
+                              const tolvex::Variant* flags);
 TOLVEX_EXPORT int16_t KVVSend(const tolvex::Variant* selection, const tolvex::Variant* fileName,
                               const tolvex::Variant* flags);
 

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +9,7 @@
 #include <vector>
 
 #include "addin/send_state.h"
+#include "addin/testing/golden_sheets.h"
 #include "addin/testing/operands.h"
 #include "addin/testing/send_capture.h"
 #include "addin/testing/session_fixture.h"
@@ -59,8 +57,9 @@ TEST_F(Registration, ClosingUnregistersTheNamesAndRemovesTheCommand) {
   for (const auto& close : closers) {
     const size_t before = host.CommandCalls().size();
     EXPECT_EQ(close(), 1);
-    const std::vector<LoggedCall> calls(host.CommandCalls().begin() + static_cast<std::ptrdiff_t>(before),
-                                        host.CommandCalls().end());
+    const std::vector<LoggedCall> calls(
+        host.CommandCalls().begin() + static_cast<std::ptrdiff_t>(before),
+        host.CommandCalls().end());
     ASSERT_EQ(calls.size(), 5u);
     const Texts names[] = {{"KVMSend"}, {"KVDialog"}, {"KVHelp"}, {"KVExit"}};
     for (size_t i = 0; i < std::size(names); ++i) {
@@ -87,12 +86,9 @@ TEST_F(Registration, RegisteringByNameFindsTheFunctionThenTheCommands) {
     const char* registered;  // the procedure, none: nothing registered
   };
   Case cases[] = {
-      {TextOperand("kvmsend"), "KVMSend"},
-      {TextOperand("KVDIALOG"), "KVDialog"},
-      {TextOperand("KvExit"), "KVExit"},
-      {TextOperand("KVAbout"), nullptr},
-      {TextOperand(""), nullptr},
-      {IntegerOperand(1), nullptr},
+      {TextOperand("kvmsend"), "KVMSend"}, {TextOperand("KVDIALOG"), "KVDialog"},
+      {TextOperand("KvExit"), "KVExit"},   {TextOperand("KVAbout"), nullptr},
+      {TextOperand(""), nullptr},          {IntegerOperand(1), nullptr},
   };
   for (const Case& c : cases) {
     const size_t before = host.CommandCalls().size();
@@ -120,7 +116,7 @@ TEST_F(Registration, TheAddInManagerAndTheAlertsOfAddingAndRemoving) {
     bool named;
   };
   Case cases[] = {
-      {IntegerOperand(1), true}, {NumberOperand(1.0), true}, {TextOperand("1"), true},
+      {IntegerOperand(1), true},  {NumberOperand(1.0), true},  {TextOperand("1"), true},
       {IntegerOperand(2), false}, {TextOperand("one"), false}, {MissingOperand(), false},
   };
   for (const Case& c : cases) {
@@ -139,24 +135,13 @@ TEST_F(Registration, TheAddInManagerAndTheAlertsOfAddingAndRemoving) {
 
 class Sends : public SessionTest {
  protected:
-  void LoadTwoColumns() {
-    host.SetFileName("C:\\Data\\[Book1.xls]Sheet1");
-    host.SetText(0, 0, "height");
-    host.SetNumber(1, 0, 1.5);
-    host.SetNumber(3, 0, -2.0);
-    host.SetText(0, 1, "name");
-    host.SetText(1, 1, "ab");
-    host.SetText(3, 1, "caf\xE9");
-    host.Select({Area(0, 3, 0, 1)});
-  }
+  void LoadTwoColumns() { LoadTwoColumnSheet(&host); }
 
   // The second sheet of the merge golden, on a sheet of its own, made active.
   uint32_t LoadSheetW() {
     const uint32_t id = host.AddSheet("W").id;
     host.Activate("W");
-    host.SetFileName("D:\\w");
-    host.SetNumber(0, 0, 3.0);
-    host.SetNumber(1, 0, -0.5);
+    LoadMergedSheet(&host);
     return id;
   }
 
@@ -254,15 +239,10 @@ TEST_F(Sends, AWriteStoppedByTheFileSizeLimitSaysTheDiskIsFull) {
   LoadTwoColumns();
   const std::vector<uint8_t> old = GoldenStream("send_one_row.vsk");
   WriteBytes(Work("old.vsk"), old);
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto* const handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = saved;
-  limited.rlim_cur = 120;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  KVMSend(nullptr, TextOperand(Work("old.vsk")).get(), IntegerOperand(2).get());
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
-  std::signal(SIGXFSZ, handler);
+  {
+    const FileSizeLimit limit(120);
+    KVMSend(nullptr, TextOperand(Work("old.vsk")).get(), IntegerOperand(2).get());
+  }
   EXPECT_EQ(AlertTexts(host), (Texts{"Could not transfer the data because the disk is full."}));
   EXPECT_EQ(ReadFileBytes(Work("old.vsk")), old);
   EXPECT_EQ(FolderEntries(session.Work()), (Texts{"old.vsk"}));

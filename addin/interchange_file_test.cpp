@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,7 +13,7 @@
 
 #include "addin/selection.h"
 #include "addin/send_state.h"
-#include "addin/testing/operands.h"
+#include "addin/testing/golden_sheets.h"
 #include "addin/testing/send_capture.h"
 #include "addin/testing/session_fixture.h"
 #include "addin/testing/stream_check.h"
@@ -67,25 +65,16 @@ TEST(NameGivenFile, AppendsTheExtensionToTheLastComponentOnly) {
 class InterchangeFiles : public SessionTest {
  protected:
   void LoadTwoColumns() {
-    host.SetFileName("C:\\Data\\[Book1.xls]Sheet1");
-    host.SetText(0, 0, "height");
-    host.SetNumber(1, 0, 1.5);
-    host.SetNumber(3, 0, -2.0);
-    host.SetText(0, 1, "name");
-    host.SetText(1, 1, "ab");
-    host.SetText(3, 1, "caf\xE9");
-    Collect(Area(0, 3, 0, 1), true);
+    LoadTwoColumnSheet(&host);
+    Collect(true);
   }
 
   void LoadSheetW() {
-    host.SetFileName("D:\\w");
-    host.SetNumber(0, 0, 3.0);
-    host.SetNumber(1, 0, -0.5);
-    Collect(Area(0, 1, 0, 0), false);
+    LoadMergedSheet(&host);
+    Collect(false);
   }
 
-  void Collect(HostArea area, bool names) {
-    host.Select({area});
+  void Collect(bool names) {
     ClearSendState();
     SetFirstRowHoldsNames(names);
     ASSERT_EQ(CollectSelectionColumns(), kNoFailure);
@@ -126,8 +115,8 @@ TEST_F(InterchangeFiles, AFormulaNamingADotfileGetsAFileBesideIt) {
   ASSERT_EQ(WriteTo(Work() / ".bashrc"), kNoFailure);
   EXPECT_EQ(GetSendState().outputFileName, (Work() / ".bashrc.VSK").string());
   EXPECT_EQ(ReadFileBytes((Work() / ".bashrc").string()),
-            Bytes({'a', 'l', 'i', 'a', 's', ' ', 'l', 's', '=', '\'', 'r', 'm', ' ', '-', 'r',
-                   'f', '\'', '\n'}));
+            Bytes({'a', 'l', 'i', 'a', 's', ' ', 'l', 's', '=', '\'', 'r', 'm', ' ', '-', 'r', 'f',
+                   '\'', '\n'}));
   EXPECT_EQ(ReadFileBytes((Work() / ".bashrc.VSK").string()), GoldenStream("send_two_columns.vsk"));
   EXPECT_EQ(FolderEntries(Work()), (std::vector<std::string>{".bashrc", ".bashrc.VSK"}));
 }
@@ -147,9 +136,8 @@ TEST_F(InterchangeFiles, AnExistingFileThatIsNoStreamIsRefusedAndKept) {
             Bytes({'V', 'o', 's', ':', ' ', 'd', 'e', 'a', 'r', ' ', 'd', 'i', 'a', 'r', 'y'}));
   EXPECT_EQ(ReadFileBytes((Work() / "real.vsk").string()), GoldenStream("send_one_row.vsk"));
   EXPECT_TRUE(fs::is_symlink(Work() / "link.vsk"));
-  EXPECT_EQ(FolderEntries(Work()),
-            (std::vector<std::string>{"empty.vsk", "folder.vsk", "link.vsk", "notes.vsk",
-                                      "real.vsk"}));
+  EXPECT_EQ(FolderEntries(Work()), (std::vector<std::string>{"empty.vsk", "folder.vsk", "link.vsk",
+                                                             "notes.vsk", "real.vsk"}));
 }
 
 TEST_F(InterchangeFiles, AnExistingStreamIsReplacedWholeWithItsPermissions) {
@@ -189,15 +177,11 @@ TEST_F(InterchangeFiles, AWriteStoppedByTheFileSizeLimitLeavesTheOldFileWhole) {
   LoadTwoColumns();
   const Bytes old = GoldenStream("send_one_row.vsk");
   WriteBytes(Work() / "old.vsk", old);
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto* const handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = saved;
-  limited.rlim_cur = 100;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  const FailureCode failure = WriteTo(Work() / "old.vsk");
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
-  std::signal(SIGXFSZ, handler);
+  FailureCode failure = kNoFailure;
+  {
+    const FileSizeLimit limit(100);
+    failure = WriteTo(Work() / "old.vsk");
+  }
   EXPECT_EQ(failure, kDiskFull);
   EXPECT_EQ(ReadFileBytes((Work() / "old.vsk").string()), old);
   EXPECT_EQ(FolderEntries(Work()), (std::vector<std::string>{"old.vsk"}));

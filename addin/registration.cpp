@@ -33,9 +33,9 @@ constexpr size_t kFunctionTextColumn = 2;
 // status text and help reference.
 constexpr int32_t kMenuRows = 2;
 constexpr int32_t kMenuColumns = 5;
-constexpr std::array<const char*, kMenuRows * kMenuColumns> kMenuCommandTable = {
-    "-", "", "", "", "",
-    kSendMenuCommand, "KVDialog", "", "Send the selected columns to Korvel", "",
+constexpr std::array<const char*, kMenuRows* kMenuColumns> kMenuCommandTable = {
+    "-", "", "", "", "", kSendMenuCommand, "KVDialog", "", "Send the selected columns to Korvel",
+    "",
 };
 
 template <size_t N>

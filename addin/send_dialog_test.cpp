@@ -11,6 +11,7 @@
 
 #include "addin/entry_points.h"
 #include "addin/send_state.h"
+#include "addin/testing/golden_sheets.h"
 #include "addin/testing/operands.h"
 #include "addin/testing/send_capture.h"
 #include "addin/testing/session_fixture.h"
@@ -34,14 +35,7 @@ Texts AlertTexts(const TestHost& host) {
 class SendDialog : public SessionTest {
  protected:
   void SetUp() override {
-    host.SetFileName("C:\\Data\\[Book1.xls]Sheet1");
-    host.SetText(0, 0, "height");
-    host.SetNumber(1, 0, 1.5);
-    host.SetNumber(3, 0, -2.0);
-    host.SetText(0, 1, "name");
-    host.SetText(1, 1, "ab");
-    host.SetText(3, 1, "caf\xE9");
-    host.Select({Area(0, 3, 0, 1)});
+    LoadTwoColumnSheet(&host);
   }
 
   std::string Work(const std::string& name) const { return (session.Work() / name).string(); }
@@ -68,15 +62,14 @@ TEST_F(SendDialog, SendWritesATemporaryFileOfTextsAndOpensIt) {
   EXPECT_EQ(run.title, "Send to Korvel");
   EXPECT_EQ(run.width, 173);
   EXPECT_EQ(run.height, 140);
-  EXPECT_EQ(run.items, (std::vector<std::pair<int32_t, int32_t>>{
-                           {1006, KVControlButton},
-                           {1008, KVControlListView},
-                           {1007, KVControlCheckBox},
-                           {1000, KVControlButton},
-                           {1002, KVControlButton},
-                           {1005, KVControlButton},
-                           {1003, KVControlButton},
-                           {1001, KVControlButton}}));
+  EXPECT_EQ(run.items, (std::vector<std::pair<int32_t, int32_t>>{{1006, KVControlButton},
+                                                                 {1008, KVControlListView},
+                                                                 {1007, KVControlCheckBox},
+                                                                 {1000, KVControlButton},
+                                                                 {1002, KVControlButton},
+                                                                 {1005, KVControlButton},
+                                                                 {1003, KVControlButton},
+                                                                 {1001, KVControlButton}}));
   EXPECT_EQ(run.itemTexts, (Texts{"&Send", "", "&First row contains names", "&About", "&Help",
                                   "Sa&ve As...", "&Merge...", "Cancel"}));
   EXPECT_EQ(run.owner, kHostWindow);

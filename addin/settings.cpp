@@ -30,7 +30,7 @@ std::string ConfigurationFolder() {
 
 // Makes the folder and those above it that are missing, for the user alone.
 bool MakeFolders(const std::string& folder) {
-  for (size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string part = folder.substr(0, slash);
     if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
     if (slash == std::string::npos) break;
@@ -55,8 +55,7 @@ bool ParseFirstRowSetting(std::string_view text, bool* names) {
     if (end == std::string_view::npos) end = text.size();
     const std::string_view line = text.substr(start, end - start);
     start = end + 1;
-    if (line.size() <= key.size() || line.substr(0, key.size()) != key ||
-        line[key.size()] != '=') {
+    if (line.size() <= key.size() || line.substr(0, key.size()) != key || line[key.size()] != '=') {
       continue;
     }
     const std::string_view digits = line.substr(key.size() + 1);
@@ -97,9 +96,9 @@ void SaveFirstRowPreference() {
   if (CreateUniqueFile(folder, ".settings", ".part", 0600, &file, &written) != kNoFailure) return;
   const std::string line =
       std::string(kFirstRowSetting) + "=" + (FirstRowHoldsNames() ? "1" : "0") + "\n";
-  const bool whole = ::write(file.Get(), line.data(), line.size()) ==
-                         static_cast<ssize_t>(line.size()) &&
-                     fsync(file.Get()) == 0;
+  const bool whole =
+      ::write(file.Get(), line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&
+      fsync(file.Get()) == 0;
   if (!file.Close() || !whole || rename(written.c_str(), path.c_str()) != 0) {
     unlink(written.c_str());
   }

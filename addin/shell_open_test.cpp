@@ -31,12 +31,8 @@ class ShellOpen : public SessionTest {
 // The name reaches the opener as one argument, nothing in it read by a shell.
 TEST_F(ShellOpen, TheOpenerGetsTheAbsolutePathAsItsOneArgument) {
   const std::vector<std::string> names = {
-      "two words.vsk",
-      "it's \"quoted\".vsk",
-      "a; touch pwned; b.vsk",
-      "$(touch pwned).vsk",
-      "`touch pwned` & | > < * ?.vsk",
-      "-n.vsk",
+      "two words.vsk",      "it's \"quoted\".vsk",           "a; touch pwned; b.vsk",
+      "$(touch pwned).vsk", "`touch pwned` & | > < * ?.vsk", "-n.vsk",
       "line\nbreak.vsk",
   };
   std::vector<std::string> paths;
@@ -74,7 +70,8 @@ TEST_F(ShellOpen, AnOpenerThatCannotStartIsAGeneralFailure) {
   EXPECT_EQ(OpenWithShell(path), kGeneralFailure);
   // Executable, but no program the system can run.
   const fs::path broken = session.Work() / "xdg-open";
-  std::ofstream(broken) << "\x7F" "ELF garbage";
+  std::ofstream(broken) << "\x7F"
+                           "ELF garbage";
   fs::permissions(broken, fs::perms::owner_all);
   EXPECT_EQ(FindOnPath(kDesktopOpener), broken.string());
   EXPECT_EQ(OpenWithShell(path), kGeneralFailure);

@@ -73,14 +73,15 @@ TEST(StreamScan, TheSmallestFreeIdIsAboveZero) {
 // Ids come from objects, single references and reference lists; markers, 0xFFFFFFFF and
 // numbers wider than 32 bits are no ids.
 TEST(StreamScan, GathersTheIdsOfObjectsAndReferences) {
-  const Bytes stream = Concat({kHeader,
-                               {0x0A, 0x05},                          // object id 5
-                               {0x1C, 0x03, 0x02},                    // kind 3: reference to 2
-                               {0x3C, 0x04, 0x01, 0xF8, 0x00, 0x01, 0xFE, 0xFF},  // 1, 256, list end
-                               {0x18, 0xF9, 0xFF, 0xFF, 0xFF, 0xFF},  // 0xFFFFFFFF: no id
-                               {0x18, 0xFA, 7, 0, 0, 0, 1, 0, 0, 0},  // wider than 32 bits
-                               {0x28, 0x1A, 0x09, 0x17, 0x2D},        // a member with id 9
-                               {0x07, 0x01}});
+  const Bytes stream =
+      Concat({kHeader,
+              {0x0A, 0x05},                                      // object id 5
+              {0x1C, 0x03, 0x02},                                // kind 3: reference to 2
+              {0x3C, 0x04, 0x01, 0xF8, 0x00, 0x01, 0xFE, 0xFF},  // 1, 256, list end
+              {0x18, 0xF9, 0xFF, 0xFF, 0xFF, 0xFF},              // 0xFFFFFFFF: no id
+              {0x18, 0xFA, 7, 0, 0, 0, 1, 0, 0, 0},              // wider than 32 bits
+              {0x28, 0x1A, 0x09, 0x17, 0x2D},                    // a member with id 9
+              {0x07, 0x01}});
   std::vector<uint32_t> ids;
   ASSERT_TRUE(Scans(stream, &ids));
   EXPECT_EQ(ids, (std::vector<uint32_t>{1, 2, 5, 9, 256}));

@@ -21,18 +21,10 @@ struct ErrnoCode {
 };
 
 constexpr ErrnoCode kErrnoCodes[] = {
-    {ENOENT, kFileNotFound},
-    {ENOTDIR, kPathNotFound},
-    {EMFILE, kTooManyOpenFiles},
-    {EACCES, kAccessDenied},
-    {EPERM, kAccessDenied},
-    {EROFS, kAccessDenied},
-    {ENOMEM, kNotEnoughMemory},
-    {EIO, kWriteFault},
-    {EBUSY, kSharingViolation},
-    {ENOSPC, kDiskFull},
-    {EDQUOT, kDiskFull},
-    {EFBIG, kDiskFull},
+    {ENOENT, kFileNotFound},      {ENOTDIR, kPathNotFound}, {EMFILE, kTooManyOpenFiles},
+    {EACCES, kAccessDenied},      {EPERM, kAccessDenied},   {EROFS, kAccessDenied},
+    {ENOMEM, kNotEnoughMemory},   {EIO, kWriteFault},       {EBUSY, kSharingViolation},
+    {ENOSPC, kDiskFull},          {EDQUOT, kDiskFull},      {EFBIG, kDiskFull},
     {ENAMETOOLONG, kInvalidName},
 };
 

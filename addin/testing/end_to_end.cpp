@@ -28,11 +28,13 @@ constexpr int32_t kSaveAsButton = 1005;
 std::string Address(const RoundTripSheet& sheet) {
   const int32_t lastRow = sheet.firstRow + (sheet.names ? 1 : 0) + sheet.rows - 1;
   const int32_t lastColumn = sheet.firstColumn + static_cast<int32_t>(sheet.columns.size()) - 1;
-  return "$" + HostColumnName(sheet.firstColumn) + "$" + std::to_string(sheet.firstRow + 1) +
-         ":$" + HostColumnName(lastColumn) + "$" + std::to_string(lastRow + 1);
+  return "$" + HostColumnName(sheet.firstColumn) + "$" + std::to_string(sheet.firstRow + 1) + ":$" +
+         HostColumnName(lastColumn) + "$" + std::to_string(lastRow + 1);
 }
 
-std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::u16string Widen(const std::string& ascii) {
+  return std::u16string(ascii.begin(), ascii.end());
+}
 
 Variant StringVariant(const std::u16string& text) {
   Variant variant{VariantType::kString, {}};
@@ -41,10 +43,9 @@ Variant StringVariant(const std::u16string& text) {
 }
 
 // Sends the sheet loaded on the host's active sheet into the path through the entry point.
-bool SendSheet(LoadedAddIn& addIn, TestHost& host, const RoundTripSheet& sheet,
-               EndToEndEntry entry, const std::string& path, const fs::path& settings) {
-  const int16_t flags =
-      static_cast<int16_t>(kDoNotOpen | (sheet.names ? 0 : kFirstRowHoldsData));
+bool SendSheet(LoadedAddIn& addIn, TestHost& host, const RoundTripSheet& sheet, EndToEndEntry entry,
+               const std::string& path, const fs::path& settings) {
+  const int16_t flags = static_cast<int16_t>(kDoNotOpen | (sheet.names ? 0 : kFirstRowHoldsData));
   const std::u16string widePath = Widen(path);
   const Variant fileName = StringVariant(widePath);
   Variant flagsVariant{VariantType::kShort, {}};

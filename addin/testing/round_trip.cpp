@@ -168,7 +168,8 @@ std::string BitsText(uint64_t bits) {
 
 }  // namespace
 
-bool CompareWithExpected(const CheckedStream& written, const ExpectedSend& expected, std::string* problem) {
+bool CompareWithExpected(const CheckedStream& written, const ExpectedSend& expected,
+                         std::string* problem) {
   auto fail = [&](const std::string& what) {
     *problem = what;
     return false;

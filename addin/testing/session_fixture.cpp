@@ -24,9 +24,9 @@ constexpr auto kLaunchWait = std::chrono::seconds(30);
 
 std::filesystem::path MakeFolder() {
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                 ("tolvex_session_" + std::to_string(stamp) + "_" +
-                                  std::to_string(std::rand()));
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("tolvex_session_" + std::to_string(stamp) + "_" + std::to_string(std::rand()));
   std::filesystem::create_directories(folder);
   return folder;
 }
@@ -105,7 +105,8 @@ std::vector<uint8_t> GoldenStream(const std::string& name) {
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {

@@ -175,7 +175,9 @@ class TestHost {
   // dialog the next choice (none or nullopt: cancelled). Without presentation no dialog can
   // be shown.
   void ScriptDialog(std::vector<DialogStep> steps) { dialogScripts_.push_back(std::move(steps)); }
-  void ScriptFileChoice(std::optional<std::string> path) { fileChoices_.push_back(std::move(path)); }
+  void ScriptFileChoice(std::optional<std::string> path) {
+    fileChoices_.push_back(std::move(path));
+  }
   void SetDialogsPresented(bool presented) { dialogsPresented_ = presented; }
   const std::vector<DialogRun>& DialogRuns() const { return dialogRuns_; }
   const std::vector<FileRequest>& FileRequests() const { return fileRequests_; }

@@ -63,9 +63,12 @@ void SetArrowCursor(uint32_t window, int32_t arrow) {
 }
 
 constexpr KVDialogPresenter kPresenter = {
-    &RunModal,         &EndDialog,         &SetChecked,          &IsChecked,
-    &ListClientWidth,  &ListDeleteAllColumns, &ListInsertColumn, &ListDeleteAllRows,
-    &ListInsertRow,    &ListNextSelectedRow, &ListDeleteRow,     &ChooseFile,
+    &RunModal,         &EndDialog,
+    &SetChecked,       &IsChecked,
+    &ListClientWidth,  &ListDeleteAllColumns,
+    &ListInsertColumn, &ListDeleteAllRows,
+    &ListInsertRow,    &ListNextSelectedRow,
+    &ListDeleteRow,    &ChooseFile,
     &SetArrowCursor,
 };
 
@@ -169,7 +172,8 @@ void TestHost::ListDeleteAllColumns() {
 void TestHost::ListInsertColumn(int32_t column, const std::string& heading, int32_t width) {
   if (dialog_ == nullptr) return;
   DialogSnapshot& items = dialog_->items;
-  const auto at = static_cast<size_t>(std::clamp<int32_t>(column, 0, static_cast<int32_t>(items.headings.size())));
+  const auto at = static_cast<size_t>(
+      std::clamp<int32_t>(column, 0, static_cast<int32_t>(items.headings.size())));
   items.headings.insert(items.headings.begin() + static_cast<std::ptrdiff_t>(at), heading);
   items.headingWidths.insert(items.headingWidths.begin() + static_cast<std::ptrdiff_t>(at), width);
 }
@@ -183,7 +187,8 @@ void TestHost::ListDeleteAllRows() {
 void TestHost::ListInsertRow(int32_t row, const std::string& text) {
   if (dialog_ == nullptr) return;
   DialogSnapshot& items = dialog_->items;
-  const auto at = static_cast<size_t>(std::clamp<int32_t>(row, 0, static_cast<int32_t>(items.rows.size())));
+  const auto at =
+      static_cast<size_t>(std::clamp<int32_t>(row, 0, static_cast<int32_t>(items.rows.size())));
   items.rows.insert(items.rows.begin() + static_cast<std::ptrdiff_t>(at), text);
   for (int32_t& selected : items.selected) {
     if (selected >= static_cast<int32_t>(at)) ++selected;
