@@ -37,7 +37,6 @@ struct KeyEntry {
 };
 
 struct DialogState {
-  int32_t templateId = 0;
   DialogProcedure procedure = nullptr;
   std::array<KeyEntry, kKeyProcedures> keys{};
 };
@@ -106,15 +105,13 @@ int32_t RunAddInDialog(int32_t templateId, DialogProcedure procedure) {
   const uint32_t window = GetHostWindow();
   const bool arrow = InstallArrowCursor(window);
   const DialogState saved = dialog;
-  dialog = DialogState{templateId, procedure, {}};
+  dialog = DialogState{procedure, {}};
   const int32_t result = presenter->runModal(window, found, &HandleDialogEvent);
   dialog = saved;
   if (arrow) RemoveArrowCursor(window);
   CallHost(HostFunction::kDisableMessages, nullptr, {});
   return result;
 }
-
-int32_t CurrentDialogTemplate() { return dialog.templateId; }
 
 void EndAddInDialog(int32_t result) { Present(&KVDialogPresenter::endDialog, result); }
 

@@ -25,8 +25,6 @@ const KVDialogTemplate* FindDialogTemplate(int32_t id);
 // Runs the dialog of the template modally over the host's window, host messages on meanwhile;
 // the id it was ended with, or -1 when it could not be shown.
 int32_t RunAddInDialog(int32_t templateId, DialogProcedure procedure);
-// The template of the dialog being run; 0 outside one.
-int32_t CurrentDialogTemplate();
 void EndAddInDialog(int32_t result);
 void SetDialogKeyProcedure(int32_t item, KeyProcedure procedure);
 

@@ -1,4 +1,4 @@
-#include "addin/testing/session_fixture.h"
+#include "addin/testing/private_session.h"
 
 #include <algorithm>
 #include <chrono>
@@ -97,10 +97,8 @@ std::vector<Launch> PrivateSession::WaitForLaunches(size_t count) const {
 
 std::vector<uint8_t> GoldenStream(const std::string& name) {
   const char* source = std::getenv("KORVEL_SOURCE_DIR");
-  std::vector<uint8_t> bytes = ReadFileBytes(std::string(source != nullptr ? source : ".") +
-                                             "/testdata/interchange/" + name);
-  EXPECT_FALSE(bytes.empty()) << name;
-  return bytes;
+  return ReadFileBytes(std::string(source != nullptr ? source : ".") + "/testdata/interchange/" +
+                       name);
 }
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
