@@ -1,6 +1,7 @@
 #include "addin/entry_points.h"
 
 #include <array>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -52,16 +53,20 @@ class EntryBracket {
   EntryBracket& operator=(const EntryBracket&) = delete;
 };
 
-// Runs the body; an exception (memory ran out) answers the fallback instead of reaching the
-// host.
+// Runs the body; memory that ran out is alerted, and no exception reaches the host.
 template <typename Result, typename Body>
 Result Guarded(Result fallback, Body body) {
   const EntryBracket bracket;
   try {
     return body();
+  } catch (const std::bad_alloc&) {
+    try {
+      ReportAddInError(kOutOfMemory);
+    } catch (...) {
+    }
   } catch (...) {
-    return fallback;
   }
+  return fallback;
 }
 
 HostOperand ErrorValue(int16_t code) {
