@@ -114,6 +114,11 @@ HostOperand* TempCellReference(uint32_t sheetId, uint16_t row, uint8_t column) {
 
 int32_t CallHost(HostFunction function, HostOperand* result,
                  std::initializer_list<const HostOperand*> operands) {
+  return CallHostWithOperands(function, result, {operands.begin(), operands.size()});
+}
+
+int32_t CallHostWithOperands(HostFunction function, HostOperand* result,
+                             std::span<const HostOperand* const> operands) {
   int32_t code = kHostFailed;
   bool complete = true;
   for (const HostOperand* operand : operands) complete = complete && operand != nullptr;
@@ -121,7 +126,7 @@ int32_t CallHost(HostFunction function, HostOperand* result,
     code = kMissingTempOperand;
   } else if (hostLink.withArray != nullptr) {
     code = hostLink.withArray(static_cast<int32_t>(function), result,
-                          static_cast<int32_t>(operands.size()), operands.begin());
+                              static_cast<int32_t>(operands.size()), operands.data());
   }
   ResetTempOperands();
   return code;
@@ -271,5 +276,8 @@ extern "C" void KVSetHostLookup(KVHostLookup lookup) {
   found.withArguments =
       reinterpret_cast<tolvex::HostCallWithArguments>(lookup(tolvex::kArgumentsOrdinal));
   found.withArray = reinterpret_cast<tolvex::HostCallWithArray>(lookup(tolvex::kArrayOrdinal));
+  const auto presenter =
+      reinterpret_cast<KVDialogPresenterProcedure>(lookup(tolvex::kDialogPresenterOrdinal));
+  if (presenter != nullptr) found.dialogs = presenter();
   tolvex::hostLink = found;
 }

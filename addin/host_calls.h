@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "addin/dialog_interface.h"
 #include "addin/host_interface.h"
 
 namespace tolvex {
@@ -18,6 +19,7 @@ namespace tolvex {
 struct HostLink {
   HostCallWithArguments withArguments = nullptr;
   HostCallWithArray withArray = nullptr;
+  const KVDialogPresenter* dialogs = nullptr;  // none: no dialog can be shown
 };
 const HostLink& GetHostLink();
 void ResetHostLink();
@@ -54,6 +56,8 @@ inline constexpr int32_t kMissingTempOperand = -1;
 // Passes the operands as an array, empties the arena and answers the host's return code.
 int32_t CallHost(HostFunction function, HostOperand* result,
                  std::initializer_list<const HostOperand*> operands);
+int32_t CallHostWithOperands(HostFunction function, HostOperand* result,
+                             std::span<const HostOperand* const> operands);
 // The same without operands through the other callback, keeping the arena: for a call made
 // while operands of another call are being built.
 int32_t CallHostKeepingOperands(HostFunction function, HostOperand* result);

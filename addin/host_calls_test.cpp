@@ -191,8 +191,10 @@ TEST(AddInStrings, HoldTheseStrings) {
   EXPECT_EQ(text, "the text argument cannot be converted into a selection range");
   EXPECT_TRUE(LoadAddInString(3051, &text));
   EXPECT_EQ(text, "no worksheet is active");
+  EXPECT_TRUE(LoadAddInString(3011, &text));
+  EXPECT_EQ(text, "of a general failure - make sure Korvel has been installed properly");
   text = "kept";
-  EXPECT_FALSE(LoadAddInString(2005, &text));
+  EXPECT_FALSE(LoadAddInString(2008, &text));
   EXPECT_FALSE(LoadAddInString(0, &text));
   EXPECT_EQ(text, "kept");
 }

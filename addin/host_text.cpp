@@ -124,6 +124,36 @@ std::string WindowsToMacRomanText(std::string_view text) {
   return out;
 }
 
+void AppendUtf8(char32_t character, std::string* text) {
+  if (character < 0x80) {
+    text->push_back(static_cast<char>(character));
+  } else if (character < 0x800) {
+    text->push_back(static_cast<char>(0xC0 | (character >> 6)));
+    text->push_back(static_cast<char>(0x80 | (character & 0x3F)));
+  } else if (character < 0x10000) {
+    text->push_back(static_cast<char>(0xE0 | (character >> 12)));
+    text->push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
+    text->push_back(static_cast<char>(0x80 | (character & 0x3F)));
+  } else {
+    text->push_back(static_cast<char>(0xF0 | (character >> 18)));
+    text->push_back(static_cast<char>(0x80 | ((character >> 12) & 0x3F)));
+    text->push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
+    text->push_back(static_cast<char>(0x80 | (character & 0x3F)));
+  }
+}
+
+std::string WindowsToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto code = static_cast<uint8_t>(c);
+    char32_t character = code;
+    if (!Windows1252ToUnicode(code, &character)) character = code;
+    AppendUtf8(character, &out);
+  }
+  return out;
+}
+
 std::string FormatShortest(double value) {
   // to_chars with a format and a precision is printf in the C locale.
   std::array<char, 64> buffer{};

@@ -20,6 +20,10 @@ uint8_t UnicodeToWindows1252(char32_t character);
 uint8_t WindowsToMacRoman(uint8_t code);
 void ConvertWindowsToMacRoman(std::span<uint8_t> text);
 std::string WindowsToMacRomanText(std::string_view text);
+// For file names and what the dialogs show: the five undefined codes stand for the control
+// characters of the same number, so nothing is lost.
+std::string WindowsToUtf8(std::string_view text);
+void AppendUtf8(char32_t character, std::string* text);
 
 // printf's "%g" and "%d".
 std::string FormatShortest(double value);

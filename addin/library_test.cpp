@@ -14,14 +14,25 @@
 namespace {
 
 // What the library exports.
-const std::set<std::string> kExports = {"KVSetHostLookup"};
+const std::set<std::string> kExports = {
+    "KVSetHostLookup", "xlAutoOpen", "xlAutoClose", "xlAutoAdd",  "xlAutoRemove",
+    "xlAutoRegister",  "xlAddInManagerInfo", "KVMSend", "KVBSend", "KVVSend",
+    "KVDialog",        "KVHelp",     "KVAbout",     "KVExit"};
+
+// The system's own files, directories, processes and libraries: the add-in's layers over them.
+const std::set<std::string> kSystemHeaders = {"dlfcn.h",    "fcntl.h",      "sys/random.h",
+                                              "sys/stat.h", "sys/wait.h",   "unistd.h"};
+// What tests also use to limit and observe the add-in.
+const std::set<std::string> kTestSystemHeaders = {"sys/resource.h"};
 
 // The C++ library's headers have neither '.' nor '/'; the gtest headers are the one outside
 // include a test may have.
 bool AllowedSystemInclude(const std::string& header, bool test) {
   const bool standard = !header.empty() && header.find_first_not_of(
                                                "abcdefghijklmnopqrstuvwxyz_") == std::string::npos;
-  return standard || (test && (header == "gtest/gtest.h" || header == "gmock/gmock.h"));
+  return standard || kSystemHeaders.count(header) != 0 ||
+         (test && (header == "gtest/gtest.h" || header == "gmock/gmock.h" ||
+                   kTestSystemHeaders.count(header) != 0));
 }
 
 // The delimiter ('<' or '"') and the header of an include line; false for any other line.
@@ -59,7 +70,7 @@ TEST(AddInLibrary, IncludesNothingFromOutsideItsFolder) {
     ++files;
     const std::string name = item.path().filename().string();
     const bool test = name.ends_with("_test.cpp") || name == "test_main.cpp" ||
-                      name == "host_fixture.h";
+                      name.ends_with("_fixture.h");
     std::ifstream in(item.path());
     std::string line;
     while (std::getline(in, line)) {

@@ -1,7 +1,9 @@
 #include "addin/module_resets.h"
 
+#include "addin/dialogs.h"
 #include "addin/growable_buffer.h"
 #include "addin/host_calls.h"
+#include "addin/interchange_file.h"
 #include "addin/send_state.h"
 #include "addin/stream_writer.h"
 
@@ -14,6 +16,8 @@ void ResetAddInModules() {
   ResetNamesPreference();
   ResetStreamState(nullptr);
   ResetGrowableBufferLimit();
+  ResetTemporaryFiles();
+  ResetDialogs();
 }
 
 }  // namespace tolvex

@@ -9,6 +9,7 @@
 
 #include "addin/selection.h"
 #include "addin/send_state.h"
+#include "addin/testing/golden_sheets.h"
 #include "addin/testing/host_fixture.h"
 #include "addin/testing/send_capture.h"
 
@@ -43,21 +44,8 @@ class GoldenSend : public HostTest {
     return captured.bytes;
   }
 
-  void LoadTwoColumns() {
-    host.SetFileName("C:\\Data\\[Book1.xls]Sheet1");
-    host.SetText(0, 0, "height");
-    host.SetNumber(1, 0, 1.5);
-    host.SetNumber(3, 0, -2.0);
-    host.SetText(0, 1, "name");
-    host.SetText(1, 1, "ab");
-    host.SetText(3, 1, "caf\xE9");
-  }
-
-  void LoadSheetW() {
-    host.SetFileName("D:\\w");
-    host.SetNumber(0, 0, 3.0);
-    host.SetNumber(1, 0, -0.5);
-  }
+  void LoadTwoColumns() { LoadTwoColumnSheet(&host); }
+  void LoadSheetW() { LoadMergedSheet(&host); }
 };
 
 TEST_F(GoldenSend, TwoColumnsWithNames) {

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "addin/system_files.h"
+
 namespace tolvex {
 
 namespace {
@@ -26,12 +28,8 @@ struct StreamWriterState {
 
 StreamWriterState writer;
 
-FailureCode WriteFailure(int error) {
-#ifdef EDQUOT
-  if (error == EDQUOT) return kDiskFull;
-#endif
-  return error == ENOSPC ? kDiskFull : kWriteFault;
-}
+// A write that failed without saying why is a write fault.
+FailureCode WriteFailure(int error) { return error == 0 ? kWriteFault : SystemFailure(error); }
 
 void PassToOutput(const uint8_t* bytes, size_t n) {
   if (n == 0 || writer.failure != kNoFailure) return;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -195,11 +196,12 @@ TEST(StreamWriter, ReportsWhatTheOutputRefused) {
   EXPECT_EQ(FlushStreamOutput(), kDiskFull);
   std::fclose(full);
 
+  // EBADF is no error the alert's table lists: it is shown by its number.
   std::FILE* readOnly = std::fopen("/dev/null", "rb");
   ASSERT_NE(readOnly, nullptr);
   ResetStreamState(readOnly);
   WriteStreamText("Vosk");
-  EXPECT_EQ(FlushStreamOutput(), kWriteFault);
+  EXPECT_EQ(FlushStreamOutput(), kUnlistedSystemError | EBADF);
   std::fclose(readOnly);
   ResetStreamState(nullptr);
 }

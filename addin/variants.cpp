@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "addin/host_text.h"
+#include "addin/system_files.h"
 
 namespace tolvex {
 
@@ -140,6 +141,33 @@ FailureCode VariantToText(const Variant& variant, std::string* text) {
     default:
       return kArgumentNotString;
   }
+}
+
+FailureCode VariantToPath(const Variant& variant, std::string* path) {
+  if (variant.type != VariantType::kString) {
+    std::string text;
+    if (FailureCode failure = VariantToText(variant, &text); failure != kNoFailure) {
+      return failure;
+    }
+    *path = WindowsToUtf8(text);
+    return path->size() > kPathLimit ? kInvalidName : kNoFailure;
+  }
+  const VariantString& string = variant.value.string;
+  std::string out;
+  for (uint32_t i = 0; string.characters != nullptr && i < string.length; ++i) {
+    char32_t character = string.characters[i];
+    if (IsHighSurrogate(string.characters[i]) && i + 1 < string.length &&
+        IsLowSurrogate(string.characters[i + 1])) {
+      character = 0x10000 + ((character - 0xD800) << 10) + (string.characters[i + 1] - 0xDC00);
+      ++i;
+    } else if (IsHighSurrogate(string.characters[i]) || IsLowSurrogate(string.characters[i])) {
+      character = 0xFFFD;
+    }
+    AppendUtf8(character, &out);
+    if (out.size() > kPathLimit) return kInvalidName;
+  }
+  *path = std::move(out);
+  return kNoFailure;
 }
 
 FailureCode VariantToInteger(const Variant& variant, int32_t* integer) {

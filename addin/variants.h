@@ -13,6 +13,9 @@ namespace tolvex {
 
 // kArgumentNotString when the kind has no text.
 FailureCode VariantToText(const Variant& variant, std::string* text);
+// A file name: a string as UTF-8, whole (a lone surrogate becomes U+FFFD); any other kind
+// by its text. kInvalidName past the path limit.
+FailureCode VariantToPath(const Variant& variant, std::string* path);
 // kArgumentNotNumber when the kind, or the number a text or date gives, is no 16-bit
 // integer. Integers pass as they are and reals are truncated toward zero.
 FailureCode VariantToInteger(const Variant& variant, int32_t* value);

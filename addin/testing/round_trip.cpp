@@ -165,7 +165,11 @@ std::string BitsText(uint64_t bits) {
   return buffer;
 }
 
-bool Compare(const CheckedStream& written, const ExpectedSend& expected, std::string* problem) {
+
+}  // namespace
+
+bool CompareWithExpected(const CheckedStream& written, const ExpectedSend& expected,
+                         std::string* problem) {
   auto fail = [&](const std::string& what) {
     *problem = what;
     return false;
@@ -196,8 +200,6 @@ bool Compare(const CheckedStream& written, const ExpectedSend& expected, std::st
   }
   return true;
 }
-
-}  // namespace
 
 RoundTripSheet MakeRoundTripSheet(uint32_t seed) {
   Draw draw(seed);
@@ -288,7 +290,7 @@ void LoadRoundTripSheet(const RoundTripSheet& sheet, TestHost* host) {
                          static_cast<uint8_t>(lastColumn)}});
 }
 
-ExpectedSend ExpectedFromModel(const RoundTripSheet& sheet) {
+ExpectedSend ExpectedFromModel(const RoundTripSheet& sheet, bool allText) {
   ExpectedSend expected;
   const size_t separator = sheet.fileName.find_last_of("\\/");
   expected.workbook = sheet.fileName.empty() ? "Untitled"
@@ -300,7 +302,7 @@ ExpectedSend ExpectedFromModel(const RoundTripSheet& sheet) {
     variable.name = sheet.names && !column.name.empty()
                         ? column.name
                         : "Col " + HostLetters(sheet.firstColumn + static_cast<int32_t>(c));
-    variable.numeric = column.kind == ModelKind::kNumeric;
+    variable.numeric = column.kind == ModelKind::kNumeric && !allText;
     for (const ModelCell& cell : column.cells) {
       if (variable.numeric) {
         double value = 0.0;
@@ -415,7 +417,7 @@ bool WriteRoundTripFiles(const std::string& folder, int32_t count, std::string* 
     CheckedStream written;
     std::string why;
     if (!CheckSendStream(bytes, &written, &why)) return fail(why);
-    if (!Compare(written, expected, &why)) return fail(why);
+    if (!CompareWithExpected(written, expected, &why)) return fail(why);
     std::ofstream description(base + ".txt", std::ios::binary);
     description << DescribeExpected(expected);
     if (!description) return fail("cannot write the description");

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "addin/testing/stream_check.h"
 #include "addin/testing/test_host.h"
 
 namespace tolvex::test_host {
@@ -65,7 +66,11 @@ struct ExpectedSend {
 RoundTripSheet MakeRoundTripSheet(uint32_t seed);
 // Fills the host's active sheet and selects the sheet's columns.
 void LoadRoundTripSheet(const RoundTripSheet& sheet, TestHost* host);
-ExpectedSend ExpectedFromModel(const RoundTripSheet& sheet);
+// With allText, as the Send dialog sends: numeric columns as texts.
+ExpectedSend ExpectedFromModel(const RoundTripSheet& sheet, bool allText = false);
+// False, with the first difference, when the stream is not the one expected.
+bool CompareWithExpected(const CheckedStream& written, const ExpectedSend& expected,
+                         std::string* problem);
 std::string DescribeExpected(const ExpectedSend& expected);
 
 // Writes sheet_NN.vsk and sheet_NN.txt for every seed into the folder, checking each stream

@@ -1,10 +1,12 @@
 // Writes the round-trip streams and their descriptions into the folder given, checking each
-// stream against its sheet; the interchange reader's test reads them after.
+// stream against its sheet, then the end-to-end sends through the shared library; the
+// interchange reader's test reads them after.
 
 #include <cstdio>
 #include <string>
 
 #include "addin/module_resets.h"
+#include "addin/testing/end_to_end.h"
 #include "addin/testing/round_trip.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +21,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "round trip: %s\n", problem.c_str());
     return 1;
   }
-  std::printf("round trip: %d streams in %s\n", tolvex::test_host::kRoundTripSheets, argv[1]);
+  if (!tolvex::test_host::WriteEndToEndFiles(argv[1], TOLVEX_LIBRARY_FILE,
+                                             tolvex::test_host::kEndToEndSends, &problem)) {
+    std::fprintf(stderr, "end to end: %s\n", problem.c_str());
+    return 1;
+  }
+  std::printf("round trip: %d streams and %d sent through the library in %s\n",
+              tolvex::test_host::kRoundTripSheets, tolvex::test_host::kEndToEndSends, argv[1]);
   return 0;
 }

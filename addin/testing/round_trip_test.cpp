@@ -31,7 +31,8 @@ TEST(StreamCheck, ReadsTheGoldenStreams) {
   EXPECT_FALSE(stream.groups[1].open);
   EXPECT_EQ(stream.groups[1].relationId, 2);
   EXPECT_EQ(stream.groups[0].variables[1].texts, (std::vector<std::string>{"ab", "", "caf\x8E"}));
-  for (const char* name : {"send_two_columns.vsk", "send_one_row.vsk", "send_wide_unnamed.vsk",
+  for (const char* name : {"send_two_columns.vsk", "dialog_send.vsk", "send_one_row.vsk",
+                           "send_wide_unnamed.vsk",
                            "send_chunks_dates.vsk", "merge_colliding_ids.vsk"}) {
     EXPECT_TRUE(CheckSendStream(Golden(name), &stream, &problem)) << name << ": " << problem;
   }

@@ -40,11 +40,15 @@ int32_t CallWithArguments(int32_t function, HostOperand* result, int32_t count, 
   return current->Call(function, result, operands.data(), count);
 }
 
-KVHostProcedure Lookup(int32_t ordinal) {
+KVHostProcedure HostLookup(int32_t ordinal) {
   if (ordinal == kArgumentsOrdinal) return reinterpret_cast<KVHostProcedure>(&CallWithArguments);
   if (ordinal == kArrayOrdinal) return reinterpret_cast<KVHostProcedure>(&CallWithArray);
+  if (ordinal == kDialogPresenterOrdinal) {
+    return reinterpret_cast<KVHostProcedure>(&TestDialogPresenter);
+  }
   return nullptr;
 }
+
 
 void CheckCell(int32_t row, int32_t column) {
   if (row < 0 || row >= kRows || column < 0 || column >= kColumns) {
@@ -187,6 +191,38 @@ std::optional<HostArea> ParseArea(std::string_view text, bool a1) {
   return area;
 }
 
+void DescribeOperand(const HostOperand& operand, std::vector<std::string>* out) {
+  switch (operand.type) {
+    case OperandType::kText:
+      out->emplace_back(OperandText(operand));
+      break;
+    case OperandType::kInteger:
+      out->push_back(std::to_string(operand.value.integer));
+      break;
+    case OperandType::kNumber:
+      out->push_back(GeneralNumber(operand.value.number));
+      break;
+    case OperandType::kBoolean:
+      out->push_back(operand.value.boolean != 0 ? "TRUE" : "FALSE");
+      break;
+    case OperandType::kMissing:
+      out->push_back("(missing)");
+      break;
+    case OperandType::kArray: {
+      const HostArray& array = operand.value.array;
+      out->push_back("{" + std::to_string(array.rows) + " x " + std::to_string(array.columns) +
+                     "}");
+      for (size_t i = 0; array.values != nullptr && i < size_t{array.rows} * array.columns;
+           ++i) {
+        DescribeOperand(array.values[i], out);
+      }
+      break;
+    }
+    default:
+      out->push_back("(type " + std::to_string(static_cast<int>(operand.type)) + ")");
+  }
+}
+
 }  // namespace
 
 std::string HostColumnName(int32_t column) {
@@ -200,7 +236,36 @@ TestHost::TestHost() {
   AddSheet("Sheet1");
   selection_ = {HostArea{0, 0, 0, 0}};
   current = this;
-  KVSetHostLookup(&Lookup);
+  KVSetHostLookup(&HostLookup);
+}
+
+TestHost* TestHost::Current() { return current; }
+
+KVHostLookup TestHost::Lookup() { return &HostLookup; }
+
+std::vector<LoggedCall> TestHost::CallsOf(HostFunction function) const {
+  std::vector<LoggedCall> calls;
+  for (const LoggedCall& call : commandCalls_) {
+    if (call.function == function) calls.push_back(call);
+  }
+  return calls;
+}
+
+int32_t TestHost::LogCommandCall(int32_t function, const HostOperand* const* operands,
+                                 int32_t count, HostOperand* result) {
+  LoggedCall call{static_cast<HostFunction>(function), {}};
+  for (int32_t i = 0; i < count; ++i) DescribeOperand(*operands[i], &call.operands);
+  commandCalls_.push_back(std::move(call));
+  if (result != nullptr) {
+    if (static_cast<HostFunction>(function) == HostFunction::kRegister) {
+      result->type = OperandType::kNumber;
+      result->value.number = ++registered_;
+    } else {
+      result->type = OperandType::kBoolean;
+      result->value.boolean = 1;
+    }
+  }
+  return kHostSucceeded;
 }
 
 TestHost::~TestHost() {
@@ -825,6 +890,21 @@ int32_t TestHost::Call(int32_t function, HostOperand* result, const HostOperand*
         if (!type) return kHostFailed;
         return Coerce(*operands[0], static_cast<uint16_t>(*type), result);
       }
+      case HostFunction::kRegister:
+      case HostFunction::kSetName:
+      case HostFunction::kAddCommand:
+      case HostFunction::kDeleteCommand:
+        return LogCommandCall(function, operands, count, result);
+      case HostFunction::kEnableMessages:
+        messagesEnabled_ = true;
+        return kHostSucceeded;
+      case HostFunction::kDisableMessages:
+        messagesEnabled_ = false;
+        return kHostSucceeded;
+      case HostFunction::kLibraryName:
+        if (result == nullptr) return kHostFailed;
+        TextResult(libraryName_, result);
+        return kHostSucceeded;
       case HostFunction::kAlert: {
         if (count < 1 || operands[0]->type != OperandType::kText) return kHostFailed;
         Alert alert;

@@ -5,6 +5,7 @@
 // the alerts it is asked to show and counts the memory it hands out.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "addin/automation.h"
+#include "addin/dialog_interface.h"
 #include "addin/host_interface.h"
 
 namespace tolvex::test_host {
@@ -54,6 +56,68 @@ struct Alert {
   std::string text;
   int32_t type = 0;
 };
+
+// A call of REGISTER, SET.NAME, ADD.COMMAND or DELETE.COMMAND. Each operand is written as
+// text: a text as it is, an integer or number in decimal, "(missing)", and an array as
+// "{rows x columns}" followed by its elements row by row.
+struct LoggedCall {
+  HostFunction function;
+  std::vector<std::string> operands;
+};
+
+// What the user does in a dialog, one step at a time.
+struct DialogStep {
+  enum class Action { kClick, kToggle, kSelectRows, kKey, kClose, kHelpRequest };
+  Action action = Action::kClick;
+  int32_t item = 0;
+  std::vector<int32_t> rows;
+  int32_t key = 0;
+
+  static DialogStep Click(int32_t item) { return {Action::kClick, item, {}, 0}; }
+  // Changes the check box, then tells the dialog.
+  static DialogStep Toggle(int32_t item) { return {Action::kToggle, item, {}, 0}; }
+  static DialogStep SelectRows(int32_t item, std::vector<int32_t> rows) {
+    return {Action::kSelectRows, item, std::move(rows), 0};
+  }
+  static DialogStep Key(int32_t item, int32_t key) { return {Action::kKey, item, {}, key}; }
+  static DialogStep Close() { return {Action::kClose, 0, {}, 0}; }
+  static DialogStep HelpRequest(int32_t item) { return {Action::kHelpRequest, item, {}, 0}; }
+};
+
+// The dialog's items after one step: check boxes by id, and the list view's column headings,
+// rows and selected rows.
+struct DialogSnapshot {
+  std::map<int32_t, bool> checked;
+  std::vector<std::string> headings;
+  std::vector<int32_t> headingWidths;
+  std::vector<std::string> rows;
+  std::vector<int32_t> selected;
+};
+
+struct DialogRun {
+  int32_t templateId = 0;
+  std::string title;
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<std::pair<int32_t, int32_t>> items;  // id and control kind, template order
+  std::vector<std::string> itemTexts;
+  uint32_t owner = 0;
+  bool messagesEnabled = false;
+  std::vector<DialogSnapshot> states;  // after the initialisation, then after every step
+  int32_t result = 0;
+};
+
+struct FileRequest {
+  bool save = false;
+  uint32_t owner = 0;
+  std::string filterName;
+  std::string filterPattern;
+  std::string title;
+  std::string defaultExtension;
+  std::string initialName;
+};
+
+inline constexpr int32_t kListClientWidth = 300;
 
 // A parsed reference text: a sheet and its areas, or a sheet alone.
 struct ParsedReference {
@@ -99,6 +163,30 @@ class TestHost {
   void SetReuseMemory(bool reuse) { reuseMemory_ = reuse; }
 
   const std::vector<Alert>& Alerts() const { return alerts_; }
+  // REGISTER, SET.NAME, ADD.COMMAND and DELETE.COMMAND in the order they came.
+  const std::vector<LoggedCall>& CommandCalls() const { return commandCalls_; }
+  std::vector<LoggedCall> CallsOf(HostFunction function) const;
+  // The library's name that the host gives the add-in.
+  void SetLibraryName(std::string name) { libraryName_ = std::move(name); }
+  const std::string& LibraryName() const { return libraryName_; }
+  bool MessagesEnabled() const { return messagesEnabled_; }
+
+  // Dialogs: each run takes the next script (none: the user closes it at once) and each file
+  // dialog the next choice (none or nullopt: cancelled). Without presentation no dialog can
+  // be shown.
+  void ScriptDialog(std::vector<DialogStep> steps) { dialogScripts_.push_back(std::move(steps)); }
+  void ScriptFileChoice(std::optional<std::string> path) {
+    fileChoices_.push_back(std::move(path));
+  }
+  void SetDialogsPresented(bool presented) { dialogsPresented_ = presented; }
+  const std::vector<DialogRun>& DialogRuns() const { return dialogRuns_; }
+  const std::vector<FileRequest>& FileRequests() const { return fileRequests_; }
+  // The arrow cursor's changes: the window and whether the arrow went on.
+  const std::vector<std::pair<uint32_t, bool>>& CursorChanges() const { return cursorChanges_; }
+
+  // The host connected now, and the lookup through which a host hands over its callbacks.
+  static TestHost* Current();
+  static KVHostLookup Lookup();
   int64_t OutstandingAllocations() const { return static_cast<int64_t>(allocations_.size()); }
   int64_t BadFrees() const { return badFrees_; }
   int64_t CallCount(HostFunction function) const;
@@ -128,6 +216,34 @@ class TestHost {
   int32_t Coerce(const HostOperand& value, uint16_t type, HostOperand* result);
   int32_t CellInfo(const HostOperand* const* operands, int32_t count, HostOperand* result);
   int32_t TextRef(const HostOperand* const* operands, int32_t count, HostOperand* result);
+  int32_t LogCommandCall(int32_t function, const HostOperand* const* operands, int32_t count,
+                         HostOperand* result);
+
+  // The dialog being run.
+  struct ActiveDialog {
+    DialogRun run;
+    DialogSnapshot items;
+    bool ended = false;
+    int32_t result = 0;
+  };
+
+ public:
+  // The presenter's routines, called through its table.
+  int32_t RunModal(uint32_t owner, const KVDialogTemplate* dialog, KVDialogHandler handler);
+  void EndDialog(int32_t result);
+  void SetChecked(int32_t item, bool checked);
+  bool IsChecked(int32_t item) const;
+  void ListDeleteAllColumns();
+  void ListInsertColumn(int32_t column, const std::string& heading, int32_t width);
+  void ListDeleteAllRows();
+  void ListInsertRow(int32_t row, const std::string& text);
+  int32_t ListNextSelectedRow(int32_t after) const;
+  void ListDeleteRow(int32_t row);
+  bool ChooseFile(const KVFileRequest& request, char* path, int32_t capacity);
+  void SetArrowCursor(uint32_t window, bool arrow);
+
+ private:
+  void PerformStep(const DialogStep& step, KVDialogHandler handler);
 
   std::vector<Sheet> sheets_;
   size_t active_ = 0;
@@ -149,6 +265,17 @@ class TestHost {
   std::unordered_map<const void*, std::vector<const void*>> arrayTexts_;
   int64_t badFrees_ = 0;
   std::vector<int64_t> calls_ = std::vector<int64_t>(0x10000);  // by function number
+  std::vector<LoggedCall> commandCalls_;
+  std::string libraryName_ = "/opt/spreadsheet/addins/libtolvex.so";
+  bool messagesEnabled_ = false;
+  double registered_ = 0.0;
+  bool dialogsPresented_ = true;
+  std::deque<std::vector<DialogStep>> dialogScripts_;
+  std::deque<std::optional<std::string>> fileChoices_;
+  std::vector<DialogRun> dialogRuns_;
+  std::vector<FileRequest> fileRequests_;
+  std::vector<std::pair<uint32_t, bool>> cursorChanges_;
+  std::unique_ptr<ActiveDialog> dialog_;
 };
 
 // A range object whose "Address" is a string, an array of strings, or a failure status.
@@ -184,6 +311,9 @@ class TestRangeObject {
   bool array_ = false;
   int32_t status_ = kAutomationSucceeded;
 };
+
+// The presenter's table, which works the dialogs of the connected host.
+const KVDialogPresenter* TestDialogPresenter();
 
 // "A" for column 0, "IV" for 255: the host's own column names.
 std::string HostColumnName(int32_t column);

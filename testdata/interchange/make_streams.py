@@ -141,6 +141,13 @@ TWO_COLUMNS = send_stream(BOOK1, [
     text_variable(b"name", 1, [b"ab", b"", b"caf\x8e"]),
 ])
 
+# The same sheet through the Send dialog, which sends every column as text: the numbers by
+# "%g", the empty cell as the empty text.
+DIALOG_SEND = send_stream(BOOK1, [
+    text_variable(b"height", 1, [b"1.5", b"", b"-2"]),
+    text_variable(b"name", 1, [b"ab", b"", b"caf\x8e"]),
+])
+
 ONE_ROW = send_stream(b"Untitled", [
     numeric_variable(b"Col C", 1, [double(7.0)]),
     text_variable(b"Col D", 1, [b"x"]),
@@ -212,6 +219,7 @@ CHUNKS_DATES = send_stream(b"[chunks.xlsx]Dates", [
 
 STREAMS = {
     "send_two_columns.vsk": TWO_COLUMNS,
+    "dialog_send.vsk": DIALOG_SEND,
     "send_one_row.vsk": ONE_ROW,
     "merge_two_groups.vsk": merged_sheet_w(2),
     "merge_colliding_ids.vsk": merged_sheet_w(1),
