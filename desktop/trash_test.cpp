@@ -98,10 +98,11 @@ TEST_F(OrphanCheck, TheDiscardReleasesWhatTheObjectHolds) {
   EXPECT_EQ(LiveCells(), (std::vector<CellId>{0, 1}));
 }
 
-// An object that something refers to or holds, or whose release needs the windows and
-// names, stays: it leaves the queue and loses its mark, to be checked when next queued.
+// An object that something refers to or holds, that owns a sub-object, or whose release
+// needs the windows, stays: it leaves the queue and loses its mark, to be checked when next
+// queued.
 TEST_F(OrphanCheck, AnObjectInUseStaysAndLeavesTheQueue) {
-  for (int key : {-39, -36, -2, -28, -1}) {
+  for (int key : {-39, -2, -28, -105, -101}) {
     const CellId node = Node();
     ASSERT_TRUE(AddProperty(node, static_cast<PropertyKey>(key), 0));
     EXPECT_TRUE(RunTaskNow(1));
@@ -142,7 +143,7 @@ TEST_F(OrphanCheck, AMessageThatArrivesInterruptsTheCheck) {
   std::vector<CellId> kept;
   for (int i = 0; i < 7; ++i) {
     kept.push_back(Node());
-    ASSERT_TRUE(AddProperty(kept.back(), -36, 0));
+    ASSERT_TRUE(AddProperty(kept.back(), -39, 0));
   }
   os::Headless().SetClockStep(16);
   os::Headless().PostEvent(os::Event{});

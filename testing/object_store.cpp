@@ -4,18 +4,23 @@
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/cell_constructors.h"
+#include "store/document.h"
 #include "store/link_table.h"
+#include "store/name_table.h"
 #include "store/property_table.h"
 
 namespace korvel {
 
 bool NewTestObjectStore() {
+  SetDocumentOpen(true);
   return CreateScratchFile() && NewEmptyBlockStore() && NewCellSpace() && NewPropertyTable() &&
-         NewLinkTable();
+         NewNameTable() && NewLinkTable();
 }
 
 void FreeTestObjectStore() {
+  SetDocumentOpen(false);
   FreeLinkTable();
+  FreeNameTable();
   FreePropertyTable();
   FreeCellSpace();
   ReleaseBlockStore();
@@ -110,10 +115,15 @@ StoreImageForTest ImageOfStoreForTest() {
   image.cells = RecordBytesForTest(CellRecords());
   image.entries = RecordBytesForTest(PropertyEntryRecords());
   image.links = RecordBytesForTest(LinkRecords());
+  image.names = RecordBytesForTest(NameRecords());
+  image.nameCharacters = std::vector<uint8_t>(MemHandleBytes(GetNameTableState().poolCharacters).begin(),
+                                              MemHandleBytes(GetNameTableState().poolCharacters).end());
+  image.nameEnds = RecordBytesForTest(NamePoolEnds());
   image.heads = {GetCellSpaceState().cellCount,     GetCellSpaceState().freeHead,
                  GetPropertyTableState().allocprop,   GetPropertyTableState().freeHead,
                  GetDependencyLinkState().table.count, GetDependencyLinkState().table.freeHead,
-                 BlockIdCapacity(),                   GetBlockStoreState().freeHead};
+                 BlockIdCapacity(),                   GetBlockStoreState().freeHead,
+                 GetNameTableState().count,           GetNameTableState().freeHead};
   for (BlockId id = 0; id < BlockIdCapacity(); ++id) {
     std::vector<uint8_t> bytes;
     if (HoldsBlock(id)) {

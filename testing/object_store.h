@@ -1,6 +1,7 @@
 #pragma once
 // A new document's empty object store for tests: the scratch file, the block store, the
-// cell space, the property table and the link table, made in SetUp and freed in TearDown.
+// cell space, the property table, the name table and the link table of an open document,
+// made in SetUp and freed in TearDown.
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ std::vector<int32_t> IdsOfChainForTest(CellId object, PropertyKey key);
 // Everything the tables hold, byte for byte, with their counts and free heads and the
 // contents of every block id.
 struct StoreImageForTest {
-  std::vector<uint8_t> cells, entries, links;
+  std::vector<uint8_t> cells, entries, links, names, nameCharacters, nameEnds;
   std::vector<int32_t> heads;
   std::vector<std::vector<uint8_t>> blocks;
   bool operator==(const StoreImageForTest&) const = default;
