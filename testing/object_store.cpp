@@ -1,5 +1,6 @@
 #include "testing/object_store.h"
 
+#include "desktop/named_icons.h"
 #include "foundation/scratch_file.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
@@ -7,7 +8,9 @@
 #include "store/document.h"
 #include "store/link_table.h"
 #include "store/name_table.h"
+#include "store/object_names.h"
 #include "store/property_table.h"
+#include "testing/counted_text.h"
 
 namespace korvel {
 
@@ -43,6 +46,23 @@ CellId ObjectCellForTest() {
   CellId object = kNoCell;
   EXPECT_TRUE(NewObjectCell(&object));
   return object;
+}
+
+CellId NamedObjectForTest(std::string_view name, uint16_t iconKind) {
+  const CellId object = ObjectCellForTest();
+  EXPECT_TRUE(MakeNamedIconObject(object, iconKind));
+  int32_t record = -1;
+  EXPECT_TRUE(GetNameRecordIndex(object, &record));
+  if (!name.empty()) {
+    EXPECT_TRUE(SetPoolString(record, fixtures::Counted(name)));
+  }
+  return object;
+}
+
+std::string NameOfObjectForTest(CellId object) {
+  CountedString name;
+  ObjectNameText(object, &name);
+  return fixtures::TextOf(name);
 }
 
 CellId WindowObjectForTest(uint16_t kind, int32_t size) {

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/cell_space.h"
@@ -22,6 +24,10 @@ CellId IntegerCellForTest(int32_t value);
 CellId NumberCellForTest(double value);
 // A new untyped object (kind 49).
 CellId ObjectCellForTest();
+// A new named icon object of the kind, its name stored (none for an empty name).
+CellId NamedObjectForTest(std::string_view name, uint16_t iconKind = 25);
+// What ObjectNameText answers for the object.
+std::string NameOfObjectForTest(CellId object);
 // A new window object of the kind with a state block (property -28) of the size, zeroed
 // but for the kind in its first word.
 CellId WindowObjectForTest(uint16_t kind, int32_t size);
