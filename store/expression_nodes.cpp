@@ -33,9 +33,13 @@ bool NewNode(uint16_t function, const std::array<Operand, N>& operands, CellId* 
   return true;
 }
 
-bool LeaveInResultSlot(bool made, CellId node) {
-  if (made) SetResultSlot(node);
-  return made;
+// Leaves the node the builder made in the result slot.
+template <typename Build>
+bool LeaveInResultSlot(Build build) {
+  CellId node = kNoCell;
+  if (!build(&node)) return false;
+  SetResultSlot(node);
+  return true;
 }
 
 // The value cell, made by make, wrapped in an alias node that takes the only reference.
@@ -76,42 +80,39 @@ bool NewNodeWithThreeArguments(uint16_t function, CellId first, CellId second, C
 }
 
 bool PutCallNode(uint16_t function, CellId argument) {
-  CellId node = kNoCell;
-  return LeaveInResultSlot(NewNodeWithArgument(function, argument, &node), node);
+  return LeaveInResultSlot(
+      [&](CellId* node) { return NewNodeWithArgument(function, argument, node); });
 }
 
 bool PutResultNode(uint16_t function, CellId argument, CellId selector) {
-  CellId node = kNoCell;
-  return LeaveInResultSlot(NewNodeWithArgumentAndSelector(function, argument, selector, &node),
-                           node);
+  return LeaveInResultSlot([&](CellId* node) {
+    return NewNodeWithArgumentAndSelector(function, argument, selector, node);
+  });
 }
 
 bool PutNodeWithTwoArguments(uint16_t function, CellId first, CellId second) {
-  CellId node = kNoCell;
-  return LeaveInResultSlot(NewNodeWithTwoArguments(function, first, second, &node), node);
+  return LeaveInResultSlot(
+      [&](CellId* node) { return NewNodeWithTwoArguments(function, first, second, node); });
 }
 
 bool PutNodeWithThreeArguments(uint16_t function, CellId first, CellId second, CellId third) {
-  CellId node = kNoCell;
-  return LeaveInResultSlot(NewNodeWithThreeArguments(function, first, second, third, &node),
-                           node);
+  return LeaveInResultSlot([&](CellId* node) {
+    return NewNodeWithThreeArguments(function, first, second, third, node);
+  });
 }
 
 bool PutNumberConstant(const double* value) {
-  CellId node = kNoCell;
-  return LeaveInResultSlot(NewNumberConstantNode(value, &node), node);
+  return LeaveInResultSlot([&](CellId* node) { return NewNumberConstantNode(value, node); });
 }
 
 bool PutBooleanConstant(uint8_t value) {
-  CellId node = kNoCell;
-  const bool made =
-      NewConstantNode([&](CellId* cell) { return NewBooleanCell(value, cell); }, &node);
-  return LeaveInResultSlot(made, node);
+  return LeaveInResultSlot([&](CellId* node) {
+    return NewConstantNode([&](CellId* cell) { return NewBooleanCell(value, cell); }, node);
+  });
 }
 
 bool PutStringConstant(const CountedString& text) {
-  CellId node = kNoCell;
-  return LeaveInResultSlot(NewStringConstantNode(text, &node), node);
+  return LeaveInResultSlot([&](CellId* node) { return NewStringConstantNode(text, node); });
 }
 
 bool NewNumberConstantNode(const double* value, CellId* out) {
