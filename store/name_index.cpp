@@ -91,18 +91,23 @@ void AddNameIndexEntry(const CountedString& upperName, CellId object) {
   }
 }
 
-std::vector<CellId> FindNameIndexEntries(const CountedString& upperName) {
-  std::vector<CellId> found;
+std::vector<CellId> NameIndexCandidates(const CountedString& upperName) {
+  std::vector<CellId> candidates;
   const int32_t run = FindRun(HashCountedName(upperName));
-  if (run < 0) return found;
-  CountedString name;
+  if (run < 0) return candidates;
   for (int32_t entry = state.runs[static_cast<size_t>(run)].first; entry >= 0;
        entry = state.entries[static_cast<size_t>(entry)].next) {
-    const CellId object = state.entries[static_cast<size_t>(entry)].object;
-    if (GetUpperRecordName(object, &name) && CompareCountedStrings(name, upperName) == 0) {
-      found.push_back(object);
-    }
+    candidates.push_back(state.entries[static_cast<size_t>(entry)].object);
   }
+  return candidates;
+}
+
+std::vector<CellId> FindNameIndexEntries(const CountedString& upperName) {
+  std::vector<CellId> found = NameIndexCandidates(upperName);
+  CountedString name;
+  std::erase_if(found, [&](CellId object) {
+    return !GetUpperRecordName(object, &name) || CompareCountedStrings(name, upperName) != 0;
+  });
   return found;
 }
 

@@ -50,7 +50,10 @@ bool EnsureNameIndex();
 // Adds an entry for the object under the upper-case name; nothing when the index does not
 // exist. A failure to grow discards the whole index.
 void AddNameIndexEntry(const CountedString& upperName, CellId object);
-// The objects whose upper-case stored name equals the name, in the order they were added.
+// The objects added under the name's hash, in the order they were added, whatever their
+// names.
+std::vector<CellId> NameIndexCandidates(const CountedString& upperName);
+// Those of them whose upper-case stored name equals the name.
 std::vector<CellId> FindNameIndexEntries(const CountedString& upperName);
 using NameIndexRoutine = void (*)(CellId object, void* context);
 // Calls the routine for each of them.
