@@ -27,54 +27,46 @@ bool IsArgumentListKey(PropertyKey key) {
   return key == -47 || key == -48 || key == -105 || key == -155;
 }
 
-// The accumulator: none yet, a relation held, or none to share (-1) once an argument had
-// none or two differed.
-class Accumulator {
- public:
-  Accumulator() = default;
-  ~Accumulator() { ReleaseCellIfAny(relation_); }
-  Accumulator(const Accumulator&) = delete;
-  Accumulator& operator=(const Accumulator&) = delete;
-
-  bool done() const { return done_; }
-  void Take(CellId argument) {
-    CellId final = kNoCell;
-    CellId relation = kNoCell;
-    if (!FollowLinkObjects(argument, &final) || !RelationOfObject(final, &relation)) {
-      Drop();
-      return;
-    }
-    if (relation_ == kNoCell) {
-      relation_ = relation;
-      return;
-    }
-    if (relation != relation_) {
-      PostError(kArgumentRelationsDifferError);
-      Drop();
-    }
-    ReleaseCell(relation);
-  }
-  // The relation, with its reference, when one is shared.
-  CellId Release() { return std::exchange(relation_, kNoCell); }
-
- private:
-  void Drop() {
-    ReleaseCellIfAny(relation_);
-    relation_ = kNoCell;
-    done_ = true;
-  }
-  CellId relation_ = kNoCell;
-  bool done_ = false;
-};
-
-void TakeAll(Accumulator& accumulator, const std::vector<int32_t>& ids) {
-  for (int32_t id : ids) {
-    if (accumulator.done()) return;
-    accumulator.Take(id);
-  }
+int32_t CaseCount(CellId relation) {
+  int32_t cases = 0;
+  return GetRelationCaseCount(relation, &cases) ? cases : 0;
 }
 
 }  // namespace
+
+void SharedRelation::Take(CellId argument) {
+  if (done_) return;
+  CellId final = kNoCell;
+  CellId relation = kNoCell;
+  if (!FollowLinkObjects(argument, &final) || !RelationOfObject(final, &relation)) {
+    Drop();
+    return;
+  }
+  if (relation_ == kNoCell) {
+    relation_ = relation;
+    return;
+  }
+  if (rule_ == Rule::OneCaseAgrees && relation != relation_ && CaseCount(relation_) <= 1 &&
+      CaseCount(relation) > 1) {
+    std::swap(relation_, relation);
+  } else if (relation != relation_ && (rule_ == Rule::AllSame || CaseCount(relation) > 1)) {
+    PostError(differ_);
+    Drop();
+  }
+  ReleaseCell(relation);
+}
+
+void SharedRelation::TakeAll(const std::vector<CellId>& arguments) {
+  for (CellId argument : arguments) Take(argument);
+}
+
+CellId SharedRelation::Release() { return std::exchange(relation_, kNoCell); }
+
+void SharedRelation::Drop() {
+  ReleaseCellIfAny(relation_);
+  relation_ = kNoCell;
+  done_ = true;
+}
 
 std::vector<CellId> ArgumentObjects(CellId object, bool (*isSingle)(PropertyKey key),
                                     bool (*isList)(PropertyKey key)) {
@@ -95,16 +87,16 @@ std::vector<CellId> ArgumentObjects(CellId object, bool (*isSingle)(PropertyKey 
 }
 
 void RelationOfArguments(CellId object) {
-  Accumulator accumulator;
-  TakeAll(accumulator, ArgumentObjects(object, IsSingleArgumentKey, IsArgumentListKey));
-  const CellId relation = accumulator.Release();
+  SharedRelation shared(SharedRelation::Rule::AllSame, kArgumentRelationsDifferError);
+  shared.TakeAll(ArgumentObjects(object, IsSingleArgumentKey, IsArgumentListKey));
+  const CellId relation = shared.Release();
   if (relation != kNoCell) SetResultSlot(relation);
 }
 
 bool RelationOfIdBlock(BlockId block, CellId* relation) {
-  Accumulator accumulator;
-  TakeAll(accumulator, IdsInBlock(block));
-  *relation = accumulator.Release();
+  SharedRelation shared(SharedRelation::Rule::AllSame, kArgumentRelationsDifferError);
+  shared.TakeAll(IdsInBlock(block));
+  *relation = shared.Release();
   return *relation != kNoCell;
 }
 

@@ -12,6 +12,33 @@ namespace korvel {
 
 inline constexpr ErrorCode kArgumentRelationsDifferError = 717;
 
+// How a relation shared by arguments is found: every argument must have the same relation
+// (a different one posting the error), or a relation of at most one case agrees with any
+// other and only two different ones of more cases differ. An argument without a relation,
+// its socket chain broken included, leaves none to share.
+class SharedRelation {
+ public:
+  enum class Rule : uint8_t { AllSame, OneCaseAgrees };
+  SharedRelation(Rule rule, ErrorCode differ) : rule_(rule), differ_(differ) {}
+  ~SharedRelation() { ReleaseCellIfAny(relation_); }
+  SharedRelation(const SharedRelation&) = delete;
+  SharedRelation& operator=(const SharedRelation&) = delete;
+
+  // Once nothing can be shared the rest need not be taken.
+  bool done() const { return done_; }
+  void Take(CellId argument);
+  void TakeAll(const std::vector<CellId>& arguments);
+  // The relation, with its reference, when one is shared; -1 otherwise.
+  CellId Release();
+
+ private:
+  void Drop();
+  Rule rule_;
+  ErrorCode differ_;
+  CellId relation_ = kNoCell;
+  bool done_ = false;
+};
+
 // The objects under the argument keys the tests pick, in property order (the first entry of
 // each key), the members of a list in list order.
 std::vector<CellId> ArgumentObjects(CellId object, bool (*isSingle)(PropertyKey key),

@@ -83,6 +83,19 @@ std::vector<bool> OnFreeList() {
   return free;
 }
 
+// The four words that open the table in the file.
+struct TableHead {
+  int32_t count = 0;
+  uint32_t freeHead = 0;
+  int32_t strings = 0;
+  int32_t characters = 0;
+};
+
+bool ReadTableHead(int32_t recordBytes, TableHead* head) {
+  return ReadTableCount(recordBytes, &head->count) && ReadFileOrderLong(&head->freeHead) &&
+         ReadTableCount(4, &head->strings) && ReadTableCount(1, &head->characters);
+}
+
 bool Refused() {
   ShowDatafileProblem(kDamagedDatafileMessage);
   return false;
@@ -94,18 +107,15 @@ bool LoadNameTable() {
   const bool foreign = GetStreamState().byteOrder != kLittleEndianInput;
   const int32_t version = GetStreamState().inputVersion;
   const int32_t stored = foreign ? kForeignRecordBytes : kNameRecordBytes;
-  int32_t count = 0;
-  uint32_t head = 0;
-  int32_t strings = 0;
-  int32_t characters = 0;
-  if (!ReadTableCount(stored, &count) || !ReadFileOrderLong(&head) ||
-      !ReadTableCount(4, &strings) || !ReadTableCount(1, &characters)) {
-    return false;
-  }
-  if (count > kMaxNameRecords) return Refused();
+  TableHead file;
+  if (!ReadTableHead(stored, &file)) return false;
+  if (file.count > kMaxNameRecords) return Refused();
+  const int32_t count = file.count;
+  const int32_t strings = file.strings;
+  const int32_t characters = file.characters;
   NameTableState table;
   table.count = count;
-  table.freeHead = static_cast<int32_t>(head);
+  table.freeHead = static_cast<int32_t>(file.freeHead);
   MemHandle bytes = kNoMemHandle;
   bool read = ReadDatafileHandle(count * stored, &bytes);
   if (read && foreign) {
@@ -160,14 +170,12 @@ bool MergeNameTable() {
     PostError(kInternalInconsistency);
     return false;
   }
-  int32_t count = 0;
-  uint32_t mergedHead = 0;
-  int32_t strings = 0;
-  int32_t characters = 0;
-  if (!ReadTableCount(kNameRecordBytes, &count) || !ReadFileOrderLong(&mergedHead) ||
-      !ReadTableCount(4, &strings) || !ReadTableCount(1, &characters)) {
-    return false;
-  }
+  TableHead file;
+  if (!ReadTableHead(kNameRecordBytes, &file)) return false;
+  const int32_t count = file.count;
+  const int32_t strings = file.strings;
+  const int32_t characters = file.characters;
+  const uint32_t mergedHead = file.freeHead;
   if (count > kMaxNameRecords - base) {
     PostError(kOutOfMemory);
     return false;
@@ -255,16 +263,10 @@ void SweepNameRecords() {
 }
 
 bool NewNameCompactionMap() {
-  Table().newIndices = {};
-  if (!NewSideArray(&Table().compactionMap, Table().count, 4, false)) return false;
-  Table().newIndices = SideArray<int32_t>(Table().compactionMap);
-  return true;
+  return NewCompactionMap(&Table().compactionMap, &Table().newIndices, Table().count);
 }
 
-void FreeNameCompactionMap() {
-  Table().newIndices = {};
-  FreeMemHandleVar(&Table().compactionMap);
-}
+void FreeNameCompactionMap() { FreeCompactionMap(&Table().compactionMap, &Table().newIndices); }
 
 void CompactNameTable() {
   NameTableState& table = Table();

@@ -25,6 +25,23 @@ bool CachedCell(CellId object, PropertyKey key, CellId* out) {
   return true;
 }
 
+// The cell cached under the key, else what compute leaves in the result slot, computed under
+// the object's context and kept under the key; the result slot returns as it was.
+template <typename Compute>
+bool ComputeCached(CellId object, PropertyKey key, int16_t contextKey, CellId* out,
+                   Compute compute) {
+  if (CachedCell(object, key, out)) return true;
+  if (!IsObjectCell(object)) return false;
+  const CellId saved = GetResultSlot();
+  ClearResultSlot();
+  {
+    EvaluationContextScope context(object, contextKey);
+    compute();
+  }
+  StoreResultAsProperty(object, key);
+  return FinishResultCell(saved, out);
+}
+
 }  // namespace
 
 const ObjectRequestState& GetObjectRequestState() { return state; }
@@ -42,16 +59,8 @@ void RequestOfObject(RequestMode mode, CellId object) {
 bool GetObjectData(CellId object, CellId* out) {
   *out = kNoCell;
   RecordValueDependency(object);
-  if (CachedCell(object, kCachedDataKey, out)) return true;
-  if (!IsObjectCell(object)) return false;
-  const CellId saved = GetResultSlot();
-  ClearResultSlot();
-  {
-    EvaluationContextScope context(object, kDataContextKey);
-    RequestOfObject(RequestMode::Data, object);
-  }
-  StoreResultAsProperty(object, kCachedDataKey);
-  return FinishResultCell(saved, out);
+  return ComputeCached(object, kCachedDataKey, kDataContextKey, out,
+                       [&] { RequestOfObject(RequestMode::Data, object); });
 }
 
 bool GetCachedRelation(CellId object, CellId* out) {
@@ -64,12 +73,7 @@ bool GetCachedRelation(CellId object, CellId* out) {
 bool RelationOfObject(CellId object, CellId* out) {
   *out = kNoCell;
   RecordRelationDependency(object);
-  if (CachedCell(object, kCachedRelationKey, out)) return true;
-  if (!IsObjectCell(object)) return false;
-  const CellId saved = GetResultSlot();
-  ClearResultSlot();
-  {
-    EvaluationContextScope context(object, kRelationContextKey);
+  return ComputeCached(object, kCachedRelationKey, kRelationContextKey, out, [&] {
     switch (GetCellKind(object)) {
       case CellKind::KindFunctionCall: RelationOfCall(object); break;
       case CellKind::KindAlias: SetResultSlot(RetainSingleCaseRelation()); break;
@@ -77,9 +81,7 @@ bool RelationOfObject(CellId object, CellId* out) {
       case CellKind::KindSmoother: RelationOfArguments(object); break;
       default: break;
     }
-  }
-  StoreResultAsProperty(object, kCachedRelationKey);
-  return FinishResultCell(saved, out);
+  });
 }
 
 bool GetComputedObject(CellId object, CellId* out) {

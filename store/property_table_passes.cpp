@@ -452,16 +452,11 @@ void CountPropertyReferences() {
 }
 
 bool NewPropertyCompactionMap() {
-  Table().newIndices = {};
-  // Compaction writes every entry of the map.
-  if (!NewSideArray(&Table().compactionMap, 4, false)) return false;
-  Table().newIndices = SideArray<int32_t>(Table().compactionMap);
-  return true;
+  return NewCompactionMap(&Table().compactionMap, &Table().newIndices, Table().allocprop);
 }
 
 void FreePropertyCompactionMap() {
-  Table().newIndices = {};
-  FreeMemHandleVar(&Table().compactionMap);
+  FreeCompactionMap(&Table().compactionMap, &Table().newIndices);
 }
 
 void CompactPropertyTable() {
