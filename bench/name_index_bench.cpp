@@ -152,7 +152,8 @@ void MultimapOf(benchmark::State& state, const Names& names) {
     size_t found = 0;
     for (size_t i = 0; i < names.objects.size(); ++i) {
       const auto range = index.equal_range(names.keys[i]);
-      for (auto it = range.first; it != range.second; ++it) found += it->second == names.objects[i] ? 1 : 0;
+      for (auto it = range.first; it != range.second; ++it)
+        found += it->second == names.objects[i] ? 1 : 0;
     }
     if (found != names.objects.size()) {
       state.SkipWithError("a name was not found once");

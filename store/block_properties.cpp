@@ -26,8 +26,9 @@ bool ReadBlockProperty(CellId object, PropertyKey key, std::span<uint8_t> buffer
 bool ReadLongsProperty(CellId object, PropertyKey key, std::span<int32_t> buffer,
                        int32_t maximum, int32_t* count) {
   const std::span<uint8_t> bytes(reinterpret_cast<uint8_t*>(buffer.data()), buffer.size() * 4);
-  const bool read =
-      ReadBlockProperty(object, key, bytes, static_cast<int32_t>(std::min<int64_t>(int64_t{maximum} * 4, INT32_MAX)), count);
+  const bool read = ReadBlockProperty(
+      object, key, bytes, static_cast<int32_t>(std::min<int64_t>(int64_t{maximum} * 4, INT32_MAX)),
+      count);
   *count /= 4;
   return read;
 }

@@ -1,11 +1,11 @@
 #include "store/constant_cells.h"
 
-#include "foundation/byte_streams.h"
 #include "numeric/special_values.h"
 #include "store/cell_constructors.h"
 #include "store/cell_space_loading.h"
 #include "store/cell_space_passes.h"
 #include "store/document.h"
+#include "store/state_block_pairs.h"
 
 namespace korvel {
 
@@ -14,18 +14,6 @@ namespace {
 ConstantCellState state;
 
 bool IsSlot(int32_t slot) { return slot >= 0 && slot < kConstantCellCount; }
-
-// Reads {slot, id} pairs until a negative slot number or the stream's end; ids of slots
-// outside the table are skipped.
-template <typename Take>
-void ReadSlotPairs(Take take) {
-  for (;;) {
-    int16_t slot = -1;
-    int32_t id = kNoCell;
-    if (!ReadStreamWord(&slot) || slot < 0 || !ReadStreamLong(&id)) return;
-    if (IsSlot(slot)) take(slot, id);
-  }
-}
 
 }  // namespace
 
@@ -81,12 +69,13 @@ void ClearConstantCells() { state.cells.fill(kNoCell); }
 void ClearPendingConstantCells() { state.pending.fill(kNoCell); }
 
 void ReadConstantCells() {
-  ReadSlotPairs([](int16_t slot, int32_t id) { state.cells[static_cast<size_t>(slot)] = id; });
+  ReadSlotIdPairs(kConstantCellCount,
+                  [](int16_t slot, int32_t id) { state.cells[static_cast<size_t>(slot)] = id; });
 }
 
 void ReadPendingConstantCells() {
   ClearPendingConstantCells();
-  ReadSlotPairs([](int16_t slot, int32_t id) {
+  ReadSlotIdPairs(kConstantCellCount, [](int16_t slot, int32_t id) {
     ShiftMergedCellId(&id);
     state.pending[static_cast<size_t>(slot)] = id;
   });

@@ -93,7 +93,8 @@ bool GrowNameTable() {
     ResizeMemHandle(state.KVpinfotab, first * kNameRecordBytes);
     return false;
   }
-  for (int32_t i = strings; i < count; ++i) LongsOf(state.poolEnds)[static_cast<size_t>(i)] = lastEnd;
+  for (int32_t i = strings; i < count; ++i)
+    LongsOf(state.poolEnds)[static_cast<size_t>(i)] = lastEnd;
   state.count = count;
   // The new records are chained in ascending order, the last one onto the old free list.
   const std::span<NameRecord> records = NameRecords();

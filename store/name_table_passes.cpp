@@ -79,7 +79,8 @@ void WalkFreeList(std::span<NameRecord> records, int32_t head, Visit visit) {
 std::vector<bool> OnFreeList() {
   const std::span<NameRecord> records = NameRecords();
   std::vector<bool> free(records.size());
-  WalkFreeList(records, Table().freeHead, [&](int32_t index) { free[static_cast<size_t>(index)] = true; });
+  WalkFreeList(records, Table().freeHead,
+               [&](int32_t index) { free[static_cast<size_t>(index)] = true; });
   return free;
 }
 
@@ -202,11 +203,13 @@ bool MergeNameTable() {
       !AppendStreamToHandle(characters, table.poolCharacters)) {
     return false;
   }
-  for (int32_t& end : LongsOf(table.poolEnds).subspan(static_cast<size_t>(firstString))) end += last;
+  for (int32_t& end : LongsOf(table.poolEnds).subspan(static_cast<size_t>(firstString)))
+    end += last;
   // The merged free list, in its order, onto the document's.
   const std::span<NameRecord> merged = NameRecords().subspan(static_cast<size_t>(base));
   std::vector<int32_t> free;
-  WalkFreeList(merged, static_cast<int32_t>(mergedHead), [&](int32_t index) { free.push_back(index); });
+  WalkFreeList(merged, static_cast<int32_t>(mergedHead),
+               [&](int32_t index) { free.push_back(index); });
   for (int32_t index : free) {
     merged[static_cast<size_t>(index)].link = static_cast<int16_t>(table.freeHead);
     table.freeHead = base + index;
@@ -219,7 +222,8 @@ void UndoNameMerge() {
   const NameMergeState merge = table.merge;
   if (!merge.active) return;
   table.merge = NameMergeState{};
-  if (table.KVpinfotab != kNoMemHandle) ResizeMemHandle(table.KVpinfotab, merge.base * kNameRecordBytes);
+  if (table.KVpinfotab != kNoMemHandle)
+    ResizeMemHandle(table.KVpinfotab, merge.base * kNameRecordBytes);
   if (table.poolEnds != kNoMemHandle) ResizeMemHandle(table.poolEnds, merge.savedStringCount * 4);
   if (table.poolCharacters != kNoMemHandle) {
     const int32_t tail = MemHandleSize(merge.savedCharacterTail);
@@ -248,7 +252,8 @@ void MarkFreeNameRecords() {
 
 void MarkNameRecord(int32_t index) {
   const std::span<uint8_t> marks = MemHandleBytes(Table().marks);
-  if (index >= 0 && static_cast<size_t>(index) < marks.size()) marks[static_cast<size_t>(index)] = 1;
+  if (index >= 0 && static_cast<size_t>(index) < marks.size())
+    marks[static_cast<size_t>(index)] = 1;
 }
 
 void SweepNameRecords() {
@@ -324,7 +329,8 @@ void CheckNameTableSizes() {
   if (strings != table.count) {
     const int32_t last = strings > 0 ? NamePoolEnds().back() : 0;
     if (ResizeMemHandle(table.poolEnds, table.count * 4)) {
-      for (int32_t& end : NamePoolEnds().subspan(static_cast<size_t>(std::min(strings, table.count)))) {
+      for (int32_t& end :
+           NamePoolEnds().subspan(static_cast<size_t>(std::min(strings, table.count)))) {
         end = last;
       }
     } else {
@@ -361,6 +367,8 @@ void CheckNameRecords() {
   }
 }
 
-bool IsNameRecordIndexValid(int32_t index) { return index == -1 || (index >= 0 && index < Table().count); }
+bool IsNameRecordIndexValid(int32_t index) {
+  return index == -1 || (index >= 0 && index < Table().count);
+}
 
 }  // namespace korvel

@@ -205,7 +205,9 @@ TEST_F(NameIndex, ObjectsOfOneUpperCaseNameAreFoundInTheOrderAdded) {
   std::vector<CellId> called;
   FindNameIndexEntry(
       Counted("AGE"),
-      [](CellId object, void* context) { static_cast<std::vector<CellId>*>(context)->push_back(object); },
+      [](CellId object, void* context) {
+        static_cast<std::vector<CellId>*>(context)->push_back(object);
+      },
       &called);
   EXPECT_EQ(called, (std::vector<CellId>{other, age}));
 }

@@ -87,7 +87,8 @@ class GappedText {
   void Close() {
     int32_t kept = 0;
     for (int32_t i = 0; i < length_; ++i) {
-      if (!characters_[static_cast<size_t>(i)].gone) characters_[static_cast<size_t>(kept++)] = characters_[static_cast<size_t>(i)];
+      if (!characters_[static_cast<size_t>(i)].gone)
+        characters_[static_cast<size_t>(kept++)] = characters_[static_cast<size_t>(i)];
     }
     length_ = kept;
     live_ = kept;
@@ -133,7 +134,8 @@ void ObjectNameText(CellId object, CountedString* out) {
   ClearCountedString(out);
   CellId current = object;
   // Each step follows a first argument; more steps than cells can only be a loop.
-  for (int32_t steps = 0; steps <= GetCellSpaceState().cellCount && IsObjectCell(current); ++steps) {
+  for (int32_t steps = 0; steps <= GetCellSpaceState().cellCount && IsObjectCell(current);
+       ++steps) {
     int32_t index = -1;
     if (GetNameRecordIndex(current, &index)) {
       GetPoolString(index, out);

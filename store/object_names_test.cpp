@@ -61,7 +61,8 @@ TEST(AbbreviateName, ShortensToThreeCharacters) {
 TEST(AbbreviateName, TheOperatorCharacters) {
   std::string operators;
   for (int byte = 0; byte < 256; ++byte) {
-    if (IsOperatorCharacter(static_cast<uint8_t>(byte))) operators.push_back(static_cast<char>(byte));
+    if (IsOperatorCharacter(static_cast<uint8_t>(byte)))
+      operators.push_back(static_cast<char>(byte));
   }
   EXPECT_EQ(operators, "&*+-/<=>^|~\xAD\xB2\xB3\xC2\xC3\xD6");
 }

@@ -33,7 +33,9 @@ class RandomReferences : public ObjectStoreTest {
   T Pick(const T (&items)[N]) {
     return items[Below(static_cast<int32_t>(N))];
   }
-  CellId AnyObject() { return objects_[static_cast<size_t>(Below(static_cast<int32_t>(objects_.size())))]; }
+  CellId AnyObject() {
+    return objects_[static_cast<size_t>(Below(static_cast<int32_t>(objects_.size())))];
+  }
 
   // What every object refers to, counted per target, as the references themselves say.
   std::map<CellId, std::vector<CellId>> UsersByReferences() const {
@@ -80,7 +82,8 @@ class RandomReferences : public ObjectStoreTest {
     for (CellId object : objects_) {
       int32_t owner = kNoCell;
       if (GetProperty(object, kOwnerKey, &owner)) {
-        EXPECT_EQ(ownerOf[object], owner) << step << ": " << object << " names an owner that does not hold it";
+        EXPECT_EQ(ownerOf[object], owner)
+            << step << ": " << object << " names an owner that does not hold it";
       }
     }
   }

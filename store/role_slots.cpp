@@ -1,11 +1,11 @@
 #include "store/role_slots.h"
 
 #include "desktop/desktop_roles.h"
-#include "foundation/byte_streams.h"
 #include "foundation/string_lists.h"
 #include "store/cell_space_loading.h"
 #include "store/document.h"
 #include "store/property_table.h"
+#include "store/state_block_pairs.h"
 
 namespace korvel {
 
@@ -21,19 +21,10 @@ bool DocumentOpen() { return GetDocumentState().documentOpen; }
 
 CellId& Slot(int32_t role) { return state.roles[static_cast<size_t>(role)]; }
 
-template <typename Take>
-void ReadRolePairs(Take take) {
-  for (;;) {
-    int16_t role = -1;
-    int32_t id = kNoCell;
-    if (!ReadStreamWord(&role) || role < 0 || !ReadStreamLong(&id)) return;
-    if (IsRole(role)) take(role, id);
-  }
-}
-
 void CopyText(const char* text, CountedString* out) {
   ClearCountedString(out);
-  for (const char* c = text; *c != '\0'; ++c) AppendCharToCountedString(out, static_cast<uint8_t>(*c));
+  for (const char* c = text; *c != '\0'; ++c)
+    AppendCharToCountedString(out, static_cast<uint8_t>(*c));
 }
 
 }  // namespace
@@ -89,7 +80,9 @@ void ClearObjectBit(CellId object, PropertyKey key, int32_t bit) {
   }
 }
 
-bool HasRoleBits(CellId object) { return IsObjectCell(object) && HasProperty(object, kRoleBitsKey); }
+bool HasRoleBits(CellId object) {
+  return IsObjectCell(object) && HasProperty(object, kRoleBitsKey);
+}
 
 void ForgetObjectRoles(CellId object) {
   if (object < 0) return;
@@ -133,12 +126,12 @@ void ClearRoleSlots() { state.roles.fill(kNoCell); }
 void ClearPendingRoleSlots() { state.pending.fill(kNoCell); }
 
 void ReadRoleSlots() {
-  ReadRolePairs([](int16_t role, int32_t id) { Slot(role) = id; });
+  ReadSlotIdPairs(kRoleSlotCount, [](int16_t role, int32_t id) { Slot(role) = id; });
 }
 
 void ReadPendingRoleSlots() {
   ClearPendingRoleSlots();
-  ReadRolePairs([](int16_t role, int32_t id) {
+  ReadSlotIdPairs(kRoleSlotCount, [](int16_t role, int32_t id) {
     ShiftMergedCellId(&id);
     state.pending[static_cast<size_t>(role)] = id;
     ClearObjectBit(id, kRoleBitsKey, role);

@@ -80,7 +80,8 @@ void WriteBack(SlotListKind kind) {
   }
   std::array<uint8_t, kLargestSlotList * 4> bytes{};
   if (list.entryBytes == 1) {
-    for (int32_t i = 0; i < length; ++i) bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(cache.entries[static_cast<size_t>(i)]);
+    for (int32_t i = 0; i < length; ++i)
+      bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(cache.entries[static_cast<size_t>(i)]);
   } else {
     std::memcpy(bytes.data(), cache.entries.data(), static_cast<size_t>(length) * 4);
   }
@@ -119,7 +120,8 @@ void Load(SlotListKind kind) {
   ReadBlockProperty(cache.owner, list.key, bytes, list.capacity * list.entryBytes, &count);
   cache.length = count / list.entryBytes;
   if (list.entryBytes == 1) {
-    for (int32_t i = 0; i < cache.length; ++i) cache.entries[static_cast<size_t>(i)] = bytes[static_cast<size_t>(i)];
+    for (int32_t i = 0; i < cache.length; ++i)
+      cache.entries[static_cast<size_t>(i)] = bytes[static_cast<size_t>(i)];
   } else {
     std::memcpy(cache.entries.data(), bytes.data(), static_cast<size_t>(cache.length) * 4);
   }
@@ -159,7 +161,8 @@ bool BringSlotCache(SlotListKind kind) {
 SlotCache& SlotCacheOf(SlotListKind kind) { return CacheOf(kind); }
 
 void WriteBackSlotCaches() {
-  for (size_t kind = 0; kind < kSlotListKindCount; ++kind) WriteBack(static_cast<SlotListKind>(kind));
+  for (size_t kind = 0; kind < kSlotListKindCount; ++kind)
+    WriteBack(static_cast<SlotListKind>(kind));
 }
 
 void ForgetSlotCaches() {

@@ -41,7 +41,8 @@ int32_t Entry(SlotListKind kind, int32_t slot) {
 bool Store(SlotListKind kind, int32_t slot, int32_t value) {
   SlotCache* cache = CacheFor(kind, slot);
   if (cache == nullptr) return false;
-  while (cache->length <= slot) cache->entries[static_cast<size_t>(cache->length++)] = EmptyOf(kind);
+  while (cache->length <= slot)
+    cache->entries[static_cast<size_t>(cache->length++)] = EmptyOf(kind);
   cache->entries[static_cast<size_t>(slot)] = value;
   cache->changed = true;
   return true;

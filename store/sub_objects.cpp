@@ -55,7 +55,8 @@ bool ReplaceSubObject(CellId owner, CellId subObject, PropertyKey key) {
 
 bool ReplaceSubObjectAt(CellId owner, CellId subObject, int32_t index, PropertyKey key) {
   int32_t old = kNoCell;
-  if (!IdInPropertyAt(owner, key, index, &old) || !SetIdInPropertyAt(owner, key, index, subObject)) {
+  if (!IdInPropertyAt(owner, key, index, &old) ||
+      !SetIdInPropertyAt(owner, key, index, subObject)) {
     return false;
   }
   if (old != subObject) {

@@ -136,8 +136,9 @@ StoreImageForTest ImageOfStoreForTest() {
   image.entries = RecordBytesForTest(PropertyEntryRecords());
   image.links = RecordBytesForTest(LinkRecords());
   image.names = RecordBytesForTest(NameRecords());
-  image.nameCharacters = std::vector<uint8_t>(MemHandleBytes(GetNameTableState().poolCharacters).begin(),
-                                              MemHandleBytes(GetNameTableState().poolCharacters).end());
+  image.nameCharacters =
+      std::vector<uint8_t>(MemHandleBytes(GetNameTableState().poolCharacters).begin(),
+                           MemHandleBytes(GetNameTableState().poolCharacters).end());
   image.nameEnds = RecordBytesForTest(NamePoolEnds());
   image.heads = {GetCellSpaceState().cellCount,     GetCellSpaceState().freeHead,
                  GetPropertyTableState().allocprop,   GetPropertyTableState().freeHead,
