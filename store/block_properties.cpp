@@ -45,7 +45,7 @@ bool WriteBlockProperty(CellId object, PropertyKey key, std::span<const uint8_t>
     } else {
       BlockId made = kNoBlock;
       if (NewBlockFromBytes(bytes, count, &made)) {
-        if (present ? SetProperty(object, key, made) : AddProperty(object, key, made)) return true;
+        if (SetProperty(object, key, made)) return true;
         FreeBlock(made);
         return false;
       }

@@ -59,14 +59,8 @@ void SetRoleObject(int32_t role, CellId object) {
 
 void SetObjectBit(CellId object, PropertyKey key, int32_t bit) {
   if (!IsObjectCell(object) || bit < 0 || bit >= 32) return;
-  int32_t word = 0;
-  const bool present = GetProperty(object, key, &word);
-  word = static_cast<int32_t>(static_cast<uint32_t>(word) | (1U << bit));
-  if (present) {
-    SetProperty(object, key, word);
-  } else {
-    AddProperty(object, key, word);
-  }
+  const auto word = static_cast<uint32_t>(GetPropertyOr(object, key, 0));
+  SetProperty(object, key, static_cast<int32_t>(word | (1U << bit)));
 }
 
 void ClearObjectBit(CellId object, PropertyKey key, int32_t bit) {

@@ -71,7 +71,7 @@ void WriteBack(SlotListKind kind) {
     } else {
       value = cache.entries[0];
     }
-    if (!SetProperty(cache.owner, list.key, value)) AddProperty(cache.owner, list.key, value);
+    SetProperty(cache.owner, list.key, value);
     return;
   }
   int32_t length = cache.length;

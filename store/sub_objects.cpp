@@ -19,9 +19,7 @@ void DropOwner(CellId subObject) {
 }
 
 bool TakeOwner(CellId subObject, CellId owner) {
-  if (!IsObjectCell(subObject)) return false;
-  if (SetProperty(subObject, kOwnerKey, owner)) return true;
-  return AddProperty(subObject, kOwnerKey, owner);
+  return IsObjectCell(subObject) && SetProperty(subObject, kOwnerKey, owner);
 }
 
 }  // namespace
