@@ -1,8 +1,9 @@
 #pragma once
 // The stores a benchmark works in, made on fresh module states as start-up makes them: the
 // block store with its scratch file, on the headless backend, and a new document's empty
-// object store over it (the cell space, the property table and the link table). Each answers
-// false when a step fails, and the benchmark then stops with SkipWithError.
+// object store over it (the cell space, the property, name and link tables, of an open
+// document). Each answers false when a step fails, and the benchmark then stops with
+// SkipWithError.
 
 #include <cstring>
 #include <vector>
@@ -17,7 +18,9 @@
 #include "store/block_store.h"
 #include "store/cell_constructors.h"
 #include "store/cell_space.h"
+#include "store/document.h"
 #include "store/link_table.h"
+#include "store/name_table.h"
 #include "store/property_table.h"
 
 namespace korvel {
@@ -32,11 +35,15 @@ inline bool StartBlockStoreForBench() {
 }
 
 inline bool NewObjectStoreForBench() {
-  return StartBlockStoreForBench() && NewCellSpace() && NewPropertyTable() && NewLinkTable();
+  if (!StartBlockStoreForBench()) return false;
+  SetDocumentOpen(true);
+  return NewCellSpace() && NewPropertyTable() && NewNameTable() && NewLinkTable();
 }
 
 inline void FreeObjectStoreForBench() {
+  SetDocumentOpen(false);
   FreeLinkTable();
+  FreeNameTable();
   FreePropertyTable();
   FreeCellSpace();
   ReleaseBlockStore();

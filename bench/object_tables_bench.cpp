@@ -1,6 +1,6 @@
-// Loading the cell, property and link tables of a datafile of 10 million cells (two million
-// of them objects with a property each), against read() of the same bytes into one fresh
-// buffer of their size. Both put every byte into memory new to the process, so the kernel
+// Loading the cell, property, name and link tables of a datafile of 10 million cells (two
+// million of them objects with a property each), against read() of the same bytes into one
+// fresh buffer of their size. Both put every byte into memory new to the process, so the kernel
 // faults every page in for each; what loading adds is its pass over the cells (the runtime
 // words) and the entries (the free list). The file is read once first, so that both run
 // from a warm page cache.
@@ -57,7 +57,7 @@ void Append(std::vector<uint8_t>* bytes, const void* data, size_t size) {
 void AppendLong(std::vector<uint8_t>* bytes, int32_t value) { Append(bytes, &value, 4); }
 
 // The tables as a current file lays them out: error cell, single-case relation, then
-// integers and objects, each object with one property; no links.
+// integers and objects, each object with one property; no names and no links.
 std::vector<uint8_t> TableBytes(int32_t cells) {
   std::vector<uint8_t> bytes;
   bytes.reserve(static_cast<size_t>(cells) * 18 + 64);
@@ -79,6 +79,7 @@ std::vector<uint8_t> TableBytes(int32_t cells) {
     const PropertyEntry entry{-18, 0, -1, i};
     Append(&bytes, &entry, sizeof(entry));
   }
+  for (int32_t word : {0, -1, 0, 0}) AppendLong(&bytes, word);
   AppendLong(&bytes, 0);
   AppendLong(&bytes, -1);
   return bytes;

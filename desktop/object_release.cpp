@@ -6,6 +6,7 @@
 #include "store/block_store.h"
 #include "store/property_table.h"
 #include "store/record_walker.h"
+#include "store/slot_lists.h"
 
 namespace korvel {
 
@@ -47,9 +48,11 @@ void ReleaseOwnedValue(CellId object, PropertyKey key, int32_t* value) {
 
 void ReleaseObject(CellId object) {
   // Nothing may keep the id of a released object, which the next object may take: not the
-  // orphan check's queue, not the window state cache, not a dependency link.
+  // orphan check's queue, not the window state cache or the slot caches, not a dependency
+  // link.
   if (HasProperty(object, kDiscardMarkKey)) RemoveFromDiscardQueue(object);
   if (GetCurrentWindowStateRecord().cacheOwner == object) ForgetWindowStateCache();
+  DropSlotCachesOf(object);
   DropRecordedDependencies(object);
   DropDependentLinks(object);
   DeferredReleases deferred;

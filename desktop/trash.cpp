@@ -11,8 +11,12 @@
 #include "store/cell_space_passes.h"
 #include "store/change_propagation.h"
 #include "store/dependency_links.h"
+#include "store/name_table.h"
+#include "store/object_accessors.h"
+#include "store/object_references.h"
 #include "store/property_table.h"
 #include "store/record_walker.h"
+#include "store/role_slots.h"
 
 namespace korvel {
 
@@ -26,8 +30,8 @@ TrashState state;
 // released); keys not named here need nothing.
 enum class Handling : uint8_t {
   PassOver,
-  // The users, holders, dependencies, window state, names and roles that these keys
-  // concern are kept by parts of the program not built yet: an object holding one stays.
+  // The users, holders, owned objects and window state that these keys concern are kept
+  // by parts of the program not built yet: an object holding one stays.
   Keep,
   FreeBlock,
   FreeBlockList,
@@ -37,6 +41,10 @@ enum class Handling : uint8_t {
   DropTargetLink,
   // The dependents recorded under a link key are told that the object changed.
   TellDependents,
+  FreeNameRecord,
+  ForgetRoles,
+  UnlinkReference,
+  UnlinkReferenceList,
 };
 
 Handling HandlingOf(PropertyKey key) {
@@ -53,6 +61,15 @@ Handling HandlingOf(PropertyKey key) {
       return Handling::ReleaseRecord;
     case -35:
       return Handling::DropTargetLink;
+    case -1:
+      return Handling::FreeNameRecord;
+    case -163:
+      return Handling::ForgetRoles;
+    case -151: case -150: case -64: case -41: case -40: case -37: case -36: case -21:
+    case -20: case -3:
+      return Handling::UnlinkReference;
+    case -155: case -48: case -47:
+      return Handling::UnlinkReferenceList;
     case -58: case -56: case -54: case -51: case -49: case -44: case -12:
       return Handling::TellDependents;
     // Users and the objects the object owns.
@@ -61,12 +78,9 @@ Handling HandlingOf(PropertyKey key) {
     case -105: case -99: case -93: case -38: case -23: case -6: case -61:
     // Holders.
     case -2: case -34: case -22: case -98: case -100: case -102:
-    // References, roles, queues, relations, records of unbuilt layouts, names.
-    case -163: case -155: case -48: case -47:
-    case -151: case -150: case -64: case -41: case -40: case -37: case -36: case -21:
-    case -20: case -3:
+    // Queues, relations and records of layouts not built yet.
     case -84: case -74: case -73: case -63: case -62: case -52: case -31: case -25:
-    case -16: case -28: case -1:
+    case -16: case -28:
       return Handling::Keep;
     default:
       return Handling::PassOver;
@@ -111,9 +125,36 @@ void ReleaseHeldValue(PropertyKey key, int32_t value) {
     case Handling::DropTargetLink:
       if (IsObjectCell(value)) RemoveProperty(value, -35);
       break;
+    case Handling::FreeNameRecord:
+      FreeNameRecord(value);
+      break;
     default:
       break;
   }
+}
+
+// Releases what the entry holds and removes it; an entry whose routine removes it itself is
+// removed all the same where a damaged store leaves it.
+bool ReleaseProperty(CellId object, PropertyKey key, int32_t value) {
+  switch (HandlingOf(key)) {
+    case Handling::TellDependents:
+      TellDependentsOf(object, key);
+      return true;
+    case Handling::ForgetRoles:
+      ForgetObjectRoles(object);
+      break;
+    case Handling::UnlinkReference:
+      UnlinkReference(object, key);
+      break;
+    case Handling::UnlinkReferenceList:
+      UnlinkListReferences(object, key);
+      break;
+    default:
+      if (!RemoveProperty(object, key)) return false;
+      ReleaseHeldValue(key, value);
+      return true;
+  }
+  return !HasProperty(object, key) || RemoveProperty(object, key);
 }
 
 bool IsDiscardKind(CellKind kind) {
@@ -178,6 +219,10 @@ void QueueObjectForDiscard(CellId object) {
   PostTask(kDiscardLevel);
 }
 
+void ClearDiscardMark(CellId object) {
+  if (IsObjectCell(object)) RemoveProperty(object, kComputeQueueMarkKey);
+}
+
 void RemoveFromDiscardQueue(CellId object) {
   const std::span<int32_t> ids = QueueIds();
   const auto found = std::find(ids.begin(), ids.end(), object);
@@ -192,12 +237,17 @@ bool IsDiscardable(CellId object) {
     case CellKind::KindCodedObject:
     case CellKind::KindIconObject:
     case CellKind::KindSmoother:
-      // These are discarded only from the trash or as orphans whose holder chain reaches
-      // neither the trash nor the desktop; without the role slots no document has a trash.
-      return false;
+      break;
     default:
       return true;
   }
+  // These go only from the trash while it is emptied, or as orphans whose holder chain
+  // reaches neither the trash nor the desktop.
+  CellId trash = kNoCell;
+  if (!GetRoleObject(kTrashRole, &trash)) return false;
+  bool reachedRoot = false;
+  if (IsInsideOf(object, trash, &reachedRoot)) return state.emptying && object != trash;
+  return !reachedRoot;
 }
 
 bool CanDiscard(CellId object, bool interactive) {
@@ -226,12 +276,7 @@ bool DiscardObject(CellId object, bool interactive) {
   DropRecordedDependencies(object);
   // Each handled entry is released and removed, and the scan starts again from the head.
   while (FirstPropertyWhere(object, IsReleased, &key, &value)) {
-    if (HandlingOf(key) == Handling::TellDependents) {
-      TellDependentsOf(object, key);
-      continue;
-    }
-    if (!RemoveProperty(object, key)) return false;
-    ReleaseHeldValue(key, value);
+    if (!ReleaseProperty(object, key, value)) return false;
   }
   if (HasProperty(object, kDiscardMarkKey)) RemoveFromDiscardQueue(object);
   ReleaseCell(object);

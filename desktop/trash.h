@@ -4,9 +4,11 @@
 // task level 1 discards those that nothing uses.
 //
 // Only the part of the discard that the object store can carry out is built: an object is
-// discarded when nothing refers to it, nothing holds it and it holds nothing whose release
-// belongs to the windows, names and roles; any other object is left where it is, as one
-// still in use. The dependencies it recorded are dropped, and its dependents are told.
+// discarded when nothing refers to it, nothing holds it, it owns no sub-object and it holds
+// nothing whose release belongs to the windows, relations and queues not built yet; any
+// other object is left where it is, as one still in use. The dependencies it recorded are
+// dropped and its dependents told; its name record is freed, its roles cleared, and its
+// references and reference lists unlinked, their targets going to the orphan check.
 
 #include <cstdint>
 
@@ -33,6 +35,8 @@ bool InitTrashList();
 
 // Unless the object carries -24: appends it to the queue, marks it and posts level 1.
 void QueueObjectForDiscard(CellId object);
+// The object's computed object was made: its mark (-74) for the background build goes.
+void ClearDiscardMark(CellId object);
 // Takes the object out of the queue and removes its mark.
 void RemoveFromDiscardQueue(CellId object);
 bool IsDiscardable(CellId object);

@@ -14,7 +14,13 @@
 #include "store/cell_constructors.h"
 #include "store/dependency_links.h"
 #include "store/link_table.h"
+#include "store/expression_nodes.h"
+#include "store/id_lists.h"
+#include "store/name_table.h"
+#include "store/object_references.h"
 #include "store/property_table.h"
+#include "store/role_slots.h"
+#include "testing/counted_text.h"
 #include "testing/object_store.h"
 
 namespace korvel {
@@ -98,10 +104,11 @@ TEST_F(OrphanCheck, TheDiscardReleasesWhatTheObjectHolds) {
   EXPECT_EQ(LiveCells(), (std::vector<CellId>{0, 1}));
 }
 
-// An object that something refers to or holds, or whose release needs the windows and
-// names, stays: it leaves the queue and loses its mark, to be checked when next queued.
+// An object that something refers to or holds, that owns a sub-object, or whose release
+// needs the windows, stays: it leaves the queue and loses its mark, to be checked when next
+// queued.
 TEST_F(OrphanCheck, AnObjectInUseStaysAndLeavesTheQueue) {
-  for (int key : {-39, -36, -2, -28, -1}) {
+  for (int key : {-39, -2, -28, -105, -101}) {
     const CellId node = Node();
     ASSERT_TRUE(AddProperty(node, static_cast<PropertyKey>(key), 0));
     EXPECT_TRUE(RunTaskNow(1));
@@ -142,7 +149,7 @@ TEST_F(OrphanCheck, AMessageThatArrivesInterruptsTheCheck) {
   std::vector<CellId> kept;
   for (int i = 0; i < 7; ++i) {
     kept.push_back(Node());
-    ASSERT_TRUE(AddProperty(kept.back(), -36, 0));
+    ASSERT_TRUE(AddProperty(kept.back(), -39, 0));
   }
   os::Headless().SetClockStep(16);
   os::Headless().PostEvent(os::Event{});
@@ -236,5 +243,79 @@ TEST_F(OrphanCheck, RunningTheQueueEmptiesIt) {
   ClearTask(20);
 }
 
+
+// A formula node dropped by its last user goes at task level 1: it leaves the users lists
+// of the two objects it referred to, and they are queued in turn; plain objects that
+// nothing else holds go too, icons stay without a trash.
+TEST_F(OrphanCheck, ADroppedNodeOverTwoObjectsLeavesTheirUsersLists) {
+  const CellId x = NamedObjectForTest("x");
+  const CellId y = NamedObjectForTest("y");
+  const CellId plain = ObjectCellForTest();
+  ASSERT_TRUE(RunTaskNow(1));  // the icons were queued when made
+  CellId node = kNoCell;
+  ASSERT_TRUE(NewNodeWithTwoArguments(40, x, y, &node));
+  ASSERT_TRUE(LinkReference(node, plain, -150));
+  ASSERT_EQ(Queued(), 1);
+  ASSERT_TRUE(DiscardObject(node, false));
+  EXPECT_FALSE(IsLiveCell(node));
+  for (CellId target : {x, y, plain}) {
+    EXPECT_FALSE(HasProperty(target, kUsersListKey)) << target;
+    EXPECT_TRUE(HasProperty(target, kDiscardMarkKey)) << target;
+  }
+  EXPECT_TRUE(RunTaskNow(1));
+  EXPECT_TRUE(IsLiveCell(x));
+  EXPECT_TRUE(IsLiveCell(y));
+  EXPECT_FALSE(IsLiveCell(plain));
+  EXPECT_EQ(Queued(), 0);
+  EXPECT_FALSE(ErrorPending());
+}
+
+// The discard frees the object's name record, clears its roles and unlinks its reference
+// lists; what the lists named goes to the orphan check.
+TEST_F(OrphanCheck, TheDiscardFreesTheNameRolesAndReferenceLists) {
+  CellId node = Node();
+  int32_t record = -1;
+  ASSERT_TRUE(AllocateNameRecord(&record));
+  ASSERT_TRUE(AddProperty(node, kNameRecordKey, record));
+  ASSERT_TRUE(SetPoolString(record, fixtures::Counted("f")));
+  SetRoleObject(kSyntaxErrorRole, node);
+  SetRoleObject(kSelectorRole, node);
+  const CellId member = NamedObjectForTest("m");
+  ASSERT_TRUE(AppendToFirstList(node, member));
+  ASSERT_TRUE(AppendReference(node, member, -155));
+  const int32_t head = GetNameTableState().freeHead;
+  EXPECT_TRUE(RunTaskNow(1));
+  EXPECT_FALSE(IsLiveCell(node));
+  EXPECT_EQ(GetNameTableState().freeHead, record);
+  EXPECT_EQ(NameRecords()[static_cast<size_t>(record)].link, head);
+  EXPECT_FALSE(IsRoleSet(kSyntaxErrorRole));
+  EXPECT_FALSE(IsRoleSet(kSelectorRole));
+  EXPECT_FALSE(HasProperty(member, kUsersListKey));
+  EXPECT_TRUE(IsLiveCell(member));
+  EXPECT_FALSE(ErrorPending());
+}
+
+// With a trash, an icon whose holders reach neither the trash nor the desktop is an orphan
+// and goes; one on the desktop stays, and so does one in the trash until it is emptied.
+TEST_F(OrphanCheck, WithATrashOrphanIconsGo) {
+  const CellId root = NamedObjectForTest("desktop", 10);
+  const CellId trash = NamedObjectForTest("Trash", 11);
+  SetRoleObject(kRootFolderRole, root);
+  SetRoleObject(kTrashRole, trash);
+  ASSERT_TRUE(AddProperty(trash, kShownInFolderKey, root));
+  const CellId filed = NamedObjectForTest("filed");
+  ASSERT_TRUE(AddProperty(filed, kShownInFolderKey, root));
+  const CellId trashed = NamedObjectForTest("trashed");
+  ASSERT_TRUE(AddProperty(trashed, kShownInFolderKey, trash));
+  const CellId orphan = NamedObjectForTest("orphan");
+  EXPECT_TRUE(IsDiscardable(orphan));
+  EXPECT_FALSE(IsDiscardable(filed));
+  EXPECT_FALSE(IsDiscardable(trashed));
+  EXPECT_FALSE(IsDiscardable(trash));
+  EXPECT_TRUE(RunTaskNow(1));
+  EXPECT_FALSE(IsLiveCell(orphan));
+  for (CellId kept : {root, trash, filed, trashed}) EXPECT_TRUE(IsLiveCell(kept)) << kept;
+  EXPECT_FALSE(ErrorPending());
+}
 }  // namespace
 }  // namespace korvel

@@ -1,9 +1,13 @@
 #include "desktop/window_caches.h"
 
 #include "platform/current_window.h"
+#include "store/slot_lists.h"
 
 namespace korvel {
 
-void FlushWindowCaches() { FlushWindowStateCache(); }
+void FlushWindowCaches() {
+  WriteBackSlotCaches();
+  FlushWindowStateCache();
+}
 
 }  // namespace korvel

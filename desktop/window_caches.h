@@ -4,8 +4,8 @@
 
 namespace korvel {
 
-// Writes back the cached state block of the current window. The property cache and the
-// text-record cache join it when they exist.
+// Writes back the current object's slot caches, then the cached state block of the current
+// window. The property cache and the text-record cache join them when they exist.
 void FlushWindowCaches();
 
 }  // namespace korvel

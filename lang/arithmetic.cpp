@@ -18,6 +18,7 @@
 #include "store/block_content.h"
 #include "store/block_views.h"
 #include "store/cell_constructors.h"
+#include "store/constant_cells.h"
 
 namespace korvel {
 
@@ -365,18 +366,15 @@ bool ApplyArithmeticOperator(CellId left, CellId right, BuiltinFunctionNumber fu
 }
 
 bool AddOneToValue(CellId value, CellId* out) {
-  // A 1.0 of the call's own; the document's shared constant would serve as well.
-  OwnedValue one;
-  const double x = 1.0;
-  return NewNumberCell(&x, one.out()) &&
-         ApplyArithmeticOperator(value, one.id(), kAddFunction, out);
+  CellId one = kNoCell;
+  return GetConstantCell(kConstantOne, &one) &&
+         ApplyArithmeticOperator(value, one, kAddFunction, out);
 }
 
 bool SubtractOneFromValue(CellId value, CellId* out) {
-  OwnedValue one;
-  const double x = 1.0;
-  return NewNumberCell(&x, one.out()) &&
-         ApplyArithmeticOperator(value, one.id(), kSubtractFunction, out);
+  CellId one = kNoCell;
+  return GetConstantCell(kConstantOne, &one) &&
+         ApplyArithmeticOperator(value, one, kSubtractFunction, out);
 }
 
 void RoundToHundredths(double* x) { *x = std::floor(*x * 100 + 0.5) * 0.01; }

@@ -5,6 +5,7 @@
 #include "store/change_propagation.h"
 #include "store/damage_flags.h"
 #include "store/property_table.h"
+#include "store/slot_lists.h"
 
 namespace korvel {
 
@@ -36,8 +37,10 @@ void FlushCachedValues(CellId object) {
   for (int32_t turns = 0; turns <= GetPropertyTableState().allocprop; ++turns) {
     int32_t value = -1;
     if (!FirstPropertyWhere(object, IsCachedValueKey, &key, &value)) return;
-    // The property goes first, so that nothing the release does finds it half released.
+    // The property goes first, so that nothing the release does finds it half released, and
+    // a slot cache of it with it.
     RemoveProperty(object, key);
+    DropSlotCacheOf(object, key);
     if (key == kValueSlotsKey) {
       FreeBlockIfAny(value);
     } else if (key == kCellSlotsKey) {

@@ -14,7 +14,7 @@
 #include "store/block_content.h"
 #include "store/block_views.h"
 #include "store/cell_constructors.h"
-#include "store/object_reference_cell.h"
+#include "store/object_accessors.h"
 
 namespace korvel {
 

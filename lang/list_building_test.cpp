@@ -11,7 +11,7 @@
 #include "lang/owned_value.h"
 #include "os/headless/headless.h"
 #include "store/cell_constructors.h"
-#include "store/object_reference_cell.h"
+#include "store/object_accessors.h"
 #include "testing/block_fixtures.h"
 #include "testing/object_store.h"
 #include "testing/value_description.h"

@@ -13,6 +13,7 @@
 #include "lang/value_text.h"
 #include "numeric/special_values.h"
 #include "store/block_content.h"
+#include "store/object_names.h"
 #include "store/text_vectors.h"
 
 namespace korvel {
@@ -28,8 +29,6 @@ constexpr int16_t kOpenParenthesisToken = 10;
 constexpr int16_t kCloseParenthesisToken = 11;
 constexpr int16_t kValueWordList = 52;
 constexpr int16_t kErrorValueItem = 3;
-constexpr int16_t kNameList = 85;
-constexpr int16_t kUnnamedObjectItem = 2;
 
 // The cell's record when it is live; a blank record of no value kind otherwise.
 Cell ReadValueCell(CellId value) {
@@ -65,11 +64,6 @@ double ParseItem(const CountedString& text) {
   return ParseNumberText(CountedText(text), DecimalSeparator());
 }
 
-// FIXME: the name table is not built yet, so every object reads as one without a name (the
-// name ObjectNameText gives such an object); call ObjectNameText here once it exists.
-void ReferencedObjectName(CellId, CountedString* out) {
-  CopyListString(out, kNameList, kUnnamedObjectItem);
-}
 
 void AppendParenthesis(CountedString* text, int16_t token) {
   CountedString parenthesis;
@@ -101,7 +95,7 @@ bool DirectValueText(CellId value, const Cell& cell, CountedString* out) {
       if (cell.fcar == kNoCell || !IsObjectCell(cell.fcar)) {
         MakeOneCharString(kBulletByte, &name);
       } else {
-        ReferencedObjectName(cell.fcar, &name);
+        ObjectNameText(cell.fcar, &name);
       }
       AppendCountedString(out, name);
       AppendParenthesis(out, kCloseParenthesisToken);

@@ -46,10 +46,17 @@
 #include "store/block_op_frames.h"
 #include "store/block_store.h"
 #include "store/cell_space.h"
+#include "store/constant_cells.h"
 #include "store/damage_flags.h"
 #include "store/document.h"
 #include "store/link_table.h"
+#include "store/name_index.h"
+#include "store/name_table.h"
+#include "store/object_names.h"
+#include "store/object_values.h"
 #include "store/property_table.h"
+#include "store/role_slots.h"
+#include "store/slot_lists.h"
 #include "store/store_marking.h"
 
 namespace korvel {
@@ -93,6 +100,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetRandomGeneratorState", ResetRandomGeneratorState},
     ModuleReset{"ResetCellSpaceState", ResetCellSpaceState},
     ModuleReset{"ResetPropertyTableState", ResetPropertyTableState},
+    // The name table, beside the property table whose -1 entries name its records.
+    ModuleReset{"ResetNameTableState", ResetNameTableState},
     // The evaluation context, with the link table it records into.
     ModuleReset{"ResetDependencyLinkState", ResetDependencyLinkState},
     // The work stack of garbage collection's mark phase, beside the tables it marks.
@@ -110,9 +119,18 @@ constexpr std::array kModuleResets = {
     // The output buffer, beside the store whose block it names.
     ModuleReset{"ResetOutputBuffer", ResetOutputBuffer},
     ModuleReset{"ResetSpecialCommand", ResetSpecialCommand},
+    ModuleReset{"ResetNameIndex", ResetNameIndex},
     ModuleReset{"ResetInterpreterStacks", ResetInterpreterStacks},
     ModuleReset{"ResetEventQueueState", ResetEventQueueState},
     ModuleReset{"ResetDocumentState", ResetDocumentState},
+    // The document's tables of ids, which a new document clears: the role slots, the
+    // constant cells and the slot caches with the current object; and the requests made of
+    // objects' kinds.
+    ModuleReset{"ResetRoleSlotState", ResetRoleSlotState},
+    ModuleReset{"ResetConstantCellState", ResetConstantCellState},
+    ModuleReset{"ResetSlotListState", ResetSlotListState},
+    ModuleReset{"ResetObjectRequestState", ResetObjectRequestState},
+    ModuleReset{"ResetNameRequestState", ResetNameRequestState},
     // Not in the start-up order: start-up reads the locale later, and tests start from
     // '.' and ','.
     ModuleReset{"ResetLocaleSeparators", ResetLocaleSeparators},

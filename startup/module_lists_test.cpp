@@ -40,6 +40,8 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetPrintingState", 12},
       {"ResetPaletteWindowsState", 13}, {"ResetTrashState", 14},
       {"ResetCellSpaceState", 18},    {"ResetPropertyTableState", 19},
+      // The name table, beside the property table whose -1 entries name its records.
+      {"ResetNameTableState", 19},
       {"ResetTextEngineState", 22},
       {"ResetEditState", 22},
       // The random generators' state, which start-up only zeroes, beside the random-data
@@ -55,8 +57,13 @@ const std::map<std::string, int>& ResetOrder() {
       // The output buffer, beside the store whose block it names.
       {"ResetOutputBuffer", 26},
       {"ResetPopupMenuState", 27},
-      {"ResetSpecialCommand", 29},    {"ResetInterpreterStacks", 32},
+      {"ResetSpecialCommand", 29},    {"ResetNameIndex", 31},
+      {"ResetInterpreterStacks", 32},
       {"ResetEventQueueState", 33},   {"ResetDocumentState", 34},
+      // The document's tables of ids and the requests of objects' kinds, with the document.
+      {"ResetRoleSlotState", 34},     {"ResetConstantCellState", 34},
+      {"ResetSlotListState", 34},     {"ResetObjectRequestState", 34},
+      {"ResetNameRequestState", 34},
   };
   return order;
 }

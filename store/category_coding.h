@@ -1,17 +1,23 @@
 #pragma once
-// The coding of a text vector into categories: each distinct text that is neither empty nor
-// missing (beginning with the bullet, Mac Roman 165) is a category, numbered from 0 in
-// ascending natural text order; empty and missing items get -1.
+// Coding a text vector by categories, and small helpers over text vectors and blocks.
 
 #include <cstdint>
 
+#include "foundation/counted_strings.h"
+#include "store/block_store.h"
 #include "store/text_vectors.h"
 
 namespace korvel {
 
-// codes: a new block of one 32-bit code per item; labels: a new text vector of the k
-// category texts in code order, each as it first appears. On failure nothing is handed out.
-bool CategoryCoding(const TextVector& vector, int32_t* categoryCount, BlockId* codes,
-                    TextVector* labels);
+// The distinct texts of the vector's n items, sorted in natural text order, become k
+// categories: codes is a new block of n 32-bit codes (the item's category, -1 for an item
+// that is empty or begins with the missing-value bullet) and labels the k category texts.
+bool CategoryCoding(const TextVector& vector, int32_t* k, BlockId* codes, TextVector* labels);
+// The largest drawn width among the items, at least that of the text "0".
+int16_t WidestItemWidth(const TextVector& vector);
+// The block's bytes from offset 0, at most 255.
+bool ReadWholeBlockPString(BlockId block, CountedString* out);
+// 0 nothing, 1 PollErrorPending, 2 PollTaskPreemption.
+bool PollByMode(int32_t mode);
 
 }  // namespace korvel

@@ -262,17 +262,11 @@ void FixCellCounts() {
 }
 
 bool NewCellCompactionMap() {
-  Space().newIds = {};
   // Compaction starts every entry at 0 itself.
-  if (!NewSideArray(&Space().compactionMap, 4, false)) return false;
-  Space().newIds = SideArray<int32_t>(Space().compactionMap);
-  return true;
+  return NewCompactionMap(&Space().compactionMap, &Space().newIds, Space().cellCount);
 }
 
-void FreeCellCompactionMap() {
-  Space().newIds = {};
-  FreeMemHandleVar(&Space().compactionMap);
-}
+void FreeCellCompactionMap() { FreeCompactionMap(&Space().compactionMap, &Space().newIds); }
 
 void CompactCells() {
   CellSpaceState& space = Space();

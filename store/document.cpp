@@ -16,6 +16,13 @@ DocumentState state;
 const DocumentState& GetDocumentState() { return state; }
 void ResetDocumentState() { state = DocumentState{}; }
 
+bool MarkDocumentDirty() {
+  state.changed = true;
+  return true;
+}
+
+void SetDocumentOpen(bool open) { state.documentOpen = open; }
+
 bool CloseDocumentWithPrompt() {
   if (!state.documentOpen) return true;
   // Asking about unsaved changes and discarding the document come with the object store.

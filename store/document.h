@@ -16,6 +16,11 @@ struct DocumentState {
 const DocumentState& GetDocumentState();
 void ResetDocumentState();
 
+// Sets the changed flag; never refuses.
+bool MarkDocumentDirty();
+// The document-open flag: set while a document exists, new or opened.
+void SetDocumentOpen(bool open);
+
 bool CloseDocumentWithPrompt();
 void CloseDocument();
 void QuitCommand();

@@ -264,17 +264,10 @@ void SweepLinks() {
 }
 
 bool NewLinkCompactionMap() {
-  Table().newIndices = {};
-  // Compaction writes every entry of the map.
-  if (!NewSideArray(&Table().compactionMap, 4, false)) return false;
-  Table().newIndices = SideArray<int32_t>(Table().compactionMap);
-  return true;
+  return NewCompactionMap(&Table().compactionMap, &Table().newIndices, Table().count);
 }
 
-void FreeLinkCompactionMap() {
-  Table().newIndices = {};
-  FreeMemHandleVar(&Table().compactionMap);
-}
+void FreeLinkCompactionMap() { FreeCompactionMap(&Table().compactionMap, &Table().newIndices); }
 
 void CompactLinkTable() {
   LinkTable& table = Table();

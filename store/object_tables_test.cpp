@@ -24,12 +24,14 @@
 #include "store/dependency_links.h"
 #include "store/link_table.h"
 #include "store/link_table_passes.h"
+#include "store/name_table.h"
 #include "store/property_table.h"
 #include "store/property_table_passes.h"
 #include "store/store_passes.h"
 #include "testing/dialog_log.h"
 #include "testing/datafile_image.h"
 #include "testing/block_store_for_test.h"
+#include "testing/counted_text.h"
 #include "testing/object_store.h"
 #include "testing/scratch_folder.h"
 
@@ -86,6 +88,15 @@ class ObjectTables : public ObjectStoreTest {
     Open(name);
     ASSERT_TRUE(LoadObjectTables()) << name;
     EXPECT_FALSE(ErrorPending()) << name;
+  }
+  // Opens the second file and merges its blocks: the read file then stands at its tables.
+  bool MergeBlocks(const std::string& name) {
+    bytes_ = Fixture(name);
+    file_ = std::make_unique<DatafileForTest>(folder_.PathOf(name), bytes_);
+    SetStoreMergeBases();
+    if (!MergeDatafileBlocks(file_->file())) return false;
+    uint32_t stateBlock = 0;
+    return ReadFileOrderLong(&stateBlock);
   }
   static std::string LastMessage() { return LastProblemAlertText(); }
 
@@ -320,20 +331,13 @@ class MergedTables : public ObjectTables {
     ReleaseCell(IntegerCellForTest(3));  // a free cell
     BlockId bytes = kNoBlock;
     ASSERT_TRUE(NewBlockOfLongs(3, &bytes));
-  }
-  // Opens the second file and merges its blocks: the read file then stands at its tables.
-  bool MergeBlocks(const std::string& name) {
-    bytes_ = Fixture(name);
-    file_ = std::make_unique<DatafileForTest>(folder_.PathOf(name), bytes_);
-    SetStoreMergeBases();
-    if (!MergeDatafileBlocks(file_->file())) return false;
-    uint32_t stateBlock = 0;
-    return ReadFileOrderLong(&stateBlock);
+    named_ = NamedObjectForTest("First");
   }
 
   CellId first_ = kNoCell;
   CellId second_ = kNoCell;
   CellId block_ = kNoCell;
+  CellId named_ = kNoCell;
 };
 
 TEST_F(MergedTables, MergingShiftsEveryIdAndTakesTheDocumentsSharedCells) {
@@ -417,6 +421,7 @@ TEST_F(MergedTables, AFailureAtEachStepIsUndoneToTheLastByte) {
   const Step steps[] = {
       {"merge46_cut_cells.kvl", true},
       {"merge46_cut_properties.kvl", true},
+      {"merge46_cut_names.kvl", true},
       {"merge46_cut_links.kvl", true},
       {"merge46_unknown_record.kvl", true},
   };
@@ -443,6 +448,133 @@ TEST_F(MergedTables, AFailureAtEachStepIsUndoneToTheLastByte) {
   // With no merge in progress an undo changes nothing.
   UndoStoreMerge();
   EXPECT_EQ(ImageOfStoreForTest(), before);
+}
+
+// The name tables of store/testdata/tables/make_table_fixtures.py's names(): objects 2, 3
+// and 4 name records 0, 2 and 3; record 1 is free; the names Age, Sales Price and none, and
+// three bytes "xyz" past the last name.
+struct StoredName {
+  int16_t top, left, bottom, right;
+  uint32_t created, modified;
+};
+constexpr StoredName kStoredNames[] = {
+    {40, 20, 140, 220, 1000, 2000},
+    {0, 0, 0, 0, 0, 0},
+    {-5, 7, 25, 300, 0x80000001, 0xFFFFFFFF},
+    {30, 30, 30, 30, 3, 4},
+};
+
+void ExpectStoredNames(const std::string& file, int16_t shift, int32_t characters) {
+  ASSERT_EQ(GetNameTableState().count, 4) << file;
+  EXPECT_EQ(GetNameTableState().freeHead, 1) << file;
+  EXPECT_EQ(NamePoolStringCount(), 4) << file;
+  for (int32_t i = 0; i < 4; ++i) {
+    const StoredName& stored = kStoredNames[i];
+    PixelRect rect;
+    EXPECT_TRUE(GetObjectWindowRect(i, &rect));
+    EXPECT_EQ(rect, (PixelRect{static_cast<int16_t>(stored.top - shift), stored.left,
+                               static_cast<int16_t>(stored.bottom - shift), stored.right}))
+        << file << " " << i;
+    EXPECT_EQ(GetNameCreated(i), stored.created) << file << " " << i;
+    EXPECT_EQ(GetNameModified(i), stored.modified) << file << " " << i;
+  }
+  EXPECT_EQ(NameRecords()[0].link, kNameRecordInUse) << file;
+  EXPECT_EQ(NameOfObjectForTest(2), "Age") << file;
+  EXPECT_EQ(NameOfObjectForTest(3), "Sales Price") << file;
+  EXPECT_EQ(NameOfObjectForTest(4), "") << file;
+  EXPECT_EQ(MemHandleSize(GetNameTableState().poolCharacters), characters) << file;
+}
+
+TEST_F(ObjectTables, NameTablesLoadFromEitherPlatformAndOlderVersions) {
+  struct Case {
+    const char* file;
+    int16_t shift;       // below version 42 the rectangles move up by 20
+    int32_t characters;  // below version 35 the old text trailer goes
+  };
+  const Case cases[] = {
+      {"names46.kvl", 0, 17},
+      {"names_other46.kvl", 0, 17},  // 18-byte big-endian records
+      {"names41.kvl", 20, 17},
+      {"names34.kvl", 20, 14},
+  };
+  for (const Case& c : cases) {
+    ClearDamageFlags();
+    Load(c.file);
+    ExpectStoredNames(c.file, c.shift, c.characters);
+    int64_t size = 0;
+    NameTableSize(&size);
+    EXPECT_EQ(size, c.characters + 4 * (4 + 5 * 4) + 16) << c.file;
+    EXPECT_FALSE(GetDamageFlags().damaged) << c.file;
+    FreeObjectTables();
+  }
+}
+
+// Offsets that run backwards or past the characters read as empty names; validation makes
+// them rise within the characters, gives every record a string, cuts the looping free list
+// and the -1 entry naming no record, with the damage flag.
+TEST_F(ObjectTables, DamagedNamesReadEmptyAndValidationRepairsThem) {
+  Load("names_damaged46.kvl");
+  EXPECT_EQ(NameOfObjectForTest(2), "");
+  EXPECT_EQ(NameOfObjectForTest(3), "");
+  ClearDamageFlags();
+  ASSERT_TRUE(CheckStoreTables());
+  EXPECT_TRUE(GetDamageFlags().damaged);
+  EXPECT_EQ(std::vector<int32_t>(NamePoolEnds().begin(), NamePoolEnds().end()),
+            (std::vector<int32_t>{4, 4, 4}));
+  EXPECT_EQ(NameRecords()[1].link, 2);
+  EXPECT_EQ(NameRecords()[2].link, -1);
+  EXPECT_EQ(GetPropertyOr(3, kNameRecordKey, 0), -1);
+  EXPECT_EQ(GetPropertyOr(2, kNameRecordKey, -1), 0);
+  // The repaired table takes names again, and allocates past the cut list.
+  ASSERT_TRUE(SetPoolString(0, fixtures::Counted("Age")));
+  EXPECT_EQ(NameOfObjectForTest(2), "Age");
+  int32_t record = -1;
+  ASSERT_TRUE(AllocateNameRecord(&record));
+  EXPECT_EQ(record, 1);
+  ASSERT_TRUE(AllocateNameRecord(&record));
+  EXPECT_EQ(record, 2);
+  ASSERT_TRUE(AllocateNameRecord(&record));
+  EXPECT_EQ(record, 3);
+  EXPECT_FALSE(ErrorPending());
+}
+
+// The merged names keep their records under the shifted indices, and the merged free list
+// goes onto the document's in its order.
+TEST_F(MergedTables, MergedNamesAndFreeRecordsJoinTheDocuments) {
+  const int32_t cellBase = GetCellSpaceState().cellCount;
+  const int32_t nameBase = GetNameTableState().count;
+  const int32_t freeHead = GetNameTableState().freeHead;
+  ASSERT_TRUE(MergeBlocks("merge46.kvl"));
+  ASSERT_TRUE(MergeObjectTables());
+  EndCellMerge();
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_EQ(NameOfObjectForTest(named_), "First");
+  EXPECT_EQ(NameOfObjectForTest(cellBase + 2), "Weight");
+  EXPECT_EQ(NameOfObjectForTest(cellBase + 7), "Income");
+  EXPECT_EQ(GetPropertyOr(cellBase + 7, kNameRecordKey, -1), nameBase + 2);
+  PixelRect rect;
+  EXPECT_TRUE(GetObjectWindowRect(nameBase + 2, &rect));
+  EXPECT_EQ(rect, (PixelRect{5, 6, 7, 8}));
+  EXPECT_EQ(GetNameModified(nameBase + 2), 400u);
+  // The merged list ran 3, 1: pushed in that order, 1 is the head and 3 follows it.
+  EXPECT_EQ(GetNameTableState().freeHead, nameBase + 1);
+  EXPECT_EQ(NameRecords()[static_cast<size_t>(nameBase + 1)].link, nameBase + 3);
+  EXPECT_EQ(NameRecords()[static_cast<size_t>(nameBase + 3)].link, freeHead);
+  EXPECT_EQ(NamePoolStringCount(), GetNameTableState().count);
+}
+
+// A document whose characters run past its last name: the merge cuts them off, and its undo
+// puts them back.
+TEST_F(ObjectTables, AnUndoneMergeLeavesTheNamesAsTheyWere) {
+  Load("names46.kvl");
+  const StoreImageForTest before = ImageOfStoreForTest();
+  ASSERT_TRUE(MergeBlocks("merge46.kvl"));
+  ASSERT_TRUE(MergeObjectTables());
+  EXPECT_EQ(NameOfObjectForTest(2), "Age");
+  EXPECT_EQ(MemHandleSize(GetNameTableState().poolCharacters), 14 + 12);
+  UndoStoreMerge();
+  EXPECT_EQ(ImageOfStoreForTest(), before);
+  EXPECT_EQ(ImageOfStoreForTest().nameCharacters.size(), 17u);
 }
 
 }  // namespace

@@ -33,6 +33,20 @@ std::span<Element> SideArray(MemHandle handle) {
   return {reinterpret_cast<Element*>(bytes.data()), bytes.size() / sizeof(Element)};
 }
 
+// A compaction map of count new indices and its entries while it exists; compaction writes
+// every entry, so the map is not zeroed.
+inline bool NewCompactionMap(MemHandle* handle, std::span<int32_t>* entries, int32_t count) {
+  *entries = {};
+  if (!NewSideArray(handle, count, 4, false)) return false;
+  *entries = SideArray<int32_t>(*handle);
+  return true;
+}
+
+inline void FreeCompactionMap(MemHandle* handle, std::span<int32_t>* entries) {
+  *entries = {};
+  FreeMemHandleVar(handle);
+}
+
 // Calls visit(index) for each record of a free list from its head, ending at a record that
 // is not free, outside the table, or after as many steps as there are records.
 template <typename Record, typename IsFree, typename NextOf, typename Visit>

@@ -362,6 +362,17 @@ void MapPropertyValues(CellId object, PropertyRoutine routine) {
   });
 }
 
+std::vector<PropertyEntry> PropertiesInChainOrder(CellId object) {
+  std::vector<PropertyEntry> entries;
+  int32_t head = -1;
+  if (!ChainHeadOf(object, &head)) return entries;
+  WalkChain(head, [&](int32_t index, int32_t) {
+    entries.push_back(EntryAt(index));
+    return Step::Next;
+  });
+  return entries;
+}
+
 bool FirstPropertyWhere(CellId object, bool (*pick)(PropertyKey key), PropertyKey* key,
                         int32_t* value) {
   int32_t head = -1;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "foundation/handles.h"
 #include "store/cell_space.h"
@@ -107,6 +108,10 @@ using PropertyRoutine = void (*)(CellId object, PropertyKey key, int32_t* value)
 // so they end there in reverse order.
 void MovePropertiesWhere(CellId from, CellId to, PropertyPredicate predicate);
 void MapPropertyValues(CellId object, PropertyRoutine routine);
+// Copies of the chain's entries, newest first (a later entry with a key the chain has
+// already shown included); empty for a cell that is not an object and where the chain is
+// damaged from there on.
+std::vector<PropertyEntry> PropertiesInChainOrder(CellId object);
 // The key and value of the first entry of the chain whose key the test picks; false at the
 // chain's end and where the chain is damaged.
 bool FirstPropertyWhere(CellId object, bool (*pick)(PropertyKey key), PropertyKey* key,

@@ -20,6 +20,7 @@
 #include "store/datafile_readers.h"
 #include "store/id_lists.h"
 #include "store/link_table_passes.h"
+#include "store/name_table_passes.h"
 #include "store/old_block_conversion.h"
 #include "store/pass_arrays.h"
 #include "store/property_table.h"
@@ -181,8 +182,9 @@ void ShiftValue(PropertyEntry* entry) {
     ShiftMergedBlockId(&entry->value);
   } else if (IsChainClass(storage)) {
     ShiftMergedLinkIndex(&entry->value);
+  } else if (storage == NameRecordIndex) {
+    ShiftMergedNameIndex(&entry->value);
   }
-  // Name record indices move with the name table.
 }
 
 bool ShiftContents(const PropertyEntry& entry) {
@@ -205,6 +207,8 @@ void RenumberValue(PropertyEntry* entry) {
     RenumberBlockId(&entry->value);
   } else if (IsChainClass(storage)) {
     RenumberLinkIndex(&entry->value);
+  } else if (storage == NameRecordIndex) {
+    RenumberNameIndex(&entry->value);
   }
 }
 
@@ -219,6 +223,9 @@ void CheckValue(PropertyEntry* entry) {
       entry->value = -1;
       MarkDamaged();
     }
+  } else if (storage == NameRecordIndex && !IsNameRecordIndexValid(entry->value)) {
+    entry->value = -1;
+    MarkDamaged();
   }
 }
 
@@ -445,16 +452,11 @@ void CountPropertyReferences() {
 }
 
 bool NewPropertyCompactionMap() {
-  Table().newIndices = {};
-  // Compaction writes every entry of the map.
-  if (!NewSideArray(&Table().compactionMap, 4, false)) return false;
-  Table().newIndices = SideArray<int32_t>(Table().compactionMap);
-  return true;
+  return NewCompactionMap(&Table().compactionMap, &Table().newIndices, Table().allocprop);
 }
 
 void FreePropertyCompactionMap() {
-  Table().newIndices = {};
-  FreeMemHandleVar(&Table().compactionMap);
+  FreeCompactionMap(&Table().compactionMap, &Table().newIndices);
 }
 
 void CompactPropertyTable() {

@@ -15,6 +15,7 @@
 #include "store/damage_flags.h"
 #include "store/link_table.h"
 #include "store/link_table_passes.h"
+#include "store/name_table_passes.h"
 #include "store/property_keys.h"
 #include "store/property_table.h"
 #include "store/property_table_passes.h"
@@ -307,7 +308,6 @@ Work ValueWork(PropertyEntry& entry) {
       return At(Step::BlockList, &entry.value);
     case PropertyStorageClass::ContextChain:
       return At(Step::LinkChain, &entry.value);
-    // Name records are marked with the name table.
     default:
       return Work{nullptr, kNoBlock, 0, -1, 0, Step::Block};
   }
@@ -354,6 +354,10 @@ void MarkChain(int32_t* link) {
     tables.entryMarks[static_cast<size_t>(index)] = 1;
     PropertyEntry& entry = tables.entries[static_cast<size_t>(index)];
     link = &entry.next;
+    if (KeyClass(entry.key).storageClass == PropertyStorageClass::NameRecordIndex) {
+      MarkNameRecord(entry.value);
+      continue;
+    }
     if (!Reaches(entry)) continue;
     const Work value = ValueWork(entry);
     if (state.trial) {

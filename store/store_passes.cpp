@@ -15,10 +15,16 @@
 #include "store/cell_space.h"
 #include "store/cell_space_loading.h"
 #include "store/cell_space_passes.h"
+#include "store/constant_cells.h"
 #include "store/link_table.h"
 #include "store/link_table_passes.h"
+#include "store/name_index.h"
+#include "store/name_table.h"
+#include "store/name_table_passes.h"
 #include "store/property_table.h"
 #include "store/property_table_passes.h"
+#include "store/role_slots.h"
+#include "store/slot_lists.h"
 #include "store/store_marking.h"
 
 namespace korvel {
@@ -47,9 +53,8 @@ struct TablePasses {
   void (*freeMap)();
 };
 
-// The tables in the order of every pass. The name table takes its place between the
-// properties and the links.
-constexpr std::array<TablePasses, 4> kTables = {{
+// The tables in the order of every pass.
+constexpr std::array<TablePasses, 5> kTables = {{
     {"blocks", nullptr, nullptr, SetBlockMergeBase, nullptr, UndoBlockMerge,
      CheckBlockTableSizes, CheckBlockStore, NewBlockMarks, ClearBlockMarks,
      FreeUnmarkedBlocks, FreeBlockMarks, NewBlockCompactionMap, CompactBlockIds, nullptr,
@@ -63,6 +68,10 @@ constexpr std::array<TablePasses, 4> kTables = {{
      NewPropertyMarks, MarkFreePropertyEntries, SweepPropertyEntries, FreePropertyMarks,
      NewPropertyCompactionMap, CompactPropertyTable, RenumberPropertyValues,
      RenumberPropertyContents, FreePropertyCompactionMap},
+    {"names", LoadNameTable, FreeNameTable, SetNameMergeBase, MergeNameTable, UndoNameMerge,
+     CheckNameTableSizes, CheckNameRecords, NewNameMarks, MarkFreeNameRecords, SweepNameRecords,
+     FreeNameMarks, NewNameCompactionMap, CompactNameTable, nullptr, nullptr,
+     FreeNameCompactionMap},
     {"links", LoadLinkTable, FreeLinkTable, SetLinkMergeBase, MergeLinkTable, UndoLinkMerge,
      CheckLinkTableSizes, CheckLinkRecords, NewLinkMarks, MarkFreeLinks, SweepLinks,
      FreeLinkMarks, NewLinkCompactionMap, CompactLinkTable, RenumberLinkRecords, nullptr,
@@ -70,24 +79,41 @@ constexpr std::array<TablePasses, 4> kTables = {{
 }};
 
 // The roots of garbage collection and the ids the recount and compaction reach outside the
-// tables. The role slots and the constant cells join with their tables; the objects of the
-// open windows join with the window list.
+// tables: the role slots and the constant cells (only the constants are counted), the
+// statement interpreter's cells. The objects of the open windows join with the window list.
 void MarkRoots() {
   MarkCellRoots();
+  RunRoleSlotPass(MarkCell);
+  RunConstantCellPass(MarkCell);
   RunInterpreterStorePass(MarkCell);
 }
 
 void CountRootReferences() {
+  CountConstantCellReferences();
   RunInterpreterStorePass([](CellId* id) { CountCellReference(*id); });
 }
 
 void RenumberIdsOutsideTables() {
+  RunRoleSlotPass(RenumberCellId);
+  RunConstantCellPass(RenumberCellId);
   RunInterpreterStorePass(RenumberCellId);
   RenumberCurrentWindowIds();
+  RenumberCurrentSlotObject();
   RenumberDiscardQueue();
 }
 
-void CheckIdsOutsideTables() { RunInterpreterStorePass(CheckCellIdField); }
+void CheckIdsOutsideTables() {
+  RunRoleSlotPass(CheckCellIdField);
+  RunConstantCellPass(CheckCellIdField);
+  RunInterpreterStorePass(CheckCellIdField);
+}
+
+// The slot caches hold cell ids of their owners' lists: before a pass frees or renumbers
+// cells they are written back, and the pass leaves them empty.
+void EmptySlotCaches() {
+  WriteBackSlotCaches();
+  ForgetSlotCaches();
+}
 
 // Frees the first count tables' arrays, last first.
 void FreeMarks(size_t count) {
@@ -163,6 +189,7 @@ void UndoStoreMerge() {
 }
 
 void PrepareWholeStorePass() {
+  DiscardNameIndex();
   RunDiscardQueue();
   FlushWindowCaches();
 }
@@ -182,6 +209,7 @@ void CheckStoreContents() { CheckPropertyContents(); }
 
 bool FindStoreOrphans() {
   if (!CheckRecordBlocksKnown() || !MakeMarks()) return false;
+  EmptySlotCaches();
   MarkFreeEntries();
   if (!MarkFromRoots(MarkRoots, MarkFreeEntries)) {
     FreeMarks(kTables.size());
@@ -203,6 +231,7 @@ bool RecountStoreReferences() {
 
 bool CompactStore() {
   if (!CheckRecordBlocksKnown() || !MakeMaps()) return false;
+  EmptySlotCaches();
   for (const TablePasses& table : kTables) table.compact();
   for (const TablePasses& table : kTables) {
     if (table.renumberFields != nullptr) table.renumberFields();

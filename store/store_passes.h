@@ -3,8 +3,10 @@
 // properties, names, links; sweeping runs the other way round, links first. Loading,
 // merging, validation, mark and sweep, the reference recount and compaction each walk the
 // one list of the tables' passes (store_passes.cpp), so that a table joins every sequence
-// by taking its place there. The roots and the ids kept outside the store (the statement
-// interpreter, the current window, the discard queue) join the sequences in the same file.
+// by taking its place there. The roots and the ids kept outside the store (the role slots,
+// the constant cells, the statement interpreter, the current window and current object,
+// the discard queue) join the sequences in the same file; the slot caches are written back
+// and emptied before cells are freed or renumbered.
 //
 // The passes that move or count ids (mark and sweep, recount, compaction) refuse to start,
 // posting 712 and changing nothing, while a property holds a record block whose ids its
@@ -27,9 +29,9 @@ bool MergeObjectTables();
 // what it held before SetStoreMergeBases. Nothing when no merge is in progress.
 void UndoStoreMerge();
 
-// Before a whole-document pass: the orphan check is run to the end and the window caches
-// are flushed, so that every object's stored state is current. (The name index and the
-// clipboard's blocks join when they exist.)
+// Before a whole-document pass: the name index is discarded, the orphan check is run to the
+// end and the window caches are flushed, so that every object's stored state is current.
+// (The clipboard's blocks join when they exist.)
 void PrepareWholeStorePass();
 
 // Validation: the size checks of every table, then each table's check, polling for user

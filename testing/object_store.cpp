@@ -1,21 +1,29 @@
 #include "testing/object_store.h"
 
+#include "desktop/named_icons.h"
 #include "foundation/scratch_file.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/cell_constructors.h"
+#include "store/document.h"
 #include "store/link_table.h"
+#include "store/name_table.h"
+#include "store/object_names.h"
 #include "store/property_table.h"
+#include "testing/counted_text.h"
 
 namespace korvel {
 
 bool NewTestObjectStore() {
+  SetDocumentOpen(true);
   return CreateScratchFile() && NewEmptyBlockStore() && NewCellSpace() && NewPropertyTable() &&
-         NewLinkTable();
+         NewNameTable() && NewLinkTable();
 }
 
 void FreeTestObjectStore() {
+  SetDocumentOpen(false);
   FreeLinkTable();
+  FreeNameTable();
   FreePropertyTable();
   FreeCellSpace();
   ReleaseBlockStore();
@@ -38,6 +46,23 @@ CellId ObjectCellForTest() {
   CellId object = kNoCell;
   EXPECT_TRUE(NewObjectCell(&object));
   return object;
+}
+
+CellId NamedObjectForTest(std::string_view name, uint16_t iconKind) {
+  const CellId object = ObjectCellForTest();
+  EXPECT_TRUE(MakeNamedIconObject(object, iconKind));
+  int32_t record = -1;
+  EXPECT_TRUE(GetNameRecordIndex(object, &record));
+  if (!name.empty()) {
+    EXPECT_TRUE(SetPoolString(record, fixtures::Counted(name)));
+  }
+  return object;
+}
+
+std::string NameOfObjectForTest(CellId object) {
+  CountedString name;
+  ObjectNameText(object, &name);
+  return fixtures::TextOf(name);
 }
 
 CellId WindowObjectForTest(uint16_t kind, int32_t size) {
@@ -110,10 +135,16 @@ StoreImageForTest ImageOfStoreForTest() {
   image.cells = RecordBytesForTest(CellRecords());
   image.entries = RecordBytesForTest(PropertyEntryRecords());
   image.links = RecordBytesForTest(LinkRecords());
+  image.names = RecordBytesForTest(NameRecords());
+  image.nameCharacters =
+      std::vector<uint8_t>(MemHandleBytes(GetNameTableState().poolCharacters).begin(),
+                           MemHandleBytes(GetNameTableState().poolCharacters).end());
+  image.nameEnds = RecordBytesForTest(NamePoolEnds());
   image.heads = {GetCellSpaceState().cellCount,     GetCellSpaceState().freeHead,
                  GetPropertyTableState().allocprop,   GetPropertyTableState().freeHead,
                  GetDependencyLinkState().table.count, GetDependencyLinkState().table.freeHead,
-                 BlockIdCapacity(),                   GetBlockStoreState().freeHead};
+                 BlockIdCapacity(),                   GetBlockStoreState().freeHead,
+                 GetNameTableState().count,           GetNameTableState().freeHead};
   for (BlockId id = 0; id < BlockIdCapacity(); ++id) {
     std::vector<uint8_t> bytes;
     if (HoldsBlock(id)) {

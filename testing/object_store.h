@@ -1,11 +1,14 @@
 #pragma once
 // A new document's empty object store for tests: the scratch file, the block store, the
-// cell space, the property table and the link table, made in SetUp and freed in TearDown.
+// cell space, the property table, the name table and the link table of an open document,
+// made in SetUp and freed in TearDown.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/cell_space.h"
@@ -21,6 +24,10 @@ CellId IntegerCellForTest(int32_t value);
 CellId NumberCellForTest(double value);
 // A new untyped object (kind 49).
 CellId ObjectCellForTest();
+// A new named icon object of the kind, its name stored (none for an empty name).
+CellId NamedObjectForTest(std::string_view name, uint16_t iconKind = 25);
+// What ObjectNameText answers for the object.
+std::string NameOfObjectForTest(CellId object);
 // A new window object of the kind with a state block (property -28) of the size, zeroed
 // but for the kind in its first word.
 CellId WindowObjectForTest(uint16_t kind, int32_t size);
@@ -43,7 +50,7 @@ std::vector<int32_t> IdsOfChainForTest(CellId object, PropertyKey key);
 // Everything the tables hold, byte for byte, with their counts and free heads and the
 // contents of every block id.
 struct StoreImageForTest {
-  std::vector<uint8_t> cells, entries, links;
+  std::vector<uint8_t> cells, entries, links, names, nameCharacters, nameEnds;
   std::vector<int32_t> heads;
   std::vector<std::vector<uint8_t>> blocks;
   bool operator==(const StoreImageForTest&) const = default;

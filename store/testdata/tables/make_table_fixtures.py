@@ -3,8 +3,8 @@
 
 Run from this folder: python3 make_table_fixtures.py. Each file is a datafile as the layout
 of the file states it: the map offset (big-endian) at 0, the block regions from offset 4,
-the map, the version stamp, the state block id and the cell, property and link tables (the
-name table is left out: the tests read the tables as far as the links).
+the map, the version stamp, the state block id and the cell, property, name and link
+tables (the tests read the tables as far as the links).
 
 - Files of version 45 and later have the current map: three zero words, the header (tag 2,
   length 16, the version in the platform's order, the platform byte at +12), the triple,
@@ -14,7 +14,10 @@ name table is left out: the tests read the tables as far as the links).
 
 File order is little-endian for platform 1 and big-endian otherwise. Cells are 16 bytes
 (kind, count, then the payload as each kind lays it out); property entries 12 bytes, or 10
-(key, next, value, no padding) in big-endian files; links 28 bytes.
+(key, next, value, no padding) in big-endian files; name records 20 bytes (link, the
+window rectangle's top, left, bottom and right, padding, created, modified), or 18 without
+the padding in big-endian files, then the pool's end offsets and characters; links 28
+bytes.
 """
 
 import math
@@ -39,6 +42,8 @@ class Datafile:
         self.blocks = []  # (id, bytes)
         self.capacity = 0
         self.tables = bytearray()
+        self.table_ends = {}  # where each table ends, from the start of the tables
+        self.tables_offset = 0
 
     def block(self, data):
         block_id = self.capacity
@@ -75,6 +80,7 @@ class Datafile:
             out += b''.join(struct.pack('>I', e) for e in ends)
             out += self.header()
         out += self.word('i', -1)  # the state block id
+        self.tables_offset = len(out)
         out += self.tables
         return bytes(out)
 
@@ -86,6 +92,7 @@ class Datafile:
             assert len(cell) == 16, cell
             self.tables += cell
         self.tables += self.word('iiii', free_head, error_cell, -1, single_case)
+        self.table_ends['cells'] = len(self.tables)
 
     def property_table(self, entries, free_head):
         self.tables += self.word('ii', len(entries), free_head)
@@ -94,11 +101,41 @@ class Datafile:
                 self.tables += struct.pack('<hHii', key, 0, next_index, value)
             else:
                 self.tables += struct.pack('>hii', key, next_index, value)
+        self.table_ends['properties'] = len(self.tables)
+
+    def name_table(self, records=(), free_head=-1, strings=(), ends=None, characters=None):
+        """records: (link, top, left, bottom, right, created, modified); strings the names,
+        laid out as the pool unless ends or characters say otherwise."""
+        pool = b''.join(strings)
+        if ends is None:
+            ends, total = [], 0
+            for text in strings:
+                total += len(text)
+                ends.append(total)
+        if characters is None:
+            characters = pool
+        self.tables += self.word('iiii', len(records), free_head, len(ends), len(characters))
+        for link, top, left, bottom, right, created, modified in records:
+            if self.platform == 1:
+                self.tables += struct.pack('<hhhhhHII', link, top, left, bottom, right, 0,
+                                           created, modified)
+            else:
+                self.tables += struct.pack('>hhhhhII', link, top, left, bottom, right, created,
+                                           modified)
+        self.tables += b''.join(self.word('i', end) for end in ends)
+        self.tables += characters
+        self.table_ends['names'] = len(self.tables)
 
     def link_table(self, links, free_head):
         self.tables += self.word('ii', len(links), free_head)
         for link in links:
             self.tables += self.word('hhiiiiii', *link)
+        self.table_ends['links'] = len(self.tables)
+
+    def cut(self, table):
+        """The file, ending two bytes before the end of the table."""
+        data = self.bytes()
+        return data[:self.tables_offset + self.table_ends[table] - 2]
 
 
 def cell(order, kind, count, payload):
@@ -134,6 +171,7 @@ def current_cells():
     ]
     f.cell_table(cells, 13, 0, 1)
     f.property_table([], -1)
+    f.name_table()
     f.link_table([], -1)
     return f
 
@@ -145,6 +183,7 @@ def hundred_cells():
     cells += [cell('<', 1, 1, struct.pack('<i', i)) for i in range(2, 100)]
     f.cell_table(cells, -1, 0, 1)
     f.property_table([], -1)
+    f.name_table()
     f.link_table([], -1)
     return f
 
@@ -191,6 +230,7 @@ def version20():
         (-157, -1, 7),          # 6 held a vector cell: becomes its block
         (-5, -1, 9),            # 7 free, though its key says otherwise
     ], 7)
+    f.name_table()
     f.link_table([(-13, -12, 11, 11, -1, -1, -1, -1)], -1)
     return f
 
@@ -212,6 +252,7 @@ def version30():
     ]
     f.cell_table(cells, -1, 0, 1)
     f.property_table([], -1)
+    f.name_table()
     f.link_table([], -1)
     return f
 
@@ -254,6 +295,7 @@ def other_platform46():
         (-167, 6, listed),       # 5 a block list
         (-13, -1, 0),            # 6 the head of a context chain
     ], -1)
+    f.name_table()
     f.link_table([(-13, -12, 8, 1, -1, -1, -1, -1)], -1)
     return f
 
@@ -270,6 +312,7 @@ def version35():
     ]
     f.cell_table(cells, -1, 0, 1)
     f.property_table([(-9, 1, 3), (-7, 2, -1), (-66, 3, 0), (-85, 4, 0), (-18, -1, 12)], -1)
+    f.name_table()
     f.link_table([], -1)
     return f
 
@@ -289,14 +332,15 @@ def version40():
     ]
     f.cell_table(cells, -1, 0, 1)
     f.property_table([(-156, 1, 3), (-158, 2, 4), (-9, -1, 0)], -1)
+    f.name_table()
     f.link_table([], -1)
     return f
 
 
 def merge46(cut=None, unknown_record=False, bad_shared=False):
     """A current file to merge: its cells name its own error cell and single-case relation,
-    a list and a reference value hold them, and its links name its own cells and each
-    other. cut ends the file inside the named table; bad_shared names an integer cell as
+    a list and a reference value hold them, its links name its own cells and each other, and
+    its object and icon have names, beside two free records. cut ends the file inside the named table; bad_shared names an integer cell as
     its error cell and a cell it does not have as its single-case relation."""
     f = Datafile(46, 1)
     L = lambda *v: struct.pack('<' + 'i' * len(v), *v)
@@ -318,26 +362,28 @@ def merge46(cut=None, unknown_record=False, bad_shared=False):
         (-8, 1, 6),        # 0 object 2: a cached cell
         (-13, 2, 0),       # 1 its context chain
         (-6, 3, members),  # 2 its contents
-        (-18, -1, 99),     # 3 a plain value
+        (-18, 6, 99),      # 3 a plain value
         (0, -1, -1),       # 4 free
-        (-12, -1, 0),      # 5 icon 7: its dependent chain
+        (-12, 7, 0),       # 5 icon 7: its dependent chain
+        (-1, -1, 0),       # 6 object 2: name record 0
+        (-1, -1, 2),       # 7 icon 7: name record 2
     ]
     if unknown_record:
         entries[3] = (-28, -1, window)
     f.property_table(entries, 4)
+    # Records 1 and 3 are free, chained from 3.
+    f.name_table([
+        (-1, 1, 2, 3, 4, 100, 200),
+        (-1, 0, 0, 0, 0, 0, 0),
+        (-1, 5, 6, 7, 8, 300, 400),
+        (1, 0, 0, 0, 0, 0, 0),
+    ], 3, [b'Weight', b'', b'Income', b''])
     f.link_table([
         (-13, -12, 2, 7, -1, 1, -1, 1),
         (-13, -12, 2, 7, 0, -1, 0, -1),
         (0, 0, -1, 0, -1, -1, -1, -1),
     ], 2)
-    data = f.bytes()
-    if cut is None:
-        return data
-    # Where each table ends inside the file: cut two bytes before its end.
-    cell_end = len(data) - (8 + 12 * len(entries)) - (8 + 28 * 3)
-    property_end = len(data) - (8 + 28 * 3)
-    ends = {'cells': cell_end, 'properties': property_end, 'links': len(data)}
-    return data[:ends[cut] - 2]
+    return f.bytes() if cut is None else f.cut(cut)
 
 
 def damaged_counts():
@@ -354,6 +400,7 @@ def damaged_counts():
     f = Datafile(46, 1)
     f.cell_table([cell('<', 9, 1, b''), cell('<', 13, 1, struct.pack('<ii', -1, 1))], -1, 0, 1)
     f.property_table([], -1)
+    f.name_table()
     f.tables += struct.pack('<ii', -5, -1)
     out['negative_link_count'] = f.bytes()
     # A cell free head naming the error cell; a property free list that loops (0 to 1 to 0)
@@ -365,15 +412,63 @@ def damaged_counts():
         cell('<', 49, 1, struct.pack('<ii', 2, -1)),
     ], 0, 0, 1)
     f.property_table([(0, 1, -1), (0, 0, -1), (-18, -1, 5)], 0)
+    f.name_table()
     f.link_table([(-13, -12, 2, 2, -1, -1, -1, -1)], 0)
     out['damaged_free_heads'] = f.bytes()
     f = Datafile(46, 1)
     f.cell_table([cell('<', 9, 1, b''), cell('<', 13, 1, struct.pack('<iii', -1, 1, 0))],
                  7, 0, 1)
     f.property_table([(0, -1, -1)], 3)
+    f.name_table()
     f.link_table([], 9)
     out['free_heads_outside'] = f.bytes()
     return out
+
+
+def named_objects(f, records_of_objects):
+    """The error cell, the single-case relation, then one icon object (window kind 25) per
+    record index given, each with its -1 entry; returns the cells and entries."""
+    L = lambda *v: struct.pack(f.order + 'i' * len(v), *v)
+    cells = [cell(f.order, 9, 1, b''), cell(f.order, 13, 1, L(-1, 1, 0))]
+    entries = []
+    for i, record in enumerate(records_of_objects):
+        cells.append(cell(f.order, 61, 1, L(i, -1) + struct.pack(f.order + 'H', 25)))
+        entries.append((-1, -1, record))
+    f.cell_table(cells, -1, 0, 1)
+    f.property_table(entries, -1)
+
+
+def names(version, platform, trailer=False):
+    """Three named objects (records 0, 2 and 3; record 1 is free), with window rectangles
+    and times; the characters end in three bytes past the last name, which a file of
+    version 35 or later keeps. With trailer, the old text format's 48-byte trailer follows
+    the names instead."""
+    f = Datafile(version, platform)
+    named_objects(f, [0, 2, 3])
+    strings = [b'Age', b'', b'Sales Price', b'']
+    tail = bytes(range(48)) if trailer else b'xyz'
+    f.name_table([
+        (-1, 40, 20, 140, 220, 1000, 2000),
+        (-1, 0, 0, 0, 0, 0, 0),
+        (-1, -5, 7, 25, 300, 0x80000001, 0xFFFFFFFF),
+        (-1, 30, 30, 30, 30, 3, 4),
+    ], 1, strings, characters=b''.join(strings) + tail)
+    f.link_table([], -1)
+    return f
+
+
+def damaged_names():
+    """End offsets that run backwards and past the characters, fewer strings than records,
+    a free list that loops (1 to 2 to 1) and a -1 entry naming no record."""
+    f = Datafile(46, 1)
+    named_objects(f, [0, 9])
+    f.name_table([
+        (-1, 0, 0, 0, 0, 0, 0),
+        (2, 0, 0, 0, 0, 0, 0),
+        (1, 0, 0, 0, 0, 0, 0),
+    ], 1, [], ends=[6, 3], characters=b'abcd')
+    f.link_table([], -1)
+    return f
 
 
 def main():
@@ -388,9 +483,15 @@ def main():
         'merge46.kvl': merge46(),
         'merge46_cut_cells.kvl': merge46('cells'),
         'merge46_cut_properties.kvl': merge46('properties'),
+        'merge46_cut_names.kvl': merge46('names'),
         'merge46_cut_links.kvl': merge46('links'),
         'merge46_unknown_record.kvl': merge46(unknown_record=True),
         'merge46_bad_shared.kvl': merge46(bad_shared=True),
+        'names46.kvl': names(46, 1).bytes(),
+        'names_other46.kvl': names(46, 0).bytes(),
+        'names41.kvl': names(41, 1).bytes(),
+        'names34.kvl': names(34, 1, trailer=True).bytes(),
+        'names_damaged46.kvl': damaged_names().bytes(),
     }
     for name, data in damaged_counts().items():
         files[name + '.kvl'] = data

@@ -1,0 +1,7 @@
+#include "plots/kind_names.h"
+
+namespace korvel {
+
+void DefaultKindName(CellId, CountedString* out) { ClearCountedString(out); }
+
+}  // namespace korvel
