@@ -135,7 +135,9 @@ void ShowFileProblem(int item) {
   CountedString text;
   CopyListString(&text, 38, 14);
   AppendCountedString(&text, reason);
-  AppendListString(&text, 70, 20);
+  // Some reasons end a sentence of their own ("... and restart."): no second full stop.
+  const std::span<const uint8_t> said = CountedText(reason);
+  if (said.empty() || said.back() != '.') AppendListString(&text, 70, 20);
   auto chars = CountedText(text);
   ShowAlertWithHelp(std::string(chars.begin(), chars.end()), -1);
 }

@@ -47,10 +47,10 @@ TEST_F(ErrorAlerts, EachCodeShowsItsAlert) {
       {710, because + "there was not enough memory."},
       {712, because + "an internal inconsistency has been detected.  Some plots and analyses "
                       "may not function.  Use Save As\xe2\x80\xa6 to make a copy of this file, "
-                      "then Quit Korvel and restart.."},
+                      "then Quit Korvel and restart."},
       {714, because + "Korvel\xc2\xae 6.3.1 cannot have more than 2147483647 cases in a relation."},
       {715, because + "the destination for this link has been thrown out."},
-      {739, because + "Korvel\xc2\xae 6.3.1 cannot open icons of that type.."},
+      {739, because + "Korvel\xc2\xae 6.3.1 cannot open icons of that type."},
       {744, because + "an error in case counts has been detected.  Please call Ostrel at."},
       {720, "The selected icons did not include or contain any variables."},
       {723, "The selected icons did not include or contain exactly one Y variable"},
@@ -75,6 +75,21 @@ TEST_F(ErrorAlerts, EachCodeShowsItsAlert) {
     EXPECT_EQ(LastText(), c.text) << c.code;
     EXPECT_FALSE(ErrorPending());
     EXPECT_FALSE(TaskIsPending(24));
+  }
+}
+
+// A reason that ends a sentence of its own gets no second full stop; the others get one.
+TEST_F(ErrorAlerts, FileProblemsEndWithOneFullStop) {
+  const std::string because = "The operation could not be completed, because ";
+  const std::pair<int, std::string> cases[] = {
+      {10, because + "a Korvel resource could not be found."},
+      {22, because + "no file is open."},
+      {27, because + "The file is in an unknown format."},
+  };
+  for (const auto& [item, text] : cases) {
+    ClearAlertLogs();
+    ShowFileProblem(item);
+    EXPECT_EQ(LastText(), text) << item;
   }
 }
 

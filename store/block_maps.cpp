@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <new>
+#include <vector>
 
 #include "foundation/byte_streams.h"
 #include "foundation/error_state.h"
@@ -62,9 +64,11 @@ bool ReadRegionArrays(int64_t fileSize, LoadedMap* map) {
   int64_t position = 0;
   if (!GetFilePosition(DatafileReadFile(), &position)) return false;
   const int64_t left = std::max<int64_t>(0, fileSize - position);
+  // The capacity is bounded by the id space alone: a sound file with many freed ids and
+  // little data names more ids than it has bytes, and the id arrays are refused by memory
+  // (710) when they cannot be had.
   if (head.regionCount > left / 8 || head.regionCount > static_cast<uint32_t>(kMaxBlockIds) ||
-      head.capacity > fileSize || head.capacity > static_cast<uint32_t>(kMaxBlockIds) ||
-      head.fileSize > fileSize) {
+      head.capacity > static_cast<uint32_t>(kMaxBlockIds) || head.fileSize > fileSize) {
     return Damaged();
   }
   const auto count = static_cast<int32_t>(head.regionCount);
@@ -109,10 +113,12 @@ bool MakeIdArrays(BlockTable& table, int32_t capacity) {
 }
 
 // Gives each region's block its region number. A region naming an id beyond the capacity,
-// or an id that a later region names again, is made free; the ids beyond are retired.
+// or an id that a later region names again, is made free; the ids beyond are retired, all
+// at once, so that many dropped regions cost one sort.
 bool AssignRegions(BlockTable& table, const LoadedMap& map, bool* dropped) {
   std::span<uint32_t> ids = LongArray(map.ids);
   std::span<uint32_t> regions = LongArray(table.regionOrNext);
+  std::vector<BlockId> retired;
   for (size_t r = 0; r < ids.size(); ++r) {
     const auto id = static_cast<int32_t>(ids[r]);
     if (id < 0) {
@@ -122,7 +128,12 @@ bool AssignRegions(BlockTable& table, const LoadedMap& map, bool* dropped) {
     if (id >= table.capacity) {
       ids[r] = kFreeRegion;
       *dropped = true;
-      if (!RetireId(id)) return false;
+      try {
+        retired.push_back(id);
+      } catch (const std::bad_alloc&) {
+        PostError(kOutOfMemory);
+        return false;
+      }
       continue;
     }
     uint32_t& region = regions[static_cast<size_t>(id)];
@@ -132,7 +143,7 @@ bool AssignRegions(BlockTable& table, const LoadedMap& map, bool* dropped) {
     }
     region = static_cast<uint32_t>(r);
   }
-  return true;
+  return RetireIds(retired);
 }
 
 // Ids from first up that hold nothing go on the free list in ascending order, so the

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -218,8 +219,6 @@ const Damage kDamagedMaps[] = {
      [](std::vector<uint8_t>* b) { PutLittleEndian(b, MapOffsetOf(*b) + 36, 5); }},
     {"capacity 2^31",
      [](std::vector<uint8_t>* b) { PutLittleEndian(b, MapOffsetOf(*b) + 44, 0x80000000u); }},
-    {"capacity beyond the file",
-     [](std::vector<uint8_t>* b) { PutLittleEndian(b, MapOffsetOf(*b) + 44, 100000); }},
     {"end of the region area beyond the file",
      [](std::vector<uint8_t>* b) { PutLittleEndian(b, MapOffsetOf(*b) + 40, 0xFFFFFFF0u); }},
     {"region ends going backwards",
@@ -276,6 +275,65 @@ TEST_F(BlockMaps, ARegionPastTheCapacityIsDroppedAloneAndItsIdNeverReused) {
   EXPECT_EQ(std::count(made.begin(), made.end(), 7), 0);
   EXPECT_FALSE(CheckBlockId(7));
   ClearError();
+}
+
+std::vector<uint8_t> LayoutFixture(const std::string& name) {
+  return ReadWholeFileForTest(SourceTreePath("store/testdata/datafile/" + name));
+}
+
+// Many freed ids and little data: the capacity may exceed the file's size.
+TEST_F(BlockMaps, ACapacityBeyondTheFilesSizeOpensWithItsIdsFree) {
+  const std::vector<uint8_t> bytes = LayoutFixture("capacity1000.kvl");
+  ASSERT_LT(bytes.size(), 1000u);
+  DatafileForTest file(Path("capacity1000.kvl"), bytes);
+  ASSERT_TRUE(OpenBlockStore(file.file()));
+  EXPECT_EQ(BlockIdCapacity(), 1000);
+  EXPECT_EQ(Bytes(3), Text("first"));
+  EXPECT_EQ(Bytes(7), Text("second"));
+  BlockId id = kNoBlock;
+  for (BlockId expected : {999, 998, 997}) {
+    ASSERT_TRUE(NewBlock(1, &id));
+    EXPECT_EQ(id, expected);
+  }
+}
+
+// Capacity 0 and empty regions naming ids 0 to 19: every id of the table's first growth
+// step is retired, and the next steps are taken until a free id turns up.
+TEST_F(BlockMaps, NewBlockGrowsPastAStepOfRetiredIds) {
+  const std::vector<uint8_t> bytes = LayoutFixture("retired20.kvl");
+  ASSERT_EQ(bytes.size(), 216u);
+  DatafileForTest file(Path("retired20.kvl"), bytes);
+  ASSERT_TRUE(OpenBlockStore(file.file()));
+  EXPECT_EQ(BlockIdCapacity(), 0);
+  std::vector<BlockId> made;
+  for (int i = 0; i < 30; ++i) {
+    BlockId id = kNoBlock;
+    ASSERT_TRUE(NewBlock(1, &id)) << i;
+    made.push_back(id);
+  }
+  EXPECT_FALSE(ErrorPending());
+  for (BlockId id : made) EXPECT_GE(id, 20);
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(std::unique(made.begin(), made.end()), made.end());
+}
+
+// Every dropped region's id is retired, each once, without a sort per region.
+TEST_F(BlockMaps, ManyDroppedRegionsRetireTheirIdsOnce) {
+  DatafileImage image;
+  for (int32_t i = 0; i < 80000; ++i) image.regions.push_back({80000 - i + (i % 3 == 0), {}});
+  image.capacity = 1;
+  const std::vector<uint8_t> bytes = CurrentLayoutBytes(image);
+  EXPECT_EQ(bytes.size(), 640056u);
+  DatafileForTest file(Path("dropped.kvl"), bytes);
+  ASSERT_TRUE(OpenBlockStore(file.file()));
+  std::span<const uint32_t> retired = LongArray(T().retiredIds);
+  EXPECT_TRUE(std::is_sorted(retired.begin(), retired.end()));
+  EXPECT_EQ(std::adjacent_find(retired.begin(), retired.end()), retired.end());
+  EXPECT_EQ(retired.size(), 53334u);  // a third of the ids come twice
+  EXPECT_EQ(retired.front(), 1u);
+  EXPECT_EQ(retired.back(), 80001u);
+  EXPECT_TRUE(IsRetiredId(40000));
+  EXPECT_FALSE(IsRetiredId(0));
 }
 
 // A store of capacity 30 holding blocks 0 to 29.

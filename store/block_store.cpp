@@ -136,13 +136,11 @@ bool GrowIdTable(int32_t count) {
   return true;
 }
 
+// A step of new ids may all be retired (a damaged map named them): the table grows until
+// one is free, or the id space is spent (710).
 bool TakeFreeId(BlockId* out) {
-  if (table.freeHead == kNoBlock) {
+  while (table.freeHead == kNoBlock) {
     if (!GrowIdTable(table.capacity / 4 + 20)) return false;
-  }
-  if (table.freeHead == kNoBlock) {
-    PostError(kOutOfMemory);
-    return false;
   }
   const BlockId id = table.freeHead;
   const uint32_t* next = LongAt(table.regionOrNext, id);
@@ -316,13 +314,31 @@ bool IsRetiredId(BlockId id) {
   return std::binary_search(retired.begin(), retired.end(), static_cast<uint32_t>(id));
 }
 
-bool RetireId(BlockId id) {
-  if (id < 0 || IsRetiredId(id)) return true;
+bool RetireId(BlockId id) { return RetireIds(std::span<const BlockId>(&id, 1)); }
+
+bool RetireIds(std::span<const BlockId> ids) {
+  size_t fresh = 0;
+  for (BlockId id : ids) fresh += id >= 0 && !IsRetiredId(id) ? 1 : 0;
+  if (fresh == 0) return true;
   if (table.retiredIds == kNoMemHandle && !AllocEmptyMemHandle(&table.retiredIds)) return false;
-  if (!AppendLongToMemHandle(id, table.retiredIds)) return false;
+  const size_t old = LongArray(table.retiredIds).size();
+  const int64_t bytes = 4 * static_cast<int64_t>(old + fresh);
+  if (bytes > INT32_MAX) {
+    PostError(kOutOfMemory);
+    return false;
+  }
+  if (!ResizeMemHandle(table.retiredIds, static_cast<int32_t>(bytes))) return false;
   std::span<uint32_t> retired = LongArray(table.retiredIds);
+  size_t at = old;
+  for (BlockId id : ids) {
+    if (id >= 0 && !std::binary_search(retired.begin(), retired.begin() + static_cast<ptrdiff_t>(old),
+                                       static_cast<uint32_t>(id))) {
+      retired[at++] = static_cast<uint32_t>(id);
+    }
+  }
   std::sort(retired.begin(), retired.end());
-  return true;
+  const auto end = std::unique(retired.begin(), retired.end());
+  return ResizeMemHandle(table.retiredIds, static_cast<int32_t>(4 * (end - retired.begin())));
 }
 
 bool ResizeIdArrays(int32_t count) {

@@ -95,6 +95,8 @@ void PushFreeId(BlockId id);
 bool IsRetiredId(BlockId id);
 // Records an id that must never be handed out; false when the list cannot grow.
 bool RetireId(BlockId id);
+// Records every id of the list, sorting once.
+bool RetireIds(std::span<const BlockId> ids);
 
 // Grows or shrinks the three per-id arrays to the count of ids; false (nothing changed,
 // or the arrays already grown shrunk back) when one cannot be resized.
