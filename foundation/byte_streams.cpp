@@ -77,9 +77,32 @@ bool ReadSlotFromBlock(std::span<uint8_t> buffer) {
                         static_cast<int32_t>(buffer.size()));
 }
 
+bool FlushFileOutput() {
+  const uint32_t buffered = state.outputBuffered;
+  state.outputBuffered = 0;
+  if (buffered == 0 || state.outputFailed) return !state.outputFailed;
+  if (WriteFileBytes(state.outputTarget,
+                     std::span<const uint8_t>(state.outputBuffer.data(), buffered))) {
+    return true;
+  }
+  state.outputFailed = true;
+  return false;
+}
+
 bool WriteSlotToFile(std::span<const uint8_t> bytes) {
   state.writePosition += bytes.size();
-  return WriteFileBytes(state.outputTarget, bytes);
+  if (state.outputFailed) return false;
+  if (bytes.size() > state.outputBuffer.size() - state.outputBuffered && !FlushFileOutput()) {
+    return false;
+  }
+  if (bytes.size() >= state.outputBuffer.size()) {
+    if (WriteFileBytes(state.outputTarget, bytes)) return true;
+    state.outputFailed = true;
+    return false;
+  }
+  std::memcpy(state.outputBuffer.data() + state.outputBuffered, bytes.data(), bytes.size());
+  state.outputBuffered += static_cast<uint32_t>(bytes.size());
+  return true;
 }
 
 bool WriteSlotToBlock(std::span<const uint8_t> bytes) {
@@ -232,6 +255,7 @@ void AlignStreamRead8() {
 void AlignStreamRead4() { SkipStreamBytes(PaddingTo(state.readPosition, 4)); }
 
 bool AlignStreamWrite8() { return PadStreamOutput(PaddingTo(state.writePosition, 8)); }
+bool AlignStreamWrite4() { return PadStreamOutput(PaddingTo(state.writePosition, 4)); }
 
 void AlignStreamBoth8() {
   AlignStreamRead8();
@@ -464,25 +488,34 @@ void RunReaderOnBlockCall(void* context, StreamCall call, BlockId block) {
 }
 
 // Binds the output to the target from position 0 for the call, then restores the binding.
-void RunBoundWriter(void* context, StreamCall call, StreamRoutine routine, int32_t target,
+// An outer file-bound writer's gathered bytes are written first, so that the inner one
+// starts on an empty buffer and the outer one finds it empty again.
+bool RunBoundWriter(void* context, StreamCall call, StreamRoutine routine, int32_t target,
                     uint64_t size) {
+  if (state.writeRoutine == StreamRoutine::WriteSlotToFile) FlushFileOutput();
   StreamRoutine savedRoutine = state.writeRoutine;
   uint64_t savedPosition = state.writePosition;
   int32_t savedTarget = state.outputTarget;
   uint64_t savedSize = state.outputSize;
+  const bool savedFailed = state.outputFailed;
   state.writePosition = 0;
   state.outputTarget = target;
   state.outputSize = size;
   state.writeRoutine = routine;
+  state.outputFailed = false;
   call(context);
+  if (routine == StreamRoutine::WriteSlotToFile) FlushFileOutput();
+  const bool written = !state.outputFailed;
   state.writeRoutine = savedRoutine;
   state.writePosition = savedPosition;
   state.outputTarget = savedTarget;
   state.outputSize = savedSize;
+  state.outputFailed = savedFailed;
+  return written;
 }
 
-void RunWriterOnFileCall(void* context, StreamCall call, FileHandle file) {
-  RunBoundWriter(context, call, StreamRoutine::WriteSlotToFile, file, state.outputSize);
+bool RunWriterOnFileCall(void* context, StreamCall call, FileHandle file) {
+  return RunBoundWriter(context, call, StreamRoutine::WriteSlotToFile, file, state.outputSize);
 }
 
 void RunWriterOnBlockCall(void* context, StreamCall call, BlockId block) {

@@ -7,6 +7,7 @@
 // A stream never reads past the real end of its input: a read that asks for more than is
 // left fails with the short-read error (65535) before anything is read or allocated.
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -28,6 +29,10 @@ enum class StreamRoutine : uint8_t {
 inline constexpr int16_t kBigEndianInput = 0;
 inline constexpr int16_t kLittleEndianInput = 1;
 
+// A file-bound output gathers its small writes and writes them in one piece when this is
+// full, before a large write and when the writer returns.
+inline constexpr size_t kStreamOutputBufferBytes = 65536;
+
 struct StreamState {
   int32_t inputVersion = 0;  // set by the format's reader before version-dependent reads
   uint64_t readPosition = 0;  // bytes consumed since the input was bound
@@ -39,6 +44,11 @@ struct StreamState {
   StreamRoutine readRoutine = StreamRoutine::None;
   StreamRoutine writeRoutine = StreamRoutine::None;
   int32_t inputTarget = kNoFile;  // the bound file (or block id)
+  // The file-bound output's gathered bytes; once a write of them fails, every later write
+  // of the run fails too (the first failure is the one posted).
+  uint32_t outputBuffered = 0;
+  bool outputFailed = false;
+  std::array<uint8_t, kStreamOutputBufferBytes> outputBuffer{};
 };
 
 const StreamState& GetStreamState();
@@ -56,6 +66,7 @@ bool PadStreamOutput(uint64_t count);
 void AlignStreamRead8();  // little-endian input only
 void AlignStreamRead4();  // whatever the byte order
 bool AlignStreamWrite8();
+bool AlignStreamWrite4();
 void AlignStreamBoth8();
 void AlignStreamBoth4();  // input (little-endian only) and output to a multiple of 4
 // Input size minus read position.
@@ -120,7 +131,7 @@ void SkipStreamBlock();
 namespace detail {
 using StreamCall = void (*)(void* context);
 void RunReaderOnFileCall(void* context, StreamCall call, FileHandle file);
-void RunWriterOnFileCall(void* context, StreamCall call, FileHandle file);
+bool RunWriterOnFileCall(void* context, StreamCall call, FileHandle file);
 void RunWriterOnBlockCall(void* context, StreamCall call, BlockId block);
 void RunReaderOnBlockCall(void* context, StreamCall call, BlockId block);
 
@@ -153,11 +164,13 @@ void RunReaderOnBlock(Argument argument, void (*reader)(Argument), BlockId block
   detail::RunReaderOnBlockCall(&run, &detail::StreamRun<Argument>::Call, block);
 }
 
-// Binds the output to the open file at position 0, runs writer(argument), restores.
+// Binds the output to the open file at position 0, runs writer(argument), writes what the
+// writer's small writes gathered, and restores. False when a write of the run failed (it is
+// posted): a gathered write fails only when it reaches the file, maybe after the writer.
 template <typename Argument>
-void RunWriterOnFile(Argument argument, void (*writer)(Argument), FileHandle file) {
+bool RunWriterOnFile(Argument argument, void (*writer)(Argument), FileHandle file) {
   detail::StreamRun<Argument> run{argument, writer};
-  detail::RunWriterOnFileCall(&run, &detail::StreamRun<Argument>::Call, file);
+  return detail::RunWriterOnFileCall(&run, &detail::StreamRun<Argument>::Call, file);
 }
 
 // Binds the output to the block at position 0, its size the output size, runs

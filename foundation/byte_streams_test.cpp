@@ -10,6 +10,7 @@
 #include "foundation/error_state.h"
 #include "foundation/file_system.h"
 #include "foundation/handles.h"
+#include "testing/block_store_for_test.h"
 #include "testing/scratch_folder.h"
 
 // The .bin fixtures are made by foundation/testdata/byte_streams/make_fixtures.py with
@@ -237,6 +238,88 @@ TEST(ByteStreams, ADoubleWrittenAtTwelvePadsFourZeros) {
   std::vector<uint8_t> expected(16, 0);
   expected.insert(expected.end(), {0, 0, 0, 0, 0, 0, 0xF0, 0xBF});
   EXPECT_EQ(ReadWholeFileForTest(path), expected);
+}
+
+int64_t FileLength(FileHandle file) {
+  int64_t length = -1;
+  EXPECT_TRUE(GetFileLength(file, &length));
+  return length;
+}
+
+// Small writes wait in the buffer until it fills or the writer returns; a large one goes
+// out at once, after what waited; both land in order.
+TEST(ByteStreams, FileOutputIsGatheredAndWrittenInOrder) {
+  ScratchFolderForTest folder;
+  std::string path = folder.Make("out", std::string());
+  FileHandle file = kNoFile;
+  bool writing = false;
+  ASSERT_TRUE(OpenExistingFile(true, &writing, path, &file));
+  std::vector<uint8_t> expected;
+  struct Run {
+    FileHandle file;
+    std::vector<uint8_t>* expected;
+  } run{file, &expected};
+  RunWriterOnFile(&run, +[](Run* r) {
+    for (int i = 0; i < 10; ++i) {
+      EXPECT_TRUE(WriteStreamByte(static_cast<uint8_t>(i)));
+      r->expected->push_back(static_cast<uint8_t>(i));
+    }
+    EXPECT_EQ(FileLength(r->file), 0);
+    const std::vector<uint8_t> large(kStreamOutputBufferBytes + 7, 0x5A);
+    EXPECT_TRUE(WriteStreamRaw(large));
+    r->expected->insert(r->expected->end(), large.begin(), large.end());
+    EXPECT_EQ(FileLength(r->file), static_cast<int64_t>(r->expected->size()));
+    for (int i = 0; i < 100000; ++i) {
+      EXPECT_TRUE(WriteStreamWordUnaligned(static_cast<int16_t>(i)));
+      r->expected->push_back(static_cast<uint8_t>(i));
+      r->expected->push_back(static_cast<uint8_t>(static_cast<uint16_t>(i) >> 8));
+    }
+  }, file);
+  CloseFileHandle(file);
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_EQ(ReadWholeFileForTest(path), expected);
+}
+
+// A writer run inside another, on the same file, starts after what the outer one gathered.
+TEST(ByteStreams, ANestedWriterFollowsTheOuterWritersBytes) {
+  ScratchFolderForTest folder;
+  std::string path = folder.Make("out", std::string());
+  FileHandle file = kNoFile;
+  bool writing = false;
+  ASSERT_TRUE(OpenExistingFile(true, &writing, path, &file));
+  RunWriterOnFile(file, +[](FileHandle same) {
+    WriteStreamRaw(Bytes({'a', 'b'}));
+    RunWriterOnFile(0, +[](int) { WriteStreamRaw(Bytes({'x', 'y', 'z'})); }, same);
+    WriteStreamRaw(Bytes({'c'}));
+    EXPECT_EQ(GetStreamState().writePosition, 3u);
+  }, file);
+  CloseFileHandle(file);
+  EXPECT_EQ(ReadWholeFileForTest(path), Bytes({'a', 'b', 'x', 'y', 'z', 'c'}));
+}
+
+// A gathered write that the disk refuses is posted when the writer returns, and once one
+// has failed no later write of the run succeeds.
+TEST(ByteStreams, AFailedGatheredWriteIsPostedAndStopsTheRun) {
+  ScratchFolderForTest folder;
+  std::string path = folder.Make("out", std::string());
+  FileHandle file = kNoFile;
+  bool writing = false;
+  ASSERT_TRUE(OpenExistingFile(true, &writing, path, &file));
+  {
+    FileSizeLimitForTest limit(1000);
+    EXPECT_FALSE(RunWriterOnFile(0, +[](int) {
+      const std::vector<uint8_t> small(600, 1);
+      EXPECT_TRUE(WriteStreamRaw(small));
+      EXPECT_TRUE(WriteStreamRaw(small));
+      const std::vector<uint8_t> large(kStreamOutputBufferBytes, 2);
+      EXPECT_FALSE(WriteStreamRaw(large));
+      EXPECT_FALSE(WriteStreamByte(3));
+    }, file));
+  }
+  CloseFileHandle(file);
+  ASSERT_TRUE(ErrorPending());
+  EXPECT_EQ(GetErrorState().errorCode, kSystemError);
+  EXPECT_EQ(GetErrorState().systemErrorNumber, EFBIG);
 }
 
 void CopySequence(int /*unused*/) {

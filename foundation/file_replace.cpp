@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "foundation/error_state.h"
@@ -75,5 +76,33 @@ bool ReplaceFileWith(const std::string& from, const std::string& to) {
 }
 
 void RemoveFileQuietly(const std::string& path) { unlink(path.c_str()); }
+
+bool ResolveSavePath(const std::string& path, std::string* resolved) {
+  if (!CheckPathText(path) || path.empty()) {
+    if (!ErrorPending()) PostSystemError(ENOENT);
+    return false;
+  }
+  if (char* real = realpath(path.c_str(), nullptr)) {
+    *resolved = real;
+    std::free(real);
+    return true;
+  }
+  if (errno != ENOENT) {
+    PostSystemError(ErrorNumber());
+    return false;
+  }
+  const size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  char* folder = realpath(FolderOf(path).c_str(), nullptr);
+  if (folder == nullptr || name.empty()) {
+    PostSystemError(folder == nullptr ? ErrorNumber() : static_cast<uint16_t>(EISDIR));
+    std::free(folder);
+    return false;
+  }
+  const std::string base = folder;
+  std::free(folder);
+  *resolved = base == "/" ? base + name : base + "/" + name;
+  return CheckPathText(*resolved);
+}
 
 }  // namespace korvel

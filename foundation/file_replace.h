@@ -22,5 +22,9 @@ bool SyncFile(FileHandle file);
 // Renames from over to and flushes the folder, so the rename itself survives a crash.
 bool ReplaceFileWith(const std::string& from, const std::string& to);
 void RemoveFileQuietly(const std::string& path);
+// The file a save to the path replaces: the path with its links resolved, or, for a file
+// that does not exist yet, its resolved folder and its name. A missing folder posts its
+// error.
+bool ResolveSavePath(const std::string& path, std::string* resolved);
 
 }  // namespace korvel

@@ -251,6 +251,60 @@ bool OpenFileForReading(const std::string& path, FileHandle* file) {
   return false;
 }
 
+bool LockFileForWriting(FileHandle file) {
+  switch (LockForWriting(file)) {
+    case LockResult::Locked:
+      return true;
+    case LockResult::HeldElsewhere:
+      PostErrno(EBUSY);
+      return false;
+    case LockResult::Failed:
+      PostLastSystemError();
+      return false;
+  }
+  return false;
+}
+
+bool CheckFileNotHeldForWriting(const std::string& path) {
+  FileHandle fd = kNoFile;
+  if (!OpenRegularFile(path, O_RDONLY, &fd)) {
+    if (errno == ENOENT) return true;
+    PostLastSystemError();
+    return false;
+  }
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  int result = fcntl(fd, F_OFD_GETLK, &lock);
+  if (result != 0 && errno == EINVAL) {
+    lock = flock{};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    result = fcntl(fd, F_GETLK, &lock);
+  }
+  close(fd);
+  // A file system that cannot lock holds nothing.
+  if (result != 0 || lock.l_type == F_UNLCK) return true;
+  PostErrno(EBUSY);
+  return false;
+}
+
+bool IsSameFile(FileHandle a, FileHandle b) {
+  if (a < 0 || b < 0) return false;
+  struct stat first {};
+  struct stat second {};
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+bool IsFileAtPath(FileHandle file, const std::string& path) {
+  if (file < 0 || PathTextProblem(path) != 0) return false;
+  struct stat open {};
+  struct stat named {};
+  return fstat(file, &open) == 0 && stat(path.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 bool GetProgramFolder(std::string* destination) {
   std::string folder = os::ProgramFolder();
   size_t slash = folder.rfind('/');

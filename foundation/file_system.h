@@ -53,6 +53,16 @@ bool OpenExistingFile(bool wantWrite, bool* openedForWriting, const std::string&
                       FileHandle* file);
 // Opens an existing regular file for reading only, shared with other readers and writers.
 bool OpenFileForReading(const std::string& path, FileHandle* file);
+// Locks a file open for writing against writers in other processes, as the open for writing
+// does; a file another process holds fails with EBUSY.
+bool LockFileForWriting(FileHandle file);
+// EBUSY, as the open for writing gives, when another process holds the file at the path for
+// writing; a missing file is held by nobody. The lock of a file this process has open counts
+// as another's: callers leave out their own files.
+bool CheckFileNotHeldForWriting(const std::string& path);
+// Whether two open files, or an open file and the file at a path, are one file.
+bool IsSameFile(FileHandle a, FileHandle b);
+bool IsFileAtPath(FileHandle file, const std::string& path);
 
 // The folder that holds the program, ending with '/'; none: 65535.
 bool GetProgramFolder(std::string* destination);

@@ -271,6 +271,32 @@ TEST(OpenExistingFile, OurWriteLockHoldsUntilThatFileIsClosed) {
   EXPECT_EQ(InChildProcess([&] { return TryWriteLock(path); }), 0);
 }
 
+// A new file is locked as an opened one is; a file held by another open, in this process
+// or another, is reported in use without being opened for writing.
+TEST(WriteLocks, ANewFileLockedAndAHeldPathReportInUse) {
+  ScratchFolderForTest folder;
+  std::string path = folder.Make("held.kvl", Bytes({1}));
+  EXPECT_TRUE(CheckFileNotHeldForWriting(path));
+  EXPECT_TRUE(CheckFileNotHeldForWriting(folder.PathOf("missing.kvl")));
+  FileHandle file = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(file, 0);
+  ASSERT_TRUE(LockFileForWriting(file));
+  EXPECT_EQ(InChildProcess([&] { return TryWriteLock(path); }), 1);
+  EXPECT_FALSE(CheckFileNotHeldForWriting(path));
+  ExpectSystemError(EBUSY);
+  ClearError();
+  FileHandle second = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  EXPECT_FALSE(LockFileForWriting(second));
+  ExpectSystemError(EBUSY);
+  ClearError();
+  EXPECT_TRUE(IsSameFile(file, second));
+  EXPECT_TRUE(IsFileAtPath(second, path));
+  EXPECT_FALSE(IsFileAtPath(second, folder.PathOf("missing.kvl")));
+  close(second);
+  close(file);
+  EXPECT_TRUE(CheckFileNotHeldForWriting(path));
+}
+
 TEST(GetProgramFolder, IsTheBackendsFolder) {
   os::Headless().SetProgramFolder("/opt/korvel/bin");
   std::string folder;

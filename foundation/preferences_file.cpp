@@ -160,17 +160,18 @@ void ReadPreferencesFile(void (*reader)(int32_t)) {
   CloseFileHandle(file);
 }
 
-void WritePreferencesFile(void (*writer)(bool*)) {
+bool WritePreferencesFile(void (*writer)(bool*)) {
   std::string path = PreferencesFilePath();
-  if (path.empty() || !MakeFolderQuietly(state.folder)) return;
+  if (path.empty() || !MakeFolderQuietly(state.folder)) return false;
   FileHandle file = kNoFile;
   std::string newPath;
-  if (!CreateFileBesideQuietly(path, &file, &newPath)) return;
+  if (!CreateFileBesideQuietly(path, &file, &newPath)) return false;
   bool ok = true;
-  RunWriterOnFile(&ok, writer, file);
-  ok = ok && SyncFile(file);
+  ok = RunWriterOnFile(&ok, writer, file) && ok && SyncFile(file);
   CloseFileHandle(file);
-  if (!ok || !ReplaceFileWith(newPath, path)) RemoveFileQuietly(newPath);
+  if (ok && ReplaceFileWith(newPath, path)) return true;
+  RemoveFileQuietly(newPath);
+  return false;
 }
 
 void LoadPreferences() {
@@ -192,7 +193,10 @@ void LoadPreferences() {
 }
 
 void SavePreferences() {
-  if (GetPreferenceTables().changed) WritePreferencesFile(WritePreferencesStream);
+  // The tables count as unchanged only once the file that holds them is in place.
+  if (GetPreferenceTables().changed && WritePreferencesFile(WritePreferencesStream)) {
+    MutablePreferenceTables().changed = false;
+  }
 }
 
 void ReadPreferencesStream(int32_t /*unused*/) {
@@ -214,7 +218,6 @@ void ReadPreferencesStream(int32_t /*unused*/) {
 
 void WritePreferencesStream(bool* ok) {
   *ok = WriteBigEndianLong(kPreferencesVersion) && WriteBigEndianLong(1) && WritePreferenceSlots();
-  if (*ok) MutablePreferenceTables().changed = false;
 }
 
 bool ReadPreferenceSlot() {

@@ -56,7 +56,8 @@ bool OpenPreferencesFile(FileHandle* file);
 void ReadPreferencesFile(void (*reader)(int32_t));
 // Writes a new file beside the old one, flushes it and puts it in the old one's place; a
 // file that cannot be made is skipped silently, and on any failure the old file stays.
-void WritePreferencesFile(void (*writer)(bool*));
+// True once the new file is in place.
+bool WritePreferencesFile(void (*writer)(bool*));
 void ReadPreferencesStream(int32_t unused);
 void WritePreferencesStream(bool* ok);
 
