@@ -299,6 +299,8 @@ void RunDiscardQueue() {
   ClearTask(kDiscardLevel);
 }
 
+void ForceTrashIconRefresh() { state.iconShowsFull = !state.iconShowsFull; }
+
 void RenumberDiscardQueue() {
   const std::span<int32_t> ids = QueueIds();
   int32_t kept = 0;

@@ -26,6 +26,8 @@ struct TrashState {
   int32_t queueCapacity = 0;
   bool emptying = false;  // set while Empty Trash discards the trash's contents
   bool trashFull = false;
+  // Whether the trash icon was last drawn full; inverted to make the next check redraw it.
+  bool iconShowsFull = false;
 };
 
 const TrashState& GetTrashState();
@@ -50,5 +52,8 @@ void RunDiscardQueue();
 // After the cells were compacted: every queued id under its new id (one whose cell went
 // leaves the queue).
 void RenumberDiscardQueue();
+// Inverts the remembered state of the trash icon, so that the next check redraws it; run
+// after a state block is read and after a new document is made.
+void ForceTrashIconRefresh();
 
 }  // namespace korvel

@@ -4,6 +4,8 @@
 
 #include "action/interpreter.h"
 #include "analyses/model_iteration.h"
+#include "desktop/desktop.h"
+#include "desktop/folder_windows.h"
 #include "desktop/trash.h"
 #include "foundation/byte_streams.h"
 #include "foundation/character_maps.h"
@@ -109,6 +111,10 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetTextEngineState", ResetTextEngineState},
     // The edit state belongs with text editing, whose saved text it empties.
     ModuleReset{"ResetEditState", ResetEditState},
+    // The icon windows': the desktop's rectangle and buttons, and the folders' destination
+    // for new icons.
+    ModuleReset{"ResetDesktopState", ResetDesktopState},
+    ModuleReset{"ResetFolderWindowState", ResetFolderWindowState},
     ModuleReset{"CancelModelIteration", CancelModelIteration},
     ModuleReset{"ResetCurrentSmoother", ResetCurrentSmoother},
     ModuleReset{"ResetBlockStoreState", ResetBlockStoreState},

@@ -16,7 +16,10 @@ void ReadSlotIdPairs(int32_t slots, Take take) {
   for (;;) {
     int16_t slot = -1;
     int32_t id = -1;
-    if (!ReadStreamWord(&slot) || slot < 0 || !ReadStreamLong(&id)) return;
+    if (!ReadStreamWord(&slot) || slot < 0) return;
+    // The id lies at a multiple of 4 in either byte order.
+    AlignStreamRead4();
+    if (!ReadStreamLong(&id)) return;
     if (slot < slots) take(slot, id);
   }
 }

@@ -1,0 +1,80 @@
+#pragma once
+// Window objects and the folders that hold them: turning a fresh object into a window
+// object of a kind, making and naming folders, the role folders made on demand, the
+// destination folder for new icons, filing a new object by its kind, and moving objects
+// between holders (a folder's contents are its -6 list, each content's -2 names the folder).
+// The folders of a merged datafile are merged into the document's here.
+//
+// The window manager's new-window rectangles do not exist yet: new window objects remember
+// an empty rectangle until they do. Holders other than folders and sub-object owners (slides,
+// models, corkboards) have no removal routine yet, and an object they hold is not unlinked.
+
+#include <cstdint>
+#include <span>
+
+#include "foundation/counted_strings.h"
+#include "store/cell_space.h"
+
+namespace korvel {
+
+inline constexpr uint16_t kDesktopKind = 10;
+inline constexpr uint16_t kFolderKind = 11;
+// A folder's state block: the kind and the rectangle.
+inline constexpr int32_t kFolderStateBytes = 10;
+
+struct FolderWindowState {
+  CellId newObjectFolder = kNoCell;  // where new icons go, when set
+};
+
+const FolderWindowState& GetFolderWindowState();
+void ResetFolderWindowState();
+
+// A fresh untyped object becomes an icon object of the kind, queued for the orphan check,
+// with a new name record and, unless the state is empty (the windowless kinds), a copy of
+// the state bytes as its window state block (-28). False when the object is not untyped or
+// a record or block cannot be had.
+bool CreateObjectWindow(CellId object, uint16_t kind, std::span<const uint8_t> state);
+// A folder window; mode 2 (a relation) also makes the relation's own data, which the
+// relations' owner makes: until it exists such a folder is refused (702).
+bool MakeFolderWindow(CellId object, int32_t mode);
+// The window kind's creator for type codes 0 (a folder) and 2 (a relation).
+bool CreateFolderOfType(CellId object, int32_t typeCode);
+bool MakeFolder(const CountedString& name, CellId* out);
+// Names the object (and first each of its contents, -38) when its name is still empty;
+// renames it otherwise. The name index is rebuilt on next use and the name's dependents
+// are told.
+void NameNewObject(CellId object, const CountedString& name);
+
+void SetNewObjectFolder(CellId folder);
+// The destination folder when one is set, else the desktop (role 11), else -1.
+CellId GetNewObjectFolder();
+// The destination folder when one is set, else the role's folder, made, named and filed
+// when missing. The desktop (role 11) is never made here. False when it cannot be had.
+bool GetRoleFolder(int32_t role, CellId* out);
+void PlaceInRoleFolder(int32_t role, CellId object);
+// Files a new object by its icon kind: role folders in "File" (the File folder itself on
+// the desktop), relations in "Data", formulas in "Derived", sliders in "Data", a variable in
+// its relation, the rest in "Results".
+void PlaceNewObject(CellId object);
+void PlaceAndQueueNewObject(CellId object);
+
+// Appends the object to the folder's contents and names the folder its holder; on the
+// desktop it takes the new-icon position. Marks the document changed.
+void MoveObjectToFolder(CellId object, CellId folder);
+// Adds the object to the desktop's contents at the point (v in the low half of -107).
+void DropObjectOnDesktop(CellId object, int16_t v, int16_t h);
+// Takes the object out of every folder or owner that holds it; false when a holder has no
+// removal routine yet or a removal fails.
+bool UnlinkObjectFromHolders(CellId object);
+void RefileObject(CellId object, CellId folder);
+// Every content of the incoming folder moves into the existing one; the incoming folder is
+// unlinked and queued for the orphan check.
+void MergeFolderInto(CellId existing, CellId incoming);
+// The incoming desktop's relation list (-75) is appended to the existing desktop's, its
+// blocks -15 and -152 taken where the existing desktop has none (freed otherwise), its
+// contents filed in the results folder; the incoming desktop is queued for discard.
+void MergeDesktopInto(CellId existing, CellId incoming);
+// The merged trash's contents move into the document's trash, which discards the merged one.
+void MergeTrashInto(CellId trash, CellId mergedTrash);
+
+}  // namespace korvel

@@ -1,0 +1,58 @@
+// Where each window kind's creator and each code's extra creation step are named: the
+// owner of a kind or step adds its routine to its line when it is built.
+
+#include <array>
+
+#include "desktop/folder_windows.h"
+#include "store/object_types.h"
+
+namespace korvel {
+
+namespace {
+
+// By window kind, 10 to 35. The desktop (10) is made with the document (NewDesktop) and by
+// no type code; kinds 17, 30 and 32 have no code either.
+constexpr std::array<WindowKindCreator, 36> kWindowKindCreators = [] {
+  std::array<WindowKindCreator, 36> creators{};
+  creators[11] = CreateFolderOfType;  // Folder (codes 0, 2)
+  // 12 Corkboard, 13 to 15 and 28 the text windows, 16 Link, 18 Variable Table, 19 Rotating
+  // Plot, 20 Result, 21 Socket, 22 XY Plot, 23 Histogram, 24 Side-by-side Plot, 25 Variable,
+  // 26 Pie Chart, 27 Bar Chart, 29 Cluster Tree, 31 Layout, 33 Picture, 34 Slider, 35 Button:
+  // their owners' creators, not built yet.
+  return creators;
+}();
+
+struct AfterCreateEntry {
+  ObjectTypeCode code;
+  AfterCreateStep step;
+};
+
+// 21 the formula's companion variable; 28 the corkboard's layout of its -23 list; 269 and
+// 270 the XY plot's derived second argument ("nscores", "series"); 271 the linear model's
+// terms. Their owners' steps, not built yet.
+constexpr std::array<AfterCreateEntry, 5> kAfterCreateSteps = {{
+    {21, nullptr},
+    {28, nullptr},
+    {269, nullptr},
+    {270, nullptr},
+    {271, nullptr},
+}};
+
+}  // namespace
+
+WindowKindCreator CreatorOfWindowKind(int32_t kind) {
+  if (kind < 0 || kind >= static_cast<int32_t>(kWindowKindCreators.size())) return nullptr;
+  return kWindowKindCreators[static_cast<size_t>(kind)];
+}
+
+AfterCreateStep AfterCreateStepOf(ObjectTypeCode code, bool* known) {
+  for (const AfterCreateEntry& entry : kAfterCreateSteps) {
+    if (entry.code != code) continue;
+    *known = true;
+    return entry.step;
+  }
+  *known = false;
+  return nullptr;
+}
+
+}  // namespace korvel

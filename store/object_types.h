@@ -1,0 +1,64 @@
+#pragma once
+// Object type codes: the number 0 to 467 that says what a document object is, and the
+// creation of an object from it. A code names a class (what kind of cell the object
+// becomes) and, within the class, a built-in function, a statement opcode, a window kind or
+// a coded-object code. Codes above 467 have no kind and make a Scratch Pad.
+//
+// Each window kind's creator and the extra steps of some codes belong to the kinds' owners;
+// object_creators.cpp is where they are named, and a kind or code whose owner is not built
+// yet refuses to be made (702).
+
+#include <cstdint>
+
+#include "store/block_table.h"
+#include "store/cell_space.h"
+
+namespace korvel {
+
+using ObjectTypeCode = int32_t;
+inline constexpr ObjectTypeCode kHighestTypeCode = 467;
+
+enum TypeCodeClassNumber : int32_t {
+  kScratchPadClass = 0,
+  kBuiltinCallClass = 1,
+  kStatementClass = 2,
+  kWindowObjectClass = 3,
+  kCodedObjectClass = 4,
+};
+
+int32_t TypeCodeClass(ObjectTypeCode code);
+// The function number, opcode, window kind or code; 0 for codes above 467 and for class 0.
+int32_t TypeCodeKind(ObjectTypeCode code);
+
+// A new untyped object initialised for the code. On failure what was made is left to the
+// orphan check.
+bool NewObjectOfType(ObjectTypeCode code, CellId* out);
+// Classes 1, 2 and 4 turn a still untyped object into a call, a statement or a coded object
+// (false, the cell unchanged, for any other cell); class 3 runs the window kind's creator;
+// class 0 makes a Scratch Pad.
+bool InitialiseObjectOfType(CellId object, ObjectTypeCode code);
+bool CreateWindowObjectOfKind(CellId object, ObjectTypeCode code);
+// The extra step of codes 21, 28, 269, 270 and 271; true at once for every other code.
+bool AfterCreate(ObjectTypeCode code, CellId object);
+
+// A new object of the code with the argument under -36 (the object becomes a user of it),
+// the selector under -20 unless -1, AfterCreate, then filed and queued for update.
+bool OpenNewObjectWithArgument(ObjectTypeCode code, CellId argument, CellId selector);
+bool NewObjectWithTwoArguments(ObjectTypeCode code, CellId first, CellId second,
+                               CellId selector, CellId* out);
+bool OpenNewObjectWithTwoArguments(ObjectTypeCode code, CellId first, CellId second,
+                                   CellId selector);
+// The object's first argument list (-47) holds the listed objects, each linked back; the
+// block is taken (freed once copied in).
+bool NewObjectWithList(ObjectTypeCode code, BlockId list, CellId selector, CellId* out);
+bool OpenNewObjectWithList(ObjectTypeCode code, BlockId list, CellId selector);
+
+// The creator of a window kind and the extra step of a code: nullptr where the owner is
+// not built yet.
+using WindowKindCreator = bool (*)(CellId object, ObjectTypeCode code);
+using AfterCreateStep = bool (*)(CellId object);
+WindowKindCreator CreatorOfWindowKind(int32_t kind);
+// false in *known for codes that have no extra step at all.
+AfterCreateStep AfterCreateStepOf(ObjectTypeCode code, bool* known);
+
+}  // namespace korvel
