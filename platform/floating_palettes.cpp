@@ -4,4 +4,6 @@ namespace korvel {
 
 void FollowCurrentVariable() {}
 
+void ColourMarksFromBroadcast() {}
+
 }  // namespace korvel

@@ -1,10 +1,15 @@
 #pragma once
-// The floating palettes. Until they exist, only the idle loop's call is here.
+// The floating palettes. Until they exist, only the idle loop's and the case-flag
+// broadcast's calls are here.
 
 namespace korvel {
 
 // Lets the palettes follow the variable of the front window (idle work); nothing to follow
 // while there are no palettes.
 void FollowCurrentVariable();
+// The colours palette's part in a case-flag change broadcast (the record is in the callback
+// context): it takes the changed relation, recounts the colours it shows and redraws. Nothing
+// to do while there are no palettes.
+void ColourMarksFromBroadcast();
 
 }  // namespace korvel

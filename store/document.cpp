@@ -4,6 +4,7 @@
 
 #include "foundation/task_levels.h"
 #include "store/block_store.h"
+#include "store/environment_object.h"
 
 namespace korvel {
 
@@ -29,7 +30,10 @@ bool CloseDocumentWithPrompt() {
   return false;
 }
 
-void CloseDocument() {}
+void CloseDocument() {
+  // The formulas that read the environment are told once more before it goes.
+  ReleaseEnvironmentObject();
+}
 
 void QuitCommand() {
   if (CloseDocumentWithPrompt()) RequestQuit();
