@@ -1,10 +1,7 @@
 // The program itself on the test desktop, and the desktop finding it through the file types
 // it registered: everything here runs in child processes, as a user's desktop would.
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gio/gdesktopappinfo.h>
@@ -20,91 +17,13 @@
 #include "foundation/preferences_store.h"
 #include "os/client_surface.h"
 #include "os/file_types.h"
+#include "os/gtk/testing/child_process.h"
 #include "os/gtk/testing/gtk_test_fixture.h"
 #include "testing/scratch_folder.h"
 #include "testing/test_support.h"
 
-extern char** environ;
-
 namespace korvel::os {
 namespace {
-
-struct Finished {
-  bool exited = false;
-  int status = -1;
-  std::string output;
-};
-
-// Starts the program with the environment changed: "NAME=value" sets, "NAME" unsets. Its
-// standard output, and its standard error when asked, go to the pipe handed back.
-pid_t Spawn(const std::vector<std::string>& words, const std::vector<std::string>& changes,
-            int* outputFd, bool withErrors = false) {
-  std::vector<std::string> env;
-  for (char** at = environ; *at != nullptr; ++at) env.emplace_back(*at);
-  for (const std::string& change : changes) {
-    std::string name = change.substr(0, change.find('='));
-    std::erase_if(env, [&name](const std::string& entry) { return entry.starts_with(name + "="); });
-    if (change.find('=') != std::string::npos) env.push_back(change);
-  }
-  std::vector<char*> envp;
-  for (std::string& entry : env) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argvWords = words;
-  std::vector<char*> argv;
-  for (std::string& word : argvWords) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  int pipeFds[2] = {-1, -1};
-  if (outputFd != nullptr) {
-    if (pipe(pipeFds) != 0) return -1;
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    if (withErrors) posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  }
-  pid_t child = -1;
-  if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) child = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  if (outputFd != nullptr) {
-    close(pipeFds[1]);
-    *outputFd = pipeFds[0];
-  }
-  return child;
-}
-
-Finished WaitFor(pid_t child, int outputFd, int timeoutMs) {
-  Finished finished;
-  if (outputFd >= 0) {
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(outputFd, buffer, sizeof buffer)) > 0) {
-      finished.output.append(buffer, static_cast<size_t>(n));
-    }
-    close(outputFd);
-  }
-  const int64_t end = g_get_monotonic_time() + int64_t{timeoutMs} * 1000;
-  while (g_get_monotonic_time() < end) {
-    int status = 0;
-    pid_t done = waitpid(child, &status, WNOHANG);
-    if (done == child) {
-      finished.exited = WIFEXITED(status);
-      finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      return finished;
-    }
-    g_usleep(10000);
-  }
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
-  return finished;
-}
-
-Finished RunToEnd(const std::vector<std::string>& words) {
-  int output = -1;
-  pid_t child = Spawn(words, {}, &output);
-  if (child < 0) return {};
-  return WaitFor(child, output, 60000);
-}
 
 std::string ProgramOfThisTest() { return ExecutablePath(); }
 
