@@ -42,6 +42,16 @@ class GtkDialogs : public ProgramOnGtkTest {
 
   ScreenScript& Script() { return *script_; }
 
+  // The dialog with the title once the alert it ran has gone.
+  void WhenAlertGone(const std::string& title, ScreenScript::Action action) {
+    Script().WhenWindow(
+        [title](GtkWindow* window) {
+          const gchar* shown = gtk_window_get_title(window);
+          return shown != nullptr && title == shown && ShownWindowTitled("Problem") == nullptr;
+        },
+        std::move(action));
+  }
+
   void Picture(const Shown& shown, const std::string& name) {
     Surface picture;
     Script().Picture(shown, &picture);
@@ -149,6 +159,7 @@ TEST_F(GtkDialogs, TheProgramsOwnChangesSendNoHitsAndARadioCountsWhenTurnedOn) {
   log.templateId = kPreferencesTemplate;
   log.handler = LogHits;
   bool noneChosen = false;
+  int16_t zoom = 0;
   log.onOpen = [&noneChosen](HitLog&) {
     CountedString text = Counted("50");
     PutItemText(14, text);
@@ -162,9 +173,10 @@ TEST_F(GtkDialogs, TheProgramsOwnChangesSendNoHitsAndARadioCountsWhenTurnedOn) {
     FillComboBox(17, 4, ZoomName, &selection, 2);
     FocusItemSelectAll(14);
   };
-  log.onHit = [](HitLog& hit) {
+  log.onHit = [&zoom](HitLog& hit) {
     // Its own answers to a hit send nothing either.
     if (hit.item == 4) SetCheckPair(3, 4, false);
+    if (hit.item == 17) GetComboSelection(17, &zoom);
     if (hit.item == 15) SetCheckBox(15, false);
     if (hit.item == 2) hit.end = true;
   };
@@ -177,11 +189,13 @@ TEST_F(GtkDialogs, TheProgramsOwnChangesSendNoHitsAndARadioCountsWhenTurnedOn) {
               Script().Click(Item(4));     // tab: on
               Script().Click(Item(4));     // already on: nothing
               Script().Click(Item(15));    // the check box
+              Script().Click(Item(17), 5);  // the wheel chooses the next entry
             })
       .When("Preferences", [this](const Shown& shown) { Script().Tap(shown, GDK_KEY_Escape); });
   EXPECT_EQ(RunModalDialog(log), kDialogEndedByHandler);
   EXPECT_TRUE(noneChosen);
-  EXPECT_EQ(log.hits, (std::vector<int32_t>{14, 4, 15, 2}));
+  EXPECT_EQ(zoom, 3);
+  EXPECT_EQ(log.hits, (std::vector<int32_t>{14, 4, 15, 17, 2}));
 }
 
 TEST_F(GtkDialogs, ADialogIsCentredOverItsOwnerAndANestedOneOverTheOuterDialog) {
@@ -220,10 +234,11 @@ TEST_F(GtkDialogs, ADialogIsCentredOverItsOwnerAndANestedOneOverTheOuterDialog) 
               EXPECT_TRUE(gtk_window_get_modal(shown.window));
               Script().Tap(shown, GDK_KEY_Return);
             })
-      .When("Prompt for Entry", [&](const Shown& shown) {
-        promptAfterNesting = LabelText(3);
-        Script().Tap(shown, GDK_KEY_Escape);
-      });
+;
+  WhenAlertGone("Prompt for Entry", [&](const Shown& shown) {
+    promptAfterNesting = LabelText(3);
+    Script().Tap(shown, GDK_KEY_Escape);
+  });
   RunModalDialog(log);
   EXPECT_EQ(log.hits, (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(promptAfterNesting, "After the alert");
@@ -262,10 +277,11 @@ TEST_F(GtkDialogs, EmptyingWarnAtShowsThePleaseEnterSentenceAndSelectsTheField) 
               Picture(shown, "dialog_701_problem.png");
               Script().Tap(shown, GDK_KEY_Return);
             })
-      .When("Preferences", [&](const Shown& shown) {
-        fieldFocused = gtk_window_get_focus(shown.window) == Item(14);
-        Script().Tap(shown, GDK_KEY_Escape);
-      });
+;
+  WhenAlertGone("Preferences", [&](const Shown& shown) {
+    fieldFocused = gtk_window_get_focus(shown.window) == Item(14);
+    Script().Tap(shown, GDK_KEY_Escape);
+  });
   PreferencesCommand();
   EXPECT_TRUE(Script().Finished());
   EXPECT_EQ(complaint, "Please enter the category warning level.");

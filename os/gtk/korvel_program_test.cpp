@@ -111,6 +111,62 @@ TEST_F(KorvelProgram, OpensGreyResizesAndSavesItsPlacementWhenTheDesktopClosesIt
   EXPECT_EQ(query.output, "application/x-korvel-vosk\nkorvel.desktop\n");
 }
 
+// The keys go to the focused window, as a user's would.
+void Keys(const std::string& keys) { RunToEnd({"xdotool", "key", "--delay", "30", keys}); }
+
+TEST_F(KorvelProgram, SavingTheUntouchedDocumentOpensNothingAboutOpensAndControlQEndsIt) {
+  ScratchFolderForTest preferences;
+  pid_t korvel = Spawn({KORVEL_PROGRAM_PATH},
+                       {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path()}, nullptr);
+  ASSERT_GT(korvel, 0);
+  unsigned long window = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (window = x().FindWindowNamed("Korvel")) != 0; }));
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(x().WindowSize(window, &width, &height));
+  Surface shown;
+  ASSERT_TRUE(WaitUntil([&] { return ClientAreaIsGrey(window, width, height, &shown); }));
+  // The menu bar drawn above the client area.
+  EXPECT_TRUE(WaitUntil([&] {
+    return x().ReadPixels(window, 0, 0, width, height, &shown) &&
+           SurfacePixel(shown, 2, 2) != kUnmadePixel;
+  }));
+  WriteScreenshot(shown, "korvel_window_with_menu_bar.png");
+  x().FocusWindow(window);
+
+  // Save is greyed for the document as it started, so its shortcut does nothing; the About
+  // box opening after it shows that the program handled it.
+  Keys("ctrl+s");
+  Keys("alt+h");
+  Keys("a");
+  unsigned long about = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (about = x().FindWindowNamed("About")) != 0; }))
+      << "Help > About opened nothing; the screen shows "
+      << testing::PrintToString(x().ViewableWindowNames());
+  std::vector<std::string> names = x().ViewableWindowNames();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"About", "Korvel"}));
+  int aboutWidth = 0;
+  int aboutHeight = 0;
+  ASSERT_TRUE(x().WindowSize(about, &aboutWidth, &aboutHeight));
+  Surface picture;
+  ASSERT_TRUE(WaitUntil([&] {
+    return x().ReadPixels(about, 0, 0, aboutWidth, aboutHeight, &picture) &&
+           SurfacePixel(picture, aboutWidth / 2, aboutHeight / 2) != kUnmadePixel &&
+           SurfacePixel(picture, 2, 2) != kUnmadePixel;
+  }));
+  WriteScreenshot(picture, "korvel_about.png");
+
+  x().FocusWindow(about);
+  Keys("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return !x().IsWindowViewable(about); }));
+  x().FocusWindow(window);
+  Keys("ctrl+q");
+  Finished finished = WaitFor(korvel, -1, 60000);
+  ASSERT_TRUE(finished.exited);
+  EXPECT_EQ(finished.status, 0);
+}
+
 TEST_F(KorvelProgram, WithoutADisplayItSaysSoInOneLineAndRunsHeadless) {
   ScratchFolderForTest preferences;
   int output = -1;

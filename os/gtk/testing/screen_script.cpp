@@ -7,6 +7,7 @@ namespace {
 // Frames a window is on the screen before a step acts on it, so that it has drawn.
 constexpr int kSettleTicks = 4;
 constexpr guint kTickMs = 20;
+constexpr int64_t kStepTimeoutUs = 30 * 1000 * 1000;
 
 }  // namespace
 
@@ -56,10 +57,21 @@ gboolean ScreenScript::Tick(gpointer self) {
     return G_SOURCE_REMOVE;
   }
   Step& step = script->steps_.front();
+  const int64_t now = g_get_monotonic_time();
+  if (step.deadline == 0) step.deadline = now + kStepTimeoutUs;
   GtkWindow* window = ShownWindow(step.matches);
   unsigned long xid = window != nullptr ? ToplevelXWindow(GTK_WIDGET(window)) : 0;
   if (xid == 0 || !script->x_.IsWindowViewable(xid)) {
     step.ticks = 0;
+    if (now > step.deadline) {
+      script->timedOut_ = true;
+      script->steps_.pop_front();
+      ShownWindow([script](GtkWindow* shown) {
+        unsigned long id = ToplevelXWindow(GTK_WIDGET(shown));
+        if (id != 0) script->x_.SendDeleteWindow(id);
+        return false;
+      });
+    }
     return G_SOURCE_CONTINUE;
   }
   if (++step.ticks < kSettleTicks) return G_SOURCE_CONTINUE;
@@ -100,7 +112,7 @@ void ScreenScript::Picture(const Shown& shown, Surface* out) {
   x_.ReadPixels(shown.xid, 0, 0, width, height, out);
 }
 
-void ScreenScript::Click(GtkWidget* widget) {
+void ScreenScript::Click(GtkWidget* widget, unsigned button) {
   GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
   int x = 0;
   int y = 0;
@@ -113,8 +125,8 @@ void ScreenScript::Click(GtkWidget* widget) {
   x_.WindowOrigin(ToplevelXWindow(toplevel), &originX, &originY);
   x_.FocusWindow(ToplevelXWindow(toplevel));
   x_.MovePointer(originX + x, originY + y);
-  x_.PressButton(1);
-  x_.ReleaseButton(1);
+  x_.PressButton(button);
+  x_.ReleaseButton(button);
 }
 
 }  // namespace korvel::os

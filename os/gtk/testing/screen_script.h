@@ -32,6 +32,9 @@ class ScreenScript {
   ScreenScript& When(const std::string& title, Action action);
   ScreenScript& WhenWindow(std::function<bool(GtkWindow*)> matches, Action action);
   bool Finished() const { return steps_.empty(); }
+  // A step whose window never came: after a bound, every window of the process on the screen
+  // is sent the close box, so that the loop waiting for it ends, and the step is dropped.
+  bool TimedOut() const { return timedOut_; }
   int StepsLeft() const { return static_cast<int>(steps_.size()); }
 
   // Actions that steps use.
@@ -40,8 +43,8 @@ class ScreenScript {
   void Type(const Shown& shown, const std::string& text);
   void CloseBox(const Shown& shown);
   void Picture(const Shown& shown, Surface* out);
-  // Clicks the middle of a widget of the window.
-  void Click(GtkWidget* widget);
+  // Clicks the middle of a widget of the window with the button (4 and 5 turn the wheel).
+  void Click(GtkWidget* widget, unsigned button = 1);
   XClient& X() { return x_; }
 
  private:
@@ -51,10 +54,12 @@ class ScreenScript {
     std::function<bool(GtkWindow*)> matches;
     Action action;
     int ticks = 0;
+    int64_t deadline = 0;
   };
   XClient& x_;
   std::deque<Step> steps_;
   guint source_ = 0;
+  bool timedOut_ = false;
 };
 
 // The last mapped window of this process that matches, nullptr when none.
