@@ -1,5 +1,6 @@
 #include "os/gtk/gtk_backend.h"
 #include "os/gtk/gtk_text.h"
+#include "os/gtk/gtk_window_rect.h"
 #include "os/gtk/gtk_x11.h"
 
 #include <algorithm>
@@ -62,7 +63,12 @@ GtkBackend::GtkBackend() {
 
 GtkBackend::~GtkBackend() {
   g_signal_handlers_disconnect_by_data(clipboard_, this);
-  if (ownsClipboard_) gtk_clipboard_clear(clipboard_);
+  if (ownsClipboard_) {
+    // A clipboard manager, where the desktop runs one, keeps the text after the program.
+    gtk_clipboard_set_can_store(clipboard_, nullptr, 0);
+    gtk_clipboard_store(clipboard_);
+    gtk_clipboard_clear(clipboard_);
+  }
   DestroyMainWindow();
   menus_.reset();
   g_object_unref(im_);
@@ -254,20 +260,12 @@ void GtkBackend::ShowMainWindow() {
   gtk_window_present(GTK_WINDOW(window_));
 }
 
-// The place is the frame's, the size the window's own, so a rectangle read here and given
-// back as a placement puts the window where it was.
 bool GtkBackend::MainWindowRect(WindowRect* rect) {
   if (window_ == nullptr) {
     errno = EBADF;
     return false;
   }
-  gint x = 0;
-  gint y = 0;
-  gint width = 0;
-  gint height = 0;
-  gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
-  gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
-  *rect = WindowRect{y, x, y + height, x + width};
+  *rect = PlacedWindowRect(GTK_WINDOW(window_));
   return true;
 }
 

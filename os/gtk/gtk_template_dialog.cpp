@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "os/gtk/gtk_text.h"
+#include "os/gtk/gtk_window_rect.h"
 #include "os/menu.h"
 
 namespace korvel::os {
@@ -416,25 +417,14 @@ bool GtkTemplateDialog::Rect(WindowRect* rect) {
     errno = EBADF;
     return false;
   }
+  if (gtk_widget_get_mapped(window_)) {
+    *rect = PlacedWindowRect(GTK_WINDOW(window_));
+    return true;
+  }
   int32_t width = 0;
   int32_t height = 0;
-  int32_t left = left_;
-  int32_t top = top_;
-  if (gtk_widget_get_mapped(window_)) {
-    gint x = 0;
-    gint y = 0;
-    gint w = 0;
-    gint h = 0;
-    gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
-    gtk_window_get_size(GTK_WINDOW(window_), &w, &h);
-    left = x;
-    top = y;
-    width = w;
-    height = h;
-  } else {
-    NaturalSize(&width, &height);
-  }
-  *rect = WindowRect{top, left, top + height, left + width};
+  NaturalSize(&width, &height);
+  *rect = WindowRect{top_, left_, top_ + height, left_ + width};
   return true;
 }
 

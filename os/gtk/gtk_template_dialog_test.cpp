@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/preferences_store.h"
+#include "os/gtk/gtk_window_rect.h"
 #include "os/gtk/testing/gtk_test_fixture.h"
 #include "os/gtk/testing/screen_script.h"
 #include "platform/about_box.h"
@@ -70,21 +71,11 @@ class GtkDialogs : public ProgramOnGtkTest {
     return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(Item(item))) == TRUE;
   }
 
-  WindowRect RectOf(GtkWindow* window) {
-    gint x0 = 0;
-    gint y0 = 0;
-    gint width = 0;
-    gint height = 0;
-    gtk_window_get_position(window, &x0, &y0);
-    gtk_window_get_size(window, &width, &height);
-    return WindowRect{y0, x0, y0 + height, x0 + width};
-  }
-
  private:
   std::unique_ptr<ScreenScript> script_;
 };
 
-// A handler that keeps every hit and ends the dialog with the first button's.
+// A handler that keeps every hit; unless told otherwise, the first hit ends the dialog.
 struct HitLog : DialogDescriptor {
   std::vector<int32_t> hits;
   std::function<void(HitLog&)> onOpen;
@@ -222,14 +213,14 @@ TEST_F(GtkDialogs, ADialogIsCentredOverItsOwnerAndANestedOneOverTheOuterDialog) 
       .When("Prompt for Entry",
             [&](const Shown& shown) {
               outerWindow = shown.window;
-              outer = RectOf(shown.window);
+              outer = PlacedWindowRect(shown.window);
               EXPECT_EQ(gtk_window_get_transient_for(shown.window),
                         GTK_WINDOW(gtk().MainWindowWidget()));
               Script().Tap(shown, GDK_KEY_Return);
             })
       .When("Problem",
             [&](const Shown& shown) {
-              inner = RectOf(shown.window);
+              inner = PlacedWindowRect(shown.window);
               innerOwner = gtk_window_get_transient_for(shown.window);
               EXPECT_TRUE(gtk_window_get_modal(shown.window));
               Script().Tap(shown, GDK_KEY_Return);

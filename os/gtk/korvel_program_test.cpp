@@ -48,6 +48,17 @@ class KorvelProgram : public GtkBackendTest {
     return firstGrey <= 64 && height - firstGrey > height / 2;
   }
 
+  // Korvel started with its preferences in the folder, once its window shows.
+  pid_t StartKorvel(const ScratchFolderForTest& preferences, unsigned long* window) {
+    pid_t korvel = Spawn({KORVEL_PROGRAM_PATH},
+                         {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path()}, nullptr);
+    if (korvel <= 0) return korvel;
+    *window = 0;
+    EXPECT_TRUE(WaitUntil([&] { return (*window = x().FindWindowNamed("Korvel")) != 0; }))
+        << "no window named Korvel";
+    return korvel;
+  }
+
   bool WindowHasSize(unsigned long window, int width, int height) {
     int w = 0;
     int h = 0;
@@ -57,12 +68,10 @@ class KorvelProgram : public GtkBackendTest {
 
 TEST_F(KorvelProgram, OpensGreyResizesAndSavesItsPlacementWhenTheDesktopClosesIt) {
   ScratchFolderForTest preferences;
-  pid_t korvel = Spawn({KORVEL_PROGRAM_PATH},
-                       {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path()}, nullptr);
-  ASSERT_GT(korvel, 0);
   unsigned long window = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (window = x().FindWindowNamed("Korvel")) != 0; }))
-      << "no window named Korvel";
+  pid_t korvel = StartKorvel(preferences, &window);
+  ASSERT_GT(korvel, 0);
+  ASSERT_NE(window, 0u);
   int width = 0;
   int height = 0;
   ASSERT_TRUE(x().WindowSize(window, &width, &height));
@@ -116,11 +125,10 @@ void Keys(const std::string& keys) { RunToEnd({"xdotool", "key", "--delay", "30"
 
 TEST_F(KorvelProgram, SavingTheUntouchedDocumentOpensNothingAboutOpensAndControlQEndsIt) {
   ScratchFolderForTest preferences;
-  pid_t korvel = Spawn({KORVEL_PROGRAM_PATH},
-                       {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path()}, nullptr);
-  ASSERT_GT(korvel, 0);
   unsigned long window = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (window = x().FindWindowNamed("Korvel")) != 0; }));
+  pid_t korvel = StartKorvel(preferences, &window);
+  ASSERT_GT(korvel, 0);
+  ASSERT_NE(window, 0u);
   int width = 0;
   int height = 0;
   ASSERT_TRUE(x().WindowSize(window, &width, &height));
