@@ -85,13 +85,4 @@ void CheckInput(std::span<const uint8_t> file) {
 }  // namespace
 }  // namespace korvel
 
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  korvel::StartUpForFuzzing();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  korvel::FuzzInput input;
-  korvel::CheckInput({data, size});
-  return 0;
-}
+KORVEL_FUZZ_TARGET(None, nullptr, 0)

@@ -2,8 +2,8 @@
 // the opened store and into a new one.
 //
 // A refused file has posted its error and left nothing half open. An opened one pages in
-// every block from inside the file, and validation finds no damage but the regions the
-// open dropped. A merge adds every block of the file above the merge base, or, refused,
+// every block from inside the file, the block bytes count every block's once, and
+// validation finds no damage but the regions the open dropped. A merge adds every block of the file above the merge base, or, refused,
 // adds nothing and gives back what it took.
 
 #include <cstddef>
@@ -43,6 +43,18 @@ std::vector<std::vector<uint8_t>> BlocksFrom(BlockId first, BlockId end) {
   return blocks;
 }
 
+// The block bytes are 4 and every block's.
+void CheckMeasure() {
+  int64_t total = 4;
+  for (const std::vector<uint8_t>& block : BlocksFrom(0, BlockIdCapacity())) {
+    if (!block.empty()) total += static_cast<int64_t>(block.size()) - 1;
+  }
+  int64_t blockBytes = 0;
+  int64_t estimate = 0;
+  MeasureBlockSpace(&blockBytes, &estimate);
+  Promise(blockBytes == total, "the block bytes are 4 and every block's");
+}
+
 void ValidateAndExpect(bool damaged, const char* what) {
   ClearDamageFlags();
   CheckBlockTableSizes();
@@ -74,7 +86,7 @@ bool CheckMerge(FileHandle file) {
   Promise(!ErrorPending(), "a merge that succeeds posts nothing");
   Promise(BlockIdCapacity() >= base, "a merge only adds ids");
   ValidateAndExpect(false, "a merged store validates without damage");
-  BlocksFrom(base, BlockIdCapacity());
+  CheckMeasure();
   return true;
 }
 
@@ -95,6 +107,7 @@ void CheckInput(std::span<const uint8_t> input) {
     Promise(static_cast<size_t>(BlockIdCapacity()) <= input.size(),
             "the capacity is no more than the file can hold");
     const bool dropped = GetDamageFlags().damaged;
+    CheckMeasure();
     const std::vector<std::vector<uint8_t>> opened = BlocksFrom(0, BlockIdCapacity());
     ValidateAndExpect(dropped, "an opened datafile validates without damage but what it dropped");
     const BlockId base = BlockIdCapacity();
@@ -120,16 +133,4 @@ void CheckInput(std::span<const uint8_t> input) {
 }  // namespace
 }  // namespace korvel
 
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  korvel::StartUpForFuzzing();
-  if (!korvel::CreateScratchFile() || !korvel::NewEmptyBlockStore()) {
-    korvel::BrokenPromise("a new document's block store can be made");
-  }
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  korvel::FuzzInput input;
-  korvel::CheckInput({data, size});
-  return 0;
-}
+KORVEL_FUZZ_TARGET(Blocks, nullptr, 0)

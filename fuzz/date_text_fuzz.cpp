@@ -64,20 +64,17 @@ std::vector<DateTextFormat> MakeFormats() {
       {"Jan", "Feb", "M\xC3\xA4r", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"},
       {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"},
       {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"})));
-  formats.push_back(MakeDateTextFormat(Names(
-      {"%Y-%m-%d", "%T", "", "", {}, {}, {}, {}},
-      {"January", "February", "March", "April", "May", "June", "July", "August", "September",
-       "October", "November", "December"},
-      {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
-      {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"},
-      {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"})));
-  formats.push_back(MakeDateTextFormat(Names(
-      {"%m/%d/%y", "%r", "AM", "PM", {}, {}, {}, {}},
-      {"January", "February", "March", "April", "May", "June", "July", "August", "September",
-       "October", "November", "December"},
-      {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
-      {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"},
-      {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"})));
+  // English names, as the C locale's.
+  const DateTextFormat c = CDateTextFormat();
+  auto english = [&c](os::LocaleTimeData data) {
+    data.months = c.months;
+    data.abbreviatedMonths = c.abbreviatedMonths;
+    data.weekdays = c.weekdays;
+    data.abbreviatedWeekdays = c.abbreviatedWeekdays;
+    return MakeDateTextFormat(data);
+  };
+  formats.push_back(english({"%Y-%m-%d", "%T", "", "", {}, {}, {}, {}}));
+  formats.push_back(english({"%m/%d/%y", "%r", "AM", "PM", {}, {}, {}, {}}));
   formats.push_back(MakeDateTextFormat(Names(
       {"%A %e %B %Y", "%H:%M:%S", "", "", {}, {}, {}, {}},
       {"janvier", "f\xC3\xA9vrier", "mars", "avril", "mai", "juin", "juillet", "ao\xC3\xBBt",
@@ -153,14 +150,4 @@ void CheckInput(std::span<const uint8_t> input) {
 }  // namespace
 }  // namespace korvel
 
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  korvel::StartUpForFuzzing();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 2) return 0;
-  korvel::FuzzInput input;
-  korvel::CheckInput({data, size});
-  return 0;
-}
+KORVEL_FUZZ_TARGET(None, nullptr, 2)

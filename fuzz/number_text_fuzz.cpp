@@ -4,12 +4,16 @@
 // table); the rest is the text, its fields separated by '|'.
 //
 // Each field must read as C's strtod reads the same number in the C locale whenever it
-// follows the grammar of foundation/number_parsing.h, and as the missing value otherwise.
+// follows the grammar of foundation/number_parsing.h, and as the missing value otherwise;
+// and the first 8 bytes of the text, as a finite double, must come back from their own
+// text of 17 significant digits.
 
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 #include <span>
 #include <string>
@@ -125,6 +129,20 @@ void CheckInput(std::span<const uint8_t> input) {
           "ParseDouble reads the field as strtod does, or as missing outside the grammar");
   ResetLocaleSeparators();
 
+  // A finite double written with 17 significant digits reads back as itself.
+  if (text.size() >= sizeof(double)) {
+    double value = 0;
+    std::memcpy(&value, text.data(), sizeof value);
+    if (std::isfinite(value)) {
+      CountedString written;
+      FormatDouble(&value, 17, &written);
+      double back = 0;
+      ParseDouble(written, &back);
+      // Zero is written without its sign.
+      Promise(back == value, "a double written with 17 digits reads back as itself");
+    }
+  }
+
   const auto count = static_cast<int32_t>(fieldEnds.size());
   const int32_t from = std::min<int32_t>((flags >> 1) & 3, count);
   std::vector<double> out(static_cast<size_t>(count - from), 0.0);
@@ -143,14 +161,4 @@ void CheckInput(std::span<const uint8_t> input) {
 }  // namespace
 }  // namespace korvel
 
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  korvel::StartUpForFuzzing();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  korvel::FuzzInput input;
-  korvel::CheckInput({data, size});
-  return 0;
-}
+KORVEL_FUZZ_TARGET(None, nullptr, 1)

@@ -120,17 +120,4 @@ void CheckInput(std::span<const uint8_t> input) {
 }  // namespace
 }  // namespace korvel
 
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  korvel::StartUpForFuzzing();
-  if (!korvel::CreateScratchFile() || !korvel::NewEmptyBlockStore()) {
-    korvel::BrokenPromise("a new document's block store can be made");
-  }
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 2) return 0;
-  korvel::FuzzInput input;
-  korvel::CheckInput({data, size});
-  return 0;
-}
+KORVEL_FUZZ_TARGET(Blocks, nullptr, 2)

@@ -28,6 +28,12 @@ namespace {
 
 std::string folder;
 
+// The file is the scratch folder's, not the preferences folder of start-up.
+void UseFuzzPreferencesFolder() {
+  folder = FuzzFolder();
+  SetPreferencesFolder(folder);
+}
+
 template <typename Entry, size_t Capacity>
 void Append(std::vector<uint8_t>* out, const std::array<Entry, Capacity>& table, int32_t count) {
   Promise(count >= 0 && static_cast<size_t>(count) <= Capacity,
@@ -98,15 +104,4 @@ void CheckInput(std::span<const uint8_t> input) {
 }  // namespace
 }  // namespace korvel
 
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  korvel::StartUpForFuzzing();
-  korvel::folder = korvel::FuzzFolder();
-  korvel::SetPreferencesFolder(korvel::folder);
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  korvel::FuzzInput input;
-  korvel::CheckInput({data, size});
-  return 0;
-}
+KORVEL_FUZZ_TARGET(None, korvel::UseFuzzPreferencesFolder, 0)

@@ -166,17 +166,12 @@ void CheckInsideText(std::span<const uint8_t> inside) {
   Promise(Utf8ToMacRoman(outside) == expected, "inside text survives the trip out and back");
 }
 
+void CheckInput(std::span<const uint8_t> input) {
+  CheckOutsideText(input);
+  CheckInsideText(input);
+}
+
 }  // namespace
 }  // namespace korvel
 
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  korvel::StartUpForFuzzing();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  korvel::FuzzInput input;
-  korvel::CheckOutsideText({data, size});
-  korvel::CheckInsideText({data, size});
-  return 0;
-}
+KORVEL_FUZZ_TARGET(None, nullptr, 0)

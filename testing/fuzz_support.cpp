@@ -9,7 +9,9 @@
 
 #include "foundation/error_state.h"
 #include "foundation/handles.h"
+#include "foundation/scratch_file.h"
 #include "os/headless/headless.h"
+#include "store/block_store.h"
 #include "testing/scratch_folder.h"
 #include "testing/test_support.h"
 
@@ -40,6 +42,23 @@ void StartUpForFuzzing() {
   std::atexit(RemovePreferencesFolder);
   ResetAllModulesForTest();
   FuzzFolder();
+}
+
+int StartFuzzTarget(FuzzStore store, void (*setUp)()) {
+  StartUpForFuzzing();
+  if (store == FuzzStore::Blocks && (!CreateScratchFile() || !NewEmptyBlockStore())) {
+    BrokenPromise("a new document's block store can be made");
+  }
+  if (setUp != nullptr) setUp();
+  return 0;
+}
+
+int RunFuzzInput(std::span<const uint8_t> input, size_t least,
+                 void (*check)(std::span<const uint8_t>)) {
+  if (input.size() < least) return 0;
+  FuzzInput guard;
+  check(input);
+  return 0;
 }
 
 void BrokenPromise(const char* what) {
