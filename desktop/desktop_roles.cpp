@@ -1,5 +1,6 @@
 #include "desktop/desktop_roles.h"
 
+#include "desktop/icon_selection.h"
 #include "store/role_slots.h"
 
 namespace korvel {
@@ -20,8 +21,13 @@ void ClearResultsRole() { SetRoleObject(kResultsFolderRole, kNoCell); }
 
 void ShowSlideShow(CellId slide) { SetRoleObject(kCurrentSlideRole, slide); }
 
-// FIXME: the icon selection does not exist yet; selecting shows nothing.
-void SelectOnlyIcon(CellId) {}
+// FIXME: the locate request that opens the icon's folder comes with the icon windows.
+void SelectOnlyIcon(CellId object) {
+  DeselectAllIcons();
+  if (object >= 0) SelectIconAsY(object);
+}
+
+void AssignSelectorRole(CellId object) { SetRoleObject(kSelectorRole, object); }
 
 // FIXME: the root folder's window does not draw its boxes yet.
 void RedrawSelectorBox() {}

@@ -22,6 +22,8 @@ void ClearResultsRole();
 void ShowSlideShow(CellId slide);
 // Deselects every icon and selects this one (as Y); -1 deselects all.
 void SelectOnlyIcon(CellId object);
+// Makes the object the selector (role 0).
+void AssignSelectorRole(CellId object);
 void RedrawSelectorBox();
 void RedrawGroupBox();
 

@@ -49,11 +49,16 @@ constexpr uint16_t kVariableKind = 25;
 constexpr uint16_t kSliderKind = 34;
 constexpr int32_t kResultSubkindWord = 7;  // offset 14
 
-FolderWindowState state;
 
 int32_t PackedPoint(int16_t v, int16_t h) {
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(h)) << 16 |
                               static_cast<uint16_t>(v));
+}
+
+// The destination folder for new icons, when it names an object.
+CellId DestinationFolder() {
+  const CellId folder = GetRelationFindingState().newObjectFolder;
+  return IsObjectCell(folder) ? folder : kNoCell;
 }
 
 CellId RoleOrNone(int32_t role) {
@@ -116,8 +121,6 @@ void RefileContents(CellId incoming, CellId folder) {
 
 }  // namespace
 
-const FolderWindowState& GetFolderWindowState() { return state; }
-void ResetFolderWindowState() { state = FolderWindowState{}; }
 
 bool CreateObjectWindow(CellId object, uint16_t kind, std::span<const uint8_t> stateBytes) {
   if (!MakeNamedIconObject(object, kind)) return false;
@@ -169,16 +172,9 @@ void NameNewObject(CellId object, const CountedString& name) {
   PropagateNameChange(object);
 }
 
-void SetNewObjectFolder(CellId folder) { state.newObjectFolder = folder; }
-
-CellId GetNewObjectFolder() {
-  if (IsObjectCell(state.newObjectFolder)) return state.newObjectFolder;
-  return RoleOrNone(kRootFolderRole);
-}
-
 bool GetRoleFolder(int32_t role, CellId* out) {
-  if (IsObjectCell(state.newObjectFolder)) {
-    *out = state.newObjectFolder;
+  if (IsObjectCell(DestinationFolder())) {
+    *out = DestinationFolder();
     return true;
   }
   if (GetRoleObject(role, out) && IsObjectCell(*out)) return true;
@@ -227,8 +223,8 @@ void PlaceNewObject(CellId object) {
     }
     case kVariableKind: {
       int32_t relation = kNoCell;
-      if (IsObjectCell(state.newObjectFolder)) {
-        MoveObjectToFolder(object, state.newObjectFolder);
+      if (IsObjectCell(DestinationFolder())) {
+        MoveObjectToFolder(object, DestinationFolder());
       } else if (GetProperty(object, kVariableRelationKey, &relation) && IsObjectCell(relation)) {
         MoveObjectToFolder(object, relation);
       } else {

@@ -1,5 +1,6 @@
 #include "desktop/object_release.h"
 
+#include "desktop/icon_selection.h"
 #include "desktop/trash.h"
 #include "platform/current_window.h"
 #include "store/dependency_links.h"
@@ -53,6 +54,7 @@ void ReleaseObject(CellId object) {
   if (HasProperty(object, kDiscardMarkKey)) RemoveFromDiscardQueue(object);
   if (GetCurrentWindowStateRecord().cacheOwner == object) ForgetWindowStateCache();
   DropSlotCachesOf(object);
+  ForgetSelectedIcon(object);
   DropRecordedDependencies(object);
   DropDependentLinks(object);
   DeferredReleases deferred;

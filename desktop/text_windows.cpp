@@ -4,7 +4,7 @@
 
 #include "desktop/object_naming.h"
 #include "desktop/trash.h"
-#include "desktop/window_objects.h"
+#include "desktop/folder_windows.h"
 #include "store/cell_constructors.h"
 #include "store/object_references.h"
 #include "store/property_table.h"

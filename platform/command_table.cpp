@@ -5,6 +5,7 @@
 #include "platform/about_box.h"
 #include "platform/menu_handlers.h"
 #include "platform/preferences_dialog.h"
+#include "store/locate_walkers.h"
 
 namespace korvel {
 
@@ -153,8 +154,8 @@ constexpr CommandRow kCommandRows[] = {
 
     // Menu 53 (Special > Locate)
     {1697, "Icon Named...\tCtrl+L", 1, Unavailable()},  // Locate Icon Named
-    {1698, "Users of", 1, Unavailable()},  // Locate Users of
-    {1699, "Arguments of", 1, Unavailable()},  // LocateArgumentsOfCommand
+    {1698, "Users of", 1, Runs(LocateUsersCommand)},
+    {1699, "Arguments of", 1, Runs(LocateArgumentsCommand)},
 
     // Menu 55 (Special > Selector)
     {1761, "Assign", 1, Unavailable()},  // selector Assign

@@ -46,4 +46,9 @@ void DeliverValueByKind() {
 
 void CaseFlagsChangedByKind(CellId) {}
 
+bool FirstShownObjectOfWindow(CellId* out) {
+  *out = kNoCell;
+  return false;
+}
+
 }  // namespace korvel

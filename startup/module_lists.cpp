@@ -6,6 +6,7 @@
 #include "analyses/model_iteration.h"
 #include "desktop/desktop.h"
 #include "desktop/folder_windows.h"
+#include "desktop/icon_selection.h"
 #include "desktop/trash.h"
 #include "foundation/byte_streams.h"
 #include "foundation/character_maps.h"
@@ -119,10 +120,9 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetTextEngineState", ResetTextEngineState},
     // The edit state belongs with text editing, whose saved text it empties.
     ModuleReset{"ResetEditState", ResetEditState},
-    // The icon windows': the desktop's rectangle and buttons, and the folders' destination
-    // for new icons.
+    // The icon windows': the desktop's rectangle and buttons, and the icon selection.
     ModuleReset{"ResetDesktopState", ResetDesktopState},
-    ModuleReset{"ResetFolderWindowState", ResetFolderWindowState},
+    ModuleReset{"ResetIconSelectionState", ResetIconSelectionState},
     ModuleReset{"CancelModelIteration", CancelModelIteration},
     ModuleReset{"ResetCurrentSmoother", ResetCurrentSmoother},
     ModuleReset{"ResetBlockStoreState", ResetBlockStoreState},

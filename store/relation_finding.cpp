@@ -5,7 +5,7 @@
 
 #include "desktop/object_naming.h"
 #include "desktop/variable_relations.h"
-#include "desktop/window_objects.h"
+#include "desktop/folder_windows.h"
 #include "foundation/string_lists.h"
 #include "lang/owned_value.h"
 #include "platform/front_window.h"
@@ -33,7 +33,6 @@ constexpr PropertyKey kRelationVariablesKey = -61;
 constexpr PropertyKey kVariableRelationKey = -62;
 constexpr PropertyKey kFrontDataKey = -63;
 constexpr PropertyKey kRootRelationsKey = -75;
-constexpr uint16_t kFolderKind = 11;
 constexpr uint16_t kVariableKind = 25;
 constexpr int kNotEditableVariableItem = 10;
 constexpr int16_t kDefaultNamesList = 11;
@@ -41,7 +40,6 @@ constexpr int16_t kDataNameItem = 6;
 constexpr int16_t kWordsList = 70;
 constexpr int16_t kVariablesItem = 12;
 // The state block of a folder: its kind and rectangle.
-constexpr int32_t kFolderStateBytes = 10;
 
 RelationFindingState state;
 
@@ -109,7 +107,7 @@ void ResetRelationFindingState() { state = RelationFindingState{}; }
 void SetNewObjectFolder(CellId folder) { state.newObjectFolder = folder; }
 
 CellId GetNewObjectFolder() {
-  if (state.newObjectFolder >= 0) return state.newObjectFolder;
+  if (IsObjectCell(state.newObjectFolder)) return state.newObjectFolder;
   CellId root = kNoCell;
   GetRoleObject(kRootFolderRole, &root);
   return root;

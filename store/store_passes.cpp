@@ -4,6 +4,7 @@
 #include <array>
 
 #include "action/interpreter.h"
+#include "desktop/icon_selection.h"
 #include "desktop/trash.h"
 #include "desktop/window_caches.h"
 #include "foundation/error_state.h"
@@ -100,6 +101,7 @@ void RenumberIdsOutsideTables() {
   RenumberCurrentWindowIds();
   RenumberCurrentSlotObject();
   RenumberDiscardQueue();
+  RemapSelectedIconIds();
 }
 
 void CheckIdsOutsideTables() {
