@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/current_window.h"
 #include "store/block_content.h"
 #include "store/cell_space_passes.h"
 #include "store/property_table.h"
@@ -98,6 +99,17 @@ void ApplyToEachSelectedAfterDeselect(void (*routine)(CellId object)) {
   const std::vector<CellId> copy = state.selected;
   DeselectAllIcons();
   for (const CellId object : copy) routine(object);
+}
+
+void SetMainView(CellId object, CellId window) {
+  if (window == object) {
+    RemoveProperty(object, kBoundObjectKey);
+  } else {
+    SetProperty(object, kBoundObjectKey, window);
+  }
+  const uint16_t old = GetIconFlags(object);
+  const uint16_t look = ObjectHasWindow(object) ? kIconOpenLookBit : 0;
+  SetIconFlags(object, static_cast<uint16_t>((old & ~kIconOpenLookBit) | look), old);
 }
 
 void LocateSelectedIcons() {}

@@ -51,6 +51,10 @@ void DeselectAllIcons();
 void TransferIconSelection(CellId from, CellId to);
 // A copy of the selected ids, every icon deselected, then the routine for each copied id.
 void ApplyToEachSelectedAfterDeselect(void (*routine)(CellId object));
+// The window becomes the object's main view (-33, removed when the window is the object
+// itself); the icon's open look follows whether the object's window is open.
+void SetMainView(CellId object, CellId window);
+
 // Reveals every selected icon. FIXME: the icon windows that open and scroll to them do not
 // exist yet.
 void LocateSelectedIcons();

@@ -5,7 +5,9 @@
 #include "desktop/object_naming.h"
 #include "desktop/trash.h"
 #include "desktop/folder_windows.h"
+#include "lang/result_variables.h"
 #include "store/cell_constructors.h"
+#include "store/object_pairs.h"
 #include "store/object_references.h"
 #include "store/property_table.h"
 #include "store/record_walker.h"
@@ -17,6 +19,7 @@ namespace {
 constexpr int32_t kDerivedVariableCode = 10;
 constexpr int32_t kResultVariableCode = 21;
 constexpr int32_t kNoteCode = 29;
+constexpr int32_t kScratchPadCode = 1;
 constexpr PropertyKey kFrameStyleKey = -4;
 constexpr int32_t kThinFrameStyle = 3;
 
@@ -63,16 +66,51 @@ void TextWindowStateVisitor() {
   WalkSkipLong();   // 44
 }
 
-bool MakeDerivedVariable(CellId tree, const CountedString& name, CellId* out) {
+namespace {
+
+// A new untyped object made a text window of the code; false, nothing left, when it cannot be.
+bool NewTextWindowObject(int32_t typeCode, CellId* out) {
   CellId object = kNoCell;
   if (!NewObjectCell(&object)) return false;
-  if (!CreateTextWindow(object, kDerivedVariableCode)) {
+  if (!CreateTextWindow(object, typeCode)) {
     RemoveFromDiscardQueue(object);
     ReleaseCell(object);
     return false;
   }
+  *out = object;
+  return true;
+}
+
+}  // namespace
+
+bool MakeDerivedVariable(CellId tree, const CountedString& name, CellId* out) {
+  CellId object = kNoCell;
+  if (!NewTextWindowObject(kDerivedVariableCode, &object)) return false;
   if (SetComputedObject(object, tree)) NameNewObject(object, name);
   *out = object;
+  return true;
+}
+
+bool MakeDerivedValueWithView(CellId tree, const CountedString& name, CellId* out) {
+  CellId object = kNoCell;
+  if (!NewTextWindowObject(kResultVariableCode, &object)) return false;
+  if (!SetComputedObject(object, tree)) return false;
+  if (CountedLength(name) != 0) NameNewObject(object, name);
+  CellId icon = kNoCell;
+  if (!MakeCompanionVariable(object, &icon)) return false;
+  *out = object;
+  return true;
+}
+
+bool MakeCommentsScratchPad(CellId object, CellId* out) {
+  CellId pad = kNoCell;
+  if (!NewTextWindowObject(kScratchPadCode, &pad)) return false;
+  int32_t container = kNoCell;
+  if (GetProperty(object, kContainerKey, &container) && IsObjectCell(container)) {
+    LinkIntoContainer(container, pad);
+  }
+  LinkPair25(object, pad);
+  *out = pad;
   return true;
 }
 

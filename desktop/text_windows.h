@@ -55,5 +55,11 @@ void TextWindowStateVisitor();
 // A new derived variable (type code 10) whose computed object is the tree, named when the
 // tree was set.
 bool MakeDerivedVariable(CellId tree, const CountedString& name, CellId* out);
+// A new result variable (type code 21) whose computed object is the tree, named when the name
+// is not empty, then given its companion variable icon, the variable that shows its values.
+bool MakeDerivedValueWithView(CellId tree, const CountedString& name, CellId* out);
+// A new scratch pad in the object's container, tied to the object as its comments (the
+// scratch pad's -25 names the object, the object's -29 the scratch pad).
+bool MakeCommentsScratchPad(CellId object, CellId* out);
 
 }  // namespace korvel

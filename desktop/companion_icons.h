@@ -1,0 +1,14 @@
+#pragma once
+// Companion variable icons: a variable icon (kind 25) that shows the numbers of an object
+// without an icon of its own, such as a result variable's formula.
+
+#include "store/cell_space.h"
+
+namespace korvel {
+
+// A new variable icon named after the object and linked to it as its companion (the icon's
+// -31 names the object, the object's -32 the icon). FIXME: the variable window's state block
+// comes with the variable windows; until then the icon has none.
+bool MakeCompanionIcon(CellId object, CellId* out);
+
+}  // namespace korvel
