@@ -5,6 +5,7 @@
 #include "platform/about_box.h"
 #include "platform/menu_handlers.h"
 #include "platform/preferences_dialog.h"
+#include "store/duplicate.h"
 #include "store/locate_walkers.h"
 
 namespace korvel {
@@ -54,7 +55,7 @@ constexpr CommandRow kCommandRows[] = {
     // Menu 4 (Data)
     {130, "&Open\tCtrl+O", 1, Unavailable()},  // Open
     {131, "&Info...\tCtrl+I", 1, Unavailable()},  // Info
-    {132, "&Duplicate\tCtrl+D", 1, Unavailable()},  // DuplicateCommand
+    {132, "&Duplicate\tCtrl+D", 1, Runs(DuplicateSelectedIcons)},
     {133, "&Close\tCtrl+W", 1, Unavailable()},  // Close
     // CompileExpressionWindow with a scratch pad in front, else EvaluateDerivedVariableCommand
     {136, "Ev&aluate Derived Variable\tAlt+=", 1, Unavailable(), kScratchPadInFront},

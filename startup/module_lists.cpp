@@ -56,6 +56,7 @@
 #include "store/constant_cells.h"
 #include "store/damage_flags.h"
 #include "store/document.h"
+#include "store/duplicate.h"
 #include "store/link_table.h"
 #include "store/name_index.h"
 #include "store/name_table.h"
@@ -137,6 +138,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetCallbackContext", ResetCallbackContext},
     ModuleReset{"ResetCaseFlagState", ResetCaseFlagState},
     ModuleReset{"ResetRelationFindingState", ResetRelationFindingState},
+    // The copy root of Duplicate, beside the callback record that names its copy.
+    ModuleReset{"ResetDuplicateState", ResetDuplicateState},
     ModuleReset{"ResetSpecialCommand", ResetSpecialCommand},
     ModuleReset{"ResetNameIndex", ResetNameIndex},
     ModuleReset{"ResetInterpreterStacks", ResetInterpreterStacks},

@@ -64,7 +64,7 @@ const std::map<std::string, int>& ResetOrder() {
       // The value-sending state: the call record, the case-flag broadcast, the new-object
       // folder.
       {"ResetCallbackContext", 28},   {"ResetCaseFlagState", 28},
-      {"ResetRelationFindingState", 28},
+      {"ResetRelationFindingState", 28}, {"ResetDuplicateState", 28},
       {"ResetSpecialCommand", 29},    {"ResetNameIndex", 31},
       {"ResetInterpreterStacks", 32},
       {"ResetEventQueueState", 33},   {"ResetDocumentState", 34},

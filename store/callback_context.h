@@ -14,6 +14,7 @@ enum class CallbackRecordKind : uint8_t {
   DeliveredValue,
   CaseFlagChange,
   RelationCriteria,
+  DuplicateCopy,
 };
 
 struct CallbackContext {
