@@ -8,8 +8,8 @@
 namespace korvel {
 
 // The result item of the window's analysis that answers the function, -2 when the function
-// is no result of it. FIXME: each analysis subkind brings its own map with it; until then no
-// function is a result of any analysis.
+// is no result of it. The crossed variable (subkind 10) maps its level functions; every other
+// subkind brings its own map with it, and until then no function is a result of it.
 int32_t FunctionToResultItem(CellId object, int32_t function);
 // The function of an output item, -1 for none.
 int32_t ResultItemToFunction(CellId object, int32_t item);

@@ -2,6 +2,7 @@
 
 
 #include "foundation/file_specs.h"
+#include "lang/crossed_variables.h"
 #include "platform/about_box.h"
 #include "platform/menu_handlers.h"
 #include "platform/preferences_dialog.h"
@@ -264,7 +265,7 @@ constexpr CommandRow kCommandRows[] = {
     {2211, "ZScores(y)", 3, Function(53, "zscores")},
     {2212, "Nest(y,x)", 3, Function(127, "nest0")},
     {2213, "Concatenate(y,x)", 1, Unavailable()},  // Concatenate
-    {2214, "Cross(y,x)", 8, Unavailable()},  // CrossCommand
+    {2214, "Cross(y,x)", 8, RunsOnAll(CrossCommand)},
 
     // Menu 70 (Manip > Transform > Dynamic)
     {2241, "Box-Cox Transformation", 1, Unavailable()},  // Box-Cox transformation

@@ -46,6 +46,11 @@ constexpr CommandTarget RunsWithCommand(CommandHandler handler) {
   target.command = handler;
   return target;
 }
+constexpr CommandTarget RunsOnAll(AllHandler handler) {
+  CommandTarget target{TargetKind::All};
+  target.all = handler;
+  return target;
+}
 constexpr CommandTarget Function(int16_t number, const char* name) {
   CommandTarget target{TargetKind::Function};
   target.number = number;

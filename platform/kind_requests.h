@@ -10,9 +10,14 @@ namespace korvel {
 
 // Answers the request mode in progress for the current object by its window kind: a name
 // through ReturnNameText, the other modes as a new cell left in the result slot, or nothing.
-// Only the formula windows (kinds 14 and 15) answer so far; every other kind's routine comes
-// with its window.
+// The formula windows (kinds 14 and 15) and the crossed variable (20, subkind 10) answer so
+// far; every other kind's routine comes with its window.
 void AnswerKindRequest();
+// An analysis object's answer by its subkind: the crossed variable's title "Cross", its text
+// form as data, its arguments' relation, and its text and categories.
+void AnswerAnalysisRequest();
+// The answer for the result item asked of an analysis object, by its subkind.
+void AnswerResultItemRequest();
 // For window kinds 15 and 28, inside the object's window, the routine that makes the
 // object's computed object, leaving it in the result slot. FIXME: the formula compiler does
 // not exist yet, so nothing is made.

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "analyses/analysis_windows.h"
 #include "desktop/folder_windows.h"
 #include "store/object_types.h"
 
@@ -15,8 +16,9 @@ namespace {
 constexpr std::array<WindowKindCreator, 36> kWindowKindCreators = [] {
   std::array<WindowKindCreator, 36> creators{};
   creators[11] = CreateFolderOfType;  // Folder (codes 0, 2)
+  creators[20] = CreateResultWindow;  // Result (the analysis codes)
   // 12 Corkboard, 13 to 15 and 28 the text windows, 16 Link, 18 Variable Table, 19 Rotating
-  // Plot, 20 Result, 21 Socket, 22 XY Plot, 23 Histogram, 24 Side-by-side Plot, 25 Variable,
+  // Plot, 21 Socket, 22 XY Plot, 23 Histogram, 24 Side-by-side Plot, 25 Variable,
   // 26 Pie Chart, 27 Bar Chart, 29 Cluster Tree, 31 Layout, 33 Picture, 34 Slider, 35 Button:
   // their owners' creators, not built yet.
   return creators;

@@ -50,18 +50,29 @@ void ResetObjectRequestState() { state = ObjectRequestState{}; }
 RequestMode CurrentRequestMode() { return state.mode; }
 int32_t CurrentRequestItem() { return state.item; }
 
-void RequestOfObject(RequestMode mode, CellId object) {
-  RequestResultItem(mode, state.item, object);
-}
+bool IsResultItemRequest() { return state.itemRequest; }
 
-void RequestResultItem(RequestMode mode, int32_t item, CellId object) {
+namespace {
+
+void Request(RequestMode mode, int32_t item, bool itemRequest, CellId object) {
   NestingLevel level;
   if (!level.ok()) return;
   const ObjectRequestState saved = state;
   state.mode = mode;
   state.item = item;
+  state.itemRequest = itemRequest;
   CallWithCurrentObject(object, AnswerKindRequest);
   state = saved;
+}
+
+}  // namespace
+
+void RequestOfObject(RequestMode mode, CellId object) {
+  Request(mode, state.item, false, object);
+}
+
+void RequestResultItem(RequestMode mode, int32_t item, CellId object) {
+  Request(mode, item, true, object);
 }
 
 bool GetObjectData(CellId object, CellId* out) {

@@ -16,12 +16,15 @@ enum class RequestMode : int16_t { Name = 0, Data = 1, Relation = 2, Text = 3, C
 struct ObjectRequestState {
   RequestMode mode = RequestMode::Name;
   int32_t item = 0;  // the result item asked of an analysis or plot object
+  bool itemRequest = false;  // whether the request is for that item, not the object
 };
 
 const ObjectRequestState& GetObjectRequestState();
 void ResetObjectRequestState();
 RequestMode CurrentRequestMode();
 int32_t CurrentRequestItem();
+// Whether the request in progress asks for a result item of the object.
+bool IsResultItemRequest();
 
 // With the object current and the mode set, runs its window kind's request routine; the
 // previous mode returns afterwards. Each request is one level of the nesting bound: past it

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "analyses/analysis_windows.h"
 #include "desktop/relation_records.h"
 #include "desktop/text_windows.h"
 #include "foundation/error_state.h"
@@ -42,7 +43,7 @@ constexpr std::array<RecordVisitor, 23> kWindowStateVisitors = {
     nullptr,  // 17 text
     nullptr,  // 18 variable table
     nullptr,  // 19 rotating plot
-    nullptr,  // 20 result
+    AnalysisWindowStateVisitor,  // 20 result
     nullptr,  // 21 socket
     nullptr,  // 22 XY plot
     nullptr,  // 23 histogram

@@ -1,6 +1,7 @@
 #include "store/window_outputs.h"
 
 #include "analyses/result_items.h"
+#include "lang/result_variables.h"
 #include "plots/plot_outputs.h"
 
 namespace korvel {
@@ -34,6 +35,18 @@ int32_t WindowFunctionOfItem(CellId window, int32_t item) {
     case 27: return CountPlotOutputFunction(item);
     default: return -1;
   }
+}
+
+bool GetWindowOutputObject(CellId window, int32_t output, CellId* out) {
+  const int32_t function = WindowFunctionOfItem(window, output);
+  if (function < 0) return false;
+  return GetResultVariableAndPlace(static_cast<uint16_t>(function), window, out);
+}
+
+bool GetWindowOutputVariable(CellId window, int32_t output, CellId* out) {
+  const int32_t function = WindowFunctionOfItem(window, output);
+  if (function < 0) return false;
+  return GetResultVariable(static_cast<uint16_t>(function), window, out);
 }
 
 }  // namespace korvel

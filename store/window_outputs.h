@@ -18,4 +18,11 @@ int32_t WindowItemOfFunction(CellId window, int16_t function);
 // The inverse: the function of an output item, -1 for none.
 int32_t WindowFunctionOfItem(CellId window, int32_t item);
 
+// The derived object that exposes the window's output: the result variable of the output's
+// function applied to the window, found or made, and filed when new. False when the window
+// has no such output.
+bool GetWindowOutputObject(CellId window, int32_t output, CellId* out);
+// The result variable of that output, found or made.
+bool GetWindowOutputVariable(CellId window, int32_t output, CellId* out);
+
 }  // namespace korvel

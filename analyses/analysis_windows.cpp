@@ -1,0 +1,73 @@
+#include "analyses/analysis_windows.h"
+
+#include <span>
+
+#include "desktop/folder_windows.h"
+#include "foundation/error_state.h"
+#include "lang/crossed_variables.h"
+#include "platform/menu_handlers.h"
+#include "store/property_table.h"
+#include "store/record_walker.h"
+#include "store/slot_lists.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr PropertyKey kPendingCodeByteKey = -159;
+constexpr int32_t kCrossedVariableCode = 268;
+
+}  // namespace
+
+bool OpenAnalysisWindow(CellId object, uint16_t subkind, int32_t extra) {
+  AnalysisWindowState state;
+  state.subkind = subkind;
+  state.extra = extra;
+  if (!CreateObjectWindow(object, kAnalysisWindowKind,
+                          std::span(reinterpret_cast<const uint8_t*>(&state), sizeof(state)))) {
+    return false;
+  }
+  CurrentObjectScope current(object);
+  SetObjectCodeByte(0, static_cast<uint8_t>(subkind));
+  int32_t pending = 0;
+  if (GetProperty(object, kPendingCodeByteKey, &pending)) {
+    SetObjectCodeByte(1, static_cast<uint8_t>(pending));
+    RemoveProperty(object, kPendingCodeByteKey);
+  }
+  return true;
+}
+
+uint16_t GetAnalysisSubkind(CellId object) {
+  if (!IsLiveCell(object) || GetCellKind(object) != CellKind::KindIconObject ||
+      GetCellSubtype(object) != kAnalysisWindowKind) {
+    return kNoAnalysisSubkind;
+  }
+  const int16_t byte = GetObjectCodeByteOf(object, 0);
+  return byte < 0 ? kNoAnalysisSubkind : static_cast<uint16_t>(byte);
+}
+
+bool CreateResultWindow(CellId object, int32_t typeCode) {
+  if (typeCode == kCrossedVariableCode) return OpenCrossWindow(object);
+  ReportUnavailableCommand();
+  return false;
+}
+
+void AnalysisWindowStateVisitor() {
+  WalkSkipWord();   // kind
+  WalkSkipEight();  // rect
+  WalkSkipWord();   // status
+  WalkSkipByte();   // update state
+  WalkSkipByte();   // automatic update
+  WalkSkipWord();   // 14 subkind
+  WalkSkipLong();   // 16 extra
+  WalkSkipLong();   // 20 view width
+  WalkSkipLong();   // 24 height
+  WalkSkipLong();   // 28 origin h
+  WalkSkipLong();   // 32 origin v
+  WalkSkipEight();  // 36 content rect
+  WalkBlockField();  // 44 layout
+  WalkSkipLong();   // 48 reserved
+  WalkSkipLong();   // 52
+}
+
+}  // namespace korvel
