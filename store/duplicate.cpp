@@ -13,6 +13,7 @@
 #include "platform/current_window.h"
 #include "platform/event_queue.h"
 #include "platform/front_window.h"
+#include "plots/window_update.h"
 #include "store/block_content.h"
 #include "store/callback_context.h"
 #include "store/cell_constructors.h"
@@ -28,8 +29,6 @@ namespace korvel {
 namespace {
 
 constexpr PropertyKey kCopyMapKey = -19;
-constexpr int32_t kUpdateStateOffset = 12;
-constexpr uint8_t kUpdateRequested = 2;
 constexpr uint16_t kMustUpdateBeforeEditItem = 1;
 
 DuplicateState state;
@@ -146,11 +145,12 @@ void CollectSelectedIcons(CellId) {
   }
 }
 
+void RequestUpdate() { SetWindowUpdateState(kWindowUpdateRequested); }
+
+// In the copy's stored state, with the plot kinds' update flags.
 void MarkUpdateRequested(CellId copy) {
-  int32_t block = kNoBlock;
-  if (GetProperty(copy, kWindowStateKey, &block)) {
-    WriteBlockByte(block, kUpdateStateOffset, kUpdateRequested);
-  }
+  RunInObjectWindow(copy, RequestUpdate);
+  FlushWindowCaches();
 }
 
 uint8_t StoredUpdateState(CellId object) {
@@ -307,7 +307,6 @@ void DuplicateCommand() {
   if (!IsObjectCell(copy)) return;
   PlaceInRoleFolder(kResultsFolderRole, copy);
   QueueBoundObjectUpdate(copy);
-  // FIXME: the plot kinds' update flags are encoded into the state with the plots.
   MarkUpdateRequested(copy);
 }
 

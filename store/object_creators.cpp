@@ -5,6 +5,8 @@
 
 #include "analyses/analysis_windows.h"
 #include "desktop/folder_windows.h"
+#include "desktop/text_windows.h"
+#include "lang/result_variables.h"
 #include "store/object_types.h"
 
 namespace korvel {
@@ -16,24 +18,34 @@ namespace {
 constexpr std::array<WindowKindCreator, 36> kWindowKindCreators = [] {
   std::array<WindowKindCreator, 36> creators{};
   creators[11] = CreateFolderOfType;  // Folder (codes 0, 2)
+  creators[13] = CreateTextWindow;  // Note (code 29)
+  creators[14] = CreateTextWindow;  // the formula of a result variable (code 21)
+  creators[15] = CreateTextWindow;  // the formula of a derived variable (code 10)
   creators[20] = CreateResultWindow;  // Result (the analysis codes)
-  // 12 Corkboard, 13 to 15 and 28 the text windows, 16 Link, 18 Variable Table, 19 Rotating
+  creators[28] = CreateTextWindow;  // Scratch Pad
+  // 12 Corkboard, 16 Link, 18 Variable Table, 19 Rotating
   // Plot, 21 Socket, 22 XY Plot, 23 Histogram, 24 Side-by-side Plot, 25 Variable,
   // 26 Pie Chart, 27 Bar Chart, 29 Cluster Tree, 31 Layout, 33 Picture, 34 Slider, 35 Button:
   // their owners' creators, not built yet.
   return creators;
 }();
 
+// Code 21: the result variable's companion variable icon, its main view.
+bool GiveCompanionVariable(CellId object) {
+  CellId icon = kNoCell;
+  return MakeCompanionVariable(object, &icon);
+}
+
 struct AfterCreateEntry {
   ObjectTypeCode code;
   AfterCreateStep step;
 };
 
-// 21 the formula's companion variable; 28 the corkboard's layout of its -23 list; 269 and
+// 28 the corkboard's layout of its -23 list; 269 and
 // 270 the XY plot's derived second argument ("nscores", "series"); 271 the linear model's
 // terms. Their owners' steps, not built yet.
 constexpr std::array<AfterCreateEntry, 5> kAfterCreateSteps = {{
-    {21, nullptr},
+    {21, GiveCompanionVariable},
     {28, nullptr},
     {269, nullptr},
     {270, nullptr},

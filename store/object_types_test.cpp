@@ -183,7 +183,7 @@ TEST_F(ObjectCreation, AFolderIsAWindowObjectWithATenByteBlockAndAName) {
 
 // The kinds and steps whose owners are not built are refused, and nothing made is kept.
 TEST_F(ObjectCreation, KindsAndStepsNotBuiltYetAreRefused) {
-  for (ObjectTypeCode code : {2, 3, 7, 9, 21, 31, 35, 468}) {
+  for (ObjectTypeCode code : {2, 3, 7, 9, 31}) {
     ClearError();
     CellId object = kNoCell;
     EXPECT_FALSE(NewObjectOfType(code, &object)) << code;
@@ -191,12 +191,31 @@ TEST_F(ObjectCreation, KindsAndStepsNotBuiltYetAreRefused) {
     EXPECT_EQ(GetErrorState().errorCode, 702) << code;
   }
   ClearError();
-  for (ObjectTypeCode code : {21, 28, 269, 270, 271}) {
+  for (ObjectTypeCode code : {28, 269, 270, 271}) {
     EXPECT_FALSE(AfterCreate(code, ObjectCellForTest())) << code;
     ClearError();
   }
   // Codes 86 and 87 make XY plots without an extra step.
   for (ObjectTypeCode code : {86, 87, 0, 12}) EXPECT_TRUE(AfterCreate(code, ObjectCellForTest()));
+}
+
+TEST_F(ObjectCreation, ScratchPadCodesAndCodesPast467MakeScratchPads) {
+  for (ObjectTypeCode code : {35, 468}) {
+    CellId object = kNoCell;
+    ASSERT_TRUE(NewObjectOfType(code, &object)) << code;
+    EXPECT_EQ(GetCellSubtype(object), 28) << code;
+  }
+}
+
+TEST_F(ObjectCreation, AResultVariableIsMadeWithItsCompanionAsMainView) {
+  CellId object = kNoCell;
+  ASSERT_TRUE(NewObjectOfType(21, &object));
+  ASSERT_TRUE(AfterCreate(21, object));
+  EXPECT_EQ(GetCellSubtype(object), 14);
+  const int32_t companion = GetPropertyOr(object, -32, kNoCell);
+  EXPECT_EQ(GetCellSubtype(companion), 25);
+  EXPECT_EQ(GetPropertyOr(companion, -31, kNoCell), object);
+  EXPECT_EQ(GetPropertyOr(object, -33, kNoCell), companion);
 }
 
 TEST_F(ObjectCreation, ANewFolderWithAnArgumentIsFiledAndQueued) {

@@ -1,0 +1,47 @@
+#include "lang/result_popup_items.h"
+
+#include "desktop/text_windows.h"
+#include "lang/result_variables.h"
+#include "platform/current_window.h"
+#include "platform/event_queue.h"
+#include "plots/window_update.h"
+#include "store/property_table.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr PropertyKey kCommentsKey = -29;
+
+}  // namespace
+
+void ShowNumbersCommand() {
+  CellId icon = kNoCell;
+  if (GetCompanionVariable(GetCurrentWindow(), &icon)) QueueObjectUpdate(icon);
+}
+
+void ShowEquationCommand() {
+  const CellId object = GetCurrentWindow();
+  if (IsObjectCell(object)) QueueObjectUpdate(object);
+}
+
+void ShowCommentsCommand() {
+  const CellId object = GetCurrentWindow();
+  if (!IsObjectCell(object)) return;
+  int32_t comments = kNoCell;
+  if (!GetProperty(object, kCommentsKey, &comments) || !IsObjectCell(comments)) {
+    if (!MakeCommentsScratchPad(object, &comments)) return;
+  }
+  QueueObjectUpdate(comments);
+}
+
+void ToggleAutomaticUpdateCommand() {
+  const std::span<uint8_t> block = GetCurrentWindowState();
+  if (block.size() <= static_cast<size_t>(kAutomaticUpdateOffset)) return;
+  block[kAutomaticUpdateOffset] = block[kAutomaticUpdateOffset] == 0 ? 1 : 0;
+  if (block[kAutomaticUpdateOffset] != 0 && GetWindowUpdateState() == kWindowInputsChanged) {
+    RequestWindowUpdate();
+  }
+}
+
+}  // namespace korvel

@@ -1,0 +1,21 @@
+#pragma once
+// What the items of a window's popup do for the window's object (the popup itself is drawn
+// and offered by the window manager): show its numbers, its equation or result, its
+// comments, and switch its automatic update.
+
+namespace korvel {
+
+// "Show Numbers": the companion variable of the window's object, made when missing, is
+// queued for update.
+void ShowNumbersCommand();
+// "Show Equation" and "Show Result": the window's object is queued for update.
+void ShowEquationCommand();
+// "Show Comments" and "Make Comments": the object's comments (-29), made first when missing,
+// are queued for update.
+void ShowCommentsCommand();
+// "Turn On Automatic Update" and "Turn Off Automatic Update": the window's automatic-update
+// flag flips; when it is now on and the window has inputs it has not applied, its update is
+// requested.
+void ToggleAutomaticUpdateCommand();
+
+}  // namespace korvel
