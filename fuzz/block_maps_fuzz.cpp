@@ -3,8 +3,8 @@
 //
 // A refused file has posted its error and left nothing half open. An opened one pages in
 // every block from inside the file, the block bytes count every block's once, and
-// validation finds no damage but the regions the open dropped. A merge adds every block of the file above the merge base, or, refused,
-// adds nothing and gives back what it took.
+// validation finds no damage but the regions the open dropped. A merge adds every block of
+// the file above the merge base, or, refused, adds nothing and gives back what it took.
 
 #include <cstddef>
 #include <cstdint>
@@ -104,8 +104,9 @@ void CheckInput(std::span<const uint8_t> input) {
             "a refused datafile leaves nothing half open");
   } else {
     Promise(!ErrorPending(), "an opened datafile posts nothing");
-    Promise(static_cast<size_t>(BlockIdCapacity()) <= input.size(),
-            "the capacity is no more than the file can hold");
+    // A sound file with many freed ids and little data has a capacity beyond its size.
+    Promise(BlockIdCapacity() >= 0 && BlockIdCapacity() <= kMaxBlockIds,
+            "the capacity lies inside the id space");
     const bool dropped = GetDamageFlags().damaged;
     CheckMeasure();
     const std::vector<std::vector<uint8_t>> opened = BlocksFrom(0, BlockIdCapacity());
