@@ -58,13 +58,14 @@ TEST_F(Environment, TimeSinceOpenHoldsWithinATurnAndChangesAfterLevelThree) {
   EXPECT_EQ(GetEvaluationCounters().calls[kTimeSinceOpen], 2u);
 }
 
-TEST_F(Environment, ClosingTheDocumentTellsTheReadersOnceMoreAndReleasesTheObject) {
+// Discarding the document runs the release first, while the formulas still exist.
+TEST_F(Environment, ReleasingTheEnvironmentTellsTheReadersOnceMoreAndReleasesTheObject) {
   const CellId d = DerivedOf(Call(kTimeSinceOpen, {}), "t");
   EXPECT_EQ(Evaluated(d), "n:2.5");
   CellId environment = kNoCell;
   ASSERT_TRUE(GetRoleObject(kEnvironmentRole, &environment));
   ASSERT_TRUE(HasProperty(d, kCachedDataKey));
-  CloseDocument();
+  ReleaseEnvironmentObject();
   EXPECT_FALSE(GetRoleObject(kEnvironmentRole, &environment));
   EXPECT_FALSE(IsLiveCell(environment));
   EXPECT_FALSE(HasProperty(d, kCachedDataKey));
