@@ -48,7 +48,9 @@ constexpr std::array<ParseForm, kBuiltinFunctionCount> BuildForms() {
   set({109, 110, 119, 120, 127, 128, 129, 167, 168, 169, 184, 185, 187, 188}, F::One);
   set({192, 193, 194, 195, 197, 199, 200, 206, 220, 221, 222, 258, 264, 265}, F::One);
   set({267, 268, 269, 270, 275, 277, 283, 284, 285}, F::One);
-  range(112, 118, F::One);
+  // The statistics of one argument print a condition with " for " like the others, and take
+  // one written so: a text that was a syntax error before.
+  range(112, 118, F::OneWithFor);
   range(26, 35, F::OneWithFor);
   set({54, 111}, F::OneWithFor);
   range(70, 84, F::Infix);
@@ -110,7 +112,9 @@ bool TokenIs(const CountedString& upper) {
   return CompareCountedStrings(Scanner().tokenUpper, upper) == 0;
 }
 
-bool IsKeywordToken(int16_t item) { return Scanner().tokenKind == TokenKind::Name && IsKeyword(item); }
+bool IsKeywordToken(int16_t item) {
+  return Scanner().tokenKind == TokenKind::Name && IsKeyword(item);
+}
 
 // Reads past the expected keyword, or reports it missing and reads on all the same.
 void ExpectKeyword(int16_t item) {

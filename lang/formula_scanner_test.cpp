@@ -76,7 +76,8 @@ TEST_F(FormulaScanner, TokensAndTheirSpans) {
   const std::vector<Case> cases = {
       // Blanks and a tab before a name: its span starts at its first letter.
       {" \tab1", {{N, 2, 5, "ab1"}, {E, 5, 5, ""}}, 0, 0, 0},
-      {"a{ {b} c}+1", {{N, 0, 1, "a"}, {N, 9, 10, "+"}, {I, 10, 11, "1"}, {E, 11, 11, ""}}, 0, 0, 0},
+      {"a{ {b} c}+1",
+       {{N, 0, 1, "a"}, {N, 9, 10, "+"}, {I, 10, 11, "1"}, {E, 11, 11, ""}}, 0, 0, 0},
       {"(* (* x *) y *)2", {{I, 15, 16, "2"}, {E, 16, 16, ""}}, 0, 0, 0},
       {"<> <= >= ** && := < =",
        {{N, 0, 2, "<>"}, {N, 3, 5, "<="}, {N, 6, 8, ">="}, {N, 9, 11, "**"}, {N, 12, 14, "&&"},
@@ -87,8 +88,8 @@ TEST_F(FormulaScanner, TokensAndTheirSpans) {
         {R, 18, 20, ".5"}, {E, 20, 20, ""}},
        0, 0, 0},
       // A text left open runs to the end; its closing character is one past the end.
-      {"'my var'+\"open", {{Q, 0, 8, "my var"}, {N, 8, 9, "+"}, {T, 9, 15, "open"}, {E, 15, 15, ""}},
-       0, 0, 0},
+      {"'my var'+\"open",
+       {{Q, 0, 8, "my var"}, {N, 8, 9, "+"}, {T, 9, 15, "open"}, {E, 15, 15, ""}}, 0, 0, 0},
       // Doubled quotes stand for one quote.
       {"\"say \"\"hi\"\"\" 'it''s'",
        {{T, 0, 12, "say \"hi\""}, {Q, 13, 20, "it's"}, {E, 20, 20, ""}}, 0, 0, 0},
