@@ -1,6 +1,6 @@
 #include "platform/event_queue.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "foundation/task_levels.h"
 #include "store/object_accessors.h"
@@ -14,48 +14,52 @@ constexpr TaskLevel kPendingUpdatesLevel = 11;
 
 EventQueueState state;
 
+std::span<int32_t> PendingEntries() {
+  std::span<uint8_t> bytes = MemHandleBytes(state.pendingUpdates);
+  const size_t end = std::min<size_t>(state.pendingUpdateEnd, bytes.size() / 4);
+  return {reinterpret_cast<int32_t*>(bytes.data()), end};
+}
+
 }  // namespace
 
 const EventQueueState& GetEventQueueState() { return state; }
 void ResetEventQueueState() { state = EventQueueState{}; }
 
-bool InitEventQueue() { return AllocEmptyMemHandle(&state.eventRecords); }
-
-bool PendingUpdatesWaiting() { return state.pendingUpdateEnd > state.firstPendingUpdate; }
+bool InitEventQueue() {
+  return AllocEmptyMemHandle(&state.eventRecords) && AllocEmptyMemHandle(&state.pendingUpdates);
+}
 
 bool AppendPendingUpdate(CellId object) {
-  if (state.pendingUpdates == kNoMemHandle && !AllocEmptyMemHandle(&state.pendingUpdates)) {
-    return false;
+  const uint64_t wanted = uint64_t{state.pendingUpdateEnd} + 1;
+  if (wanted > state.pendingUpdateCapacity) {
+    if (wanted > INT32_MAX / 4 ||
+        (state.pendingUpdates == kNoMemHandle && !AllocEmptyMemHandle(&state.pendingUpdates)) ||
+        !ResizeMemHandle(state.pendingUpdates, static_cast<int32_t>(wanted * 4))) {
+      return false;
+    }
+    state.pendingUpdateCapacity = static_cast<uint32_t>(wanted);
   }
-  if (state.pendingUpdateEnd + 1 > state.pendingUpdateCapacity) {
-    const auto bytes = static_cast<int32_t>((state.pendingUpdateEnd + 1) * sizeof(int32_t));
-    if (!ResizeMemHandle(state.pendingUpdates, bytes)) return false;
-    state.pendingUpdateCapacity = state.pendingUpdateEnd + 1;
-  }
-  std::memcpy(MemHandleBytes(state.pendingUpdates).data() + state.pendingUpdateEnd * sizeof(int32_t),
-              &object, sizeof(int32_t));
+  SetMemHandleLong(state.pendingUpdates, static_cast<int32_t>(state.pendingUpdateEnd), object);
   ++state.pendingUpdateEnd;
   PostTask(kPendingUpdatesLevel);
   return true;
 }
 
-void QueueObjectUpdate(CellId object) {
-  // FIXME: an object of a slide show makes that slide show current first, which comes with
-  // the slide show.
-  AppendPendingUpdate(object);
-}
+void QueueObjectUpdate(CellId object) { AppendPendingUpdate(object); }
 
 void QueueBoundObjectUpdate(CellId object) { QueueObjectUpdate(BoundObjectOrSelf(object)); }
 
-std::vector<CellId> PendingUpdateObjects() {
-  std::vector<CellId> objects;
-  for (uint32_t i = state.firstPendingUpdate; i < state.pendingUpdateEnd; ++i) {
-    CellId object = kNoCell;
-    std::memcpy(&object, MemHandleBytes(state.pendingUpdates).data() + i * sizeof(int32_t),
-                sizeof(int32_t));
-    objects.push_back(object);
-  }
-  return objects;
+bool PendingUpdatesWaiting() { return state.pendingUpdateEnd > state.firstPendingUpdate; }
+
+std::span<const int32_t> PendingUpdateIds() {
+  std::span<int32_t> entries = PendingEntries();
+  if (state.firstPendingUpdate >= entries.size()) return {};
+  return entries.subspan(state.firstPendingUpdate);
+}
+
+bool IsPendingUpdate(CellId object) {
+  std::span<const int32_t> ids = PendingUpdateIds();
+  return std::find(ids.begin(), ids.end(), object) != ids.end();
 }
 
 void ClearPendingUpdates() {
@@ -70,7 +74,12 @@ void RunQueuedEvents() {
 }
 
 void RunPendingUpdates() {
-  if (!PendingUpdatesWaiting()) ClearTask(kPendingUpdatesLevel);
+  while (PendingUpdatesWaiting()) {
+    ++state.firstPendingUpdate;
+    if (state.firstPendingUpdate >= state.pendingUpdateEnd) ClearPendingUpdates();
+    if (PollTaskPreemption()) return;
+  }
+  ClearTask(kPendingUpdatesLevel);
 }
 
 }  // namespace korvel
