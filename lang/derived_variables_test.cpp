@@ -32,6 +32,7 @@
 #include "testing/block_fixtures.h"
 #include "testing/counted_text.h"
 #include "testing/dialog_log.h"
+#include "testing/evaluation_trees.h"
 #include "testing/formula_fixtures.h"
 #include "testing/object_store.h"
 #include "testing/value_fixtures.h"
@@ -50,7 +51,7 @@ class DerivedVariables : public ObjectStoreTest {
   void SetUp() override {
     ObjectStoreTest::SetUp();
     Dialogs().Reset();
-    x = fixtures::VariableOfNumbers("x", {1, 2, 3});
+    x = fixtures::NumberVariable("x", {1, 2, 3});
   }
   void TearDown() override {
     LeaveWindowPort();
@@ -161,8 +162,8 @@ TEST_F(DerivedVariables, ASyntaxErrorShowsItsDialogAndEditSelectsTheSpan) {
 }
 
 TEST_F(DerivedVariables, AnAmbiguousNameShowsTheDuplicateNameDialog) {
-  fixtures::VariableOfNumbers("v", {1});
-  fixtures::VariableOfNumbers("V", {2});
+  fixtures::NumberVariable("v", {1});
+  fixtures::NumberVariable("V", {2});
   for (const DialogAction& action :
        {DialogAction::Click(1), DialogAction::Click(2), DialogAction::Click(3)}) {
     const CellId derived = TextWindowObject(10, "d", "1+v*2");

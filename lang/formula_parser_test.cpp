@@ -13,6 +13,7 @@
 #include "store/object_references.h"
 #include "store/property_table.h"
 #include "testing/counted_text.h"
+#include "testing/evaluation_trees.h"
 #include "testing/formula_fixtures.h"
 #include "testing/object_store.h"
 
@@ -22,14 +23,14 @@ namespace {
 using fixtures::CompileFormula;
 using fixtures::TextOf;
 using fixtures::TreeText;
-using fixtures::VariableOfNumbers;
+using fixtures::NumberVariable;
 
 class FormulaParser : public ObjectStoreTest {
  protected:
   void SetUp() override {
     ObjectStoreTest::SetUp();
     for (const char* name : {"a", "b", "c", "d", "x", "y", "z", "my var", "sum"}) {
-      VariableOfNumbers(name, {1, 2, 3});
+      NumberVariable(name, {1, 2, 3});
     }
   }
   void TearDown() override {
@@ -133,8 +134,8 @@ TEST_F(FormulaParser, SyntaxErrorsAreReportedOverTheirToken) {
 }
 
 TEST_F(FormulaParser, EquallyNearVariablesOfOneNameAreAmbiguous) {
-  VariableOfNumbers("v", {1});
-  VariableOfNumbers("V", {2});
+  NumberVariable("v", {1});
+  NumberVariable("V", {2});
   const fixtures::CompiledFormula compiled = CompileFormula("1+v");
   EXPECT_EQ(compiled.syntax.code, kDuplicateNameCode);
   EXPECT_EQ(compiled.syntax.start, 2u);
@@ -143,7 +144,7 @@ TEST_F(FormulaParser, EquallyNearVariablesOfOneNameAreAmbiguous) {
 }
 
 TEST_F(FormulaParser, AFormulaCannotNameWhatUsesIt) {
-  const CellId owner = VariableOfNumbers("owner", {1});
+  const CellId owner = NumberVariable("owner", {1});
   // y's formula uses the owner.
   const fixtures::CompiledFormula uses = CompileFormula("owner+1");
   ASSERT_NE(uses.tree, kNoCell);
@@ -161,7 +162,7 @@ TEST_F(FormulaParser, AFormulaCannotNameWhatUsesIt) {
 }
 
 TEST_F(FormulaParser, AUsersCycleFromADamagedFileEnds) {
-  const CellId owner = VariableOfNumbers("owner", {1});
+  const CellId owner = NumberVariable("owner", {1});
   const CellId first = ObjectCellForTest();
   const CellId second = ObjectCellForTest();
   ASSERT_TRUE(AddIdToProperty(owner, kUsersListKey, first));

@@ -19,6 +19,7 @@
 #include "store/object_references.h"
 #include "store/property_table.h"
 #include "testing/counted_text.h"
+#include "testing/evaluation_trees.h"
 #include "testing/formula_fixtures.h"
 #include "testing/object_store.h"
 
@@ -28,14 +29,14 @@ namespace {
 using fixtures::CompileFormula;
 using fixtures::PrintedText;
 using fixtures::TextOf;
-using fixtures::VariableOfNumbers;
+using fixtures::NumberVariable;
 
 class FormulaPrinter : public ObjectStoreTest {
  protected:
   void SetUp() override {
     ObjectStoreTest::SetUp();
     for (const char* name : {"a", "b", "c", "x", "y", "z", "my var", "it's"}) {
-      variables.push_back(VariableOfNumbers(name, {1, 2, 3}));
+      variables.push_back(NumberVariable(name, {1, 2, 3}));
     }
   }
   void TearDown() override {

@@ -17,6 +17,7 @@
 #include "lang/object_answers.h"
 #include "lang/owned_value.h"
 #include "testing/counted_text.h"
+#include "testing/evaluation_trees.h"
 #include "testing/formula_fixtures.h"
 #include "testing/object_store.h"
 
@@ -111,8 +112,8 @@ TEST_F(FormulaReference, StatisticsOfVariablesAgreeWithR) {
     const StatisticFixture& fixture = kStatisticFixtures[i];
     const std::string values = "v" + std::to_string(i);
     const std::string condition = "c" + std::to_string(i);
-    fixtures::VariableOfNumbers(values, {fixture.values, fixture.values + fixture.count});
-    fixtures::VariableOfNumbers(condition,
+    fixtures::NumberVariable(values, {fixture.values, fixture.values + fixture.count});
+    fixtures::NumberVariable(condition,
                                 {fixture.condition, fixture.condition + fixture.count});
   }
   for (const StatisticRow& row : kStatisticReference) {

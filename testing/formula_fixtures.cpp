@@ -181,14 +181,4 @@ std::string PrintedText(CellId tree) {
   return text;
 }
 
-CellId VariableOfNumbers(const std::string& name, const std::vector<double>& values) {
-  CellId value = NumbersOf(values);
-  CellId node = kNoCell;
-  EXPECT_TRUE(NewAliasCell(value, &node));
-  ReleaseCell(value);
-  CellId variable = kNoCell;
-  EXPECT_TRUE(MakeDerivedVariable(node, Counted(name), &variable));
-  return variable;
-}
-
 }  // namespace korvel::fixtures

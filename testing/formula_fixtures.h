@@ -26,7 +26,5 @@ std::string TreeText(CellId tree);
 bool SameTree(CellId a, CellId b, std::string* difference);
 // The node printed by the formula printer.
 std::string PrintedText(CellId tree);
-// A derived variable (kind 15) named so whose formula is a constant node of the numbers.
-CellId VariableOfNumbers(const std::string& name, const std::vector<double>& values);
 
 }  // namespace korvel::fixtures
