@@ -20,6 +20,7 @@
 #include "testing/evaluation_trees.h"
 #include "testing/formula_fixtures.h"
 #include "testing/object_store.h"
+#include "testing/statistic_reference.h"
 
 namespace korvel {
 namespace {
@@ -27,21 +28,10 @@ namespace {
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-struct StatisticFixture {
-  const char* name;
-  const double* values;
-  const double* condition;
-  int32_t count;
-};
-
-struct StatisticRow {
-  int32_t fixture;
-  bool withCondition;
-  int16_t function;
-  double expected;
-};
-
-#include "lang/statistic_reference.inc"
+using fixtures::statistic_reference::kStatisticFixtures;
+using fixtures::statistic_reference::kStatisticReference;
+using fixtures::statistic_reference::StatisticFixture;
+using fixtures::statistic_reference::StatisticRow;
 
 struct TwoNumberRow {
   int16_t function;

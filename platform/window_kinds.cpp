@@ -46,31 +46,26 @@ uint16_t AnalysisSubkindOf(CellId object) {
   return locked.ok() ? SubkindInBlock(locked.bytes()) : 0;
 }
 
+// The result windows whose values formulas read: crossed variables and their kin.
+bool IsValueResultWindow(CellId object) {
+  const uint16_t subkind = AnalysisSubkindOf(object);
+  return subkind == 10 || subkind == 22;
+}
+
 bool AcceptsValueDelivery(CellId object) {
   switch (WindowKindOfObject(object)) {
-    case 14: case 15: case 21: case 25: case 34:
-      return true;
-    case kResultKind: {
-      const uint16_t subkind = AnalysisSubkindOf(object);
-      return subkind == 10 || subkind == 22;
-    }
-    default:
-      return false;
+    case 14: case 15: case 21: case 25: case 34: return true;
+    case kResultKind: return IsValueResultWindow(object);
+    default: return false;
   }
 }
 
 bool IsEvaluableObject(CellId object) {
   switch (WindowKindOfObject(object)) {
-    case 14: case 15: case 21:
-      return true;
-    case 25:
-      return !HasProperty(object, kRelationObjectKey);
-    case kResultKind: {
-      const uint16_t subkind = AnalysisSubkindOf(object);
-      return subkind == 10 || subkind == 22;
-    }
-    default:
-      return false;
+    case 14: case 15: case 21: return true;
+    case 25: return !HasProperty(object, kRelationObjectKey);
+    case kResultKind: return IsValueResultWindow(object);
+    default: return false;
   }
 }
 
