@@ -1,8 +1,10 @@
 #include "platform/kind_requests.h"
 
-#include "foundation/error_state.h"
 #include "analyses/analysis_windows.h"
+#include "foundation/error_state.h"
 #include "lang/crossed_variables.h"
+#include "lang/derived_variables.h"
+#include "lang/formula_printer.h"
 #include "lang/formula_windows.h"
 #include "lang/object_answers.h"
 #include "platform/current_window.h"
@@ -15,8 +17,10 @@ namespace korvel {
 
 namespace {
 
+constexpr uint16_t kNoteKind = 13;
 constexpr uint16_t kResultFormulaKind = 14;
 constexpr uint16_t kDerivedFormulaKind = 15;
+constexpr uint16_t kScratchPadKind = 28;
 
 uint16_t WindowKindOf(CellId object) {
   if (!IsLiveCell(object) || GetCellKind(object) != CellKind::KindIconObject) return kNoWindowKind;
@@ -26,7 +30,8 @@ uint16_t WindowKindOf(CellId object) {
 }  // namespace
 
 void AnswerKindRequest() {
-  switch (WindowKindOf(CurrentSlotObject())) {
+  const CellId object = CurrentSlotObject();
+  switch (WindowKindOf(object)) {
     case kResultFormulaKind:
     case kDerivedFormulaKind:
       AnswerFormulaWindowRequest();
@@ -37,6 +42,10 @@ void AnswerKindRequest() {
       } else {
         AnswerAnalysisRequest();
       }
+      break;
+    case kNoteKind:
+    case kScratchPadKind:
+      if (CurrentRequestMode() == RequestMode::Data) FormulaTextData(object);
       break;
     default:
       break;
@@ -71,7 +80,12 @@ void AnswerResultItemRequest() {
   }
 }
 
-void ComputeObjectForKind(CellId) {}
+void ComputeObjectForKind(CellId object) {
+  const uint16_t kind = WindowKindOf(object);
+  if (kind == kDerivedFormulaKind || kind == kScratchPadKind) {
+    RunInObjectWindow(object, CompilePendingFormula);
+  }
+}
 
 void DeliverValueByKind() {
   switch (GetCurrentWindowKind()) {

@@ -24,6 +24,8 @@
 #include "foundation/string_lists.h"
 #include "foundation/task_levels.h"
 #include "lang/builtin_catalogue.h"
+#include "lang/formula_scanner.h"
+#include "lang/syntax_errors.h"
 #include "lang/output_buffer.h"
 #include "numeric/random_generators.h"
 #include "platform/accelerators.h"
@@ -142,6 +144,10 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetDuplicateState", ResetDuplicateState},
     ModuleReset{"ResetSpecialCommand", ResetSpecialCommand},
     ModuleReset{"ResetNameIndex", ResetNameIndex},
+    // The formula compiler's scanner and pending syntax error, beside the name index it finds
+    // names in.
+    ModuleReset{"ResetScannerState", ResetScannerState},
+    ModuleReset{"ResetSyntaxErrorState", ResetSyntaxErrorState},
     ModuleReset{"ResetInterpreterStacks", ResetInterpreterStacks},
     ModuleReset{"ResetEventQueueState", ResetEventQueueState},
     ModuleReset{"ResetDocumentState", ResetDocumentState},

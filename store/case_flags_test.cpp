@@ -16,6 +16,7 @@
 #include "store/id_lists.h"
 #include "store/property_table.h"
 #include "store/role_slots.h"
+#include "testing/block_fixtures.h"
 #include "testing/evaluation_trees.h"
 #include "testing/object_store.h"
 #include "testing/value_fixtures.h"
@@ -132,6 +133,27 @@ TEST_F(CaseFlags, MarkedRangesOfTheFrontRelationStayWithinItsCases) {
   EXPECT_EQ(States(relation), flipped);
   EXPECT_TRUE(FrontRelationHasSelection());
   EXPECT_FALSE(ErrorPending());
+}
+
+TEST_F(CaseFlags, AWindowsOwnWordsTakeTheRelationsFlagsAndKeepTheirHighBits) {
+  const CellId relation = fixtures::RelationOf(3);
+  OwnedValue selection(fixtures::TypedVectorOf<int8_t>(ElementType::Byte, {0, 1, 0}));
+  ASSERT_TRUE(SetCaseSelection(relation, selection.id()));
+  // The relation's words are 0x04FF, 0x05FF, 0x04FF. The copy takes bits 0-11 and keeps
+  // 12-15 (0xF000): the window's hidden bit (0x2000) stays.
+  const BlockId words = fixtures::MakeBlock<uint16_t>({0x24FF, 0x0000, 0x04FF});
+  int32_t changes = 0;
+  ASSERT_TRUE(ApplySelectorToCaseWords(relation, words, &changes));
+  EXPECT_EQ(fixtures::ReadBlock<uint16_t>(words),
+            (std::vector<uint16_t>{0x24FF, 0x05FF, 0x04FF}));
+  EXPECT_EQ(changes, 1 | 2 | 4);
+  ASSERT_TRUE(ApplySelectorToCaseWords(relation, words, &changes));
+  EXPECT_EQ(changes, 0);
+  // A window block shorter than the relation is refused through the error path.
+  const BlockId shorter = fixtures::MakeBlock<uint16_t>({0, 0});
+  EXPECT_FALSE(ApplySelectorToCaseWords(relation, shorter, &changes));
+  EXPECT_TRUE(ErrorPending());
+  ClearError();
 }
 
 TEST_F(CaseFlags, LevelSevenInvalidatesOnlyTheFormulasThatReadWhatChanged) {

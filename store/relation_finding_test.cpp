@@ -87,6 +87,34 @@ TEST_F(RelationFinding, TheFrontWindowsRelationIsItsStoredOneOrItsVariables) {
   EXPECT_EQ(folder, data);
 }
 
+TEST_F(RelationFinding, AnXYPlotInFrontStandsInForTheVariableWindowsOfItsRelation) {
+  BlockId list = kNoBlock;
+  EXPECT_FALSE(FrontRelationVariableObjects(true, &list));
+  const CellId plot = WindowObjectForTest(22, 376);
+  ASSERT_TRUE(AddRuntimeAttribute(plot, kOpenWindowAttribute, 0));
+  EnterWindowPort(plot);
+  EXPECT_FALSE(FrontRelationVariableObjects(true, &list));
+  EXPECT_EQ(list, kNoBlock);
+  const CellId y = NumberVariable("y", {1, 2});
+  ASSERT_TRUE(LinkReference(plot, y, -21));
+  ASSERT_TRUE(FrontRelationVariableObjects(false, &list));
+  EXPECT_EQ(fixtures::ReadBlock<int32_t>(list), std::vector<int32_t>{y});
+  FreeBlock(list);
+  // The -150 object goes first.
+  const CellId linked = NumberVariable("linked", {1, 2});
+  ASSERT_TRUE(LinkReference(plot, linked, -150));
+  ASSERT_TRUE(FrontRelationVariableObjects(true, &list));
+  EXPECT_EQ(fixtures::ReadBlock<int32_t>(list), std::vector<int32_t>{linked});
+  FreeBlock(list);
+  // Another kind in front adds nothing.
+  const CellId histogram = WindowObjectForTest(23, 376);
+  ASSERT_TRUE(LinkReference(histogram, y, -21));
+  ASSERT_TRUE(AddRuntimeAttribute(histogram, kOpenWindowAttribute, 0));
+  EnterWindowPort(histogram);
+  EXPECT_FALSE(FrontRelationVariableObjects(true, &list));
+  EXPECT_FALSE(ErrorPending());
+}
+
 TEST_F(RelationFinding, NewVariablesGoIntoARelationOfTheirCountOrANewOneNamedData) {
   const CellId root = NamedObjectForTest("root", 10);
   SetRoleObject(kRootFolderRole, root);
