@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include "desktop/folder_windows.h"
 #include "foundation/error_state.h"
 #include "foundation/file_specs.h"
+#include "foundation/file_system.h"
+#include "foundation/handles.h"
 #include "foundation/scratch_file.h"
 #include "os/headless/headless.h"
 #include "platform/main_window.h"
@@ -437,6 +440,60 @@ TEST_F(Document, AMergedFilesFoldersJoinTheDocumentsOwn) {
     found = found || NameOfObjectForTest(content) == "import me";
   }
   EXPECT_TRUE(found);
+}
+
+// The saved file is held for writing, as the opened one was; a target another holder has
+// open for writing is not saved over.
+TEST_F(Document, ASavedFileIsLockedAndAHeldTargetIsRefused) {
+  MakeRichDocument(23, 5);
+  const std::string path = folder_.PathOf("locked.kvl");
+  ASSERT_TRUE(SaveAs(path));
+  bool forWriting = false;
+  FileHandle other = kNoFile;
+  EXPECT_FALSE(OpenExistingFile(true, &forWriting, path, &other));
+  EXPECT_EQ(GetErrorState().systemErrorNumber, EBUSY);
+  ClearError();
+
+  const std::string held = folder_.Make("held.kvl", std::string("held by another"));
+  ASSERT_TRUE(OpenExistingFile(true, &forWriting, held, &other));
+  headless().ScriptSaveFileAnswer({held, 0});
+  MarkDocumentDirty();
+  SaveDatafileAsCommand();
+  EXPECT_TRUE(ErrorPending());
+  EXPECT_EQ(GetErrorState().systemErrorNumber, EBUSY);
+  ClearError();
+  CloseFileHandle(other);
+  EXPECT_EQ(ReadWholeFileForTest(held), (std::vector<uint8_t>{'h', 'e', 'l', 'd', ' ', 'b', 'y',
+                                                              ' ', 'a', 'n', 'o', 't', 'h', 'e',
+                                                              'r'}));
+  EXPECT_EQ(GetDocumentState().path, path);
+}
+
+// A text file opened as the document closes the datafile (asking), makes a new document and
+// imports the text into it; the text import is refused for now as an unknown format.
+TEST_F(Document, ATextFileOpenedAsTheDocumentGoesIntoANewOne) {
+  MakeRichDocument(24, 5);
+  const std::string text = folder_.Make("table.txt", std::string("a\tb\n1\t2\n"));
+  headless().Dialogs().Script(kSaveChangesTemplate, {os::DialogAction::Click(kDontSaveButton)});
+  ASSERT_TRUE(RequestOpenPath(kOpenAsDocument, text));
+  OpenRequestedDocument();
+  DisposeCurrentDocumentSpec();
+  EXPECT_EQ(headless().Dialogs().RunCount(kSaveChangesTemplate), 1);
+  EXPECT_TRUE(GetDocumentState().documentOpen);
+  EXPECT_FALSE(GetDocumentState().named);
+  EXPECT_NE(LastAlertText().find("The file is in an unknown format."), std::string::npos);
+  ClearError();
+
+  // 2 GiB or more is refused before anything is read or allocated.
+  const std::string large = folder_.PathOf("large.txt");
+  ASSERT_EQ(truncate(folder_.Make("large.txt", std::string()).c_str(), int64_t{1} << 31), 0);
+  const int32_t handles = LiveMemHandleCount();
+  ASSERT_TRUE(RequestOpenPath(kOpenIntoDocument, large));
+  OpenRequestedDocument();
+  DisposeCurrentDocumentSpec();
+  EXPECT_EQ(GetErrorState().errorCode, kOutOfMemory);
+  EXPECT_EQ(LiveMemHandleCount(), handles);
+  ClearError();
 }
 
 }  // namespace
