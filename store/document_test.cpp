@@ -21,7 +21,6 @@
 #include "foundation/handles.h"
 #include "foundation/scratch_file.h"
 #include "os/headless/headless.h"
-#include "platform/main_window.h"
 #include "store/block_content.h"
 #include "store/block_maps.h"
 #include "store/block_store.h"
@@ -36,6 +35,7 @@
 #include "testing/counted_text.h"
 #include "testing/datafile_image.h"
 #include "testing/dialog_log.h"
+#include "testing/document_for_test.h"
 #include "testing/object_store.h"
 #include "testing/random_store.h"
 #include "testing/scratch_folder.h"
@@ -91,18 +91,11 @@ void RecordEstimate(SaveStep step) {
   if (step == SaveStep::StateBlockMade) estimateAtStateBlock = EstimateDatafileSize();
 }
 
-class Document : public testing::Test {
+class Document : public DocumentTestBase {
  protected:
-  void SetUp() override {
-    CreateMainWindow();
-    ASSERT_TRUE(CreateScratchFile());
-    ClearAlertLogs();
-  }
   void TearDown() override {
     SetSaveStepHook(nullptr);
-    CloseDocument();
-    CloseScratchFile();
-    ClearError();
+    DocumentTestBase::TearDown();
   }
 
   // A new document with objects of every kind and properties of every storage class,
@@ -140,8 +133,6 @@ class Document : public testing::Test {
     }
     return !ErrorPending() && !GetDocumentState().changed;
   }
-
-  ScratchFolderForTest folder_;
 };
 
 // Saved, reopened and compared table by table and block by block; a second save writes
