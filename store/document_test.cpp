@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -312,6 +313,39 @@ TEST_F(Document, AMergeThatFailsLeavesTheDocumentAsItWas) {
     const std::string part = folder_.Make("part.kvl", std::vector<uint8_t>(
                                                           whole.begin(), whole.begin() + static_cast<ptrdiff_t>(cut)));
     ASSERT_TRUE(RequestOpenPath(kOpenIntoDocument, part));
+    OpenRequestedDocument();
+    DisposeCurrentDocumentSpec();
+    EXPECT_TRUE(ErrorPending());
+    ClearError();
+    EXPECT_EQ(ImageOfStoreForTest(), before);
+  }
+
+  // Whole files with a damaged part: the state block overwritten so that its lists run past
+  // its end, and a region that ends beyond the region area, so that its block cannot be read.
+  auto word = [&](size_t at) {
+    uint32_t value = 0;
+    std::memcpy(&value, whole.data() + at, 4);
+    return value;
+  };
+  const uint32_t m = MapOffsetOf(whole);
+  const uint32_t regions = word(m + 36);
+  const uint32_t stateBlock = word(m + 48 + 8 * regions);
+  std::vector<std::vector<uint8_t>> damaged;
+  for (uint32_t r = 0; r < regions; ++r) {
+    if (word(m + 48 + 4 * r) != stateBlock) continue;
+    const uint32_t start = r == 0 ? 4 : word(m + 48 + 4 * regions + 4 * (r - 1));
+    const uint32_t end = word(m + 48 + 4 * regions + 4 * r);
+    ASSERT_GT(end, start);
+    std::vector<uint8_t> bytes = whole;
+    std::fill(bytes.begin() + start, bytes.begin() + end, 0x7F);
+    damaged.push_back(bytes);
+  }
+  ASSERT_EQ(damaged.size(), 1u);
+  std::vector<uint8_t> pastArea = whole;
+  PutLittleEndian(&pastArea, m + 48 + 4 * regions, m + 8);
+  damaged.push_back(pastArea);
+  for (const std::vector<uint8_t>& bytes : damaged) {
+    ASSERT_TRUE(RequestOpenPath(kOpenIntoDocument, folder_.Make("damaged.kvl", bytes)));
     OpenRequestedDocument();
     DisposeCurrentDocumentSpec();
     EXPECT_TRUE(ErrorPending());
