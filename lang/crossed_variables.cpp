@@ -1,6 +1,7 @@
 #include "lang/crossed_variables.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "analyses/analysis_windows.h"
@@ -70,11 +71,7 @@ bool TextCellOf(const std::vector<const std::vector<uint8_t>*>& items, CellId* o
     }
     ends.push_back(static_cast<int32_t>(characters.size()));
   }
-  TextVector vector;
-  if (!NewTextVectorFromParts(characters, ends, &vector)) return false;
-  if (NewTextVectorCell(vector, out)) return true;
-  FreeTextVector(vector);
-  return false;
+  return NewTextVectorCellFromParts(characters, ends, out);
 }
 
 // The codes of a case mapping, one per case of its source relation.
@@ -256,6 +253,9 @@ void AnswerItemRelation(CellId object) {
   SetResultSlot(RetainCellId(GetCellFcdr(crossed.id())));
 }
 
+void AnswerItem(CellId object);
+bool CrossOneStep(CellId y, CellId x, CellId* out);
+
 }  // namespace
 
 void CrossCommand(BlockId variables, CellId selector) {
@@ -275,6 +275,17 @@ bool OpenCrossWindow(CellId object) {
 }
 
 bool CrossVariables(CellId y, CellId x, CellId* out) {
+  try {
+    return CrossOneStep(y, x, out);
+  } catch (const std::bad_alloc&) {
+    PostError(kOutOfMemory);
+    return false;
+  }
+}
+
+namespace {
+
+bool CrossOneStep(CellId y, CellId x, CellId* out) {
   *out = kNoCell;
   if (GetCellKind(y) != CellKind::KindCaseMapping || GetCellKind(x) != CellKind::KindCaseMapping) {
     return false;
@@ -329,6 +340,8 @@ bool CrossVariables(CellId y, CellId x, CellId* out) {
   return true;
 }
 
+}  // namespace
+
 int32_t CrossResultItemToCode(int32_t item) {
   return item >= 0 && item < kLevelVariableCount ? kFirstLevelFunction + item : -1;
 }
@@ -341,10 +354,14 @@ int32_t CrossResultCodeToItem(int32_t function) {
 void AnswerCrossedVariableRequest() {
   const CellId object = CurrentSlotObject();
   if (!IsCrossedObject(object)) return;
-  switch (CurrentRequestMode()) {
-    case RequestMode::Text: AnswerCrossedText(object); break;
-    case RequestMode::Categories: AnswerCrossedCategories(object); break;
-    default: break;
+  try {
+    switch (CurrentRequestMode()) {
+      case RequestMode::Text: AnswerCrossedText(object); break;
+      case RequestMode::Categories: AnswerCrossedCategories(object); break;
+      default: break;
+    }
+  } catch (const std::bad_alloc&) {
+    PostError(kOutOfMemory);
   }
 }
 
@@ -352,6 +369,16 @@ void AnswerCrossedResultItem() {
   const CellId object = CurrentSlotObject();
   if (!IsCrossedObject(object)) return;
   RecordValueDependency(object);
+  try {
+    AnswerItem(object);
+  } catch (const std::bad_alloc&) {
+    PostError(kOutOfMemory);
+  }
+}
+
+namespace {
+
+void AnswerItem(CellId object) {
   ItemShape shape;
   if (!ShapeOfItem(object, CurrentRequestItem(), &shape)) return;
   switch (CurrentRequestMode()) {
@@ -367,6 +394,8 @@ void AnswerCrossedResultItem() {
     case RequestMode::Categories: AnswerItemCategories(object, shape); break;
   }
 }
+
+}  // namespace
 
 void PublishLevelVariables(CellId object) {
   const int32_t count =

@@ -138,11 +138,7 @@ bool ElementsToTextVector(const Cell& list, CellId* out) {
       }
       ends.push_back(static_cast<int32_t>(characters.size()));
     }
-    TextVector vector;
-    if (!NewTextVectorFromParts(characters, ends, &vector)) return false;
-    if (NewTextVectorCell(vector, out)) return true;
-    FreeTextVector(vector);
-    return false;
+    return NewTextVectorCellFromParts(characters, ends, out);
   } catch (const std::bad_alloc&) {
     PostError(kOutOfMemory);
     return false;

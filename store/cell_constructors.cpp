@@ -144,6 +144,15 @@ bool NewTextVectorCell(const TextVector& vector, CellId* out) {
   });
 }
 
+bool NewTextVectorCellFromParts(std::span<const uint8_t> characters, std::span<const int32_t> ends,
+                                CellId* out) {
+  TextVector vector;
+  if (!NewTextVectorFromParts(characters, ends, &vector)) return false;
+  if (NewTextVectorCell(vector, out)) return true;
+  FreeTextVector(vector);
+  return false;
+}
+
 bool NewTextCellFromPString(const CountedString& text, CellId* out) {
   TextVector vector;
   if (!TextVectorFromPString(text, &vector)) return false;

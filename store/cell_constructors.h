@@ -30,6 +30,9 @@ bool NewStringCell(BlockId characters, CellId* out);
 bool NewStringCellFromPString(const CountedString& text, CellId* out);
 // The cell takes both blocks of the vector.
 bool NewTextVectorCell(const TextVector& vector, CellId* out);
+// A new text vector of the characters and end offsets, and its cell.
+bool NewTextVectorCellFromParts(std::span<const uint8_t> characters, std::span<const int32_t> ends,
+                                CellId* out);
 // A text vector of one item.
 bool NewTextCellFromPString(const CountedString& text, CellId* out);
 

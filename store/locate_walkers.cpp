@@ -1,10 +1,12 @@
 #include "store/locate_walkers.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "desktop/desktop_roles.h"
 #include "desktop/icon_selection.h"
+#include "foundation/error_state.h"
 #include "platform/current_window.h"
 #include "platform/kind_requests.h"
 #include "store/id_lists.h"
@@ -229,12 +231,20 @@ bool foundFirstShown = false;
 
 void FindFirstShown() { foundFirstShown = FirstShownObjectOfWindow(&firstShown); }
 
+// The walk's own lists are the only memory it takes; without it the walk ends.
+void RunWalk(LocateWalk::Expand expandStart, LocateWalk::Expand expand, LocateWalk::Visit visit,
+             CellId object) {
+  try {
+    LocateWalk walk(expandStart, expand, visit);
+    walk.Run({object, LocateMode::SelectAsY});
+  } catch (const std::bad_alloc&) {
+    PostError(kOutOfMemory);
+  }
+}
+
 }  // namespace
 
-void WalkUsersOf(CellId object) {
-  LocateWalk walk(ExpandUsers, ExpandUsers, VisitUser);
-  walk.Run({object, LocateMode::SelectAsY});
-}
+void WalkUsersOf(CellId object) { RunWalk(ExpandUsers, ExpandUsers, VisitUser, object); }
 
 void SelectShownIcon(CellId object) {
   CellId current = object;
@@ -250,8 +260,7 @@ void SelectShownIcon(CellId object) {
 }
 
 void WalkArgumentsOf(CellId object) {
-  LocateWalk walk(ExpandSelectedObject, ExpandNode, VisitArgument);
-  walk.Run({object, LocateMode::SelectAsY});
+  RunWalk(ExpandSelectedObject, ExpandNode, VisitArgument, object);
 }
 
 void LocateUsersCommand() {
