@@ -19,6 +19,7 @@
 #include "platform/current_window.h"
 #include "platform/dialog_templates.h"
 #include "platform/error_alerts.h"
+#include "foundation/task_levels.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/cell_constructors.h"
@@ -223,8 +224,7 @@ TEST_F(DerivedVariables, AReplacedFormulasTreeIsDiscardedAtLevelOne) {
   ASSERT_TRUE(GetProperty(tree, kFirstArgumentKey, &inner));
   const fixtures::CompiledFormula other = fixtures::CompileFormula("x-1", derived);
   ASSERT_TRUE(RelinkReference(derived, other.tree, kComputedObjectKey));
-  // The orphan check of level 1, run to its end.
-  RunDiscardQueue();
+  EXPECT_TRUE(RunTaskNow(1));  // the orphan check
   EXPECT_FALSE(IsLiveCell(tree) && GetCellKind(tree) == CellKind::KindFunctionCall &&
                GetCellCode(tree) == 72);
   EXPECT_FALSE(IsLiveCell(inner) && GetCellKind(inner) == CellKind::KindFunctionCall &&

@@ -23,7 +23,6 @@ namespace {
 
 using F = ParseForm;
 
-constexpr int16_t kBuiltinNamesList = 37;
 constexpr int16_t kForWord = 251;
 
 constexpr int32_t kNeg = 24;

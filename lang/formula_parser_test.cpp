@@ -133,6 +133,25 @@ TEST_F(FormulaParser, SyntaxErrorsAreReportedOverTheirToken) {
   }
 }
 
+// An embedded name gives the name its bytes; one whose length is negative or runs past the
+// text makes no node, and the compilation ends with the text left over.
+TEST_F(FormulaParser, EmbeddedNamesReadOnlyWhatTheTextHolds) {
+  auto embedded = [](int32_t length, const std::string& rest) {
+    std::string text = "1+#";
+    text.append(reinterpret_cast<const char*>(&length), 4);
+    return text + rest;
+  };
+  EXPECT_EQ(TreeText(CompileFormula(embedded(6, "my var*2")).tree), "+(1,*('my var',2))");
+  for (int32_t length : {-1, INT32_MIN, 7, INT32_MAX}) {
+    SCOPED_TRACE(length);
+    const fixtures::CompiledFormula compiled = CompileFormula(embedded(length, "my var"));
+    EXPECT_EQ(compiled.tree, kNoCell);
+    EXPECT_EQ(compiled.syntax.code, kExtraTextError);
+    EXPECT_EQ(compiled.syntax.start, 2u);
+  }
+  EXPECT_EQ(CompileFormula("1+#\x01").syntax.code, kExtraTextError);
+}
+
 TEST_F(FormulaParser, EquallyNearVariablesOfOneNameAreAmbiguous) {
   NumberVariable("v", {1});
   NumberVariable("V", {2});
