@@ -19,6 +19,7 @@
 #include "store/object_values.h"
 #include "store/property_table.h"
 #include "store/role_slots.h"
+#include "store/window_outputs.h"
 #include "testing/dialog_log.h"
 #include "testing/evaluation_trees.h"
 #include "testing/object_store.h"
@@ -179,6 +180,23 @@ TEST_F(CrossedVariables, TheCommandPublishesLevelVariablesOnceForTheFirstFourArg
   EXPECT_EQ(CrossResultItemToCode(4), -1);
   EXPECT_EQ(CrossResultCodeToItem(251), -1);
   EXPECT_EQ(CrossResultCodeToItem(249), 2);
+}
+
+TEST_F(CrossedVariables, WindowOutputsAreTheLevelVariables) {
+  const CellId y = Variable("y", {"a", "b", "b", "a", "b"});
+  const CellId x = Variable("x", {"u", "v", "w", "w", "u"});
+  const CellId cross = Cross({y, x});
+  CellId output = kNoCell;
+  ASSERT_TRUE(GetWindowOutputObject(cross, 1, &output));
+  EXPECT_TRUE(HasProperty(output, kShownInFolderKey));  // filed when new
+  CellId variable = kNoCell;
+  ASSERT_TRUE(GetWindowOutputVariable(cross, 1, &variable));
+  EXPECT_EQ(variable, output);
+  const CellId node = GetPropertyOr(output, kComputedObjectKey, kNoCell);
+  EXPECT_EQ(GetCellCode(node), 248);
+  EXPECT_EQ(fixtures::Evaluated(output), "t{u,v,w,u,v,w}");
+  EXPECT_FALSE(GetWindowOutputObject(cross, 4, &output));  // no fifth level function
+  EXPECT_FALSE(GetWindowOutputObject(y, 0, &output));      // a variable has no outputs
 }
 
 TEST_F(CrossedVariables, ArgumentsOfDifferentRelationsPost717AndShowItsMessage) {

@@ -380,6 +380,16 @@ TEST_F(Duplicate, ACopiedFolderOfFormulasKeepsItsInternalLinks) {
   EXPECT_NE(GetPropertyOr(derivedCopy, -1, -1), GetPropertyOr(f.derived, -1, -1));
 }
 
+TEST_F(Duplicate, ACellThatCannotBeMadeAlikeIsSharedNotCollected) {
+  const CellId folder = WindowObjectForTest(11, 10);
+  const CellId number = NumberCellForTest(4);
+  ASSERT_TRUE(AddIdToProperty(folder, -6, number));
+  CellId copy = kNoCell;
+  ASSERT_TRUE(DuplicateObject(folder, &copy));
+  EXPECT_EQ(IdsInProperty(copy, -6), std::vector<int32_t>{number});
+  EXPECT_FALSE(AnyObjectHasCopyMap());
+}
+
 TEST_F(Duplicate, AStateBlockWithoutItsVisitorFailsTheWholeDuplicate) {
   const CellId holder = WindowObjectForTest(11, 10);
   const FormulaFolder f = MakeFormulaFolder(holder);
