@@ -101,6 +101,7 @@ bool CopyIdList(CellId copy, PropertyKey key, BlockId list) {
 
 bool CopyReferenceList(CellId source, CellId copy, PropertyKey key) {
   for (const int32_t member : IdsInProperty(source, key)) {
+    if (!IsLiveCell(member)) continue;  // a dangling member (a damaged file) is not carried over
     CellId mapped = kNoCell;
     if (!CopyOrMap(member, &mapped) || !AppendReference(copy, mapped, key)) return false;
   }
@@ -187,6 +188,7 @@ bool CopyProperty(CellId source, PropertyKey key, int32_t value) {
     case IdList: return CopyIdList(copy, key, value);
     case ReferenceList: return CopyReferenceList(source, copy, key);
     case Reference: {
+      if (!IsLiveCell(value)) return true;  // a dangling reference is not carried over
       CellId mapped = kNoCell;
       return CopyOrMap(value, &mapped) && LinkReference(copy, mapped, key);
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "store/expression_nodes.h"
 #include "store/id_lists.h"
 #include "store/link_table.h"
+#include "store/locate_walkers.h"
 #include "store/name_table.h"
 #include "store/object_references.h"
 #include "store/property_table.h"
@@ -380,13 +382,18 @@ TEST_F(Duplicate, ACopiedFolderOfFormulasKeepsItsInternalLinks) {
   EXPECT_NE(GetPropertyOr(derivedCopy, -1, -1), GetPropertyOr(f.derived, -1, -1));
 }
 
-TEST_F(Duplicate, ACellThatCannotBeMadeAlikeIsSharedNotCollected) {
+TEST_F(Duplicate, ACellThatCannotBeMadeAlikeIsSharedAndDanglingReferencesAreDropped) {
   const CellId folder = WindowObjectForTest(11, 10);
   const CellId number = NumberCellForTest(4);
   ASSERT_TRUE(AddIdToProperty(folder, -6, number));
+  // References that name no live cell (a damaged file) are dropped, not fatal.
+  ASSERT_TRUE(AddProperty(folder, -36, 999999));
+  ASSERT_TRUE(AddIdToProperty(folder, -47, 999999));
   CellId copy = kNoCell;
   ASSERT_TRUE(DuplicateObject(folder, &copy));
   EXPECT_EQ(IdsInProperty(copy, -6), std::vector<int32_t>{number});
+  EXPECT_FALSE(HasProperty(copy, -36));
+  EXPECT_FALSE(HasProperty(copy, -47));
   EXPECT_FALSE(AnyObjectHasCopyMap());
 }
 
@@ -439,6 +446,53 @@ TEST_F(Duplicate, FormulasWhoseTreesNameEachOtherStopAtTheNestingBound) {
   EXPECT_FALSE(AnyObjectHasCopyMap());
   EXPECT_EQ(IdsInProperty(holder, -6), std::vector<int32_t>{note});
   EXPECT_EQ(SelectedIcons(), std::vector<CellId>{note});
+}
+
+// Objects that name each other at random through every kind of key, ids past the cell space
+// among them, as a damaged file may: each duplicate and each Locate walk ends, and no object
+// keeps a copy mark.
+TEST_F(Duplicate, RandomlyDamagedGraphsEndWithoutCopyMarks) {
+  constexpr PropertyKey kSingleKeys[] = {-2, -3, -20, -34, -36, -37, -101, -102, -103, -166};
+  constexpr PropertyKey kListKeys[] = {-6, -38, -47, -105, -155, -39};
+  std::mt19937 random(147);
+  for (int round = 0; round < 20; ++round) {
+    std::vector<CellId> objects;
+    for (int i = 0; i < 30; ++i) {
+      CellId object = kNoCell;
+      switch (random() % 3) {
+        case 0: object = ObjectCellForTest(); break;
+        case 1: ASSERT_TRUE(NewFunctionCallCell(static_cast<uint16_t>(random() % 300), &object));
+          break;
+        default: object = NamedObjectForTest("", 15); break;
+      }
+      objects.push_back(object);
+    }
+    auto anyId = [&] {
+      return random() % 10 == 0 ? static_cast<CellId>(1000000 + random() % 10)
+                                : objects[random() % objects.size()];
+    };
+    for (const CellId object : objects) {
+      for (int k = 0; k < 4; ++k) {
+        if (random() % 2 == 0) {
+          SetProperty(object, kSingleKeys[random() % 10], anyId());
+        } else {
+          AddIdToProperty(object, kListKeys[random() % 6], anyId());
+        }
+      }
+    }
+    for (int start = 0; start < 5; ++start) {
+      const CellId object = objects[random() % objects.size()];
+      CellId copy = kNoCell;
+      DuplicateObject(object, &copy);
+      EXPECT_FALSE(AnyObjectHasCopyMap()) << "round " << round;
+      EXPECT_EQ(GetNestingState().depth, 0);
+      ClearError();
+      WalkUsersOf(object);
+      WalkArgumentsOf(object);
+      DeselectAllIcons();
+      ClearError();
+    }
+  }
 }
 
 TEST_F(Duplicate, RedoInNewWindowFilesTheCopyAsUpdateRequested) {
