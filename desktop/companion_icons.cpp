@@ -3,7 +3,6 @@
 #include <span>
 
 #include "desktop/folder_windows.h"
-#include "desktop/object_naming.h"
 #include "desktop/trash.h"
 #include "store/cell_constructors.h"
 #include "store/object_names.h"

@@ -17,6 +17,7 @@
 #include "store/id_lists.h"
 #include "store/name_index.h"
 #include "store/name_table.h"
+#include "store/object_names.h"
 #include "store/property_table.h"
 #include "store/role_slots.h"
 #include "store/sub_objects.h"
@@ -49,16 +50,11 @@ constexpr uint16_t kVariableKind = 25;
 constexpr uint16_t kSliderKind = 34;
 constexpr int32_t kResultSubkindWord = 7;  // offset 14
 
+FolderWindowState state;
 
 int32_t PackedPoint(int16_t v, int16_t h) {
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(h)) << 16 |
                               static_cast<uint16_t>(v));
-}
-
-// The destination folder for new icons, when it names an object.
-CellId DestinationFolder() {
-  const CellId folder = GetRelationFindingState().newObjectFolder;
-  return IsObjectCell(folder) ? folder : kNoCell;
 }
 
 CellId RoleOrNone(int32_t role) {
@@ -119,8 +115,32 @@ void RefileContents(CellId incoming, CellId folder) {
   }
 }
 
+// An object whose name was empty joins the name index; a renamed one has the index rebuilt
+// on next use and tells the objects that read its name.
+void NameOneObject(CellId object, const CountedString& name) {
+  int32_t record = -1;
+  if (!GetNameRecordIndex(object, &record)) return;
+  CountedString old;
+  GetPoolString(record, &old);
+  if (CompareCountedStrings(old, name) == 0) return;
+  if (!SetPoolString(record, name)) return;
+  if (CountedLength(old) == 0) {
+    CountedString upper;
+    CopyCountedString(&upper, name);
+    UpperCaseCountedString(&upper);
+    if (NameIndexExists()) AddNameIndexEntry(upper, object);
+  } else {
+    DiscardNameIndex();
+  }
+  DropShortName(object);
+  TouchObjectAndContainer(object);
+  PropagateNameChange(object);
+}
+
 }  // namespace
 
+const FolderWindowState& GetFolderWindowState() { return state; }
+void ResetFolderWindowState() { state = FolderWindowState{}; }
 
 bool CreateObjectWindow(CellId object, uint16_t kind, std::span<const uint8_t> stateBytes) {
   if (!MakeNamedIconObject(object, kind)) return false;
@@ -162,19 +182,23 @@ bool MakeFolder(const CountedString& name, CellId* out) {
 }
 
 void NameNewObject(CellId object, const CountedString& name) {
+  // Contents are shallow: a content's own contents are not renamed with it.
   for (int32_t content : IdsInProperty(object, kContainerContentsKey)) {
-    if (IsObjectCell(content) && content != object) NameNewObject(content, name);
+    if (IsObjectCell(content) && content != object) NameOneObject(content, name);
   }
-  int32_t record = -1;
-  if (!GetNameRecordIndex(object, &record)) return;
-  if (!SetPoolString(record, name)) return;
-  DiscardNameIndex();
-  PropagateNameChange(object);
+  NameOneObject(object, name);
+}
+
+void SetNewObjectFolder(CellId folder) { state.newObjectFolder = folder; }
+
+CellId GetNewObjectFolder() {
+  if (IsObjectCell(state.newObjectFolder)) return state.newObjectFolder;
+  return RoleOrNone(kRootFolderRole);
 }
 
 bool GetRoleFolder(int32_t role, CellId* out) {
-  if (IsObjectCell(DestinationFolder())) {
-    *out = DestinationFolder();
+  if (IsObjectCell(state.newObjectFolder)) {
+    *out = state.newObjectFolder;
     return true;
   }
   if (GetRoleObject(role, out) && IsObjectCell(*out)) return true;
@@ -223,8 +247,8 @@ void PlaceNewObject(CellId object) {
     }
     case kVariableKind: {
       int32_t relation = kNoCell;
-      if (IsObjectCell(DestinationFolder())) {
-        MoveObjectToFolder(object, DestinationFolder());
+      if (IsObjectCell(state.newObjectFolder)) {
+        MoveObjectToFolder(object, state.newObjectFolder);
       } else if (GetProperty(object, kVariableRelationKey, &relation) && IsObjectCell(relation)) {
         MoveObjectToFolder(object, relation);
       } else {

@@ -14,7 +14,6 @@
 
 #include "foundation/counted_strings.h"
 #include "store/cell_space.h"
-#include "store/relation_finding.h"
 
 namespace korvel {
 
@@ -23,6 +22,12 @@ inline constexpr uint16_t kFolderKind = 11;
 // A folder's state block: the kind and the rectangle.
 inline constexpr int32_t kFolderStateBytes = 10;
 
+struct FolderWindowState {
+  CellId newObjectFolder = kNoCell;  // where new icons go, when set
+};
+
+const FolderWindowState& GetFolderWindowState();
+void ResetFolderWindowState();
 
 // A fresh untyped object becomes an icon object of the kind, queued for the orphan check,
 // with a new name record and, unless the state is empty (the windowless kinds), a copy of
@@ -40,6 +45,9 @@ bool MakeFolder(const CountedString& name, CellId* out);
 // are told.
 void NameNewObject(CellId object, const CountedString& name);
 
+void SetNewObjectFolder(CellId folder);
+// The destination folder when one is set, else the desktop (role 11), else -1.
+CellId GetNewObjectFolder();
 // The destination folder when one is set, else the role's folder, made, named and filed
 // when missing. The desktop (role 11) is never made here. False when it cannot be had.
 bool GetRoleFolder(int32_t role, CellId* out);

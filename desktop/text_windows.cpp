@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "desktop/folder_windows.h"
-#include "desktop/object_naming.h"
 #include "desktop/trash.h"
 #include "lang/result_variables.h"
 #include "platform/current_window.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "desktop/desktop_roles.h"
+#include "desktop/folder_windows.h"
 #include "desktop/icon_selection.h"
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
@@ -113,7 +114,7 @@ void EvaluateDerivedVariableIcon(CellId object) {
   if (!RelationOfObject(object, relation.out()) || !GetObjectData(object, data.out())) return;
   CellId relationObject = kNoCell;
   CellId folder = kNoCell;
-  const CellId previous = GetRelationFindingState().newObjectFolder;
+  const CellId previous = GetFolderWindowState().newObjectFolder;
   if (FindRelationByValue(relation.id(), &relationObject) &&
       FindRelationFolderOf(relationObject, &folder)) {
     SetNewObjectFolder(folder);

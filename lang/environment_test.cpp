@@ -58,13 +58,13 @@ TEST_F(Environment, TimeSinceOpenHoldsWithinATurnAndChangesAfterLevelThree) {
   EXPECT_EQ(GetEvaluationCounters().calls[kTimeSinceOpen], 2u);
 }
 
-// Discarding the document runs the release first, while the formulas still exist.
-TEST_F(Environment, ReleasingTheEnvironmentTellsTheReadersOnceMoreAndReleasesTheObject) {
+TEST_F(Environment, ClosingTheDocumentTellsTheReadersOnceMoreAndReleasesTheObject) {
   const CellId d = DerivedOf(Call(kTimeSinceOpen, {}), "t");
   EXPECT_EQ(Evaluated(d), "n:2.5");
   CellId environment = kNoCell;
   ASSERT_TRUE(GetRoleObject(kEnvironmentRole, &environment));
   ASSERT_TRUE(HasProperty(d, kCachedDataKey));
+  // What closing the document runs before the document's tables go.
   ReleaseEnvironmentObject();
   EXPECT_FALSE(GetRoleObject(kEnvironmentRole, &environment));
   EXPECT_FALSE(IsLiveCell(environment));

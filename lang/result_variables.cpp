@@ -38,7 +38,7 @@ bool IsResultVariableOf(CellId variable, CellId node) {
 }
 
 bool PlaceWithRelation(CellId object) {
-  const CellId destination = GetRelationFindingState().newObjectFolder;
+  const CellId destination = GetFolderWindowState().newObjectFolder;
   if (IsObjectCell(destination)) {
     MoveObjectToFolder(object, destination);
     return true;

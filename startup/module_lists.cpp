@@ -123,8 +123,10 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetTextEngineState", ResetTextEngineState},
     // The edit state belongs with text editing, whose saved text it empties.
     ModuleReset{"ResetEditState", ResetEditState},
-    // The icon windows': the desktop's rectangle and buttons, and the icon selection.
+    // The icon windows': the desktop's rectangle and buttons, the folders' destination for new
+    // icons, and the icon selection.
     ModuleReset{"ResetDesktopState", ResetDesktopState},
+    ModuleReset{"ResetFolderWindowState", ResetFolderWindowState},
     ModuleReset{"ResetIconSelectionState", ResetIconSelectionState},
     ModuleReset{"CancelModelIteration", CancelModelIteration},
     ModuleReset{"ResetCurrentSmoother", ResetCurrentSmoother},

@@ -44,8 +44,9 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetNameTableState", 19},
       {"ResetTextEngineState", 22},
       {"ResetEditState", 22},
-      // The icon windows' state: the desktop and the icon selection.
-      {"ResetDesktopState", 23},      {"ResetIconSelectionState", 23},
+      // The icon windows' state: the desktop, the folders' destination, the icon selection.
+      {"ResetDesktopState", 23},      {"ResetFolderWindowState", 23},
+      {"ResetIconSelectionState", 23},
       // The random generators' state, which start-up only zeroes, beside the random-data
       // command's.
       {"ResetRandomGeneratorState", 16},

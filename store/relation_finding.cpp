@@ -3,9 +3,8 @@
 #include <string_view>
 #include <vector>
 
-#include "desktop/object_naming.h"
-#include "desktop/variable_relations.h"
 #include "desktop/folder_windows.h"
+#include "desktop/variable_relations.h"
 #include "foundation/string_lists.h"
 #include "lang/owned_value.h"
 #include "platform/front_window.h"
@@ -109,15 +108,6 @@ bool MakeDataRelation(const RelationCriteria& criteria, CellId* out) {
 
 const RelationFindingState& GetRelationFindingState() { return state; }
 void ResetRelationFindingState() { state = RelationFindingState{}; }
-void SetNewObjectFolder(CellId folder) { state.newObjectFolder = folder; }
-
-CellId GetNewObjectFolder() {
-  if (IsObjectCell(state.newObjectFolder)) return state.newObjectFolder;
-  CellId root = kNoCell;
-  GetRoleObject(kRootFolderRole, &root);
-  return root;
-}
-
 bool FindRelationByValue(CellId relation, CellId* out) {
   const std::vector<int32_t> relations = RootRelations();
   for (auto it = relations.rbegin(); it != relations.rend(); ++it) {
@@ -261,8 +251,8 @@ bool FindOrMakeRelationForCases(const RelationCriteria& criteria, CellId* previo
     }
     folder = relationObject;
   }
-  *previous = state.newObjectFolder;
-  state.newObjectFolder = folder;
+  *previous = GetFolderWindowState().newObjectFolder;
+  SetNewObjectFolder(folder);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/folder_windows.h"
 #include "desktop/variable_relations.h"
 #include "foundation/error_state.h"
 #include "lang/owned_value.h"
