@@ -6,6 +6,8 @@ namespace korvel {
 
 int32_t CountSelectedIcons() { return 0; }
 
+bool IsIconSelected(CellId) { return false; }
+
 bool SelectedIconObjects(BlockId* out) { return NewBlockOfLongs(CountSelectedIcons(), out); }
 
 }  // namespace korvel

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "store/block_store.h"
+#include "store/cell_space.h"
 
 namespace korvel {
 
@@ -11,5 +12,7 @@ namespace korvel {
 int32_t CountSelectedIcons();
 // A new block of the selected icons' objects, in selection order.
 bool SelectedIconObjects(BlockId* out);
+// Whether the object's icon is selected.
+bool IsIconSelected(CellId object);
 
 }  // namespace korvel

@@ -1,9 +1,19 @@
 #include "desktop/text_windows.h"
 
+#include <algorithm>
+#include <cstring>
 #include <span>
+#include <vector>
 
 #include "desktop/folder_windows.h"
 #include "desktop/trash.h"
+#include "platform/current_window.h"
+#include "platform/event_queue.h"
+#include "store/block_content.h"
+#include "store/block_store.h"
+#include "store/dependency_links.h"
+#include "store/document.h"
+#include "store/object_names.h"
 #include "store/cell_constructors.h"
 #include "store/object_references.h"
 #include "store/property_table.h"
@@ -72,6 +82,124 @@ bool MakeDerivedVariable(CellId tree, const CountedString& name, CellId* out) {
   }
   if (SetComputedObject(object, tree)) NameNewObject(object, name);
   *out = object;
+  return true;
+}
+
+}  // namespace korvel
+
+namespace korvel {
+
+namespace {
+
+constexpr int32_t kTextLimit = 32000;
+constexpr uint8_t kCarriageReturn = 13;
+
+// The current window's text-window state, read from and written to its cached block.
+bool ReadTextState(TextWindowState* out) {
+  const std::span<uint8_t> block = GetCurrentWindowState();
+  if (block.size() < sizeof(TextWindowState)) return false;
+  std::memcpy(out, block.data(), sizeof(TextWindowState));
+  return true;
+}
+
+void WriteTextState(const TextWindowState& state) {
+  const std::span<uint8_t> block = GetCurrentWindowState();
+  if (block.size() >= sizeof(TextWindowState)) {
+    std::memcpy(block.data(), &state, sizeof(TextWindowState));
+  }
+}
+
+// The committed text's bytes, empty without a text cell.
+std::vector<uint8_t> CommittedText(const TextWindowState& state) {
+  if (!IsLiveCell(state.textCell) || GetCellKind(state.textCell) != CellKind::KindString) {
+    return {};
+  }
+  LockedBlock locked(GetCellFcar(state.textCell), LockedBlock::Access::Read);
+  if (!locked.ok()) return {};
+  return {locked.bytes().begin(), locked.bytes().end()};
+}
+
+struct SelectionRequest {
+  int32_t start = 0;
+  int32_t end = 0;
+};
+SelectionRequest selectionRequest;
+
+void StoreRequestedSelection() {
+  TextWindowState state;
+  if (!ReadTextState(&state)) return;
+  state.selectionStart = selectionRequest.start;
+  state.selectionEnd = selectionRequest.end;
+  WriteTextState(state);
+}
+
+}  // namespace
+
+void FormulaTextOfWindow() {
+  const CellId window = GetCurrentWindow();
+  RecordDisplayDependency(window);
+  TextWindowState state;
+  if (!ReadTextState(&state) || !IsLiveCell(state.textCell)) return;
+  SetResultSlot(RetainCellId(state.textCell));
+}
+
+void SetObjectWindowSelection(CellId object, int32_t start, int32_t end) {
+  selectionRequest = {start, end};
+  RunInObjectWindow(object, StoreRequestedSelection);
+}
+
+void OpenFormulaSpan(CellId object, int32_t start, int32_t end) {
+  SetObjectWindowSelection(object, start, end);
+  QueueObjectUpdate(object);
+}
+
+bool SelectCaretLineOfWindowText(int32_t* start, int32_t* end) {
+  TextWindowState state;
+  if (!ReadTextState(&state)) return false;
+  const std::vector<uint8_t> text = CommittedText(state);
+  const auto size = static_cast<int32_t>(text.size());
+  int32_t first = std::clamp(std::min(state.selectionStart, state.selectionEnd), 0, size);
+  int32_t last = std::clamp(std::max(state.selectionStart, state.selectionEnd), 0, size);
+  if (first == last) {
+    while (first > 0 && text[static_cast<size_t>(first - 1)] != kCarriageReturn) --first;
+    while (last < size && text[static_cast<size_t>(last)] != kCarriageReturn) ++last;
+    state.selectionStart = first;
+    state.selectionEnd = last;
+    WriteTextState(state);
+  }
+  *start = first;
+  *end = last;
+  return true;
+}
+
+bool InsertAtSelectionLineEnd(std::span<const uint8_t> bytes) {
+  TextWindowState state;
+  if (!ReadTextState(&state)) return false;
+  std::vector<uint8_t> text = CommittedText(state);
+  const auto size = static_cast<int32_t>(text.size());
+  int32_t at = std::clamp(std::max(state.selectionStart, state.selectionEnd), 0, size);
+  // The caret goes to the end of the line the selection ends in.
+  if (at > 0 && text[static_cast<size_t>(at - 1)] == kCarriageReturn) --at;
+  while (at < size && text[static_cast<size_t>(at)] != kCarriageReturn) ++at;
+  if (static_cast<int64_t>(text.size()) + static_cast<int64_t>(bytes.size()) >= kTextLimit) {
+    return false;
+  }
+  text.insert(text.begin() + at, bytes.begin(), bytes.end());
+  BlockId block = kNoBlock;
+  CellId cell = kNoCell;
+  if (!NewBlockFromBytes(text, static_cast<int32_t>(text.size()), &block)) return false;
+  if (!NewStringCell(block, &cell)) {
+    FreeBlock(block);
+    return false;
+  }
+  ReleaseCellIfAny(state.textCell);
+  state.textCell = cell;
+  FreeBlockIfAny(state.reservedBlock);
+  state.reservedBlock = kNoBlock;
+  state.selectionStart = state.selectionEnd = at + static_cast<int32_t>(bytes.size());
+  WriteTextState(state);
+  MarkDocumentDirty();
+  TouchObjectAndContainer(GetCurrentWindow());
   return true;
 }
 

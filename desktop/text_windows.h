@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "foundation/counted_strings.h"
 #include "foundation/pixel_geometry.h"
@@ -51,6 +52,22 @@ uint16_t TextWindowKindOf(int32_t typeCode);
 bool CreateTextWindow(CellId object, int32_t typeCode);
 // The record walker's visitor of the four kinds' state blocks.
 void TextWindowStateVisitor();
+
+// The current window's committed text: a display dependency on the window is recorded, and
+// its text cell, when it has one, is left retained in the result slot.
+void FormulaTextOfWindow();
+// The text selection of the object's window, kept in its state block while no text record
+// holds it.
+void SetObjectWindowSelection(CellId object, int32_t start, int32_t end);
+// Opens the object's formula window with the characters start..end selected.
+void OpenFormulaSpan(CellId object, int32_t start, int32_t end);
+// The current window's selection, start and end within its text; an empty selection first
+// becomes the caret's whole line (up to its carriage return).
+bool SelectCaretLineOfWindowText(int32_t* start, int32_t* end);
+// Moves the caret to the end of the selection's last line and inserts the bytes there as an
+// edit of the current window's text, the caret after them. False, changing nothing, when the
+// text would reach 32000 bytes.
+bool InsertAtSelectionLineEnd(std::span<const uint8_t> bytes);
 
 // A new derived variable (type code 10) whose computed object is the tree, named when the
 // tree was set.

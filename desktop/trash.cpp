@@ -4,10 +4,12 @@
 
 #include "desktop/window_caches.h"
 #include "foundation/error_state.h"
+#include "foundation/nesting_bound.h"
 #include "foundation/task_levels.h"
 #include "store/block_content.h"
 #include "store/block_lists.h"
 #include "store/block_store.h"
+#include "store/id_lists.h"
 #include "store/cell_space_passes.h"
 #include "store/change_propagation.h"
 #include "store/dependency_links.h"
@@ -72,10 +74,6 @@ Handling HandlingOf(PropertyKey key) {
       return Handling::UnlinkReferenceList;
     case -58: case -56: case -54: case -51: case -49: case -44: case -12:
       return Handling::TellDependents;
-    // Users and the objects the object owns.
-    case -39:
-    case -166: case -104: case -103: case -101: case -32: case -29: case -10:
-    case -105: case -99: case -93: case -38: case -23: case -6: case -61:
     // Holders.
     case -2: case -34: case -22: case -98: case -100: case -102:
     // Queues, relations and records of layouts not built yet.
@@ -92,6 +90,96 @@ RecordLayoutCode SmootherLayoutOf(PropertyKey key) {
 }
 
 bool IsKept(PropertyKey key) { return HandlingOf(key) == Handling::Keep; }
+
+// The objects an object owns, discarded before it: single ones, and lists whose last id goes
+// first; a relation's variables (-61) go without asking.
+bool IsOwnedSingleKey(PropertyKey key) {
+  switch (key) {
+    case -166: case -104: case -103: case -101: case -32: case -29: case -10: return true;
+    default: return false;
+  }
+}
+
+bool IsOwnedListKey(PropertyKey key) {
+  switch (key) {
+    case -105: case -99: case -93: case -38: case -23: case -6: case -61: return true;
+    default: return false;
+  }
+}
+
+bool IsOwnedKey(PropertyKey key) { return IsOwnedSingleKey(key) || IsOwnedListKey(key); }
+
+bool OnDiscardStack(CellId object) {
+  return std::find(state.discardStack.begin(), state.discardStack.end(), object) !=
+         state.discardStack.end();
+}
+
+// The frame of one DiscardObject call in progress, so that the users being discarded
+// already are recognised.
+class DiscardFrame {
+ public:
+  explicit DiscardFrame(CellId object) { state.discardStack.push_back(object); }
+  ~DiscardFrame() { state.discardStack.pop_back(); }
+  DiscardFrame(const DiscardFrame&) = delete;
+  DiscardFrame& operator=(const DiscardFrame&) = delete;
+};
+
+// The held object is discarded; an entry that still names it afterwards (a store whose
+// release did not reach back) is dropped all the same, so that each turn makes progress.
+bool DiscardHeld(CellId object, PropertyKey key, CellId held, bool list, bool interactive) {
+  if (held < 0) return !list || RemoveIdFromProperty(object, key, held);
+  if (!DiscardObject(held, interactive)) return false;
+  if (!list) {
+    int32_t value = kNoCell;
+    if (GetProperty(object, key, &value) && value == held) RemoveProperty(object, key);
+    return true;
+  }
+  const std::vector<int32_t> ids = IdsInProperty(object, key);
+  if (!ids.empty() && ids.back() == held) RemoveIdFromProperty(object, key, held);
+  return true;
+}
+
+// Every user, the last first, is discarded; one whose discard is in progress only leaves
+// the list. Fails on a cancel and on the first user that stays.
+bool DiscardUsers(CellId object, bool interactive) {
+  while (HasProperty(object, kUsersListKey)) {
+    if (PollErrorPending()) return false;
+    const std::vector<int32_t> users = IdsInProperty(object, kUsersListKey);
+    if (users.empty()) {
+      RemoveProperty(object, kUsersListKey);
+      break;
+    }
+    const CellId user = users.back();
+    if (OnDiscardStack(user) || !IsObjectCell(user)) {
+      RemoveIdFromProperty(object, kUsersListKey, user);
+      continue;
+    }
+    if (!DiscardHeld(object, kUsersListKey, user, true, interactive)) return false;
+  }
+  return true;
+}
+
+// The objects held under the owning keys, from the head of the chain each time.
+bool DiscardOwned(CellId object, bool interactive) {
+  PropertyKey key = 0;
+  int32_t value = -1;
+  while (FirstPropertyWhere(object, IsOwnedKey, &key, &value)) {
+    if (IsOwnedSingleKey(key)) {
+      if (!DiscardHeld(object, key, value, false, interactive)) return false;
+      continue;
+    }
+    const std::vector<int32_t> ids = IdsInProperty(object, key);
+    if (ids.empty()) {
+      RemoveProperty(object, key);
+      continue;
+    }
+    // FIXME: the relation dialog (631) that explains a refused variable comes with the
+    // trash's dialogs.
+    const bool ask = key != -61 && interactive;
+    if (!DiscardHeld(object, key, ids.back(), true, ask)) return false;
+  }
+  return true;
+}
 
 bool IsReleased(PropertyKey key) {
   const Handling handling = HandlingOf(key);
@@ -268,10 +356,17 @@ bool CanDiscard(CellId object, bool interactive) {
 }
 
 bool DiscardObject(CellId object, bool interactive) {
+  NestingLevel level;
+  if (!level.ok()) return false;
+  DiscardFrame frame(object);
   if (!CanDiscard(object, interactive)) return false;
   PropertyKey key = 0;
   int32_t value = -1;
+  // What holds the object is not unlinked yet: a held object stays before anything of it,
+  // its users included, is discarded.
   if (FirstPropertyWhere(object, IsKept, &key, &value) || ErrorPending()) return false;
+  if (!DiscardUsers(object, interactive) || !DiscardOwned(object, interactive)) return false;
+  if (!IsLiveCell(object)) return false;
   // What the object recorded it reads no more.
   DropRecordedDependencies(object);
   // Each handled entry is released and removed, and the scan starts again from the head.

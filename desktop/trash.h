@@ -3,14 +3,17 @@
 // of a dropped reference) wait in the discard queue, each marked with property -24, and
 // task level 1 discards those that nothing uses.
 //
-// Only the part of the discard that the object store can carry out is built: an object is
-// discarded when nothing refers to it, nothing holds it, it owns no sub-object and it holds
-// nothing whose release belongs to the windows, relations and queues not built yet; any
-// other object is left where it is, as one still in use. The dependencies it recorded are
-// dropped and its dependents told; its name record is freed, its roles cleared, and its
-// references and reference lists unlinked, their targets going to the orphan check.
+// An object's users and the objects it owns are discarded before it; a user whose own
+// discard is in progress only leaves the users list, and the first one that stays keeps
+// the object too. An object that something holds (a folder, a container, an owner) or that
+// holds what the windows, relations and queues not built yet release is left where it is,
+// as one still in use. The dependencies it recorded are dropped and its dependents told; its
+// name record is freed, its roles cleared, and its references and reference lists
+// unlinked, their targets going to the orphan check. The recursion is one level of the
+// program's nesting bound each.
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/handles.h"
 #include "store/cell_space.h"
@@ -25,6 +28,7 @@ struct TrashState {
   int32_t queueCount = 0;
   int32_t queueCapacity = 0;
   bool emptying = false;  // set while Empty Trash discards the trash's contents
+  std::vector<CellId> discardStack;  // the objects whose discard is in progress
   bool trashFull = false;
   // Whether the trash icon was last drawn full; inverted to make the next check redraw it.
   bool iconShowsFull = false;

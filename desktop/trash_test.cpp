@@ -36,6 +36,13 @@ class OrphanCheck : public ObjectStoreTest {
     return node;
   }
   static int32_t Queued() { return GetTrashState().queueCount; }
+  // An icon uses the object: without a trash the icon stays, and so does the object.
+  static void UseFromAnIcon(CellId object) {
+    CellId icon = kNoCell;
+    ASSERT_TRUE(NewIconObjectCell(25, &icon));
+    RemoveFromDiscardQueue(icon);
+    ASSERT_TRUE(AddIdToProperty(object, kUsersListKey, icon));
+  }
 };
 
 TEST_F(OrphanCheck, NewNodesAreQueuedOnceAndMarked) {
@@ -110,7 +117,11 @@ TEST_F(OrphanCheck, TheDiscardReleasesWhatTheObjectHolds) {
 TEST_F(OrphanCheck, AnObjectInUseStaysAndLeavesTheQueue) {
   for (int key : {-39, -2, -28, -105, -101}) {
     const CellId node = Node();
-    ASSERT_TRUE(AddProperty(node, static_cast<PropertyKey>(key), 0));
+    if (key == -39) {
+      UseFromAnIcon(node);
+    } else {
+      ASSERT_TRUE(AddProperty(node, static_cast<PropertyKey>(key), 0));
+    }
     EXPECT_TRUE(RunTaskNow(1));
     EXPECT_TRUE(IsLiveCell(node)) << key;
     EXPECT_FALSE(HasProperty(node, kDiscardMarkKey)) << key;
@@ -149,7 +160,7 @@ TEST_F(OrphanCheck, AMessageThatArrivesInterruptsTheCheck) {
   std::vector<CellId> kept;
   for (int i = 0; i < 7; ++i) {
     kept.push_back(Node());
-    ASSERT_TRUE(AddProperty(kept.back(), -39, 0));
+    UseFromAnIcon(kept.back());
   }
   os::Headless().SetClockStep(16);
   os::Headless().PostEvent(os::Event{});
@@ -232,7 +243,7 @@ TEST_F(OrphanCheck, AnOrphanWithRecordedLinksGoesAndTellsItsDependents) {
 TEST_F(OrphanCheck, RunningTheQueueEmptiesIt) {
   const CellId orphan = Node();
   const CellId used = Node();
-  ASSERT_TRUE(AddProperty(used, -39, 0));
+  UseFromAnIcon(used);
   PostTask(20);
   RunDiscardQueue();
   EXPECT_FALSE(IsLiveCell(orphan));
@@ -243,6 +254,34 @@ TEST_F(OrphanCheck, RunningTheQueueEmptiesIt) {
   ClearTask(20);
 }
 
+
+// Users go before the object they use, the last first; a user whose own discard is under
+// way only leaves the list, and a user that stays keeps the object. Owned objects go first
+// too.
+TEST_F(OrphanCheck, UsersAndOwnedObjectsGoFirstAndAUserThatStaysKeepsTheObject) {
+  // A chain of orphan nodes, each using the next, and a cycle of users from a damaged file.
+  const CellId used = Node();
+  const CellId user = Node();
+  const CellId userOfUser = Node();
+  ASSERT_TRUE(LinkReference(user, used, kFirstArgumentKey));
+  ASSERT_TRUE(LinkReference(userOfUser, user, kFirstArgumentKey));
+  ASSERT_TRUE(AddIdToProperty(userOfUser, kUsersListKey, used));
+  CellId owned = kNoCell;
+  ASSERT_TRUE(NewObjectCell(&owned));
+  ASSERT_TRUE(AddProperty(used, -101, owned));
+  EXPECT_TRUE(DiscardObject(used, false));
+  for (CellId cell : {used, user, userOfUser, owned}) EXPECT_FALSE(IsObjectCell(cell));
+  EXPECT_FALSE(ErrorPending());
+
+  const CellId kept = Node();
+  const CellId orphanUser = Node();
+  ASSERT_TRUE(LinkReference(orphanUser, kept, kFirstArgumentKey));
+  UseFromAnIcon(kept);
+  EXPECT_FALSE(DiscardObject(kept, false));
+  EXPECT_TRUE(IsObjectCell(kept));
+  EXPECT_EQ(IdCountInProperty(kept, kUsersListKey), 2);
+  EXPECT_TRUE(GetTrashState().discardStack.empty());
+}
 
 // A formula node dropped by its last user goes at task level 1: it leaves the users lists
 // of the two objects it referred to, and they are queued in turn; plain objects that

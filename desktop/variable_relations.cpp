@@ -55,4 +55,9 @@ bool AcceptCaseEdit(CellId) { return true; }
 void AdjustFrontDataForEdit(CellId, int32_t) {}
 void AdjustCaseFlagsForEdit(CellId, int32_t) {}
 
+bool MakeVariableFromCell(CellId, CellId, const CountedString&, CellId* out) {
+  *out = kNoCell;
+  return false;
+}
+
 }  // namespace korvel

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "foundation/counted_strings.h"
 #include "store/cell_space.h"
 
 namespace korvel {
@@ -25,6 +26,11 @@ bool CheckRelationFrontData(CellId relationObject);
 // case record for an edit code come with the variable windows: until then every edit is
 // accepted and nothing is adjusted.
 bool AcceptCaseEdit(CellId relationObject);
+// A new plain variable (type code 3) of the relation holding the values, named. FIXME: plain
+// variables keep their values with the variable windows, which do not exist yet; until then
+// none is made.
+bool MakeVariableFromCell(CellId relation, CellId values, const CountedString& name,
+                          CellId* out);
 void AdjustFrontDataForEdit(CellId relationObject, int32_t editCode);
 void AdjustCaseFlagsForEdit(CellId relationObject, int32_t editCode);
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "foundation/counted_strings.h"
 #include "foundation/handles.h"
 #include "foundation/pixel_geometry.h"
 
@@ -26,6 +27,12 @@ void ResetEditState();
 
 // The cursor shown while a computation runs.
 void ShowWorkCursor();
+
+// A new object (kind 49) for the caller to make and name, and its default name: the item of
+// string list 4, made unique with a number when another object has it. FIXME: filing the
+// object into the container comes with the folders.
+bool NewObjectWithDefaultName(int32_t container, int16_t item, int32_t* out,
+                              CountedString* name);
 
 bool AppendLongToMemHandleAlias(int32_t value, MemHandle handle);
 bool ErrorPendingAlias();

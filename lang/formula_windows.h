@@ -5,9 +5,9 @@
 
 namespace korvel {
 
-// For the current object and request mode: data, the formula's value; relation, its
-// relation; each after a computed-object dependency on the formula. FIXME: the name, the
-// formula's printed form, comes with the formula printer.
+// For the current object and request mode: the name, the formula's short name; data, the
+// formula's value; relation, its relation; each after a computed-object dependency on the
+// formula.
 void AnswerFormulaWindowRequest();
 // The delivered value goes on to the current window object's formula, when it has one.
 void DeliverValueToFormulaWindow();

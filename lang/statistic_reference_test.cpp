@@ -13,29 +13,16 @@
 #include "store/cell_constructors.h"
 #include "testing/block_fixtures.h"
 #include "testing/object_store.h"
+#include "testing/statistic_reference.h"
 #include "testing/value_fixtures.h"
 
 namespace korvel {
 namespace {
 
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-struct StatisticFixture {
-  const char* name;
-  const double* values;
-  const double* condition;
-  int32_t count;
-};
-
-struct StatisticRow {
-  int32_t fixture;
-  bool withCondition;
-  int16_t function;
-  double expected;
-};
-
-#include "lang/statistic_reference.inc"
+using fixtures::statistic_reference::kStatisticFixtures;
+using fixtures::statistic_reference::kStatisticReference;
+using fixtures::statistic_reference::StatisticFixture;
+using fixtures::statistic_reference::StatisticRow;
 
 CellId NumbersOf(const double* values, int32_t count) {
   return fixtures::NumbersOf(std::vector<double>(values, values + count));

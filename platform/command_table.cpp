@@ -2,6 +2,7 @@
 
 
 #include "foundation/file_specs.h"
+#include "lang/derived_variables.h"
 #include "platform/about_box.h"
 #include "platform/menu_handlers.h"
 #include "platform/preferences_dialog.h"
@@ -56,9 +57,10 @@ constexpr CommandRow kCommandRows[] = {
     {131, "&Info...\tCtrl+I", 1, Unavailable()},  // Info
     {132, "&Duplicate\tCtrl+D", 1, Unavailable()},  // DuplicateCommand
     {133, "&Close\tCtrl+W", 1, Unavailable()},  // Close
-    // CompileExpressionWindow with a scratch pad in front, else EvaluateDerivedVariableCommand
-    {136, "Ev&aluate Derived Variable\tAlt+=", 1, Unavailable(), kScratchPadInFront},
-    {136, "Ev&aluate Derived Variable\tAlt+=", 1, Unavailable(), kOtherWindowInFront},
+    {136, "Ev&aluate Derived Variable\tAlt+=", 1, Runs(CompileExpressionWindow),
+     kScratchPadInFront},
+    {136, "Ev&aluate Derived Variable\tAlt+=", 1, Runs(EvaluateDerivedVariableCommand),
+     kOtherWindowInFront},
     {137, "&Substitute Y for X", 1, Unavailable()},  // Substitute Y for X
     {138, "Substitute Soc&ket", 1, Unavailable()},  // Substitute Socket
     {140, nullptr, 1, Runs(ReportUnavailableCommand)},

@@ -125,12 +125,30 @@ DialogTemplate Preferences() {
   }};
 }
 
+DialogTemplate SyntaxErrorDialog() {
+  return {kSyntaxErrorDialog, "Syntax Error", 3, 4, 2, 2, {
+      {3, kText, "", 0, 0, 2, 4, 0},
+      {1, kButton, "&Edit", 2, 2, 1, 1, 0},
+      {2, kButton, "OK", 2, 3, 1, 1, 0},
+  }};
+}
+
+DialogTemplate DuplicateNameDialog() {
+  return {kDuplicateNameDialog, "Duplicate Variable Name", 4, 4, 3, 3, {
+      {4, kText, "", 0, 0, 2, 4, 0},
+      {6, kText, "", 2, 0, 1, 3, 0},
+      {2, kButton, "&Locate", 2, 3, 1, 1, 0},
+      {1, kButton, "Edit", 3, 2, 1, 1, 0},
+      {3, kButton, "O&K", 3, 3, 1, 1, 0},
+  }};
+}
+
 }  // namespace
 
 const std::vector<os::DialogTemplate>& DialogTemplates() {
   static const std::vector<os::DialogTemplate> templates = {
       ProblemAlert(), SaveChanges(), YesNo(), TextPrompt(), EntryPrompt(),
-      Credits(),      About(),       Preferences(),
+      Credits(),      About(),       Preferences(), SyntaxErrorDialog(), DuplicateNameDialog(),
   };
   return templates;
 }

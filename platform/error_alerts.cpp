@@ -8,6 +8,7 @@
 #include "foundation/string_lists.h"
 #include "foundation/task_levels.h"
 #include "foundation/windows_text.h"
+#include "lang/syntax_errors.h"
 #include "platform/event_queue.h"
 #include "platform/message_boxes.h"
 #include "platform/version_text.h"
@@ -29,6 +30,8 @@ enum class AlertKind : uint8_t {
   Listed,       // a stop box with one item, or two joined by a blank
   FileProblem,  // "The operation could not be completed, because " + list 38 item + "."
   ListedError,  // list 19 at the remembered item, in the Problem alert
+  KeptText,     // the text PostTextError kept, in the Problem alert; nothing without one
+  SyntaxError,  // the syntax-error dialog of the pending record
   Unknown,
 };
 
@@ -40,16 +43,16 @@ struct AlertEntry {
   int secondItem;
 };
 
-// Codes not listed show the unknown-error alert with the code. 709 (the syntax error) shows
-// its code until the syntax-error dialog exists; 738 shows list 43 item 1 alone, as that
-// list has no item 41.
+// Codes not listed show the unknown-error alert with the code. 738 shows list 43 item 1
+// alone, as that list has no item 41.
 constexpr std::array kAlerts = {
     AlertEntry{512, AlertKind::SystemError, 0, 0, 0},
     AlertEntry{700, AlertKind::Beep, 0, 0, 0},
-    AlertEntry{701, AlertKind::Nothing, 0, 0, 0},
+    AlertEntry{701, AlertKind::KeptText, 0, 0, 0},
     AlertEntry{702, AlertKind::Listed, 32, 17, 0},
     AlertEntry{707, AlertKind::FileProblem, 38, 22, 0},
     AlertEntry{708, AlertKind::FileProblem, 38, 3, 0},
+    AlertEntry{709, AlertKind::SyntaxError, 0, 0, 0},
     AlertEntry{710, AlertKind::FileProblem, 38, 1, 0},
     AlertEntry{712, AlertKind::FileProblem, 38, 11, 0},
     AlertEntry{713, AlertKind::FileProblem, 38, 11, 0},
@@ -107,6 +110,14 @@ std::string UnknownErrorText(int16_t number) {
 }  // namespace
 
 const AlertState& GetAlertState() { return state; }
+
+void PostTextError(const CountedString& text, int16_t helpTopic) {
+  if (ErrorPending()) return;
+  const std::span<const uint8_t> chars = CountedText(text);
+  state.keptText = std::string(chars.begin(), chars.end());
+  state.keptTopic = helpTopic;
+  PostError(kKeptTextError);
+}
 void ResetAlertState() { state = AlertState{}; }
 
 void ErrorCleanUp() {
@@ -172,6 +183,13 @@ void ShowPendingError() {
       break;
     case AlertKind::ListedError:
       ShowAlertWithHelp(ListedText(19, GetErrorState().listedErrorNumber), -1);
+      break;
+    case AlertKind::KeptText:
+      if (state.keptText.has_value()) ShowAlertWithHelp(*state.keptText, state.keptTopic);
+      state.keptText.reset();
+      break;
+    case AlertKind::SyntaxError:
+      ShowSyntaxError();
       break;
     case AlertKind::Unknown:
       ShowUnknownErrorAlert(error.errorCode);

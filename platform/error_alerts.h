@@ -4,19 +4,30 @@
 
 #include <cstdint>
 
+#include <optional>
+#include <string>
+
+#include "foundation/counted_strings.h"
 #include "foundation/error_state.h"
 
 namespace korvel {
 
+inline constexpr ErrorCode kKeptTextError = 701;
+
 struct AlertState {
   uint16_t repeatedErrorCount = 0;
   uint32_t repeatedErrorWindowStart = 0;
+  // The text error 701 shows (Mac Roman), and its help topic.
+  std::optional<std::string> keptText;
+  int16_t keptTopic = -1;
 };
 
 const AlertState& GetAlertState();
 void ResetAlertState();
 
 void ReportErrorTask();
+// Keeps the text and posts 701, whose alert shows it; nothing while an error is pending.
+void PostTextError(const CountedString& text, int16_t helpTopic);
 void ErrorCleanUp();
 void ShowPendingError();
 void ShowFileProblem(int item);

@@ -63,7 +63,6 @@ TEST_F(ErrorAlerts, EachCodeShowsItsAlert) {
       {752, "I couldn't finish reading the interchange data because it is damaged or in an "
             "unknown format."},
       {800, "ANOVA can work with no more than 32 factors (X-variables)."},
-      {709, "An unknown error occurred. ID = 709"},
       {999, "An unknown error occurred. ID = 999"},
       {40000, "An unknown error occurred. ID = -25536"},
   };

@@ -1,16 +1,21 @@
 #include "platform/kind_requests.h"
 
 #include "foundation/error_state.h"
+#include "lang/derived_variables.h"
+#include "lang/formula_printer.h"
 #include "lang/formula_windows.h"
 #include "platform/current_window.h"
+#include "store/object_values.h"
 #include "store/slot_lists.h"
 
 namespace korvel {
 
 namespace {
 
+constexpr uint16_t kNoteKind = 13;
 constexpr uint16_t kResultFormulaKind = 14;
 constexpr uint16_t kDerivedFormulaKind = 15;
+constexpr uint16_t kScratchPadKind = 28;
 
 uint16_t WindowKindOf(CellId object) {
   if (!IsLiveCell(object) || GetCellKind(object) != CellKind::KindIconObject) return kNoWindowKind;
@@ -20,17 +25,27 @@ uint16_t WindowKindOf(CellId object) {
 }  // namespace
 
 void AnswerKindRequest() {
-  switch (WindowKindOf(CurrentSlotObject())) {
+  const CellId object = CurrentSlotObject();
+  switch (WindowKindOf(object)) {
     case kResultFormulaKind:
     case kDerivedFormulaKind:
       AnswerFormulaWindowRequest();
+      break;
+    case kNoteKind:
+    case kScratchPadKind:
+      if (CurrentRequestMode() == RequestMode::Data) FormulaTextData(object);
       break;
     default:
       break;
   }
 }
 
-void ComputeObjectForKind(CellId) {}
+void ComputeObjectForKind(CellId object) {
+  const uint16_t kind = WindowKindOf(object);
+  if (kind == kDerivedFormulaKind || kind == kScratchPadKind) {
+    RunInObjectWindow(object, CompilePendingFormula);
+  }
+}
 
 void DeliverValueByKind() {
   switch (GetCurrentWindowKind()) {

@@ -10,12 +10,11 @@ namespace korvel {
 
 // Answers the request mode in progress for the current object by its window kind: a name
 // through ReturnNameText, the other modes as a new cell left in the result slot, or nothing.
-// Only the formula windows (kinds 14 and 15) answer so far; every other kind's routine comes
-// with its window.
+// The formula windows (kinds 14 and 15) answer; notes and scratch pads (13, 28) answer data
+// with their text; every other kind's routine comes with its window.
 void AnswerKindRequest();
 // For window kinds 15 and 28, inside the object's window, the routine that makes the
-// object's computed object, leaving it in the result slot. FIXME: the formula compiler does
-// not exist yet, so nothing is made.
+// object's computed object, leaving it in the result slot: the compiled text of its window.
 void ComputeObjectForKind(CellId object);
 // The receipt of a delivered value by the current window's kind: the formula windows hand it
 // to their formula. FIXME: sockets (21), variables (25) and sliders (34) receive values with

@@ -33,6 +33,7 @@ TEST(DialogTemplates, EachNamesItsDefaultAndCancelButtons) {
       {605, "YesNo", 1, "&No"},           {601, "Prompt for Text", 1, "&Cancel"},
       {1043, "Prompt for Entry", 1, "Cancel"}, {505, "Credits", 1, "OK"},
       {680, "Preferences", 1, "&Cancel"}, {502, "About", 1, "OK"},
+      {620, "Syntax Error", 2, "OK"},     {610, "Duplicate Variable Name", 3, "O&K"},
   };
   ASSERT_EQ(DialogTemplates().size(), std::size(cases));
   for (const Case& c : cases) {

@@ -3,6 +3,8 @@
 #include <span>
 
 #include "platform/current_window.h"
+#include "store/block_store.h"
+#include "store/property_table.h"
 
 namespace korvel {
 
@@ -20,7 +22,52 @@ bool IsAnalysisSubkind(uint16_t subkind) {
   }
 }
 
+uint16_t SubkindInBlock(std::span<const uint8_t> block) {
+  if (block.size() < kAnalysisSubkindOffset + 2) return 0;
+  // Little-endian, as the state blocks are stored.
+  return static_cast<uint16_t>(block[kAnalysisSubkindOffset] |
+                               (block[kAnalysisSubkindOffset + 1] << 8));
+}
+
+constexpr PropertyKey kRelationObjectKey = -62;
+
 }  // namespace
+
+uint16_t WindowKindOfObject(CellId object) {
+  if (!IsLiveCell(object) || GetCellKind(object) != CellKind::KindIconObject) return kNoWindowKind;
+  return GetCellSubtype(object);
+}
+
+uint16_t AnalysisSubkindOf(CellId object) {
+  if (object == GetCurrentWindow()) return SubkindInBlock(GetCurrentWindowState());
+  int32_t block = kNoBlock;
+  if (!IsObjectCell(object) || !GetProperty(object, kWindowStateKey, &block)) return 0;
+  LockedBlock locked(block, LockedBlock::Access::Read);
+  return locked.ok() ? SubkindInBlock(locked.bytes()) : 0;
+}
+
+// The result windows whose values formulas read: crossed variables and their kin.
+bool IsValueResultWindow(CellId object) {
+  const uint16_t subkind = AnalysisSubkindOf(object);
+  return subkind == 10 || subkind == 22;
+}
+
+bool AcceptsValueDelivery(CellId object) {
+  switch (WindowKindOfObject(object)) {
+    case 14: case 15: case 21: case 25: case 34: return true;
+    case kResultKind: return IsValueResultWindow(object);
+    default: return false;
+  }
+}
+
+bool IsEvaluableObject(CellId object) {
+  switch (WindowKindOfObject(object)) {
+    case 14: case 15: case 21: return true;
+    case 25: return !HasProperty(object, kRelationObjectKey);
+    case kResultKind: return IsValueResultWindow(object);
+    default: return false;
+  }
+}
 
 bool IsPlotKind(uint16_t kind) {
   switch (kind) {
@@ -40,12 +87,7 @@ bool IsFrontAnalysisOrPlotKind() {
     return true;
   }
   if (kind != kResultKind) return false;
-  std::span<uint8_t> block = GetCurrentWindowState();
-  if (block.size() < kAnalysisSubkindOffset + 2) return false;
-  // Little-endian, as the state blocks are stored.
-  uint16_t subkind = static_cast<uint16_t>(block[kAnalysisSubkindOffset] |
-                                           (block[kAnalysisSubkindOffset + 1] << 8));
-  return IsAnalysisSubkind(subkind);
+  return IsAnalysisSubkind(SubkindInBlock(GetCurrentWindowState()));
 }
 
 }  // namespace korvel

@@ -15,6 +15,17 @@ bool IsPlotObject(CellId object);
 // analysis subkinds 1-5, 7, 8, 10, 13-15, 18 and 21-23.
 bool IsFrontAnalysisOrPlotKind();
 
+// Formulas take values from, and name, only objects of window kinds 14, 15, 21, 25 and 34,
+// and result windows (20) of subkinds 10 and 22.
+bool AcceptsValueDelivery(CellId object);
+// Evaluate Derived Variable makes data of kinds 14, 15 and 21, result windows of subkinds 10
+// and 22, and variables (25) that belong to no relation (-62).
+bool IsEvaluableObject(CellId object);
+// The icon kind of a window or icon object; 0xFFFF for any other cell.
+uint16_t WindowKindOfObject(CellId object);
+// A result window object's analysis subkind, from its stored state block; 0 without one.
+uint16_t AnalysisSubkindOf(CellId object);
+
 // A result window keeps its analysis subkind in the 16-bit word after the state block's
 // head.
 inline constexpr int32_t kAnalysisSubkindOffset = 14;

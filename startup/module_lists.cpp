@@ -23,6 +23,8 @@
 #include "foundation/string_lists.h"
 #include "foundation/task_levels.h"
 #include "lang/builtin_catalogue.h"
+#include "lang/formula_scanner.h"
+#include "lang/syntax_errors.h"
 #include "lang/output_buffer.h"
 #include "numeric/random_generators.h"
 #include "platform/accelerators.h"
@@ -139,6 +141,10 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetRelationFindingState", ResetRelationFindingState},
     ModuleReset{"ResetSpecialCommand", ResetSpecialCommand},
     ModuleReset{"ResetNameIndex", ResetNameIndex},
+    // The formula compiler's scanner and pending syntax error, beside the name index it finds
+    // names in.
+    ModuleReset{"ResetScannerState", ResetScannerState},
+    ModuleReset{"ResetSyntaxErrorState", ResetSyntaxErrorState},
     ModuleReset{"ResetInterpreterStacks", ResetInterpreterStacks},
     ModuleReset{"ResetEventQueueState", ResetEventQueueState},
     ModuleReset{"ResetDocumentState", ResetDocumentState},

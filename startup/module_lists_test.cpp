@@ -66,6 +66,8 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetCallbackContext", 28},   {"ResetCaseFlagState", 28},
       {"ResetRelationFindingState", 28},
       {"ResetSpecialCommand", 29},    {"ResetNameIndex", 31},
+      // The formula compiler's scanner and syntax error, beside the name index.
+      {"ResetScannerState", 31},      {"ResetSyntaxErrorState", 31},
       {"ResetInterpreterStacks", 32},
       {"ResetEventQueueState", 33},   {"ResetDocumentState", 34},
       // The document's tables of ids and the requests of objects' kinds, with the document.

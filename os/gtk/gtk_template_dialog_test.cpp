@@ -118,6 +118,7 @@ const TemplateAnswers kTemplateAnswers[] = {
     {kYesNoTemplate, "&No", "&No"},          {kTextPromptTemplate, "OK", "&Cancel"},
     {kEntryPromptTemplate, "OK", "Cancel"},  {kCreditsTemplate, "OK", "OK"},
     {kAboutTemplate, "OK", "OK"},            {kPreferencesTemplate, "Done", "&Cancel"},
+    {kSyntaxErrorDialog, "OK", "OK"},        {kDuplicateNameDialog, "O&K", "O&K"},
 };
 
 TEST_F(GtkDialogs, EveryTemplateAnswersReturnEscapeAndTheCloseBoxWithItsButtons) {
