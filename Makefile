@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 CMAKE_GEN := -G Ninja
 
-.PHONY: run test bench deps layers build-run build-test build-bench clean
+.PHONY: run test bench fuzz deps layers build-run build-test build-bench build-fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -21,10 +21,15 @@ run: build-run
 	./build/run/app/korvel $(ARGS)
 
 build-test: deps
-	@cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON -DKORVEL_WERROR=ON -DKORVEL_BENCH=ON >/dev/null
+	@cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON -DKORVEL_WERROR=ON -DKORVEL_BENCH=ON -DKORVEL_FUZZ_BUILD=$(CURDIR)/build/fuzz >/dev/null
 	@cmake --build build/test -j $(JOBS)
 
-test: layers build-test
+# The fuzz targets (fuzz/), which the tests run for a few seconds each.
+build-fuzz: deps
+	@cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON -DKORVEL_WERROR=ON -DKORVEL_TESTS=OFF -DKORVEL_FUZZ=ON >/dev/null
+	@cmake --build build/fuzz --target korvel_fuzzers -j $(JOBS)
+
+test: layers build-test build-fuzz
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
 
 build-bench: deps
@@ -33,6 +38,14 @@ build-bench: deps
 
 bench: build-bench
 	@set -e; for b in build/bench/bench/*_bench; do echo "== $$b"; $$b $(BENCH_ARGS); done
+
+# Long fuzzing: each target in turn (or those of FUZZ_TARGETS) for FUZZ_SECONDS, on JOBS
+# processes, growing build/fuzz/corpus/<target> from the committed corpus.
+FUZZ_SECONDS ?= 600
+FUZZ_TARGETS ?= $(patsubst fuzz/%_fuzz.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
+
+fuzz: build-fuzz
+	@fuzz/run-fuzzers $(FUZZ_SECONDS) $(JOBS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build

@@ -58,7 +58,8 @@ bool SeekToMap(int64_t fileSize) {
 }
 
 // Checks the head against what the file can hold, then reads the two region arrays from
-// the file's position and checks that the regions ascend inside the file.
+// the file's position and checks that the regions ascend inside the region area, which
+// lies inside the file.
 bool ReadRegionArrays(int64_t fileSize, LoadedMap* map) {
   const MapHead& head = map->head;
   int64_t position = 0;
@@ -79,7 +80,7 @@ bool ReadRegionArrays(int64_t fileSize, LoadedMap* map) {
   }
   uint32_t previous = kFirstRegionStart;
   for (uint32_t end : LongArray(map->ends)) {
-    if (end < previous || end > fileSize || end - previous > kMaxRegionBytes) {
+    if (end < previous || end > head.fileSize || end - previous > kMaxRegionBytes) {
       map->Free();
       return Damaged();
     }

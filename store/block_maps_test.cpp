@@ -227,6 +227,9 @@ const Damage kDamagedMaps[] = {
      [](std::vector<uint8_t>* b) { PutLittleEndian(b, MapOffsetOf(*b) + 48 + 12, 3); }},
     {"region end beyond the file",
      [](std::vector<uint8_t>* b) { PutLittleEndian(b, MapOffsetOf(*b) + 48 + 12 + 8, 100000); }},
+    // Validation would empty such a region, losing its block.
+    {"region end beyond the end of the region area",
+     [](std::vector<uint8_t>* b) { PutLittleEndian(b, MapOffsetOf(*b) + 40, MapOffsetOf(*b) - 1); }},
 };
 
 TEST_F(BlockMaps, DamagedMapsAreRefusedBeforeAnythingIsReadOrAllocated) {

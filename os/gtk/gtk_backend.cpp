@@ -1,5 +1,6 @@
 #include "os/gtk/gtk_backend.h"
 #include "os/gtk/gtk_text.h"
+#include "os/gtk/gtk_window_rect.h"
 #include "os/gtk/gtk_x11.h"
 
 #include <algorithm>
@@ -50,10 +51,26 @@ GtkBackend::GtkBackend() {
   im_ = gtk_im_multicontext_new();
   g_signal_connect(im_, "commit", G_CALLBACK(OnCommit), this);
   blankCursor_ = gdk_cursor_new_for_display(gdk_display_get_default(), GDK_BLANK_CURSOR);
+  menus_ = std::make_unique<GtkMenuBarView>([this](MenuCommandId id) {
+    Event command;
+    command.kind = EventKind::Command;
+    command.command = id;
+    QueueEvent(command);
+  });
+  clipboard_ = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  g_signal_connect(clipboard_, "owner-change", G_CALLBACK(OnClipboardOwnerChange), this);
 }
 
 GtkBackend::~GtkBackend() {
+  g_signal_handlers_disconnect_by_data(clipboard_, this);
+  if (ownsClipboard_) {
+    // A clipboard manager, where the desktop runs one, keeps the text after the program.
+    gtk_clipboard_set_can_store(clipboard_, nullptr, 0);
+    gtk_clipboard_store(clipboard_);
+    gtk_clipboard_clear(clipboard_);
+  }
   DestroyMainWindow();
+  menus_.reset();
   g_object_unref(im_);
   for (auto& [handle, cursor] : cursors_) g_object_unref(cursor);
   if (shownCursor_ != nullptr) g_object_unref(shownCursor_);
@@ -153,6 +170,8 @@ bool GtkBackend::CreateMainWindow(const MainWindowRequest& request) {
     return false;
   }
   gtk_window_set_title(GTK_WINDOW(window_), ValidUtf8(request.title).c_str());
+  // Before the menu bar joins the window, which adds a key handler of its own for F10.
+  g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKeyPress), this);
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   menuBar_ = gtk_menu_bar_new();
   area_ = gtk_drawing_area_new();
@@ -183,6 +202,7 @@ bool GtkBackend::CreateMainWindow(const MainWindowRequest& request) {
   lastX_ = INT32_MIN;
   lastY_ = INT32_MIN;
   ConnectSignals();
+  menus_->Attach(menuBar_);
   gtk_widget_show_all(window_);
   Pump();
   return true;
@@ -194,7 +214,6 @@ void GtkBackend::ConnectSignals() {
   g_signal_connect(window_, "window-state-event", G_CALLBACK(OnWindowState), this);
   g_signal_connect(window_, "focus-in-event", G_CALLBACK(OnFocusIn), this);
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(OnFocusOut), this);
-  g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKeyPress), this);
   g_signal_connect(window_, "key-release-event", G_CALLBACK(OnKeyRelease), this);
   g_signal_connect(window_, "realize", G_CALLBACK(OnRealize), this);
   g_signal_connect(area_, "realize", G_CALLBACK(OnRealize), this);
@@ -208,6 +227,8 @@ void GtkBackend::ConnectSignals() {
 
 void GtkBackend::DestroyMainWindow() {
   if (window_ == nullptr) return;
+  // GTK cannot take apart a menu bar whose menu is open.
+  gtk_menu_shell_deactivate(GTK_MENU_SHELL(menuBar_));
   GtkWidget* window = window_;
   ForgetWindow();
   g_signal_handlers_disconnect_by_data(window, this);
@@ -217,6 +238,7 @@ void GtkBackend::DestroyMainWindow() {
 }
 
 void GtkBackend::ForgetWindow() {
+  menus_->Attach(nullptr);
   if (area_ != nullptr) g_signal_handlers_disconnect_by_data(area_, this);
   window_ = nullptr;
   menuBar_ = nullptr;
@@ -238,20 +260,12 @@ void GtkBackend::ShowMainWindow() {
   gtk_window_present(GTK_WINDOW(window_));
 }
 
-// The place is the frame's, the size the window's own, so a rectangle read here and given
-// back as a placement puts the window where it was.
 bool GtkBackend::MainWindowRect(WindowRect* rect) {
   if (window_ == nullptr) {
     errno = EBADF;
     return false;
   }
-  gint x = 0;
-  gint y = 0;
-  gint width = 0;
-  gint height = 0;
-  gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
-  gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
-  *rect = WindowRect{y, x, y + height, x + width};
+  *rect = PlacedWindowRect(GTK_WINDOW(window_));
   return true;
 }
 
@@ -292,6 +306,8 @@ bool GtkBackend::ClientAreaOrigin(int* x, int* y) const {
   return gtk_widget_translate_coordinates(area_, window_, 0, 0, x, y) == TRUE;
 }
 
+void GtkBackend::PresentMenuBar(const MenuBar& bar) { menus_->Present(bar); }
+
 std::string GtkBackend::ProgramFolder() { return ExecutableFolder(); }
 
 bool GtkBackend::OpenWithAssociatedProgram(const std::string& path) {
@@ -304,6 +320,7 @@ std::optional<LocaleSeparators> GtkBackend::UserLocaleSeparators() {
 
 void GtkBackend::RegisterFileTypes(const std::string& programPath,
                                    std::span<const FileTypeEntry> types) {
+  registeredTypes_.assign(types.begin(), types.end());
   WriteFreedesktopFileTypes(UserDataFolder(), programPath, types);
 }
 

@@ -4,7 +4,9 @@
 // reaches the screen synchronously, one cairo view of the surface's own memory per damaged
 // rectangle, rather than through the frame clock; exposures are served from the surface, so
 // the program paints only pixels it has not made yet. Input is queued as events stamped with
-// the backend's clock, and the GLib loop runs only inside the fetches, dialogs and waits.
+// the backend's clock, and the GLib loop runs only inside the fetches, dialogs and waits. The
+// menu bar mirrors the program's model; the program's dialogs are GTK dialogs built from its
+// templates, each run in a loop of its own.
 
 #include <gtk/gtk.h>
 
@@ -15,8 +17,11 @@
 #include <set>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "os/backend.h"
+#include "os/gtk/gtk_menu_bar.h"
+#include "os/gtk/gtk_template_dialog.h"
 
 namespace korvel::os {
 
@@ -66,11 +71,33 @@ class GtkBackend final : public Backend {
   std::optional<LocaleSeparators> UserLocaleSeparators() override;
   void RegisterFileTypes(const std::string& programPath,
                          std::span<const FileTypeEntry> types) override;
+  void PresentMenuBar(const MenuBar& bar) override;
+  int32_t RunModalDialog(const DialogTemplate& dialogTemplate, DialogClient& client) override;
+  void EndModalDialog(DialogHandle dialog, int32_t code) override;
+  bool SetDialogItemText(DialogHandle dialog, int16_t item, const std::string& text) override;
+  std::optional<std::string> DialogItemText(DialogHandle dialog, int16_t item) override;
+  bool SetDialogItemChecked(DialogHandle dialog, int16_t item, bool checked) override;
+  bool ShowDialogItem(DialogHandle dialog, int16_t item, bool shown) override;
+  bool EnableDialogItem(DialogHandle dialog, int16_t item, bool enabled) override;
+  bool FocusDialogItem(DialogHandle dialog, int16_t item, bool selectAll) override;
+  bool AddDialogListEntry(DialogHandle dialog, int16_t item, const std::string& text) override;
+  bool SetDialogListSelection(DialogHandle dialog, int16_t item, int32_t index) override;
+  std::optional<int32_t> DialogListSelection(DialogHandle dialog, int16_t item) override;
+  bool DialogWindowRect(DialogHandle dialog, WindowRect* rect) override;
+  bool DialogOwnerRect(DialogHandle dialog, WindowRect* rect) override;
+  bool MoveDialogWindow(DialogHandle dialog, int32_t left, int32_t top) override;
+  std::optional<std::string> RunSaveFileDialog(const SaveFileRequest& request) override;
+  bool PutClipboardText(const std::string& text) override;
+  std::optional<std::string> ClipboardText() override;
+  bool OwnsClipboard() override;
 
   // For the tests and the benchmark.
   GtkWidget* MainWindowWidget() const { return window_; }
   GtkWidget* ClientAreaWidget() const { return area_; }
   GtkWidget* MenuBarWidget() const { return menuBar_; }
+  // The open dialog with the handle, nullptr when there is none; the innermost one.
+  GtkTemplateDialog* OpenDialog(DialogHandle dialog);
+  GtkTemplateDialog* InnermostDialog();
   // Runs what the GLib loop has ready, without waiting.
   void Pump();
   size_t QueuedEventCount() const { return queue_.size(); }
@@ -88,6 +115,14 @@ class GtkBackend final : public Backend {
   void FocusChanged(bool focused);
   SizeType CurrentSizeType() const;
   void FillPointerEvent(Event& event, double x, double y, guint state) const;
+  enum class MenuKey : uint8_t { NotForTheBar, Taken, PassedOn };
+  MenuKey OpenMenuByKey(const Event& down, const GdkEventKey* key);
+  GtkTemplateDialog* DialogOrFail(DialogHandle dialog);
+  std::optional<std::string> RunFileChooser(GtkFileChooserAction action, const std::string& title,
+                                            const std::vector<FileFilter>& filters,
+                                            size_t selectedFilter,
+                                            const std::string& suggestedName);
+  void AddFilterPatterns(GtkFileFilter* filter, const std::string& patterns) const;
 
   // Signal handlers.
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
@@ -104,6 +139,9 @@ class GtkBackend final : public Backend {
   static gboolean OnButton(GtkWidget*, GdkEventButton*, gpointer self);
   static gboolean OnMotion(GtkWidget*, GdkEventMotion*, gpointer self);
   static gboolean OnScroll(GtkWidget*, GdkEventScroll*, gpointer self);
+  static void OnClipboardOwnerChange(GtkClipboard*, GdkEvent* event, gpointer self);
+  static void GetClipboardText(GtkClipboard*, GtkSelectionData* data, guint, gpointer self);
+  static void ClearClipboardText(GtkClipboard*, gpointer self);
 
   GtkWidget* window_ = nullptr;
   GtkWidget* menuBar_ = nullptr;
@@ -131,6 +169,18 @@ class GtkBackend final : public Backend {
   int cursorShowCount_ = 0;
 
   uint32_t dialogError_ = 0;
+  std::vector<FileTypeEntry> registeredTypes_;
+
+  std::unique_ptr<GtkMenuBarView> menus_;
+  // The program's open dialogs, innermost last.
+  std::vector<std::unique_ptr<GtkTemplateDialog>> dialogs_;
+  DialogHandle nextDialog_ = 1;
+
+  // The clipboard: the text the program put there, while it is the owner.
+  GtkClipboard* clipboard_ = nullptr;
+  std::string clipboardText_;
+  bool ownsClipboard_ = false;
+  bool replacingClipboard_ = false;
 };
 
 std::unique_ptr<Backend> MakeGtkBackend();

@@ -1,29 +1,12 @@
-// The system's modal windows: message boxes and the Open dialog. Each runs its own loop, as
-// the system's did; what reaches the main window meanwhile is queued, and the client area
-// keeps drawing itself from the surface.
+// The system's message boxes. Each runs its own loop, as the system's did; what reaches the
+// main window meanwhile is queued, and the client area keeps drawing itself from the surface.
 
 #include <string>
-#include <vector>
 
 #include "os/gtk/gtk_backend.h"
 #include "os/gtk/gtk_text.h"
 
 namespace korvel::os {
-
-namespace {
-
-void AddFilterPatterns(GtkFileFilter* filter, const std::string& patterns) {
-  size_t start = 0;
-  while (start <= patterns.size()) {
-    size_t end = patterns.find(';', start);
-    if (end == std::string::npos) end = patterns.size();
-    std::string pattern = patterns.substr(start, end - start);
-    if (!pattern.empty()) gtk_file_filter_add_pattern(filter, pattern.c_str());
-    start = end + 1;
-  }
-}
-
-}  // namespace
 
 MessageBoxAnswer GtkBackend::ShowMessageBox(MessageBoxKind kind, const std::string& text) {
   PresentClientSurface();
@@ -48,37 +31,6 @@ MessageBoxAnswer GtkBackend::ShowMessageBox(MessageBoxKind kind, const std::stri
   if (!question) return MessageBoxAnswer::Ok;
   // Escape and the close box end the dialog without a response of its buttons.
   return response == GTK_RESPONSE_YES ? MessageBoxAnswer::Yes : MessageBoxAnswer::No;
-}
-
-std::optional<std::string> GtkBackend::RunOpenFileDialog(const OpenFileRequest& request) {
-  PresentClientSurface();
-  dialogError_ = 0;
-  GtkWidget* dialog = gtk_file_chooser_dialog_new(
-      "Open", window_ != nullptr ? GTK_WINDOW(window_) : nullptr, GTK_FILE_CHOOSER_ACTION_OPEN,
-      "_Cancel", GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
-  if (dialog == nullptr) {
-    dialogError_ = 0xFFFF;
-    return std::nullopt;
-  }
-  gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
-  for (size_t i = 0; i < request.filters.size(); ++i) {
-    GtkFileFilter* filter = gtk_file_filter_new();
-    gtk_file_filter_set_name(filter, ValidUtf8(request.filters[i].name).c_str());
-    AddFilterPatterns(filter, request.filters[i].patterns);
-    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), filter);
-    if (i == request.selectedFilter) gtk_file_chooser_set_filter(GTK_FILE_CHOOSER(dialog), filter);
-  }
-  std::optional<std::string> chosen;
-  if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-    gchar* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
-    if (path != nullptr) {
-      chosen = std::string(path);
-      g_free(path);
-    }
-  }
-  gtk_widget_destroy(dialog);
-  Pump();
-  return chosen;
 }
 
 }  // namespace korvel::os

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "os/gtk/gtk_backend.h"
 #include "os/gtk/gtk_keys.h"
@@ -18,12 +19,28 @@ int16_t PointerCoordinate(double value) {
   return static_cast<int16_t>(std::clamp(std::floor(value), -32768.0, 32767.0));
 }
 
+// The symbols of the key in every group of the keyboard's layouts.
+std::vector<KeyLevel> LevelsOfKey(guint16 keycode) {
+  std::vector<KeyLevel> levels;
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
+  GdkKeymapKey* keys = nullptr;
+  guint* keyvals = nullptr;
+  gint count = 0;
+  if (keymap != nullptr &&
+      gdk_keymap_get_entries_for_keycode(keymap, keycode, &keys, &keyvals, &count)) {
+    for (gint i = 0; i < count; ++i) levels.push_back({keys[i].group, keys[i].level, keyvals[i]});
+    g_free(keys);
+    g_free(keyvals);
+  }
+  return levels;
+}
+
 void FillKeyEvent(Event& event, const GdkEventKey* key) {
   event.key = VirtualKeyOf(key->keyval);
   event.shiftDown = (key->state & GDK_SHIFT_MASK) != 0;
   event.controlDown = (key->state & GDK_CONTROL_MASK) != 0;
   event.altDown = (key->state & GDK_MOD1_MASK) != 0;
-  event.codePoint = gdk_keyval_to_unicode(key->keyval);
+  event.codePoint = KeyNameOf(LevelsOfKey(key->hardware_keycode), key->group, key->keyval);
 }
 
 }  // namespace
@@ -69,14 +86,38 @@ gboolean GtkBackend::OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self) {
   return FALSE;
 }
 
-// Every key is the program's: nothing reaches GTK's own handling of the window (focus moves,
-// mnemonics), as the window procedure saw every key. The input method sees the key first, so
-// dead keys and compose sequences work; what it does not take types by the table.
+// Alt with the mnemonic of a bar menu's title opens that menu, and F10 the first, once the
+// program has brought the bar up to date; the program sees neither key. Alt with any other
+// key is the program's, for its shortcuts.
+GtkBackend::MenuKey GtkBackend::OpenMenuByKey(const Event& down, const GdkEventKey* key) {
+  bool plain = !down.shiftDown && !down.controlDown && !down.altDown;
+  bool f10 = key->keyval == GDK_KEY_F10 && plain;
+  bool mnemonic = down.altDown && !down.controlDown && menus_->IsBarMnemonic(down.codePoint);
+  if ((!f10 && !mnemonic) || menus_->MenuShowing()) return MenuKey::NotForTheBar;
+  MenuAboutToOpen();
+  if (f10 || window_ == nullptr) return MenuKey::PassedOn;
+  // By the key's own letter, so that a bar of Latin mnemonics opens from any layout.
+  guint keyval = gdk_unicode_to_keyval(g_unichar_tolower(static_cast<gunichar>(down.codePoint)));
+  gtk_window_mnemonic_activate(GTK_WINDOW(window_), keyval, GDK_MOD1_MASK);
+  return MenuKey::Taken;
+}
+
+// Every other key is the program's: nothing reaches GTK's own handling of the window (focus
+// moves, mnemonics), as the window procedure saw every key. The input method sees the key
+// first, so dead keys and compose sequences work; what it does not take types by the table.
 gboolean GtkBackend::OnKeyPress(GtkWidget*, GdkEventKey* key, gpointer self) {
   auto* backend = static_cast<GtkBackend*>(self);
   Event down;
   down.kind = EventKind::KeyDown;
   FillKeyEvent(down, key);
+  switch (backend->OpenMenuByKey(down, key)) {
+    case MenuKey::Taken:
+      return TRUE;
+    case MenuKey::PassedOn:
+      return FALSE;
+    case MenuKey::NotForTheBar:
+      break;
+  }
   down.repeat = !backend->heldKeys_.insert(key->hardware_keycode).second;
   backend->QueueEvent(down);
   if (down.key == VirtualKey::Escape) {

@@ -130,6 +130,10 @@ const KeyRow kRows[] = {
     {"Home", {}, GDK_KEY_Home, VirtualKey::Other, 0, {}, false, false, false},
     {"ControlLetter", {kControl}, GDK_KEY_a, VirtualKey::Other, U'a', {}, false, true, false},
     {"AltDigit", {kAlt}, GDK_KEY_5, VirtualKey::Other, U'5', {}, false, false, true},
+    {"ShiftedDigit", {kShift}, GDK_KEY_1, VirtualKey::Other, U'1', {U'!'}, true, false, false},
+    {"ControlShiftLetter", {kControl, kShift}, GDK_KEY_g, VirtualKey::Other, U'G', {}, true, true,
+     false},
+    {"AltEquals", {kAlt}, GDK_KEY_equal, VirtualKey::Other, U'=', {}, false, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, GtkKeyTable, testing::ValuesIn(kRows),

@@ -2,7 +2,10 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include <gdk/gdk.h>
+
 #include <algorithm>
+#include <vector>
 
 namespace korvel::os {
 
@@ -40,6 +43,26 @@ const KeyTableRow* RowOf(unsigned keyval) {
   return row == std::end(kKeyTable) ? nullptr : row;
 }
 
+bool IsKeypad(unsigned keyval) { return keyval >= GDK_KEY_KP_Space && keyval <= GDK_KEY_KP_Equal; }
+
+bool IsAsciiLetterOrDigit(char32_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// The first letter or digit among the key's symbols of the groups chosen, lowest level first.
+char32_t FirstLetterOrDigit(std::span<const KeyLevel> levels, int group, bool inGroup) {
+  std::vector<KeyLevel> sorted(levels.begin(), levels.end());
+  std::stable_sort(sorted.begin(), sorted.end(), [](const KeyLevel& a, const KeyLevel& b) {
+    return a.group != b.group ? a.group < b.group : a.level < b.level;
+  });
+  for (const KeyLevel& level : sorted) {
+    if ((level.group == group) != inGroup || IsKeypad(level.keyval)) continue;
+    char32_t c = gdk_keyval_to_unicode(level.keyval);
+    if (IsAsciiLetterOrDigit(c)) return c;
+  }
+  return kNone;
+}
+
 }  // namespace
 
 std::span<const KeyTableRow> KeyTable() { return kKeyTable; }
@@ -52,6 +75,14 @@ VirtualKey VirtualKeyOf(unsigned keyval) {
 char32_t TableCharacterOf(unsigned keyval) {
   const KeyTableRow* row = RowOf(keyval);
   return row != nullptr ? row->typed : kNone;
+}
+
+char32_t KeyNameOf(std::span<const KeyLevel> levels, int typedGroup, unsigned typedKeyval) {
+  char32_t typed = gdk_keyval_to_unicode(typedKeyval);
+  if (IsAsciiLetterOrDigit(typed) || IsKeypad(typedKeyval)) return typed;
+  if (char32_t named = FirstLetterOrDigit(levels, typedGroup, true)) return named;
+  if (char32_t named = FirstLetterOrDigit(levels, typedGroup, false)) return named;
+  return typed;
 }
 
 }  // namespace korvel::os

@@ -1,10 +1,7 @@
 // The program itself on the test desktop, and the desktop finding it through the file types
 // it registered: everything here runs in child processes, as a user's desktop would.
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gio/gdesktopappinfo.h>
@@ -20,91 +17,13 @@
 #include "foundation/preferences_store.h"
 #include "os/client_surface.h"
 #include "os/file_types.h"
+#include "os/gtk/testing/child_process.h"
 #include "os/gtk/testing/gtk_test_fixture.h"
 #include "testing/scratch_folder.h"
 #include "testing/test_support.h"
 
-extern char** environ;
-
 namespace korvel::os {
 namespace {
-
-struct Finished {
-  bool exited = false;
-  int status = -1;
-  std::string output;
-};
-
-// Starts the program with the environment changed: "NAME=value" sets, "NAME" unsets. Its
-// standard output, and its standard error when asked, go to the pipe handed back.
-pid_t Spawn(const std::vector<std::string>& words, const std::vector<std::string>& changes,
-            int* outputFd, bool withErrors = false) {
-  std::vector<std::string> env;
-  for (char** at = environ; *at != nullptr; ++at) env.emplace_back(*at);
-  for (const std::string& change : changes) {
-    std::string name = change.substr(0, change.find('='));
-    std::erase_if(env, [&name](const std::string& entry) { return entry.starts_with(name + "="); });
-    if (change.find('=') != std::string::npos) env.push_back(change);
-  }
-  std::vector<char*> envp;
-  for (std::string& entry : env) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argvWords = words;
-  std::vector<char*> argv;
-  for (std::string& word : argvWords) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  int pipeFds[2] = {-1, -1};
-  if (outputFd != nullptr) {
-    if (pipe(pipeFds) != 0) return -1;
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    if (withErrors) posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  }
-  pid_t child = -1;
-  if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) child = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  if (outputFd != nullptr) {
-    close(pipeFds[1]);
-    *outputFd = pipeFds[0];
-  }
-  return child;
-}
-
-Finished WaitFor(pid_t child, int outputFd, int timeoutMs) {
-  Finished finished;
-  if (outputFd >= 0) {
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(outputFd, buffer, sizeof buffer)) > 0) {
-      finished.output.append(buffer, static_cast<size_t>(n));
-    }
-    close(outputFd);
-  }
-  const int64_t end = g_get_monotonic_time() + int64_t{timeoutMs} * 1000;
-  while (g_get_monotonic_time() < end) {
-    int status = 0;
-    pid_t done = waitpid(child, &status, WNOHANG);
-    if (done == child) {
-      finished.exited = WIFEXITED(status);
-      finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      return finished;
-    }
-    g_usleep(10000);
-  }
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
-  return finished;
-}
-
-Finished RunToEnd(const std::vector<std::string>& words) {
-  int output = -1;
-  pid_t child = Spawn(words, {}, &output);
-  if (child < 0) return {};
-  return WaitFor(child, output, 60000);
-}
 
 std::string ProgramOfThisTest() { return ExecutablePath(); }
 
@@ -129,6 +48,17 @@ class KorvelProgram : public GtkBackendTest {
     return firstGrey <= 64 && height - firstGrey > height / 2;
   }
 
+  // Korvel started with its preferences in the folder, once its window shows.
+  pid_t StartKorvel(const ScratchFolderForTest& preferences, unsigned long* window) {
+    pid_t korvel = Spawn({KORVEL_PROGRAM_PATH},
+                         {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path()}, nullptr);
+    if (korvel <= 0) return korvel;
+    *window = 0;
+    EXPECT_TRUE(WaitUntil([&] { return (*window = x().FindWindowNamed("Korvel")) != 0; }))
+        << "no window named Korvel";
+    return korvel;
+  }
+
   bool WindowHasSize(unsigned long window, int width, int height) {
     int w = 0;
     int h = 0;
@@ -138,12 +68,10 @@ class KorvelProgram : public GtkBackendTest {
 
 TEST_F(KorvelProgram, OpensGreyResizesAndSavesItsPlacementWhenTheDesktopClosesIt) {
   ScratchFolderForTest preferences;
-  pid_t korvel = Spawn({KORVEL_PROGRAM_PATH},
-                       {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path()}, nullptr);
-  ASSERT_GT(korvel, 0);
   unsigned long window = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (window = x().FindWindowNamed("Korvel")) != 0; }))
-      << "no window named Korvel";
+  pid_t korvel = StartKorvel(preferences, &window);
+  ASSERT_GT(korvel, 0);
+  ASSERT_NE(window, 0u);
   int width = 0;
   int height = 0;
   ASSERT_TRUE(x().WindowSize(window, &width, &height));
@@ -190,6 +118,61 @@ TEST_F(KorvelProgram, OpensGreyResizesAndSavesItsPlacementWhenTheDesktopClosesIt
   EXPECT_EQ(query.output, "application/x-korvel-datafile\nkorvel.desktop\n");
   query = RunToEnd({ProgramOfThisTest(), "--query-file-type", "/tmp/sent.vsk"});
   EXPECT_EQ(query.output, "application/x-korvel-vosk\nkorvel.desktop\n");
+}
+
+// The keys go to the focused window, as a user's would.
+void Keys(const std::string& keys) { RunToEnd({"xdotool", "key", "--delay", "30", keys}); }
+
+TEST_F(KorvelProgram, SavingTheUntouchedDocumentOpensNothingAboutOpensAndControlQEndsIt) {
+  ScratchFolderForTest preferences;
+  unsigned long window = 0;
+  pid_t korvel = StartKorvel(preferences, &window);
+  ASSERT_GT(korvel, 0);
+  ASSERT_NE(window, 0u);
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(x().WindowSize(window, &width, &height));
+  Surface shown;
+  ASSERT_TRUE(WaitUntil([&] { return ClientAreaIsGrey(window, width, height, &shown); }));
+  // The menu bar drawn above the client area.
+  EXPECT_TRUE(WaitUntil([&] {
+    return x().ReadPixels(window, 0, 0, width, height, &shown) &&
+           SurfacePixel(shown, 2, 2) != kUnmadePixel;
+  }));
+  WriteScreenshot(shown, "korvel_window_with_menu_bar.png");
+  x().FocusWindow(window);
+
+  // Save is greyed for the document as it started, so its shortcut does nothing; the About
+  // box opening after it shows that the program handled it.
+  Keys("ctrl+s");
+  Keys("alt+h");
+  Keys("a");
+  unsigned long about = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (about = x().FindWindowNamed("About")) != 0; }))
+      << "Help > About opened nothing; the screen shows "
+      << testing::PrintToString(x().ViewableWindowNames());
+  std::vector<std::string> names = x().ViewableWindowNames();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"About", "Korvel"}));
+  int aboutWidth = 0;
+  int aboutHeight = 0;
+  ASSERT_TRUE(x().WindowSize(about, &aboutWidth, &aboutHeight));
+  Surface picture;
+  ASSERT_TRUE(WaitUntil([&] {
+    return x().ReadPixels(about, 0, 0, aboutWidth, aboutHeight, &picture) &&
+           SurfacePixel(picture, aboutWidth / 2, aboutHeight / 2) != kUnmadePixel &&
+           SurfacePixel(picture, 2, 2) != kUnmadePixel;
+  }));
+  WriteScreenshot(picture, "korvel_about.png");
+
+  x().FocusWindow(about);
+  Keys("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return !x().IsWindowViewable(about); }));
+  x().FocusWindow(window);
+  Keys("ctrl+q");
+  Finished finished = WaitFor(korvel, -1, 60000);
+  ASSERT_TRUE(finished.exited);
+  EXPECT_EQ(finished.status, 0);
 }
 
 TEST_F(KorvelProgram, WithoutADisplayItSaysSoInOneLineAndRunsHeadless) {

@@ -6,6 +6,7 @@
 #include "os/gtk/testing/private_desktop.h"
 #include "os/headless/png_writer.h"
 #include "os/headless/headless.h"
+#include "testing/test_support.h"
 
 namespace korvel::os {
 
@@ -43,6 +44,23 @@ void GtkBackendTest::OpenWindow(int left, int top, int width, int height) {
     return false;
   });
   ASSERT_FALSE(openingEvents_.empty()) << "the window did not take the focus";
+}
+
+void ProgramOnGtkTest::SetUp() {
+  preferences_ = std::make_unique<ScratchFolderForTest>();
+  preferencesVariable_ = std::make_unique<EnvironmentVariableForTest>(
+      "KORVEL_PREFERENCES_FOLDER", preferences_->Path().c_str());
+  ResetAllModulesForTest();
+  GtkBackendTest::SetUp();
+  if (IsSkipped() || HasFatalFailure()) return;
+  OpenWindow(100, 80, 1000, 700);
+}
+
+void ProgramOnGtkTest::TearDown() {
+  GtkBackendTest::TearDown();
+  ResetAllModulesForTest();
+  preferencesVariable_.reset();
+  preferences_.reset();
 }
 
 bool GtkBackendTest::PumpUntil(const std::function<bool()>& done, int timeoutMs) {

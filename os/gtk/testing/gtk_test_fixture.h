@@ -12,6 +12,7 @@
 
 #include "os/gtk/gtk_backend.h"
 #include "os/gtk/testing/x_client.h"
+#include "testing/scratch_folder.h"
 
 namespace korvel::os {
 
@@ -54,6 +55,18 @@ class GtkBackendTest : public testing::Test {
   GtkBackend* gtk_ = nullptr;
   std::unique_ptr<XClient> x_;
   std::vector<Event> openingEvents_;
+};
+
+// The program itself on the GTK backend: every module reset as at start-up, preferences in a
+// folder of the test's own, and the main window open on the screen.
+class ProgramOnGtkTest : public GtkBackendTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+ private:
+  std::unique_ptr<ScratchFolderForTest> preferences_;
+  std::unique_ptr<EnvironmentVariableForTest> preferencesVariable_;
 };
 
 // The first difference of two surfaces of one size, as text; empty when they are equal.

@@ -1,8 +1,12 @@
-// The main of the GTK tests: the process runs on a desktop of its own. Started with
-// --query-file-type PATH it is instead the child that asks the desktop, afresh, what the
-// file's type is and which program opens it.
+// The main of the GTK tests: the process runs on a desktop of its own. Started otherwise it
+// is a child that stands for another program on that desktop: with --query-file-type PATH it
+// asks the desktop, afresh, what the file's type is and which program opens it; with
+// --clipboard-get it prints the clipboard's text, in hexadecimal on one line; with
+// --clipboard-put TEXT it takes the clipboard with the text, says "ready", and serves it until
+// another program takes it or a bound passes.
 
 #include <gio/gio.h>
+#include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,10 +27,53 @@ int QueryFileType(const char* path) {
   return 0;
 }
 
+int GetClipboard() {
+  if (!gtk_init_check(nullptr, nullptr)) return 2;
+  gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  for (const char* at = text != nullptr ? text : ""; *at != '\0'; ++at) {
+    std::printf("%02x", static_cast<unsigned>(static_cast<unsigned char>(*at)));
+  }
+  std::printf("\n");
+  g_free(text);
+  return text != nullptr ? 0 : 1;
+}
+
+constexpr guint kServeSeconds = 30;
+
+void OnOwnerChange(GtkClipboard*, GdkEvent* event, gpointer loop) {
+  GdkWindow* owner = event->owner_change.owner;
+  if (owner == nullptr || gdk_window_get_window_type(owner) == GDK_WINDOW_FOREIGN) {
+    g_main_loop_quit(static_cast<GMainLoop*>(loop));
+  }
+}
+
+int PutClipboard(const char* text) {
+  if (!gtk_init_check(nullptr, nullptr)) return 2;
+  GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  gtk_clipboard_set_text(clipboard, text, -1);
+  gdk_display_sync(gdk_display_get_default());
+  g_signal_connect(clipboard, "owner-change", G_CALLBACK(OnOwnerChange), loop);
+  g_timeout_add_seconds(
+      kServeSeconds,
+      [](gpointer data) -> gboolean {
+        g_main_loop_quit(static_cast<GMainLoop*>(data));
+        return G_SOURCE_REMOVE;
+      },
+      loop);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  g_main_loop_run(loop);
+  g_main_loop_unref(loop);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--query-file-type") == 0) return QueryFileType(argv[2]);
+  if (argc == 2 && std::strcmp(argv[1], "--clipboard-get") == 0) return GetClipboard();
+  if (argc == 3 && std::strcmp(argv[1], "--clipboard-put") == 0) return PutClipboard(argv[2]);
   testing::InitGoogleTest(&argc, argv);
   if (!GTEST_FLAG_GET(list_tests)) korvel::os::TheDesktop();
   return RUN_ALL_TESTS();

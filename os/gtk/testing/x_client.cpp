@@ -2,6 +2,8 @@
 
 #include <gdk/gdkx.h>
 
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -19,6 +21,8 @@ unsigned long ToplevelXWindow(GtkWidget* widget) {
 }
 
 XClient::XClient() { display_ = XOpenDisplay(nullptr); }
+
+unsigned long XClient::Root() const { return DefaultRootWindow(display_); }
 
 XClient::~XClient() {
   if (display_ != nullptr) XCloseDisplay(display_);
@@ -62,6 +66,17 @@ void XClient::ReleaseKey(unsigned long keysym) {
 void XClient::TapKey(unsigned long keysym) {
   PressKey(keysym);
   ReleaseKey(keysym);
+}
+
+void XClient::TypeText(const std::string& text) {
+  for (char c : text) {
+    unsigned long keysym = static_cast<unsigned char>(c);
+    unsigned code = KeycodeFor(keysym);
+    bool shifted = XkbKeycodeToKeysym(display_, static_cast<KeyCode>(code), 0, 0) != keysym;
+    if (shifted) PressKey(XK_Shift_L);
+    TapKey(keysym);
+    if (shifted) ReleaseKey(XK_Shift_L);
+  }
 }
 
 void XClient::MovePointer(int rootX, int rootY) {
@@ -140,6 +155,26 @@ unsigned long XClient::FindWindowNamed(const std::string& name) {
   }
   if (children != nullptr) XFree(children);
   return found;
+}
+
+std::vector<std::string> XClient::ViewableWindowNames() {
+  std::vector<std::string> names;
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) == 0) {
+    return names;
+  }
+  for (unsigned i = 0; i < count; ++i) {
+    char* title = nullptr;
+    if (XFetchName(display_, children[i], &title) != 0 && title != nullptr) {
+      if (IsWindowViewable(children[i])) names.emplace_back(title);
+      XFree(title);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return names;
 }
 
 bool XClient::WindowOrigin(unsigned long window, int* rootX, int* rootY) {

@@ -28,12 +28,15 @@ class XClient {
   XClient& operator=(const XClient&) = delete;
 
   bool IsOpen() const { return display_ != nullptr; }
+  unsigned long Root() const;
   _XDisplay* XDisplay() const { return display_; }
 
   // Keys by their keysym; a keysym the keyboard lacks is first given a spare keycode.
   void PressKey(unsigned long keysym);
   void ReleaseKey(unsigned long keysym);
   void TapKey(unsigned long keysym);
+  // Types printable ASCII, with Shift where the keyboard needs it.
+  void TypeText(const std::string& text);
   void MovePointer(int rootX, int rootY);
   void PressButton(unsigned button);
   void ReleaseButton(unsigned button);
@@ -49,6 +52,8 @@ class XClient {
 
   // A viewable top-level window whose name is the text, or 0.
   unsigned long FindWindowNamed(const std::string& name);
+  // The names of the viewable top-level windows that have one.
+  std::vector<std::string> ViewableWindowNames();
   // The window's place on the root window; false when it is not viewable.
   bool WindowOrigin(unsigned long window, int* rootX, int* rootY);
   bool WindowSize(unsigned long window, int* width, int* height);
