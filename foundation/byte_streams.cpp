@@ -9,6 +9,7 @@
 #include "foundation/error_state.h"
 #include "numeric/special_values.h"
 #include "store/block_content.h"
+#include "store/block_store.h"
 
 namespace korvel {
 
@@ -108,6 +109,13 @@ bool WriteSlotToFile(std::span<const uint8_t> bytes) {
 bool WriteSlotToBlock(std::span<const uint8_t> bytes) {
   const uint64_t at = state.writePosition;
   state.writePosition += bytes.size();
+  if (at + bytes.size() > state.outputSize && state.outputGrows) {
+    const uint64_t wanted = std::max<uint64_t>(at + bytes.size(), 2 * state.outputSize);
+    if (wanted <= static_cast<uint64_t>(INT32_MAX) &&
+        ResizeBlock(state.outputTarget, static_cast<int32_t>(wanted))) {
+      state.outputSize = wanted;
+    }
+  }
   if (at + bytes.size() > state.outputSize) {
     PostUnknownSystemError();
     return false;
@@ -498,6 +506,8 @@ bool RunBoundWriter(void* context, StreamCall call, StreamRoutine routine, int32
   int32_t savedTarget = state.outputTarget;
   uint64_t savedSize = state.outputSize;
   const bool savedFailed = state.outputFailed;
+  const bool savedGrows = state.outputGrows;
+  state.outputGrows = false;
   state.writePosition = 0;
   state.outputTarget = target;
   state.outputSize = size;
@@ -511,6 +521,7 @@ bool RunBoundWriter(void* context, StreamCall call, StreamRoutine routine, int32
   state.outputTarget = savedTarget;
   state.outputSize = savedSize;
   state.outputFailed = savedFailed;
+  state.outputGrows = savedGrows;
   return written;
 }
 
@@ -522,6 +533,26 @@ void RunWriterOnBlockCall(void* context, StreamCall call, BlockId block) {
   if (!CheckBlockId(block)) return;
   RunBoundWriter(context, call, StreamRoutine::WriteSlotToBlock, block,
                  static_cast<uint64_t>(BlockSize(block)));
+}
+
+int64_t RunWriterOnGrowingBlockCall(void* context, StreamCall call, BlockId block) {
+  if (!CheckBlockId(block)) return -1;
+  struct Growing {
+    void* context;
+    StreamCall call;
+    int64_t written;
+  } growing{context, call, -1};
+  RunBoundWriter(
+      &growing,
+      [](void* argument) {
+        auto* run = static_cast<Growing*>(argument);
+        state.outputGrows = true;
+        run->call(run->context);
+        state.outputGrows = false;
+        run->written = static_cast<int64_t>(state.writePosition);
+      },
+      StreamRoutine::WriteSlotToBlock, block, static_cast<uint64_t>(BlockSize(block)));
+  return growing.written;
 }
 
 }  // namespace detail

@@ -48,6 +48,8 @@ struct StreamState {
   // of the run fails too (the first failure is the one posted).
   uint32_t outputBuffered = 0;
   bool outputFailed = false;
+  // A block-bound output that is resized, rather than refused, when a write passes its end.
+  bool outputGrows = false;
   std::array<uint8_t, kStreamOutputBufferBytes> outputBuffer{};
 };
 
@@ -134,6 +136,7 @@ void RunReaderOnFileCall(void* context, StreamCall call, FileHandle file);
 bool RunWriterOnFileCall(void* context, StreamCall call, FileHandle file);
 void RunWriterOnBlockCall(void* context, StreamCall call, BlockId block);
 void RunReaderOnBlockCall(void* context, StreamCall call, BlockId block);
+int64_t RunWriterOnGrowingBlockCall(void* context, StreamCall call, BlockId block);
 
 template <typename Argument>
 struct StreamRun {
@@ -181,6 +184,15 @@ template <typename Argument>
 void RunWriterOnBlock(Argument argument, void (*writer)(Argument), BlockId block) {
   detail::StreamRun<Argument> run{argument, writer};
   detail::RunWriterOnBlockCall(&run, &detail::StreamRun<Argument>::Call, block);
+}
+
+// RunWriterOnBlock over a block that grows as the writer needs (at least doubling); answers
+// the bytes written, or -1 when the block id was bad. A block that cannot grow fails the
+// write as a full block does. The block keeps its grown size: the caller cuts it.
+template <typename Argument>
+int64_t RunWriterOnGrowingBlock(Argument argument, void (*writer)(Argument), BlockId block) {
+  detail::StreamRun<Argument> run{argument, writer};
+  return detail::RunWriterOnGrowingBlockCall(&run, &detail::StreamRun<Argument>::Call, block);
 }
 
 }  // namespace korvel
