@@ -3,5 +3,7 @@
 namespace korvel {
 
 void FollowCurrentVariable() {}
+void ForgetColourPaletteRelation() {}
+void RunInPaletteWindow(int32_t /*palette*/) {}
 
 }  // namespace korvel

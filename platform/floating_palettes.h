@@ -1,10 +1,16 @@
 #pragma once
 // The floating palettes. Until they exist, only the idle loop's call is here.
 
+#include <cstdint>
+
 namespace korvel {
 
 // Lets the palettes follow the variable of the front window (idle work); nothing to follow
 // while there are no palettes.
 void FollowCurrentVariable();
+// After a document is opened or made: the colour palette (3) forgets the relation it showed
+// and redraws, and a palette is redrawn; nothing while there are no palettes.
+void ForgetColourPaletteRelation();
+void RunInPaletteWindow(int32_t palette);
 
 }  // namespace korvel
