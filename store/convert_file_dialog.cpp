@@ -14,7 +14,7 @@ constexpr int16_t kVerifyBox = 7;
 constexpr int16_t kHelpButton = 8;
 
 struct ConvertFileRecord : DialogDescriptor {
-  ConversionChoices choices{false, true};
+  ConversionChoices choices;
   bool convert = false;
 };
 

@@ -12,6 +12,7 @@
 #include "store/block_content.h"
 #include "store/block_properties.h"
 #include "store/block_store.h"
+#include "store/clean_datafile.h"
 #include "store/conversion_tables.h"
 #include "store/damage_flags.h"
 #include "store/datafile_format.h"
@@ -32,7 +33,7 @@ namespace {
 struct ConversionModule {
   ConversionState state;
   bool running = false;
-  ConversionChoices choices;
+  bool accepted = false;
 };
 ConversionModule module;
 
@@ -225,9 +226,23 @@ bool WithoutStateCopier(uint16_t kind) {
 }  // namespace
 
 const ConversionState* CurrentConversion() { return module.running ? &module.state : nullptr; }
-const ConversionChoices& GetConversionChoices() { return module.choices; }
-void SetConversionChoices(const ConversionChoices& choices) { module.choices = choices; }
+ConversionChoices GetConversionChoices() {
+  const DocumentState& document = GetDocumentState();
+  return {document.removeComputations, document.verify};
+}
+
+void SetConversionChoices(const ConversionChoices& choices) {
+  DocumentState& document = MutableDocumentState();
+  document.removeComputations = choices.removeComputations;
+  document.verify = choices.verify;
+}
+
 void ResetConversionState() { module = ConversionModule{}; }
+
+bool AcceptConversion() {
+  if (!module.accepted) module.accepted = ConvertFileDialog();
+  return module.accepted;
+}
 
 bool IsCurrentDatafile() {
   return InputVersion() == kCurrentDatafileVersion && !ForeignInput();
@@ -266,7 +281,7 @@ void DropOldProperties(CellId object) {
         RemoveProperty(object, key);
         break;
       case DropAction::Dependencies:
-        if (module.choices.removeComputations) {
+        if (GetDocumentState().removeComputations) {
           RemoveProperty(object, key);
         } else {
           DropContextDependencies(object, key);
@@ -344,6 +359,20 @@ bool ConvertAllObjects() {
   module.running = false;
   if (module.state.abort) return false;
   MarkDocumentDirty();
+  return true;
+}
+
+bool ConvertOpenedDocument() {
+  const bool converted = !IsCurrentDatafile();
+  if (!ConvertLoadedObjects()) return false;
+  if (!converted) return true;
+  if (InputVersion() < 35) UpgradeOldWindows();
+  DocumentState& document = MutableDocumentState();
+  if (document.verify) VerifyConvertedDocument();
+  document.verify = false;
+  if (document.removeComputations) RemoveAllComputations();
+  document.removeComputations = false;
+  if (GetDamageFlags().damaged) ShowCleanReport();
   return true;
 }
 

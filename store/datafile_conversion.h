@@ -16,17 +16,22 @@ struct ConversionState {
   CellId currentObject = kNoCell;
 };
 
-// The choices of the "ConvertFile" dialog, acted on after the open.
+// The choices of the "ConvertFile" dialog, kept in the document's state until the open
+// acts on them.
 struct ConversionChoices {
   bool removeComputations = false;
-  bool verify = false;
+  bool verify = true;
 };
 
 // The state of the conversion running, nullptr when none runs.
 const ConversionState* CurrentConversion();
-const ConversionChoices& GetConversionChoices();
+ConversionChoices GetConversionChoices();
 void SetConversionChoices(const ConversionChoices& choices);
+// Forgets the answer of the "ConvertFile" dialog: each open asks again.
 void ResetConversionState();
+// For an open whose file needs converting: true when the user chose Convert, now or
+// earlier in the same open.
+bool AcceptConversion();
 
 // Whether the loaded file is of the current version and this platform.
 bool IsCurrentDatafile();
@@ -45,6 +50,12 @@ bool ConvertAllObjects();
 // The three-line question about an object the conversion cannot handle; a No sets the
 // abort flag.
 void AskContinueConversion(int16_t itemA, int16_t itemB, int32_t valueA, int32_t valueB);
+
+// What OpenDatafileAsDocument runs once the state block is read: the conversion (false when
+// it was aborted, and the open fails), then for a converted file the window upgrade of
+// files below 35, the Verify and Remove Computations choices, and the damage report when a
+// record could not be converted or the check found damage.
+bool ConvertOpenedDocument();
 
 // The steps of one object, for the walk and its tests.
 void DropOldProperties(CellId object);

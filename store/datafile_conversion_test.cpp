@@ -260,7 +260,7 @@ TEST_F(ConversionTest, OldPropertiesAreDroppedByTheirVersions) {
     EXPECT_TRUE(HasProperty(object, -5));
   }
   UseFile(35, 0);
-  SetConversionChoices({true, false});
+  SetConversionChoices({.removeComputations = true, .verify = false});
   const CellId object = ObjectCellForTest();
   ASSERT_TRUE(AddProperty(object, -66, 17));
   DropOldProperties(object);
