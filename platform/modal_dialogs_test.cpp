@@ -33,6 +33,8 @@ TEST(DialogTemplates, EachNamesItsDefaultAndCancelButtons) {
       {605, "YesNo", 1, "&No"},           {601, "Prompt for Text", 1, "&Cancel"},
       {1043, "Prompt for Entry", 1, "Cancel"}, {505, "Credits", 1, "OK"},
       {680, "Preferences", 1, "&Cancel"}, {502, "About", 1, "OK"},
+      {132, "ConvertFile", 1, "Cancel"},  {133, "Clean DataFile", 1, "&Cancel"},
+      {134, "Clean DataFile", 1, "&Cancel"},
   };
   ASSERT_EQ(DialogTemplates().size(), std::size(cases));
   for (const Case& c : cases) {

@@ -118,6 +118,8 @@ const TemplateAnswers kTemplateAnswers[] = {
     {kYesNoTemplate, "&No", "&No"},          {kTextPromptTemplate, "OK", "&Cancel"},
     {kEntryPromptTemplate, "OK", "Cancel"},  {kCreditsTemplate, "OK", "OK"},
     {kAboutTemplate, "OK", "OK"},            {kPreferencesTemplate, "Done", "&Cancel"},
+    {kConvertFileTemplate, "Convert", "Cancel"}, {kCleanDatafileTemplate, "OK", "&Cancel"},
+    {kCleanDatafileShortTemplate, "Complete Check", "&Cancel"},
 };
 
 TEST_F(GtkDialogs, EveryTemplateAnswersReturnEscapeAndTheCloseBoxWithItsButtons) {
