@@ -1,3 +1,4 @@
+#include "foundation/error_state.h"
 #include "foundation/file_specs.h"
 #include "platform/dialog_templates.h"
 #include "platform/modal_dialogs.h"
@@ -54,7 +55,11 @@ bool ConvertFileDialog() {
   dialog.templateId = kConvertFileTemplate;
   dialog.handler = ConvertFileHandler;
   RunModalDialog(dialog);
-  if (!dialog.convert) return false;
+  if (!dialog.convert) {
+    // The open fails as one the user cancelled.
+    PostUserCancel();
+    return false;
+  }
   SetConversionChoices(dialog.choices);
   return true;
 }
