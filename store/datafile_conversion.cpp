@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "desktop/folder_windows.h"
 #include "desktop/role_folder_refiling.h"
 #include "desktop/trash.h"
 #include "foundation/byte_streams.h"
@@ -24,6 +25,7 @@
 #include "store/object_references.h"
 #include "store/property_table.h"
 #include "store/record_copier.h"
+#include "store/slot_lists.h"
 #include "store/sub_objects.h"
 
 namespace korvel {
@@ -37,7 +39,7 @@ struct ConversionModule {
 };
 ConversionModule module;
 
-constexpr uint16_t kDesktopKind = 10;
+
 constexpr uint16_t kNoKind = 0xFFFF;
 constexpr uint16_t kResultKind = 20;
 constexpr uint16_t kSocketKind = 21;
@@ -166,6 +168,94 @@ void AdoptUpdateHooks(CellId window) {
   UnlinkListReferences(window, kFirstListKey);
 }
 
+// The argument under one key re-attached as the object's sub-object under another.
+void ReattachUnder(CellId object, PropertyKey from, PropertyKey to) {
+  int32_t argument = kNoCell;
+  if (!GetProperty(object, from, &argument) || !IsObjectCell(argument)) return;
+  RetainCell(argument);
+  UnlinkReference(object, from);
+  AttachSubObject(object, argument, to);
+  ReleaseCell(argument);
+}
+
+void ReattachArgumentList(CellId object) {
+  const std::vector<int32_t> arguments = IdsInProperty(object, kFirstListKey);
+  for (int32_t argument : arguments) RetainCellIfAny(IsObjectCell(argument) ? argument : kNoCell);
+  UnlinkListReferences(object, kFirstListKey);
+  for (int32_t argument : arguments) {
+    if (!IsLiveCell(argument) || !IsObjectCell(argument)) continue;
+    AppendSubObject(object, argument, kSubObjectListKey);
+    ReleaseCell(argument);
+  }
+}
+
+// A window object that older files kept for what is now a statement or a coded object: its
+// state block goes, and the cell takes the kind and code, keeping its runtime attributes.
+void TurnIntoCodedCell(CellId object, CellKind kind, uint16_t code) {
+  FreeBlockProperty(object, kWindowStateKey);
+  const int32_t runtimeHead = GetRuntimeAttributeHead(object);
+  SetCellKind(object, kind);
+  SetCellFcdr(object, code);
+  SetCellThird(object, runtimeHead);
+}
+
+constexpr int32_t kStatementCodeByte = 1;
+
+void ConvertSlideObject(CellId object);
+
+// Old action objects: their arguments re-attached by the statement's code, then a statement.
+void ConvertActionWindow(CellId object) {
+  const int32_t version = InputVersion();
+  if (version >= 41) return;
+  int16_t code = GetObjectCodeByteOf(object, kStatementCodeByte);
+  if (version < 37 && code == 4) {
+    {
+      CurrentObjectScope scope(object);
+      SetObjectCodeByte(0, 12);
+      SetObjectCodeByte(kStatementCodeByte, 0xFF);
+    }
+    int32_t state = kNoBlock;
+    if (GetProperty(object, kWindowStateKey, &state)) WriteBlockWord(state, 0, 12);
+    ConvertSlideObject(object);
+    return;
+  }
+  if (version < 40) {
+    switch (code) {
+      case 3:
+        ReattachArgumentList(object);
+        break;
+      case 7:
+        ReattachUnder(object, kSecondArgumentKey, -103);
+        ReattachUnder(object, kThirdArgumentKey, -104);
+        break;
+      case 9:
+        ReattachUnder(object, kSecondArgumentKey, -103);
+        break;
+      case 10:
+      case 12:
+        ReattachUnder(object, kFirstArgumentKey, kSubObjectArgumentKey);
+        break;
+      default:
+        break;
+    }
+  }
+  TurnIntoCodedCell(object, CellKind::KindStatement, static_cast<uint16_t>(code & 0xFF));
+}
+
+// Old model windows kept below their model object (-160): the window becomes a coded object
+// owned by it.
+void ConvertModelWindow(CellId object) {
+  constexpr PropertyKey kOldModelKey = -160;
+  constexpr PropertyKey kModelWindowKey = -166;
+  if (InputVersion() >= 41) return;
+  int32_t model = kNoCell;
+  if (!GetProperty(object, kOldModelKey, &model)) return;
+  RemoveProperty(object, kOldModelKey);
+  if (!IsObjectCell(model) || !UnlinkObjectFromHolders(object)) return;
+  TurnIntoCodedCell(object, CellKind::KindCodedObject, 1);
+  AttachSubObject(model, object, kModelWindowKey);
+}
+
 void ConvertAnalysisSubkind(CellId object) {
   int32_t state = kNoBlock;
   uint16_t subkind = 0;
@@ -201,13 +291,23 @@ void ConvertAnalysisSubkind(CellId object) {
       SetCellSubtype(object, kSocketKind);
       return;
     case 12:
-      if (version >= 38) return;
-      FreeBlockProperty(object, -132);
-      AdoptUpdateHooks(object);
+      ConvertSlideObject(object);
+      return;
+    case 19:
+      ConvertActionWindow(object);
+      return;
+    case 20:
+      ConvertModelWindow(object);
       return;
     default:
       return;
   }
+}
+
+void ConvertSlideObject(CellId object) {
+  if (InputVersion() >= 38) return;
+  FreeBlockProperty(object, -132);
+  AdoptUpdateHooks(object);
 }
 
 void ReattachArgument(CellId object) {
@@ -320,6 +420,8 @@ void ConvertWindowState(CellId object) {
   if (kind == kVariableTableKind) ReleaseCellProperty(object, kStoredRelationKey);
   if (kind == kResultKind && converted) ConvertAnalysisSubkind(object);
 }
+
+void ConvertAnalysisSubkindForTest(CellId object) { ConvertAnalysisSubkind(object); }
 
 void ConvertSmoother(CellId object) {
   if (InputVersion() >= 39) return;

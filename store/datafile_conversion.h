@@ -62,5 +62,7 @@ void DropOldProperties(CellId object);
 void ConvertPropertiesByKey(CellId object);
 void ConvertWindowState(CellId object);
 void ConvertSmoother(CellId object);
+// The steps of a converted result window by its analysis subkind.
+void ConvertAnalysisSubkindForTest(CellId object);
 
 }  // namespace korvel

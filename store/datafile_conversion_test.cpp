@@ -18,6 +18,7 @@
 #include "store/block_store.h"
 #include "store/damage_flags.h"
 #include "store/document.h"
+#include "store/object_references.h"
 #include "store/property_table.h"
 #include "store/record_copier.h"
 #include "testing/block_store_for_test.h"
@@ -284,6 +285,44 @@ TEST_F(ConversionTest, WindowOfUnknownKindAsksAndNoAbortsTheConversion) {
   os::Headless().ScriptMessageBoxAnswer(os::MessageBoxAnswer::Yes);
   EXPECT_TRUE(ConvertAllObjects());
   EXPECT_TRUE(GetDocumentState().changed);
+}
+
+}  // namespace
+}  // namespace korvel
+
+namespace korvel {
+namespace {
+
+// Result windows of older files that stood for what are now statements and coded objects.
+TEST_F(ConversionTest, OldActionAndModelWindowsBecomeStatementsAndCodedObjects) {
+  UseFile(38, 1);
+  auto resultWindow = [](uint16_t subkind) {
+    const CellId window = WindowObjectForTest(20, 64);
+    int32_t state = kNoBlock;
+    EXPECT_TRUE(GetProperty(window, kWindowStateKey, &state));
+    EXPECT_TRUE(WriteBlockWord(state, 7, subkind));
+    return window;
+  };
+  const CellId action = resultWindow(19);
+  const CellId target = ObjectCellForTest();
+  ASSERT_TRUE(LinkReference(action, target, kFirstArgumentKey));
+  ASSERT_TRUE(AddProperty(action, -162, 0x00000A00));  // code byte 1: 10
+  ConvertAnalysisSubkindForTest(action);
+  EXPECT_EQ(GetCellKind(action), CellKind::KindStatement);
+  EXPECT_EQ(GetCellCode(action), 10);
+  EXPECT_FALSE(HasProperty(action, kWindowStateKey));
+  EXPECT_FALSE(HasProperty(action, kFirstArgumentKey));
+  EXPECT_EQ(GetPropertyOr(action, -101, kNoCell), target);
+
+  const CellId model = ObjectCellForTest();
+  const CellId window = resultWindow(20);
+  ASSERT_TRUE(AddProperty(window, -160, model));
+  ConvertAnalysisSubkindForTest(window);
+  EXPECT_EQ(GetCellKind(window), CellKind::KindCodedObject);
+  EXPECT_EQ(GetCellCode(window), 1);
+  EXPECT_FALSE(HasProperty(window, -160));
+  EXPECT_EQ(GetPropertyOr(model, -166, kNoCell), window);
+  EXPECT_FALSE(ErrorPending());
 }
 
 }  // namespace
