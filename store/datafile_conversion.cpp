@@ -457,6 +457,7 @@ bool ConvertAllObjects() {
       ConvertSmoother(id);
     }
   }
+  FreeCopierBuffers();
   if (!module.state.abort && InputVersion() < 36) UpgradeDesktopFolders();
   module.running = false;
   if (module.state.abort) return false;

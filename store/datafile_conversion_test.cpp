@@ -84,6 +84,7 @@ class ConversionTest : public ObjectStoreTest {
   void TearDown() override {
     SetStreamInputVersion(46);
     SetStreamByteOrder(kLittleEndianInput);
+    FreeCopierBuffers();
     ResetConversionState();
     ObjectStoreTest::TearDown();
   }

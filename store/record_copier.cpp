@@ -7,6 +7,7 @@
 #include "foundation/byte_moves.h"
 #include "foundation/byte_streams.h"
 #include "foundation/error_state.h"
+#include "foundation/handles.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/damage_flags.h"
@@ -356,7 +357,7 @@ struct Conversion {
   CopyList steps;
   int32_t repeat = 1;
   Run run;
-  BlockId output = kNoBlock;
+  MemHandle output = kNoMemHandle;
   int64_t written = -1;
 };
 
@@ -367,7 +368,7 @@ void WriteRecord(Conversion* conversion) {
 }
 
 void ReadRecord(Conversion* conversion) {
-  conversion->written = RunWriterOnGrowingBlock(conversion, WriteRecord, conversion->output);
+  conversion->written = RunWriterOnGrowingHandle(conversion, WriteRecord, conversion->output);
 }
 
 // The output starts no larger than a generous multiple of the input, whatever a count read
@@ -377,6 +378,24 @@ int32_t FirstOutputSize(int64_t wanted, int32_t inputSize) {
   return static_cast<int32_t>(std::clamp<int64_t>(wanted, 8, std::min<int64_t>(bound, INT32_MAX)));
 }
 
+// Input and output buffers, one pair for each depth of nested records, kept from record to
+// record: a conversion reads every record of a file.
+struct Buffers {
+  std::array<MemHandle, kMaxNesting> input{};
+  std::array<MemHandle, kMaxNesting> output{};
+};
+Buffers buffers;
+
+bool BufferOfSize(MemHandle* handle, int32_t size) {
+  if (*handle != kNoMemHandle && IsLiveMemHandle(*handle)) {
+    return MemHandleSize(*handle) == size || ResizeMemHandle(*handle, size);
+  }
+  *handle = kNoMemHandle;
+  return AllocMemHandle(size, handle);
+}
+
+// The record is read whole into an input buffer and written into an output buffer; only a
+// record converted to its end replaces the block's bytes.
 bool ConvertThrough(BlockId block, int64_t inputLimit, int64_t outputSize, CopyList steps,
                     int32_t repeat, const CopyRegisters& registers) {
   if (block < 0 || !HoldsBlock(block)) return true;
@@ -385,26 +404,37 @@ bool ConvertThrough(BlockId block, int64_t inputLimit, int64_t outputSize, CopyL
     MarkUnrepaired();
     return false;
   }
-  Conversion conversion{steps, std::max(repeat, 0), Run{registers, {}}, kNoBlock, -1};
-  if (!NewBlock(FirstOutputSize(outputSize, size), &conversion.output)) return false;
+  const size_t depth = nesting.depth;
+  MemHandle& input = buffers.input[depth];
+  MemHandle& output = buffers.output[depth];
+  if (!BufferOfSize(&input, size) || !BufferOfSize(&output, FirstOutputSize(outputSize, size)) ||
+      !ReadBlockBytes(MemHandleBytes(input), block, 0, size)) {
+    return false;
+  }
+  Conversion conversion{steps, std::max(repeat, 0), Run{registers, {}}, output, -1};
   const ErrorState before = GetErrorState();
   nesting.blocks[nesting.depth++] = block;
-  RunReaderOnBlock(&conversion, ReadRecord, block);
+  RunReaderOnHandle(&conversion, ReadRecord, input);
   --nesting.depth;
   const bool failed = conversion.run.outcome.cutShort || conversion.written < 0 ||
                       conversion.written > INT32_MAX ||
                       (!before.errorPending && ErrorPending());
   if (failed || conversion.run.outcome.badReals) MarkUnrepaired();
-  bool done = false;
-  if (!failed && HoldsBlock(block)) {
-    const auto written = static_cast<int32_t>(conversion.written);
-    done = ResizeBlock(block, written) && CopyBlockBytes(block, conversion.output, written);
-  }
-  FreeBlock(conversion.output);
-  return done;
+  if (failed || !HoldsBlock(block)) return false;
+  return SetBlockBytes(block, MemHandleBytes(output), static_cast<int32_t>(conversion.written));
 }
 
 }  // namespace
+
+void ResetCopierState() {
+  nesting = Nesting{};
+  buffers = Buffers{};
+}
+
+void FreeCopierBuffers() {
+  for (MemHandle& handle : buffers.input) FreeMemHandleVar(&handle);
+  for (MemHandle& handle : buffers.output) FreeMemHandleVar(&handle);
+}
 
 int32_t InputVersion() { return GetStreamState().inputVersion; }
 bool ForeignInput() { return GetStreamState().byteOrder != kLittleEndianInput; }

@@ -106,6 +106,11 @@ bool ConvertBlockRecord(BlockId block, int32_t inputLimit, int32_t outputLimit, 
 bool RecodeBlock(BlockId block, int32_t targetSize, CopyList steps,
                  const CopyRegisters& registers);
 
+// The buffers the copier keeps from record to record, freed when a conversion ends; the
+// reset forgets them, as start-up finds no handles.
+void FreeCopierBuffers();
+void ResetCopierState();
+
 // Whether the gate opens for the input stream's version and byte order.
 bool CopyGateOpen(CopyGate gate, int16_t a, int16_t b);
 // The input is of the other platform.
