@@ -81,6 +81,23 @@ std::optional<std::string> ResolvedPath(const std::string& path) {
   return std::string(resolved.get());
 }
 
+// The path of the Library file, a link in it resolved; false for a refused name and for a
+// link that leads out of the Library folder. A file that does not exist is left to the open,
+// which reports it.
+bool LibraryCandidate(const std::string& folder, const std::string& text, const char* ending,
+                      std::string* candidate) {
+  if (NameIsRefused(text)) return false;
+  const std::string library = folder + "Library";
+  *candidate = library + "/" + text + ending;
+  std::optional<std::string> realLibrary = ResolvedPath(library);
+  std::optional<std::string> realFile = ResolvedPath(*candidate);
+  if (realLibrary && realFile) {
+    if (!realFile->starts_with(*realLibrary + "/")) return false;
+    *candidate = *realFile;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool NewFileSpec(const std::string& path, MemHandle* out) {
@@ -235,22 +252,22 @@ bool LibraryFilePath(const CountedString& name, const char* ending, std::string*
   }
   std::string folder;
   if (!GetProgramFolder(&folder)) return false;
-  std::string library = folder + "Library";
-  std::string candidate = library + "/" + text + ending;
-  // A link inside the Library folder may not lead out of it. A file that does not exist
-  // is left to the open, which reports it.
-  std::optional<std::string> realLibrary = ResolvedPath(library);
-  std::optional<std::string> realFile = ResolvedPath(candidate);
-  if (realLibrary && realFile) {
-    if (!realFile->starts_with(*realLibrary + "/")) {
-      RaiseListedError(kLibraryNameRefused);
-      return false;
-    }
-    candidate = *realFile;
+  std::string candidate;
+  if (!LibraryCandidate(folder, text, ending, &candidate)) {
+    RaiseListedError(kLibraryNameRefused);
+    return false;
   }
   if (!CheckPathText(candidate)) return false;
   *path = candidate;
   return true;
+}
+
+bool LibraryNameIsAccepted(const CountedString& name, const char* ending) {
+  const std::string program = os::ProgramFolder();
+  const size_t slash = program.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
+  std::string candidate;
+  return LibraryCandidate(folder, CountedToUtf8(name), ending, &candidate);
 }
 
 bool LibraryDocumentSpec(const CountedString& name, MemHandle* spec) {

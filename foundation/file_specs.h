@@ -64,6 +64,9 @@ bool OpenCurrentDocumentFile(bool wantWrite, bool* openedForWriting, FileHandle*
 // links are resolved, lies outside the Library folder. "NonLin/Exponent" names Exponent
 // in the folder NonLin of the Library folder.
 bool LibraryFilePath(const CountedString& name, const char* ending, std::string* path);
+// The same test of the name, posting nothing: for names that come from formulas, which are
+// evaluated again and again.
+bool LibraryNameIsAccepted(const CountedString& name, const char* ending);
 bool LibraryDocumentSpec(const CountedString& name, MemHandle* spec);
 bool OpenLibraryDocument(const CountedString& name);
 // Opens the program folder's "Help/index.htm" with its associated program; the topic is

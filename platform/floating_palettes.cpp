@@ -6,4 +6,6 @@ void FollowCurrentVariable() {}
 void ForgetColourPaletteRelation() {}
 void RunInPaletteWindow(int32_t /*palette*/) {}
 
+void ColourMarksFromBroadcast() {}
+
 }  // namespace korvel

@@ -1,5 +1,6 @@
 #pragma once
-// The floating palettes. Until they exist, only the idle loop's call is here.
+// The floating palettes. Until they exist, only the idle loop's and the case-flag
+// broadcast's calls are here.
 
 #include <cstdint>
 
@@ -12,5 +13,9 @@ void FollowCurrentVariable();
 // and redraws, and a palette is redrawn; nothing while there are no palettes.
 void ForgetColourPaletteRelation();
 void RunInPaletteWindow(int32_t palette);
+// The colours palette's part in a case-flag change broadcast (the record is in the callback
+// context): it takes the changed relation, recounts the colours it shows and redraws. Nothing
+// to do while there are no palettes.
+void ColourMarksFromBroadcast();
 
 }  // namespace korvel

@@ -1,19 +1,29 @@
 #pragma once
-// The per-kind requests of the window kinds: the routine of the current object's window
-// kind (and analysis subkind) that answers the request mode in progress (a name through
-// ReturnNameText, its data, relation, text or categories as a new cell in the result slot),
-// and the one that builds an object's computed object.
+// The per-kind routing of what is asked of window objects beyond the window operations: the
+// answer to an object request (its name, data, relation, text or categories), the object's
+// computed object, the receipt of a delivered value and the reaction to a change of a
+// relation's case flags.
 
 #include "store/cell_space.h"
 
 namespace korvel {
 
-// Runs with the requested object current and the request mode set. FIXME: no window kind
-// has a request routine yet, so every request answers nothing.
-void RunKindRequest();
+// Answers the request mode in progress for the current object by its window kind: a name
+// through ReturnNameText, the other modes as a new cell left in the result slot, or nothing.
+// Only the formula windows (kinds 14 and 15) answer so far; every other kind's routine comes
+// with its window.
+void AnswerKindRequest();
 // For window kinds 15 and 28, inside the object's window, the routine that makes the
 // object's computed object, leaving it in the result slot. FIXME: the formula compiler does
 // not exist yet, so nothing is made.
 void ComputeObjectForKind(CellId object);
+// The receipt of a delivered value by the current window's kind: the formula windows hand it
+// to their formula. FIXME: sockets (21), variables (25) and sliders (34) receive values with
+// their windows; until then they, like every kind without a receiver, beep.
+void DeliverValueByKind();
+// The reaction of a window object's kind to the case-flag change in the callback record.
+// FIXME: the displays (18, 19, 22 to 27, 29) react with their windows; until then no kind
+// reacts.
+void CaseFlagsChangedByKind(CellId window);
 
 }  // namespace korvel

@@ -5,6 +5,7 @@
 #include "plots/smoother_queue.h"
 #include "store/change_propagation.h"
 #include "store/id_lists.h"
+#include "store/object_values.h"
 #include "store/property_keys.h"
 #include "store/property_table.h"
 #include "store/record_walker.h"
@@ -40,6 +41,21 @@ void DropSmootherResults() {
   for (const int32_t user : IdsInProperty(smoother, kUsersListKey)) {
     if (IsResultFunctionCall(user)) InvalidateData(user);
   }
+}
+
+bool SmootherStatistic(CellId, int16_t, CellId* out) {
+  *out = kNoCell;
+  return false;
+}
+
+void SmootherRelation(CellId smoother) {
+  int32_t argument = kNoCell;
+  if (!IsObjectCell(smoother) || !GetProperty(smoother, kSmootherOwnerKey, &argument) ||
+      HasRuntimeAttribute(argument, kSmootherOwnerMarkAttribute)) {
+    return;
+  }
+  CellId relation = kNoCell;
+  if (RelationOfObject(argument, &relation)) SetResultSlot(relation);
 }
 
 }  // namespace korvel

@@ -15,12 +15,14 @@
 #include "foundation/glyph_builders.h"
 #include "foundation/glyph_store.h"
 #include "foundation/memory_areas.h"
+#include "foundation/nesting_bound.h"
 #include "foundation/number_text.h"
 #include "foundation/offscreen_budget.h"
 #include "foundation/preferences_store.h"
 #include "foundation/shared_helpers.h"
 #include "foundation/string_lists.h"
 #include "foundation/task_levels.h"
+#include "lang/builtin_catalogue.h"
 #include "lang/output_buffer.h"
 #include "numeric/random_generators.h"
 #include "platform/accelerators.h"
@@ -47,6 +49,8 @@
 #include "store/block_args.h"
 #include "store/block_op_frames.h"
 #include "store/block_store.h"
+#include "store/callback_context.h"
+#include "store/case_flags.h"
 #include "store/cell_space.h"
 #include "store/clean_datafile.h"
 #include "store/constant_cells.h"
@@ -60,6 +64,7 @@
 #include "store/object_values.h"
 #include "store/property_table.h"
 #include "store/record_copier.h"
+#include "store/relation_finding.h"
 #include "store/role_slots.h"
 #include "store/slot_lists.h"
 #include "store/store_marking.h"
@@ -111,6 +116,9 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetDependencyLinkState", ResetDependencyLinkState},
     // The work stack of garbage collection's mark phase, beside the tables it marks.
     ModuleReset{"ResetMarkingState", ResetMarkingState},
+    // How deeply evaluation nests, and how often each built-in ran, beside the context.
+    ModuleReset{"ResetNestingState", ResetNestingState},
+    ModuleReset{"ResetEvaluationCounters", ResetEvaluationCounters},
     ModuleReset{"ResetTextEngineState", ResetTextEngineState},
     // The edit state belongs with text editing, whose saved text it empties.
     ModuleReset{"ResetEditState", ResetEditState},
@@ -127,6 +135,11 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetBlockArgs", ResetBlockArgs},
     // The output buffer, beside the store whose block it names.
     ModuleReset{"ResetOutputBuffer", ResetOutputBuffer},
+    // The value-sending state: the record of the call in progress, the case-flag broadcast
+    // and the new-object folder.
+    ModuleReset{"ResetCallbackContext", ResetCallbackContext},
+    ModuleReset{"ResetCaseFlagState", ResetCaseFlagState},
+    ModuleReset{"ResetRelationFindingState", ResetRelationFindingState},
     ModuleReset{"ResetSpecialCommand", ResetSpecialCommand},
     ModuleReset{"ResetNameIndex", ResetNameIndex},
     ModuleReset{"ResetInterpreterStacks", ResetInterpreterStacks},

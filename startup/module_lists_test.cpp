@@ -50,8 +50,10 @@ const std::map<std::string, int>& ResetOrder() {
       // command's.
       {"ResetRandomGeneratorState", 16},
       {"ResetDependencyLinkState", 20},
-      // The mark phase's work stack, beside the tables it marks.
-      {"ResetMarkingState", 20},
+      // The mark phase's work stack, beside the tables it marks; the nesting depth and the
+      // built-ins' counters, beside the context.
+      {"ResetMarkingState", 20},      {"ResetNestingState", 20},
+      {"ResetEvaluationCounters", 20},
       {"CancelModelIteration", 24},   {"ResetCurrentSmoother", 25},
       {"ResetBlockStoreState", 26},
       // Clean Datafile's damage flags, beside the block store whose validators set them.
@@ -59,6 +61,10 @@ const std::map<std::string, int>& ResetOrder() {
       // The output buffer, beside the store whose block it names.
       {"ResetOutputBuffer", 26},
       {"ResetPopupMenuState", 27},
+      // The value-sending state: the call record, the case-flag broadcast, the new-object
+      // folder.
+      {"ResetCallbackContext", 28},   {"ResetCaseFlagState", 28},
+      {"ResetRelationFindingState", 28},
       {"ResetSpecialCommand", 29},    {"ResetNameIndex", 31},
       {"ResetInterpreterStacks", 32},
       {"ResetEventQueueState", 33},   {"ResetDocumentState", 34},

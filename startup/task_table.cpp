@@ -7,12 +7,14 @@
 #include "analyses/model_iteration.h"
 #include "desktop/trash.h"
 #include "foundation/handles.h"
+#include "lang/environment.h"
 #include "platform/error_alerts.h"
 #include "platform/event_pump.h"
 #include "platform/event_queue.h"
 #include "platform/graphics_state.h"
 #include "platform/special_commands.h"
 #include "plots/smoother_queue.h"
+#include "store/case_flags.h"
 
 namespace korvel {
 
@@ -29,11 +31,11 @@ constexpr std::array<TaskRoutine, kTaskLevelCount> kTaskRoutines = {
     IdleStepTask,                // 0
     ProcessDiscardQueue,         // 1
     RunInterpreterTask,          // 2
-    ClearOnly<3>,                // 3 recomputation of environment-dependent values
+    EnvironmentRecomputeTask,    // 3
     ClearOnly<4>,                // 4 computed objects of formula windows
     ClearOnly<5>,                // 5 update pass back to front
     ClearOnly<6>,                // 6 desktop resized
-    ClearOnly<7>,                // 7 the object links' deferred work
+    ObjectLinksTask,             // 7
     ModelIterationTask,          // 8
     DeliverSmootherMessages,     // 9
     RunQueuedEvents,             // 10

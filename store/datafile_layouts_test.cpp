@@ -14,7 +14,6 @@
 #include "os/headless/headless.h"
 #include "platform/dialog_templates.h"
 #include "platform/event_queue.h"
-#include "platform/main_window.h"
 #include "store/block_content.h"
 #include "store/block_maps.h"
 #include "store/block_store.h"
@@ -28,6 +27,7 @@
 #include "testing/block_store_for_test.h"
 #include "testing/datafile_image.h"
 #include "testing/dialog_log.h"
+#include "testing/document_for_test.h"
 #include "testing/object_store.h"
 #include "testing/scratch_folder.h"
 
@@ -52,19 +52,8 @@ int32_t Position(CellId object) {
   return value;
 }
 
-class DatafileLayouts : public testing::Test {
+class DatafileLayouts : public DocumentTestBase {
  protected:
-  void SetUp() override {
-    CreateMainWindow();
-    ASSERT_TRUE(CreateScratchFile());
-    ClearAlertLogs();
-  }
-  void TearDown() override {
-    CloseDocument();
-    CloseScratchFile();
-    ClearError();
-  }
-
   std::string Copy(const std::string& name) { return folder_.Make(name, Fixture(name)); }
 
   // Requests the fixture in the mode, as the Open and Import commands do.
@@ -73,8 +62,6 @@ class DatafileLayouts : public testing::Test {
     OpenRequestedDocument();
     DisposeCurrentDocumentSpec();
   }
-
-  ScratchFolderForTest folder_;
 };
 
 TEST_F(DatafileLayouts, ACurrentDatafileReadsAsItsScriptWroteIt) {

@@ -8,8 +8,8 @@
 #include "foundation/byte_streams.h"
 #include "foundation/shared_helpers.h"
 #include "foundation/string_lists.h"
-#include "foundation/windows_text.h"
 #include "foundation/task_levels.h"
+#include "foundation/windows_text.h"
 #include "platform/current_window.h"
 #include "platform/error_alerts.h"
 #include "platform/event_queue.h"
@@ -25,6 +25,7 @@
 #include "store/datafile_conversion.h"
 #include "store/datafile_format.h"
 #include "store/document_state_block.h"
+#include "store/environment_object.h"
 #include "store/link_table.h"
 #include "store/name_index.h"
 #include "store/name_table.h"
@@ -188,6 +189,8 @@ bool OpenDatafileAsDocument(FileHandle file, bool openedForWriting) {
 }
 
 void DiscardDocument() {
+  // The formulas that read the environment are told once more before it goes.
+  ReleaseEnvironmentObject();
   CloseWindowsWhere(Always);
   ErrorCleanUp();
   ReleaseScrapHandles();

@@ -1,6 +1,7 @@
 #include "store/object_values.h"
 
 #include "desktop/trash.h"
+#include "foundation/nesting_bound.h"
 #include "lang/call_relations.h"
 #include "platform/kind_requests.h"
 #include "store/argument_relations.h"
@@ -50,10 +51,17 @@ RequestMode CurrentRequestMode() { return state.mode; }
 int32_t CurrentRequestItem() { return state.item; }
 
 void RequestOfObject(RequestMode mode, CellId object) {
-  const RequestMode saved = state.mode;
+  RequestResultItem(mode, state.item, object);
+}
+
+void RequestResultItem(RequestMode mode, int32_t item, CellId object) {
+  NestingLevel level;
+  if (!level.ok()) return;
+  const ObjectRequestState saved = state;
   state.mode = mode;
-  CallWithCurrentObject(object, RunKindRequest);
-  state.mode = saved;
+  state.item = item;
+  CallWithCurrentObject(object, AnswerKindRequest);
+  state = saved;
 }
 
 bool GetObjectData(CellId object, CellId* out) {

@@ -24,8 +24,11 @@ RequestMode CurrentRequestMode();
 int32_t CurrentRequestItem();
 
 // With the object current and the mode set, runs its window kind's request routine; the
-// previous mode returns afterwards.
+// previous mode returns afterwards. Each request is one level of the nesting bound: past it
+// the request answers nothing.
 void RequestOfObject(RequestMode mode, CellId object);
+// The same for one result item of an analysis or plot object; the previous item returns too.
+void RequestResultItem(RequestMode mode, int32_t item, CellId object);
 
 // The object's data, retained for the caller: -96, else what its kind answers, kept in -96.
 // False when the kind answers nothing.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "desktop/relation_records.h"
+#include "desktop/text_windows.h"
 #include "foundation/error_state.h"
 #include "plots/smoother_records.h"
 #include "store/block_compaction.h"
@@ -34,9 +35,9 @@ constexpr uint16_t kFirstWindowKindWithIds = 12;
 constexpr uint16_t kLastWindowKindWithIds = 34;
 constexpr std::array<RecordVisitor, 23> kWindowStateVisitors = {
     nullptr,  // 12 corkboard
-    nullptr,  // 13 note
-    nullptr,  // 14 formula
-    nullptr,  // 15 formula
+    TextWindowStateVisitor,  // 13 note
+    TextWindowStateVisitor,  // 14 formula
+    TextWindowStateVisitor,  // 15 formula
     nullptr,  // 16 link
     nullptr,  // 17 text
     nullptr,  // 18 variable table
@@ -49,7 +50,7 @@ constexpr std::array<RecordVisitor, 23> kWindowStateVisitors = {
     nullptr,  // 25 variable
     nullptr,  // 26 pie chart
     nullptr,  // 27 bar chart
-    nullptr,  // 28 scratch pad
+    TextWindowStateVisitor,  // 28 scratch pad
     nullptr,  // 29 cluster tree
     nullptr,  // 30
     nullptr,  // 31 layout

@@ -1,0 +1,59 @@
+#pragma once
+// Text windows: notes (kind 13), the formula windows of result and derived variables (14 and
+// 15) and scratch pads (28). Their state block holds the committed text as a string cell; a
+// derived variable's formula is its computed object (-3).
+
+#include <cstddef>
+#include <cstdint>
+
+#include "foundation/counted_strings.h"
+#include "foundation/pixel_geometry.h"
+#include "store/cell_space.h"
+
+namespace korvel {
+
+inline constexpr uint16_t kNoteWindowKind = 13;
+inline constexpr uint16_t kResultFormulaKind = 14;
+inline constexpr uint16_t kDerivedFormulaKind = 15;
+inline constexpr uint16_t kScratchPadKind = 28;
+
+// The 48-byte state block of the four kinds, as the datafile keeps it.
+struct TextWindowState {
+  uint16_t kind = 0;
+  PixelRect rect;  // the new-window rectangle moved to (0, 0)
+  int16_t status = 0;
+  uint8_t updateState = 0;  // 2 for the formulas of type codes 10 and 21
+  uint8_t automaticUpdate = 0;
+  uint8_t unused[2] = {0, 0};
+  int32_t textCell = kNoCell;      // the committed text, -1 while the window holds newer text
+  int32_t reservedCell = kNoCell;  // walked and released like the text cell
+  uint8_t scrollBar = 0;           // 0 for notes only
+  uint8_t padding[3] = {0, 0, 0};
+  int32_t selectionStart = 0;
+  int32_t selectionEnd = 0;
+  int32_t reservedBlock = -1;
+  int32_t reserved1 = -1;
+  int32_t reserved2 = -1;
+};
+static_assert(sizeof(TextWindowState) == 48);
+static_assert(offsetof(TextWindowState, textCell) == 16 &&
+              offsetof(TextWindowState, reservedCell) == 20 &&
+              offsetof(TextWindowState, scrollBar) == 24 &&
+              offsetof(TextWindowState, selectionStart) == 28 &&
+              offsetof(TextWindowState, reservedBlock) == 36 &&
+              offsetof(TextWindowState, reserved2) == 44);
+
+// The kind a type code's text window gets: 10 a derived variable's formula (15), 21 a result
+// variable's (14), 29 a note (13), any other a scratch pad (28).
+uint16_t TextWindowKindOf(int32_t typeCode);
+// Makes a fresh untyped object a text window object of the type code's kind. Notes get the
+// thin frame without title.
+bool CreateTextWindow(CellId object, int32_t typeCode);
+// The record walker's visitor of the four kinds' state blocks.
+void TextWindowStateVisitor();
+
+// A new derived variable (type code 10) whose computed object is the tree, named when the
+// tree was set.
+bool MakeDerivedVariable(CellId tree, const CountedString& name, CellId* out);
+
+}  // namespace korvel

@@ -1,0 +1,26 @@
+#include "platform/front_window.h"
+
+#include "platform/current_window.h"
+#include "store/name_table.h"
+
+namespace korvel {
+
+bool FrontWindowObject(CellId* out) {
+  *out = kNoCell;
+  const CellId current = GetCurrentWindow();
+  if (!IsWindowObjectCurrent() || !ObjectHasWindow(current)) return false;
+  *out = current;
+  return true;
+}
+
+bool GetObjectViewRect(CellId object, PixelRect* out) {
+  int32_t record = -1;
+  return GetNameRecordIndex(object, &record) && GetObjectWindowRect(record, out);
+}
+
+void SetObjectViewRect(CellId object, const PixelRect& rect) {
+  int32_t record = -1;
+  if (GetNameRecordIndex(object, &record)) SetObjectWindowRect(record, rect);
+}
+
+}  // namespace korvel
