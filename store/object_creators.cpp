@@ -4,6 +4,7 @@
 #include <array>
 
 #include "desktop/folder_windows.h"
+#include "desktop/text_windows.h"
 #include "store/object_types.h"
 
 namespace korvel {
@@ -15,7 +16,13 @@ namespace {
 constexpr std::array<WindowKindCreator, 36> kWindowKindCreators = [] {
   std::array<WindowKindCreator, 36> creators{};
   creators[11] = CreateFolderOfType;  // Folder (codes 0, 2)
-  // 12 Corkboard, 13 to 15 and 28 the text windows, 16 Link, 18 Variable Table, 19 Rotating
+  // The text windows, given the type code: 29 a note, 21 and 10 the formulas, any other a
+  // scratch pad (code 1, and every code of class 0).
+  creators[13] = CreateTextWindow;
+  creators[14] = CreateTextWindow;
+  creators[15] = CreateTextWindow;
+  creators[28] = CreateTextWindow;
+  // 12 Corkboard, 16 Link, 18 Variable Table, 19 Rotating
   // Plot, 20 Result, 21 Socket, 22 XY Plot, 23 Histogram, 24 Side-by-side Plot, 25 Variable,
   // 26 Pie Chart, 27 Bar Chart, 29 Cluster Tree, 31 Layout, 33 Picture, 34 Slider, 35 Button:
   // their owners' creators, not built yet.
