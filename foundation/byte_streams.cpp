@@ -37,12 +37,14 @@ bool BytesReallyLeft(uint64_t* left, int64_t* offset) {
     case StreamRoutine::ReadSlotFromFile:
       return FileBytesReallyLeft(left, offset);
     case StreamRoutine::ReadSlotFromBlock:
+    case StreamRoutine::ReadSlotFromHandle:
       *offset = static_cast<int64_t>(state.readPosition);
       *left = state.readPosition >= state.inputSize ? 0 : state.inputSize - state.readPosition;
       return true;
     case StreamRoutine::None:
     case StreamRoutine::WriteSlotToFile:
     case StreamRoutine::WriteSlotToBlock:
+    case StreamRoutine::WriteSlotToHandle:
       break;
   }
   *left = 0;
@@ -116,6 +118,38 @@ bool WriteSlotToBlock(std::span<const uint8_t> bytes) {
                          static_cast<int32_t>(bytes.size()));
 }
 
+bool ReadSlotFromHandle(std::span<uint8_t> buffer) {
+  const uint64_t at = state.readPosition;
+  state.readPosition += buffer.size();
+  const std::span<const uint8_t> bytes = MemHandleBytes(static_cast<MemHandle>(state.inputTarget));
+  if (at + buffer.size() > state.inputSize || at + buffer.size() > bytes.size()) {
+    PostUnknownSystemError();
+    return false;
+  }
+  std::memcpy(buffer.data(), bytes.data() + at, buffer.size());
+  return true;
+}
+
+bool WriteSlotToHandle(std::span<const uint8_t> bytes) {
+  const uint64_t at = state.writePosition;
+  state.writePosition += bytes.size();
+  const auto handle = static_cast<MemHandle>(state.outputTarget);
+  if (at + bytes.size() > state.outputSize && state.outputGrows) {
+    const uint64_t wanted = std::max<uint64_t>(at + bytes.size(), 2 * state.outputSize);
+    if (wanted <= static_cast<uint64_t>(INT32_MAX) &&
+        ResizeMemHandle(handle, static_cast<int32_t>(wanted))) {
+      state.outputSize = wanted;
+    }
+  }
+  const std::span<uint8_t> target = MemHandleBytes(handle);
+  if (at + bytes.size() > state.outputSize || at + bytes.size() > target.size()) {
+    PostUnknownSystemError();
+    return false;
+  }
+  if (!bytes.empty()) std::memcpy(target.data() + at, bytes.data(), bytes.size());
+  return true;
+}
+
 // What is not read is zero, so a value that could not be read is 0 and copies write 0.
 bool CallReadRoutine(std::span<uint8_t> buffer) {
   bool ok = false;
@@ -126,9 +160,13 @@ bool CallReadRoutine(std::span<uint8_t> buffer) {
     case StreamRoutine::ReadSlotFromBlock:
       ok = ReadSlotFromBlock(buffer);
       break;
+    case StreamRoutine::ReadSlotFromHandle:
+      ok = ReadSlotFromHandle(buffer);
+      break;
     case StreamRoutine::None:
     case StreamRoutine::WriteSlotToFile:
     case StreamRoutine::WriteSlotToBlock:
+    case StreamRoutine::WriteSlotToHandle:
       state.readPosition += buffer.size();
       PostUnknownSystemError();
       break;
@@ -143,9 +181,12 @@ bool CallWriteRoutine(std::span<const uint8_t> bytes) {
       return WriteSlotToFile(bytes);
     case StreamRoutine::WriteSlotToBlock:
       return WriteSlotToBlock(bytes);
+    case StreamRoutine::WriteSlotToHandle:
+      return WriteSlotToHandle(bytes);
     case StreamRoutine::None:
     case StreamRoutine::ReadSlotFromFile:
     case StreamRoutine::ReadSlotFromBlock:
+    case StreamRoutine::ReadSlotFromHandle:
       break;
   }
   state.writePosition += bytes.size();
@@ -223,7 +264,8 @@ void SkipStreamBytes(uint64_t count) {
     SetFilePosition(state.inputTarget, offset + static_cast<int64_t>(count));
     return;
   }
-  if (state.readRoutine == StreamRoutine::ReadSlotFromBlock) {
+  if (state.readRoutine == StreamRoutine::ReadSlotFromBlock ||
+      state.readRoutine == StreamRoutine::ReadSlotFromHandle) {
     const uint64_t at = state.readPosition;
     state.readPosition += count;
     if (at + count > state.inputSize) PostUnknownSystemError();
@@ -498,6 +540,8 @@ bool RunBoundWriter(void* context, StreamCall call, StreamRoutine routine, int32
   int32_t savedTarget = state.outputTarget;
   uint64_t savedSize = state.outputSize;
   const bool savedFailed = state.outputFailed;
+  const bool savedGrows = state.outputGrows;
+  state.outputGrows = false;
   state.writePosition = 0;
   state.outputTarget = target;
   state.outputSize = size;
@@ -511,6 +555,7 @@ bool RunBoundWriter(void* context, StreamCall call, StreamRoutine routine, int32
   state.outputTarget = savedTarget;
   state.outputSize = savedSize;
   state.outputFailed = savedFailed;
+  state.outputGrows = savedGrows;
   return written;
 }
 
@@ -522,6 +567,46 @@ void RunWriterOnBlockCall(void* context, StreamCall call, BlockId block) {
   if (!CheckBlockId(block)) return;
   RunBoundWriter(context, call, StreamRoutine::WriteSlotToBlock, block,
                  static_cast<uint64_t>(BlockSize(block)));
+}
+
+// Runs the writer with the output growing, and answers the bytes it wrote.
+int64_t RunGrowingWriter(void* context, StreamCall call, StreamRoutine routine, int32_t target,
+                         uint64_t size) {
+  struct Growing {
+    void* context;
+    StreamCall call;
+    int64_t written;
+  } growing{context, call, -1};
+  RunBoundWriter(
+      &growing,
+      [](void* argument) {
+        auto* run = static_cast<Growing*>(argument);
+        state.outputGrows = true;
+        run->call(run->context);
+        state.outputGrows = false;
+        run->written = static_cast<int64_t>(state.writePosition);
+      },
+      routine, target, size);
+  return growing.written;
+}
+
+void RunReaderOnHandleCall(void* context, StreamCall call, MemHandle handle) {
+  if (!IsLiveMemHandle(handle)) {
+    PostError(kInternalInconsistency);
+    return;
+  }
+  RunBoundReader(context, call, StreamRoutine::ReadSlotFromHandle, static_cast<int32_t>(handle),
+                 static_cast<uint64_t>(MemHandleSize(handle)));
+}
+
+int64_t RunWriterOnGrowingHandleCall(void* context, StreamCall call, MemHandle handle) {
+  if (!IsLiveMemHandle(handle)) {
+    PostError(kInternalInconsistency);
+    return -1;
+  }
+  return RunGrowingWriter(context, call, StreamRoutine::WriteSlotToHandle,
+                          static_cast<int32_t>(handle),
+                          static_cast<uint64_t>(MemHandleSize(handle)));
 }
 
 }  // namespace detail

@@ -24,6 +24,8 @@ enum class StreamRoutine : uint8_t {
   WriteSlotToFile,
   ReadSlotFromBlock,
   WriteSlotToBlock,
+  ReadSlotFromHandle,
+  WriteSlotToHandle,
 };
 
 inline constexpr int16_t kBigEndianInput = 0;
@@ -39,15 +41,18 @@ struct StreamState {
   int16_t byteOrder = kBigEndianInput;  // set by the format's reader
   uint64_t inputSize = 0;
   uint64_t writePosition = 0;  // bytes written since the output was bound
-  int32_t outputTarget = kNoFile;  // the bound file (or block id)
+  int32_t outputTarget = kNoFile;  // the bound file (or block id, or handle)
   uint64_t outputSize = 0;  // capacity of a block-bound output
   StreamRoutine readRoutine = StreamRoutine::None;
   StreamRoutine writeRoutine = StreamRoutine::None;
-  int32_t inputTarget = kNoFile;  // the bound file (or block id)
+  int32_t inputTarget = kNoFile;  // the bound file (or block id, or handle)
   // The file-bound output's gathered bytes; once a write of them fails, every later write
   // of the run fails too (the first failure is the one posted).
   uint32_t outputBuffered = 0;
   bool outputFailed = false;
+  // A handle-bound output that is resized, rather than refused, when a write passes its
+  // end.
+  bool outputGrows = false;
   std::array<uint8_t, kStreamOutputBufferBytes> outputBuffer{};
 };
 
@@ -134,6 +139,8 @@ void RunReaderOnFileCall(void* context, StreamCall call, FileHandle file);
 bool RunWriterOnFileCall(void* context, StreamCall call, FileHandle file);
 void RunWriterOnBlockCall(void* context, StreamCall call, BlockId block);
 void RunReaderOnBlockCall(void* context, StreamCall call, BlockId block);
+void RunReaderOnHandleCall(void* context, StreamCall call, MemHandle handle);
+int64_t RunWriterOnGrowingHandleCall(void* context, StreamCall call, MemHandle handle);
 
 template <typename Argument>
 struct StreamRun {
@@ -181,6 +188,24 @@ template <typename Argument>
 void RunWriterOnBlock(Argument argument, void (*writer)(Argument), BlockId block) {
   detail::StreamRun<Argument> run{argument, writer};
   detail::RunWriterOnBlockCall(&run, &detail::StreamRun<Argument>::Call, block);
+}
+
+// Binds the input to a handle's bytes in memory (its size is the input size), as
+// RunReaderOnBlock does to a block; for records copied out of blocks.
+template <typename Argument>
+void RunReaderOnHandle(Argument argument, void (*reader)(Argument), MemHandle handle) {
+  detail::StreamRun<Argument> run{argument, reader};
+  detail::RunReaderOnHandleCall(&run, &detail::StreamRun<Argument>::Call, handle);
+}
+
+// Binds the output to the handle at position 0, runs writer(argument) and restores; the
+// handle grows (at least doubling) when a write passes its end, and keeps its grown size.
+// Answers the bytes written, or -1 (712 posted) for a handle that is not live. A handle that
+// cannot grow fails the write as a full block does.
+template <typename Argument>
+int64_t RunWriterOnGrowingHandle(Argument argument, void (*writer)(Argument), MemHandle handle) {
+  detail::StreamRun<Argument> run{argument, writer};
+  return detail::RunWriterOnGrowingHandleCall(&run, &detail::StreamRun<Argument>::Call, handle);
 }
 
 }  // namespace korvel

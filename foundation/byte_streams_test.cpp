@@ -530,3 +530,42 @@ TEST(ByteStreams, AnUnboundStreamFails) {
 
 }  // namespace
 }  // namespace korvel
+
+namespace korvel {
+namespace {
+
+// A handle-bound output grows as the writer needs and answers what it wrote; the reader
+// over a handle reads nothing past its end.
+TEST(ByteStreamHandles, AGrowingOutputTakesEveryWriteAndTheInputEndsAtTheHandle) {
+  ResetStreamState();
+  MemHandle output = kNoMemHandle;
+  ASSERT_TRUE(AllocMemHandle(2, &output));
+  const int64_t written = RunWriterOnGrowingHandle(
+      0, +[](int) {
+        WriteStreamByte(1);
+        WriteStreamLong(0x05040302);
+        WriteStreamDouble(0.5);
+      },
+      output);
+  EXPECT_EQ(written, 16);
+  ASSERT_GE(MemHandleSize(output), 16);
+  const std::span<uint8_t> bytes = MemHandleBytes(output);
+  EXPECT_EQ((std::vector<uint8_t>(bytes.begin(), bytes.begin() + 8)),
+            (std::vector<uint8_t>{1, 0, 0, 0, 2, 3, 4, 5}));
+  ResizeMemHandle(output, 6);
+  SetStreamByteOrder(kLittleEndianInput);
+  static int32_t value = 0;
+  static bool second = true;
+  RunReaderOnHandle(
+      0, +[](int) {
+        ReadStreamLong(&value);
+        second = ReadStreamLong(&value);
+      },
+      output);
+  EXPECT_FALSE(second);  // four bytes read, two left
+  ClearError();
+  FreeMemHandle(output);
+}
+
+}  // namespace
+}  // namespace korvel

@@ -143,12 +143,58 @@ DialogTemplate DuplicateNameDialog() {
   }};
 }
 
+DialogTemplate ConvertFile() {
+  return {kConvertFileTemplate, "ConvertFile", 5, 4, 1, 2, {
+      {3, kText, "This datafile was written by an older version of the program or on another "
+                 "platform. It is converted when it opens; the file itself is not changed until "
+                 "it is saved.", 0, 0, 2, 4, 0},
+      {4, kCheck, "Remove Computations", 2, 0, 1, 4, 0},
+      {7, kCheck, "Verify", 3, 0, 1, 4, 0},
+      {8, kButton, "Help", 4, 0, 1, 1, 0},
+      {2, kButton, "Cancel", 4, 2, 1, 1, 0},
+      {1, kButton, "Convert", 4, 3, 1, 1, 0},
+  }};
+}
+
+DialogTemplate CleanDatafile() {
+  return {kCleanDatafileTemplate, "Clean DataFile", 8, 4, 1, 2, {
+      {18, kFrame, "Check", 0, 0, 4, 2, 0},
+      {8, kCheck, "Check &indices", 1, 0, 1, 2, 0},
+      {9, kCheck, "Find &orphans", 2, 0, 1, 2, 0},
+      {10, kCheck, "Check &refcounts", 3, 0, 1, 2, 0},
+      {19, kFrame, "Compact", 0, 2, 7, 2, 0},
+      {11, kCheck, "Re&move all computations", 1, 2, 1, 2, 0},
+      {12, kCheck, "C&lear action variables", 2, 2, 1, 2, 0},
+      {13, kCheck, "Clean up &template", 3, 2, 1, 2, 0},
+      {14, kCheck, "Remove &unused space", 4, 2, 1, 2, 0},
+      {15, kCheck, "Lock &permanently", 5, 2, 1, 2, 0},
+      {16, kCheck, "&Save in copy", 6, 2, 1, 2, 0},
+      {17, kCheck, "&As Stationery", 4, 0, 1, 2, 0},
+      {20, kButton, "&Help", 7, 0, 1, 1, 0},
+      {3, kButton, "F&ewer Choices", 7, 1, 1, 1, 0},
+      {2, kButton, "&Cancel", 7, 2, 1, 1, 0},
+      {1, kButton, "OK", 7, 3, 1, 1, 0},
+  }};
+}
+
+DialogTemplate CleanDatafileShort() {
+  return {kCleanDatafileShortTemplate, "Clean DataFile", 4, 3, 1, 2, {
+      {1, kButton, "Complete Check", 0, 0, 1, 1, 0},
+      {3, kButton, "Save &Archived Copy", 0, 1, 1, 1, 0},
+      {8, kButton, "Make &Template File", 0, 2, 1, 1, 0},
+      {4, kButton, "&More Choices", 2, 0, 1, 1, 0},
+      {9, kButton, "&Help", 3, 0, 1, 1, 0},
+      {2, kButton, "&Cancel", 3, 2, 1, 1, 0},
+  }};
+}
+
 }  // namespace
 
 const std::vector<os::DialogTemplate>& DialogTemplates() {
   static const std::vector<os::DialogTemplate> templates = {
       ProblemAlert(), SaveChanges(), YesNo(), TextPrompt(), EntryPrompt(),
       Credits(),      About(),       Preferences(), SyntaxErrorDialog(), DuplicateNameDialog(),
+      ConvertFile(),  CleanDatafile(), CleanDatafileShort(),
   };
   return templates;
 }

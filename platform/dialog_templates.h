@@ -19,6 +19,9 @@ inline constexpr int16_t kPreferencesTemplate = 680;
 inline constexpr int16_t kAboutTemplate = 502;
 inline constexpr int16_t kSyntaxErrorDialog = 620;
 inline constexpr int16_t kDuplicateNameDialog = 610;
+inline constexpr int16_t kConvertFileTemplate = 132;
+inline constexpr int16_t kCleanDatafileTemplate = 133;
+inline constexpr int16_t kCleanDatafileShortTemplate = 134;
 
 // nullptr for a number without a template.
 const os::DialogTemplate* FindDialogTemplate(int16_t id);

@@ -34,6 +34,8 @@ TEST(DialogTemplates, EachNamesItsDefaultAndCancelButtons) {
       {1043, "Prompt for Entry", 1, "Cancel"}, {505, "Credits", 1, "OK"},
       {680, "Preferences", 1, "&Cancel"}, {502, "About", 1, "OK"},
       {620, "Syntax Error", 2, "OK"},     {610, "Duplicate Variable Name", 3, "O&K"},
+      {132, "ConvertFile", 1, "Cancel"},  {133, "Clean DataFile", 1, "&Cancel"},
+      {134, "Clean DataFile", 1, "&Cancel"},
   };
   ASSERT_EQ(DialogTemplates().size(), std::size(cases));
   for (const Case& c : cases) {

@@ -55,8 +55,10 @@
 #include "store/callback_context.h"
 #include "store/case_flags.h"
 #include "store/cell_space.h"
+#include "store/clean_datafile.h"
 #include "store/constant_cells.h"
 #include "store/damage_flags.h"
+#include "store/datafile_conversion.h"
 #include "store/document.h"
 #include "store/duplicate.h"
 #include "store/link_table.h"
@@ -65,6 +67,7 @@
 #include "store/object_names.h"
 #include "store/object_values.h"
 #include "store/property_table.h"
+#include "store/record_copier.h"
 #include "store/relation_finding.h"
 #include "store/role_slots.h"
 #include "store/slot_lists.h"
@@ -153,6 +156,10 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetInterpreterStacks", ResetInterpreterStacks},
     ModuleReset{"ResetEventQueueState", ResetEventQueueState},
     ModuleReset{"ResetDocumentState", ResetDocumentState},
+    // The conversion of older datafiles and Clean Datafile, which run over the document.
+    ModuleReset{"ResetConversionState", ResetConversionState},
+    ModuleReset{"ResetCopierState", ResetCopierState},
+    ModuleReset{"ResetCleanDatafileState", ResetCleanDatafileState},
     // The document's tables of ids, which a new document clears: the role slots, the
     // constant cells and the slot caches with the current object; and the requests made of
     // objects' kinds.

@@ -164,40 +164,36 @@ void ConvertCellsToOutput(CellConversion* run) {
 
 struct BoundConversion {
   CellConversion* run;
-  BlockId output;
+  MemHandle output;
+  int64_t written;
 };
 
 void ConvertCellsFromInput(BoundConversion* bound) {
-  RunWriterOnBlock(bound->run, ConvertCellsToOutput, bound->output);
+  bound->written = RunWriterOnGrowingHandle(bound->run, ConvertCellsToOutput, bound->output);
 }
 
-// Re-encodes the old table: the input stream is bound to its bytes, the output to a new
-// block of the same size; the converted bytes replace the handle's.
+// Re-encodes the old table: the input stream is bound to a copy of its bytes, the output to
+// a new buffer of the same size, which replaces the table.
 bool ConvertCellTable(MemHandle* table, int32_t count) {
-  MemHandle copy = kNoMemHandle;
-  BlockId input = kNoBlock;
-  BlockId output = kNoBlock;
-  if (!DuplicateMemHandle(*table, &copy)) return false;
-  if (!AdoptHandleAsBlock(copy, &input)) {
-    FreeMemHandle(copy);
-    return false;
-  }
+  MemHandle input = kNoMemHandle;
+  MemHandle output = kNoMemHandle;
+  const int32_t size = MemHandleSize(*table);
+  if (!DuplicateMemHandle(*table, &input)) return false;
   CellConversion run{count, true};
-  if (NewBlock(MemHandleSize(*table), &output)) {
-    BoundConversion bound{&run, output};
-    RunReaderOnBlock(&bound, ConvertCellsFromInput, input);
-    MemHandle converted = kNoMemHandle;
-    if (run.ok && CopyBlockToHandle(output, &converted)) {
+  if (AllocMemHandle(size, &output)) {
+    BoundConversion bound{&run, output, -1};
+    RunReaderOnHandle(&bound, ConvertCellsFromInput, input);
+    if (run.ok && bound.written == size && MemHandleSize(output) == size) {
       FreeMemHandle(*table);
-      *table = converted;
+      *table = output;
     } else {
       run.ok = false;
+      FreeMemHandle(output);
     }
-    FreeBlock(output);
   } else {
     run.ok = false;
   }
-  FreeBlock(input);
+  FreeMemHandle(input);
   return run.ok;
 }
 

@@ -10,6 +10,7 @@
 #include "store/block_store.h"
 #include "store/cell_space_loading.h"
 #include "store/damage_flags.h"
+#include "store/datafile_conversion.h"
 #include "store/datafile_readers.h"
 #include "store/link_table.h"
 #include "store/name_table.h"
@@ -118,8 +119,7 @@ bool AcceptVersion(int32_t version, uint8_t platform) {
     return false;
   }
   if (version == kCurrentDatafileVersion && platform == kThisPlatform) return true;
-  ShowDatafileProblem(kUnknownFormatMessage);
-  return false;
+  return AcceptConversion();
 }
 
 bool AcceptOrConvertVersion() {

@@ -33,9 +33,8 @@ bool ReadDatafileHeader(int32_t* version, uint8_t* platform);
 // version 46, little-endian.
 bool CheckFileVersion();
 // For a datafile opened as the document: below 16 is refused as older (list 38 item 19),
-// above 46 as newer (item 24), 46 of this platform is accepted. Anything else wants the
-// conversion of older files, which does not exist yet: it is refused as of an unknown
-// format (item 27).
+// above 46 as newer (item 24), 46 of this platform is accepted. Anything else is converted
+// when the user agrees in the "ConvertFile" dialog (asked once for each open).
 bool AcceptVersion(int32_t version, uint8_t platform);
 // Reads the version stamp at the read file's position, keeps its version and byte order as
 // the input stream's, and accepts it or not as AcceptVersion does.

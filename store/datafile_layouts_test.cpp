@@ -11,6 +11,8 @@
 #include "foundation/error_state.h"
 #include "foundation/file_specs.h"
 #include "foundation/scratch_file.h"
+#include "os/headless/headless.h"
+#include "platform/dialog_templates.h"
 #include "platform/event_queue.h"
 #include "store/block_content.h"
 #include "store/block_maps.h"
@@ -113,7 +115,6 @@ TEST_F(DatafileLayouts, VersionsThatCannotBeOpenedShowTheirMessages) {
   const std::string older =
       "cannot open the file ^0, because it was created by an older version of the program, or "
       "is damaged.";
-  const std::string unknown = "The file is in an unknown format.";
   const struct {
     const char* file;
     const char* title;
@@ -121,10 +122,6 @@ TEST_F(DatafileLayouts, VersionsThatCannotBeOpenedShowTheirMessages) {
   } cases[] = {
       {"version47.kvl", "version47", newer},   {"length20.kvl", "length20", newer},
       {"version15.kvl", "version15", older},   {"legacy1.kvl", "legacy1", older},
-      // These want the conversion of older files, which is not there: refused as unknown.
-      {"version46be.kvl", "", unknown},        {"version45.kvl", "", unknown},
-      {"older40.kvl", "", unknown},            {"legacy3999.kvl", "", unknown},
-      {"legacy4000.kvl", "", unknown},         {"marker44.kvl", "", unknown},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -138,6 +135,22 @@ TEST_F(DatafileLayouts, VersionsThatCannotBeOpenedShowTheirMessages) {
       expected.replace(at, 2, c.title);
     }
     EXPECT_NE(LastAlertText().find(expected), std::string::npos) << LastAlertText();
+  }
+}
+
+// These want converting: the "ConvertFile" dialog asks once, and its Cancel fails the open as
+// one the user cancelled.
+TEST_F(DatafileLayouts, FilesToConvertAskOnceAndCancelFailsTheOpen) {
+  for (const char* file : {"version46be.kvl", "version45.kvl", "older40.kvl", "legacy3999.kvl",
+                           "legacy4000.kvl", "marker44.kvl"}) {
+    SCOPED_TRACE(file);
+    os::Headless().Dialogs().ClearLog();
+    os::Headless().Dialogs().Script(kConvertFileTemplate, {os::DialogAction::Click(2)});
+    Request(file, kOpenAsDocument);
+    EXPECT_FALSE(GetDocumentState().documentOpen);
+    EXPECT_EQ(os::Headless().Dialogs().RunCount(kConvertFileTemplate), 1);
+    EXPECT_EQ(GetErrorState().errorCode, kUserCancelled);
+    ClearError();
   }
 }
 
@@ -182,8 +195,8 @@ TEST_F(DatafileLayouts, AMarkedMapBelow45IsFollowedByASecondStamp) {
   EXPECT_EQ(BlockIdCapacity(), 0);
   EXPECT_EQ(GetStreamState().inputVersion, 44);
   BlockId stateBlock = kNoBlock;
-  EXPECT_FALSE(LoadDocumentTables(&stateBlock));
-  EXPECT_NE(LastAlertText().find("The file is in an unknown format."), std::string::npos);
+  EXPECT_FALSE(LoadDocumentTables(&stateBlock));  // the conversion dialog, not answered
+  EXPECT_EQ(os::Headless().Dialogs().RunCount(kConvertFileTemplate), 1);
   ClearError();
   FreeTestObjectStore();
 }

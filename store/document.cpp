@@ -22,6 +22,7 @@
 #include "store/block_store.h"
 #include "store/cell_space.h"
 #include "store/constant_cells.h"
+#include "store/datafile_conversion.h"
 #include "store/datafile_format.h"
 #include "store/document_state_block.h"
 #include "store/environment_object.h"
@@ -155,6 +156,7 @@ bool OpenDatafileAsDocument(FileHandle file, bool openedForWriting) {
   LeaveWindowPort();
   state.removeComputations = false;
   state.verify = false;
+  ResetConversionState();
   state.documentOpen = true;
   ResetDocumentIds();
   BlockId stateBlock = kNoBlock;
@@ -171,7 +173,11 @@ bool OpenDatafileAsDocument(FileHandle file, bool openedForWriting) {
     RefreshPalettes();
     state.changed = false;
     state.openedForWriting = openedForWriting;
-    return true;
+    if (ConvertOpenedDocument()) return true;
+    ErrorCleanUp();
+    ReleaseScrapHandles();
+    ForgetWindowStateCache();
+    FreeDocumentStore();
   }
   ForgetBlockStoreDatafile();
   ResetDocumentModules();

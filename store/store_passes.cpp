@@ -9,6 +9,7 @@
 #include "desktop/window_caches.h"
 #include "foundation/error_state.h"
 #include "platform/current_window.h"
+#include "platform/scrap.h"
 #include "store/block_compaction.h"
 #include "store/block_maps.h"
 #include "store/block_store.h"
@@ -193,6 +194,7 @@ void UndoStoreMerge() {
 void PrepareWholeStorePass() {
   DiscardNameIndex();
   RunDiscardQueue();
+  ReleaseScrapHandles();
   FlushWindowCaches();
 }
 

@@ -30,8 +30,8 @@ bool MergeObjectTables();
 void UndoStoreMerge();
 
 // Before a whole-document pass: the name index is discarded, the orphan check is run to the
-// end and the window caches are flushed, so that every object's stored state is current.
-// (The clipboard's blocks join when they exist.)
+// end, the clipboard's private blocks are released and the window caches are flushed, so
+// that every object's stored state is current.
 void PrepareWholeStorePass();
 
 // Validation: the size checks of every table, then each table's check, polling for user

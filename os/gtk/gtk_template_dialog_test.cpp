@@ -119,6 +119,8 @@ const TemplateAnswers kTemplateAnswers[] = {
     {kEntryPromptTemplate, "OK", "Cancel"},  {kCreditsTemplate, "OK", "OK"},
     {kAboutTemplate, "OK", "OK"},            {kPreferencesTemplate, "Done", "&Cancel"},
     {kSyntaxErrorDialog, "OK", "OK"},        {kDuplicateNameDialog, "O&K", "O&K"},
+    {kConvertFileTemplate, "Convert", "Cancel"}, {kCleanDatafileTemplate, "OK", "&Cancel"},
+    {kCleanDatafileShortTemplate, "Complete Check", "&Cancel"},
 };
 
 TEST_F(GtkDialogs, EveryTemplateAnswersReturnEscapeAndTheCloseBoxWithItsButtons) {

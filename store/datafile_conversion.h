@@ -1,0 +1,68 @@
+#pragma once
+// Conversion of an older datafile, or one of the other platform, once its tables are
+// loaded: the user is asked, then every object is walked and the property data whose
+// layout changed is rewritten in the current layout (record_copier.h runs the step lists
+// of conversion_tables.h). The file itself is never written; the document is marked
+// changed so that the next save writes the current layout.
+
+#include <cstdint>
+
+#include "store/cell_space.h"
+
+namespace korvel {
+
+struct ConversionState {
+  bool abort = false;
+  CellId currentObject = kNoCell;
+};
+
+// The choices of the "ConvertFile" dialog, kept in the document's state until the open
+// acts on them.
+struct ConversionChoices {
+  bool removeComputations = false;
+  bool verify = true;
+};
+
+// The state of the conversion running, nullptr when none runs.
+const ConversionState* CurrentConversion();
+ConversionChoices GetConversionChoices();
+void SetConversionChoices(const ConversionChoices& choices);
+// Forgets the answer of the "ConvertFile" dialog: each open asks again.
+void ResetConversionState();
+// For an open whose file needs converting: true when the user chose Convert, now or
+// earlier in the same open.
+bool AcceptConversion();
+
+// Whether the loaded file is of the current version and this platform.
+bool IsCurrentDatafile();
+
+// Dialog "ConvertFile": Convert (1) answers true and keeps the two choices, Cancel (2)
+// false; Remove Computations (4, off) and Verify (7, on) toggle; Help (8) opens the help
+// index.
+bool ConvertFileDialog();
+
+// Nothing for a current file; otherwise ConvertAllObjects with the busy cursor on.
+bool ConvertLoadedObjects();
+// The walk over every object; false when aborted (a No to AskContinueConversion, Escape);
+// on success the document is marked changed. The damage flags are cleared first and say,
+// afterwards, whether a record could not be converted.
+bool ConvertAllObjects();
+// The three-line question about an object the conversion cannot handle; a No sets the
+// abort flag.
+void AskContinueConversion(int16_t itemA, int16_t itemB, int32_t valueA, int32_t valueB);
+
+// What OpenDatafileAsDocument runs once the state block is read: the conversion (false when
+// it was aborted, and the open fails), then for a converted file the window upgrade of
+// files below 35, the Verify and Remove Computations choices, and the damage report when a
+// record could not be converted or the check found damage.
+bool ConvertOpenedDocument();
+
+// The steps of one object, for the walk and its tests.
+void DropOldProperties(CellId object);
+void ConvertPropertiesByKey(CellId object);
+void ConvertWindowState(CellId object);
+void ConvertSmoother(CellId object);
+// The steps of a converted result window by its analysis subkind.
+void ConvertAnalysisSubkindForTest(CellId object);
+
+}  // namespace korvel
