@@ -20,6 +20,7 @@
 #include "store/property_table.h"
 #include "store/role_slots.h"
 #include "store/sub_objects.h"
+#include "desktop/variable_relations.h"
 
 namespace korvel {
 
@@ -133,13 +134,10 @@ bool CreateObjectWindow(CellId object, uint16_t kind, std::span<const uint8_t> s
 }
 
 bool MakeFolderWindow(CellId object, int32_t mode) {
-  if (mode == kRelationMode) {
-    PostError(kUnavailableCommandError);
-    return false;
-  }
   std::array<uint8_t, kFolderStateBytes> block{};
   block[0] = static_cast<uint8_t>(kFolderKind);
-  return CreateObjectWindow(object, kFolderKind, block);
+  if (!CreateObjectWindow(object, kFolderKind, block)) return false;
+  return mode != kRelationMode || NewCaseEditRecord(object);
 }
 
 bool CreateFolderOfType(CellId object, int32_t typeCode) {
@@ -156,17 +154,6 @@ bool MakeFolder(const CountedString& name, CellId* out) {
   NameNewObject(folder, name);
   *out = folder;
   return true;
-}
-
-void NameNewObject(CellId object, const CountedString& name) {
-  for (int32_t content : IdsInProperty(object, kContainerContentsKey)) {
-    if (IsObjectCell(content) && content != object) NameNewObject(content, name);
-  }
-  int32_t record = -1;
-  if (!GetNameRecordIndex(object, &record)) return;
-  if (!SetPoolString(record, name)) return;
-  DiscardNameIndex();
-  PropagateNameChange(object);
 }
 
 void SetNewObjectFolder(CellId folder) { state.newObjectFolder = folder; }

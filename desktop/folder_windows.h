@@ -13,6 +13,7 @@
 #include <span>
 
 #include "foundation/counted_strings.h"
+#include "desktop/object_naming.h"
 #include "store/cell_space.h"
 
 namespace korvel {
@@ -34,16 +35,11 @@ void ResetFolderWindowState();
 // the state bytes as its window state block (-28). False when the object is not untyped or
 // a record or block cannot be had.
 bool CreateObjectWindow(CellId object, uint16_t kind, std::span<const uint8_t> state);
-// A folder window; mode 2 (a relation) also makes the relation's own data, which the
-// relations' owner makes: until it exists such a folder is refused (702).
+// A folder window; mode 2 (a relation) also makes the relation's own case-edit record.
 bool MakeFolderWindow(CellId object, int32_t mode);
 // The window kind's creator for type codes 0 (a folder) and 2 (a relation).
 bool CreateFolderOfType(CellId object, int32_t typeCode);
 bool MakeFolder(const CountedString& name, CellId* out);
-// Names the object (and first each of its contents, -38) when its name is still empty;
-// renames it otherwise. The name index is rebuilt on next use and the name's dependents
-// are told.
-void NameNewObject(CellId object, const CountedString& name);
 
 void SetNewObjectFolder(CellId folder);
 // The destination folder when one is set, else the desktop (role 11), else -1.

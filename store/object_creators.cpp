@@ -4,6 +4,8 @@
 #include <array>
 
 #include "desktop/folder_windows.h"
+#include "desktop/sockets.h"
+#include "desktop/variable_objects.h"
 #include "store/object_types.h"
 
 namespace korvel {
@@ -14,11 +16,13 @@ namespace {
 // no type code; kinds 17, 30 and 32 have no code either.
 constexpr std::array<WindowKindCreator, 36> kWindowKindCreators = [] {
   std::array<WindowKindCreator, 36> creators{};
-  creators[11] = CreateFolderOfType;  // Folder (codes 0, 2)
+  creators[11] = CreateFolderOfType;    // Folder (codes 0, 2)
+  creators[21] = CreateSocketWindow;    // Socket (code 30)
+  creators[25] = CreateVariableWindow;  // Variable (codes 3, 36)
   // 12 Corkboard, 13 to 15 and 28 the text windows, 16 Link, 18 Variable Table, 19 Rotating
-  // Plot, 20 Result, 21 Socket, 22 XY Plot, 23 Histogram, 24 Side-by-side Plot, 25 Variable,
-  // 26 Pie Chart, 27 Bar Chart, 29 Cluster Tree, 31 Layout, 33 Picture, 34 Slider, 35 Button:
-  // their owners' creators, not built yet.
+  // Plot, 20 Result, 22 XY Plot, 23 Histogram, 24 Side-by-side Plot, 26 Pie Chart, 27 Bar
+  // Chart, 29 Cluster Tree, 31 Layout, 33 Picture, 34 Slider, 35 Button: their owners'
+  // creators, not built yet.
   return creators;
 }();
 

@@ -183,7 +183,7 @@ TEST_F(ObjectCreation, AFolderIsAWindowObjectWithATenByteBlockAndAName) {
 
 // The kinds and steps whose owners are not built are refused, and nothing made is kept.
 TEST_F(ObjectCreation, KindsAndStepsNotBuiltYetAreRefused) {
-  for (ObjectTypeCode code : {2, 3, 7, 9, 21, 31, 35, 468}) {
+  for (ObjectTypeCode code : {7, 9, 21, 31, 35, 468}) {
     ClearError();
     CellId object = kNoCell;
     EXPECT_FALSE(NewObjectOfType(code, &object)) << code;
@@ -197,6 +197,36 @@ TEST_F(ObjectCreation, KindsAndStepsNotBuiltYetAreRefused) {
   }
   // Codes 86 and 87 make XY plots without an extra step.
   for (ObjectTypeCode code : {86, 87, 0, 12}) EXPECT_TRUE(AfterCreate(code, ObjectCellForTest()));
+}
+
+TEST_F(ObjectCreation, RelationsVariablesAndSocketsAreMade) {
+  CellId relation = kNoCell;
+  ClearError();  // what the set-up left
+  ASSERT_TRUE(NewObjectOfType(2, &relation));
+  int32_t record = kNoBlock;
+  ASSERT_TRUE(GetProperty(relation, -63, &record));
+  std::vector<uint8_t> bytes(28);
+  ASSERT_EQ(BlockSize(record), 28);
+  ASSERT_TRUE(ReadBlockPrefix(record, bytes, 28));
+  std::vector<uint8_t> expected(28, 0xFF);
+  expected[0] = expected[1] = expected[2] = expected[3] = 0;
+  EXPECT_EQ(bytes, expected);
+  for (ObjectTypeCode code : {3, 36}) {
+    CellId variable = kNoCell;
+    ASSERT_TRUE(NewObjectOfType(code, &variable));
+    EXPECT_EQ(GetCellKind(variable), CellKind::KindIconObject);
+    int32_t block = kNoBlock;
+    ASSERT_TRUE(GetProperty(variable, kWindowStateKey, &block));
+    EXPECT_EQ(BlockSize(block), 28);
+    int32_t text = 0;
+    EXPECT_TRUE(ReadBlockLong(block, 4, &text));
+    EXPECT_EQ(text, -1);
+  }
+  CellId socket = kNoCell;
+  ASSERT_TRUE(NewObjectOfType(30, &socket));
+  EXPECT_FALSE(HasProperty(socket, kWindowStateKey));
+  EXPECT_EQ(GetPropertyOr(socket, -4, 0), 3);
+  EXPECT_FALSE(ErrorPending());
 }
 
 TEST_F(ObjectCreation, ANewFolderWithAnArgumentIsFiledAndQueued) {

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/folder_windows.h"
 #include "desktop/object_naming.h"
 #include "desktop/variable_relations.h"
 #include "desktop/window_objects.h"
@@ -33,7 +34,6 @@ constexpr PropertyKey kRelationVariablesKey = -61;
 constexpr PropertyKey kVariableRelationKey = -62;
 constexpr PropertyKey kFrontDataKey = -63;
 constexpr PropertyKey kRootRelationsKey = -75;
-constexpr uint16_t kFolderKind = 11;
 constexpr uint16_t kVariableKind = 25;
 constexpr int kNotEditableVariableItem = 10;
 constexpr int16_t kDefaultNamesList = 11;
@@ -41,7 +41,6 @@ constexpr int16_t kDataNameItem = 6;
 constexpr int16_t kWordsList = 70;
 constexpr int16_t kVariablesItem = 12;
 // The state block of a folder: its kind and rectangle.
-constexpr int32_t kFolderStateBytes = 10;
 
 RelationFindingState state;
 
@@ -106,14 +105,6 @@ bool MakeDataRelation(const RelationCriteria& criteria, CellId* out) {
 
 const RelationFindingState& GetRelationFindingState() { return state; }
 void ResetRelationFindingState() { state = RelationFindingState{}; }
-void SetNewObjectFolder(CellId folder) { state.newObjectFolder = folder; }
-
-CellId GetNewObjectFolder() {
-  if (state.newObjectFolder >= 0) return state.newObjectFolder;
-  CellId root = kNoCell;
-  GetRoleObject(kRootFolderRole, &root);
-  return root;
-}
 
 bool FindRelationByValue(CellId relation, CellId* out) {
   const std::vector<int32_t> relations = RootRelations();
@@ -239,8 +230,8 @@ bool FindOrMakeRelationForCases(const RelationCriteria& criteria, CellId* previo
     }
     folder = relationObject;
   }
-  *previous = state.newObjectFolder;
-  state.newObjectFolder = folder;
+  *previous = GetFolderWindowState().newObjectFolder;
+  SetNewObjectFolder(folder);
   return true;
 }
 

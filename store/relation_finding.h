@@ -17,15 +17,10 @@ inline constexpr ErrorCode kNoFileOpenError = 707;
 inline constexpr ErrorCode kDifferentRelationError = 746;
 inline constexpr ErrorCode kVariableDoesNotFitError = 724;
 
-// The folder new objects go into, -1 when none is set.
-struct RelationFindingState {
-  CellId newObjectFolder = kNoCell;
-};
+// Nothing is kept here: the folder new objects go into is the folder windows' (SetNewObjectFolder).
+struct RelationFindingState {};
 const RelationFindingState& GetRelationFindingState();
 void ResetRelationFindingState();
-void SetNewObjectFolder(CellId folder);
-// The new-object folder, else the root folder.
-CellId GetNewObjectFolder();
 
 // The criteria new variables are placed by, published while relations are searched.
 struct RelationCriteria {

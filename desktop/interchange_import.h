@@ -1,0 +1,28 @@
+#pragma once
+// The window kinds' readers of an interchange stream (folders, variables, sockets) and the
+// import of a ".vsk" file into the open document.
+
+#include <cstdint>
+#include <string>
+
+#include "store/cell_space.h"
+
+namespace korvel {
+
+// A folder object of the stream (type code 0, or 2 for a relation): its window is made
+// (else the body is skipped and false returned), the icon objects of property 0 are filed
+// in it, and then a plain folder whose first content is a relation with no contents and no
+// users takes that relation's place.
+bool ReadFolderObject(CellId folder, int32_t typeCode);
+// Property 0 the relation object, 1 the data (kept only when the relation accepts its
+// length); the rest common.
+void ReadVariableProperties(CellId variable);
+// Property 0 what the socket holds; the rest common.
+void ReadSocketProperties(CellId socket);
+
+// Reads the file at the path into the open document and files each top-level object that
+// no folder holds by its kind; what the data marked open is queued to open. False when
+// nothing was read (the error is posted).
+bool ImportInterchangeFile(const std::string& path);
+
+}  // namespace korvel
