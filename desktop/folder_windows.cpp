@@ -32,7 +32,6 @@ constexpr PropertyKey kDesktopPositionKey = -107;
 constexpr PropertyKey kIconWindowBlockKey = -15;
 constexpr PropertyKey kIconWindowRawBlockKey = -152;
 constexpr PropertyKey kRelationsKey = -75;
-constexpr PropertyKey kContainerContentsKey = -38;
 constexpr PropertyKey kRelationRecordKey = -63;
 constexpr PropertyKey kVariableRelationKey = -62;
 constexpr PropertyKey kSlideHolderKey = -98;

@@ -50,8 +50,6 @@ ReadAhead ahead;
 constexpr PropertyKey kContainerKey2 = -25;
 constexpr PropertyKey kContainedKey = -29;
 constexpr PropertyKey kContainerContentsKey = -38;
-constexpr PropertyKey kLinkTargetKey = -35;
-constexpr PropertyKey kVarianceKey = -41;
 constexpr PropertyKey kRelationVariablesKey = -61;
 constexpr PropertyKey kActionKey = -101;
 constexpr PropertyKey kFirstSubObjectKey = -103;
@@ -515,6 +513,7 @@ bool CheckInterchangeBytesLeft(uint64_t count) {
 
 bool ReadInterchangeBytes(std::span<uint8_t> bytes) {
   if (!CheckInterchangeBytesLeft(bytes.size())) return false;
+  if (bytes.empty()) return true;
   size_t done = std::min(bytes.size(), ahead.end - ahead.start);
   std::memcpy(bytes.data(), ahead.bytes.data() + ahead.start, done);
   ahead.start += done;

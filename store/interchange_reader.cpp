@@ -300,6 +300,23 @@ bool IntegerElements(CellId vector, std::vector<int64_t>* out) {
   return true;
 }
 
+// The value kinds; an object that answers itself (a statement, say) gives no value.
+bool IsValueCell(CellId cell) {
+  const Cell* record = FindLiveCell(cell);
+  if (record == nullptr) return false;
+  switch (static_cast<CellKind>(record->kind)) {
+    case CellKind::KindInteger: case CellKind::KindShortInteger: case CellKind::KindByteInteger:
+    case CellKind::KindBoolean: case CellKind::KindString: case CellKind::KindError:
+    case CellKind::KindNumber: case CellKind::KindCellList: case CellKind::KindUnsignedByte:
+    case CellKind::KindUnsignedShort: case CellKind::KindUnsignedLong: case CellKind::KindRefVal:
+    case CellKind::KindRefValList: case CellKind::KindRefObj: case CellKind::KindRefObjList:
+    case CellKind::KindTextVector: case CellKind::KindTypedVector: case CellKind::KindSignedByte:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The cell a constant argument of the node stands for.
 CellId ConstantArgument(CellId node, PropertyKey key) {
   const Cell* alias = FindLiveCell(GetPropertyOr(node, key, kNoCell));
@@ -509,7 +526,11 @@ bool ReadValue(CellId* out) {
       CellId object = kNoCell;
       if (!ReadPropertyTarget(&object)) return false;
       if (RawTextVectorOfNode(object, out)) return true;
-      return ValueOfCell(object, out);
+      if (!ValueOfCell(object, out)) return false;
+      if (IsValueCell(*out)) return true;
+      ReleaseCell(*out);
+      *out = kNoCell;
+      return false;
     }
     case InterchangeForm::ObjectList:
     case InterchangeForm::ReferenceList:
