@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "foundation/byte_streams.h"
-#include "foundation/character_maps.h"
 #include "foundation/error_state.h"
 #include "foundation/file_system.h"
 #include "foundation/handles.h"
@@ -25,6 +24,7 @@
 #include "store/property_table.h"
 #include "store/role_slots.h"
 #include "store/text_vectors.h"
+#include "testing/code_page_tables.h"
 #include "testing/interchange_documents.h"
 #include "testing/scratch_folder.h"
 
@@ -532,6 +532,90 @@ TEST_F(InterchangeReader, OutsideDataCannotForceAllocationsDepthOrLoops) {
   for (size_t i = 1; i < 4; ++i) linked += HasProperty(loops.objects[i], kFirstArgumentKey) ? 1 : 0;
   EXPECT_EQ(linked, 2);
   EXPECT_EQ(loops.posted, kInterchangeIgnoredError);
+}
+
+// Windows-1252 text in hex ("-" for none) as the Mac Roman the stream carries: each code
+// through its Unicode character by the published tables, '?' where Mac Roman lacks it.
+std::string MacRomanOfHex(const std::string& hex) {
+  std::string out;
+  if (hex == "-") return out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+    const auto code = static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    if (code < 128) {
+      out.push_back(static_cast<char>(code));
+      continue;
+    }
+    const char32_t character = fixtures::kPublishedWindows1252[code - 128u];
+    char mac = '?';
+    for (size_t m = 0; m < 128; ++m) {
+      if (character != 0 && fixtures::kPublishedMacRoman[m] == character) {
+        mac = static_cast<char>(128 + m);
+      }
+    }
+    out.push_back(mac);
+  }
+  return out;
+}
+
+// The streams the add-in's round trip wrote into the build, each beside its description.
+TEST_F(InterchangeReader, RoundTripStreamsReadAsTheirDescriptionsSay) {
+  const char* folder = std::getenv("KORVEL_ROUND_TRIP_DIR");
+  if (folder == nullptr || !std::filesystem::is_directory(folder)) {
+    GTEST_SKIP() << "run by store_interchange_round_trip, after the add-in's round trip";
+  }
+  size_t streams = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".vsk") continue;
+    std::filesystem::path description = entry.path();
+    description.replace_extension(".txt");
+    if (!std::filesystem::exists(description)) continue;
+    SCOPED_TRACE(entry.path().string());
+    ++streams;
+    CloseInterchangeDocument();
+    ASSERT_TRUE(OpenInterchangeDocument());
+    const InterchangeReading reading = Read(ReadWholeFileForTest(entry.path().string()));
+    ASSERT_TRUE(reading.read);
+    EXPECT_EQ(reading.posted, 0);
+    ASSERT_EQ(reading.objects.size(), 1u);
+    const std::vector<int32_t> groups = Ids(reading.objects[0], kContents);
+    ASSERT_EQ(groups.size(), 1u);
+    const CellId group = groups[0];
+    std::ifstream in(description);
+    std::string word;
+    std::string hex;
+    int32_t cases = 0;
+    size_t variables = 0;
+    in >> word >> hex;
+    ASSERT_EQ(word + hex, "round-trip1");
+    in >> word >> hex;
+    EXPECT_EQ(Name(group), MacRomanOfHex(hex));
+    in >> word >> cases >> word >> variables;
+    EXPECT_EQ(CaseCount(group), cases);
+    const std::vector<int32_t> members = Ids(group, kVariables);
+    ASSERT_EQ(members.size(), variables);
+    for (int32_t variable : members) {
+      in >> word >> hex;
+      EXPECT_EQ(Name(variable), MacRomanOfHex(hex));
+      const int32_t data = GetPropertyOr(variable, kData, kNoCell);
+      if (word == "numeric") {
+        std::vector<uint64_t> bits(static_cast<size_t>(cases));
+        for (uint64_t& b : bits) {
+          in >> hex;
+          b = std::stoull(hex, nullptr, 16);
+        }
+        EXPECT_EQ(DoubleBits(data), bits) << Name(variable);
+      } else {
+        ASSERT_EQ(word, "text");
+        std::vector<std::string> texts(static_cast<size_t>(cases));
+        for (std::string& t : texts) {
+          in >> hex;
+          t = MacRomanOfHex(hex);
+        }
+        EXPECT_EQ(Texts(data), texts) << Name(variable);
+      }
+    }
+  }
+  EXPECT_GE(streams, 74u);
 }
 
 TEST_F(InterchangeReader, EveryCorpusFileKeepsThePromises) {
