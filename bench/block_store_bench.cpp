@@ -87,7 +87,9 @@ BenchFile& File() {
 // Opens the datafile and locks every block once; false when something fails.
 bool PageInEveryBlock(const BenchFile& bench, int64_t* blocks) {
   if (!OpenBlockStore(bench.file)) return false;
+  // The capacity is the store's, with free ids past the blocks made.
   for (BlockId id = 0; id < BlockIdCapacity(); ++id) {
+    if (!HoldsBlock(id)) continue;
     MemHandle handle = kNoMemHandle;
     BlockLockRecord lock;
     if (!LockBlockForRead(id, &handle, &lock)) return false;

@@ -299,6 +299,11 @@ void RunDiscardQueue() {
   ClearTask(kDiscardLevel);
 }
 
+void ClearDiscardQueue() {
+  state.queueCount = 0;
+  ClearTask(kDiscardLevel);
+}
+
 void ForceTrashIconRefresh() { state.iconShowsFull = !state.iconShowsFull; }
 
 void RenumberDiscardQueue() {

@@ -52,6 +52,8 @@ void RunDiscardQueue();
 // After the cells were compacted: every queued id under its new id (one whose cell went
 // leaves the queue).
 void RenumberDiscardQueue();
+// The queue forgets every object, when the document they belong to is gone.
+void ClearDiscardQueue();
 // Inverts the remembered state of the trash icon, so that the next check redraws it; run
 // after a state block is read and after a new document is made.
 void ForceTrashIconRefresh();

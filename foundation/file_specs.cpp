@@ -143,7 +143,10 @@ bool ClassifyFileSpec(MemHandle spec, DocumentKind* kind) {
 bool IsDatafileKind(DocumentKind kind) { return kind == kDatafileKind || kind == kOtherDatafileKind; }
 
 void FileSpecTitle(MemHandle spec, CountedString* destination) {
-  std::string path = FileSpecPath(spec);
+  PathTitle(FileSpecPath(spec), destination);
+}
+
+void PathTitle(const std::string& path, CountedString* destination) {
   std::string_view name = path;
   if (size_t slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
   if (name.size() > 4) {
@@ -194,6 +197,19 @@ bool ChooseFileToOpen(MemHandle* spec) {
     return false;
   }
   return NewFileSpec(*path, spec);
+}
+
+bool ChooseFileToSave(const CountedString& suggestedName, std::string* path) {
+  os::SaveFileRequest request;
+  request.filters = {{"Datafile", "*.kvl"}};
+  request.suggestedName = CountedToUtf8(suggestedName);
+  std::optional<std::string> chosen = os::RunSaveFileDialog(request);
+  if (!chosen) {
+    PostDialogBoxError();
+    return false;
+  }
+  *path = *chosen;
+  return true;
 }
 
 bool RequestOpenPath(uint8_t mode, const std::string& path) {

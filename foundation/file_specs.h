@@ -38,6 +38,8 @@ bool IsDatafileKind(DocumentKind kind);
 // The file's name without its folder and, when the name is longer than 4 bytes, without
 // an ending ".kvl", ".opl" or ".vsk" (any case), in Mac Roman.
 void FileSpecTitle(MemHandle spec, CountedString* destination);
+// The same for a path.
+void PathTitle(const std::string& path, CountedString* destination);
 
 void CurrentDocumentTitle(CountedString* destination);
 // False (and kind -1) when there is no current document spec.
@@ -46,6 +48,9 @@ bool CurrentDocumentKind(DocumentKind* kind);
 bool CurrentDocumentIsOpal(bool* flag);
 
 bool ChooseFileToOpen(MemHandle* spec);
+// The Save dialog for a datafile, starting with the name given; false when the user
+// cancelled (nothing posted) or the dialog failed (posted).
+bool ChooseFileToSave(const CountedString& suggestedName, std::string* path);
 bool RequestOpenPath(uint8_t mode, const std::string& path);
 bool ChooseAndOpenDocument(uint8_t mode);
 void OpenDocumentCommand();

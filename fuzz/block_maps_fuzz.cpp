@@ -3,11 +3,12 @@
 //
 // A refused file has posted its error and left nothing half open. An opened one pages in
 // every block from inside the file, the block bytes count every block's once, and
-// validation finds no damage but the regions the open dropped. A merge adds every block of the file above the merge base, or, refused,
-// adds nothing and gives back what it took.
+// validation finds no damage but the regions the open dropped. A merge adds every block of
+// the file above the merge base, or, refused, adds nothing and gives back what it took.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -90,7 +91,34 @@ bool CheckMerge(FileHandle file) {
   return true;
 }
 
+uint32_t BigEndianAt(std::span<const uint8_t> input, size_t at) {
+  return uint32_t{input[at]} << 24 | uint32_t{input[at + 1]} << 16 | uint32_t{input[at + 2]} << 8 |
+         input[at + 3];
+}
+
+// The block-id capacity the input's map names, as the open reads it; 0 when the map is cut
+// short before it.
+uint32_t NamedCapacity(std::span<const uint8_t> input) {
+  if (input.size() < 4) return 0;
+  const size_t m = BigEndianAt(input, 0);
+  if (m > input.size() || input.size() - m < 12) return 0;
+  if (BigEndianAt(input, m) != 0 || BigEndianAt(input, m + 4) != 0 ||
+      BigEndianAt(input, m + 8) != 0) {
+    return BigEndianAt(input, m + 8);
+  }
+  if (input.size() - m < 48) return 0;
+  uint32_t word = 0;
+  std::memcpy(&word, input.data() + m + 44, 4);
+  return input[m + 32] == 1 ? word : __builtin_bswap32(word);
+}
+
+// A sound file may name a capacity far beyond its size, and the id arrays are allocated
+// for it; past this many ids they take more memory than a fuzz run may (opening such files
+// is tested beside the block maps).
+constexpr uint32_t kLargestFuzzedCapacity = uint32_t{1} << 20;
+
 void CheckInput(std::span<const uint8_t> input) {
+  if (NamedCapacity(input) > kLargestFuzzedCapacity) return;
   FileHandle file = kNoFile;
   Promise(OpenFileForReading(WriteFuzzFile("datafile.kvl", input), &file), "the input file opens");
   CloseStore();
@@ -104,8 +132,9 @@ void CheckInput(std::span<const uint8_t> input) {
             "a refused datafile leaves nothing half open");
   } else {
     Promise(!ErrorPending(), "an opened datafile posts nothing");
-    Promise(static_cast<size_t>(BlockIdCapacity()) <= input.size(),
-            "the capacity is no more than the file can hold");
+    // A sound file with many freed ids and little data has a capacity beyond its size.
+    Promise(BlockIdCapacity() >= 0 && BlockIdCapacity() <= kMaxBlockIds,
+            "the capacity lies inside the id space");
     const bool dropped = GetDamageFlags().damaged;
     CheckMeasure();
     const std::vector<std::vector<uint8_t>> opened = BlocksFrom(0, BlockIdCapacity());

@@ -55,6 +55,10 @@ void EnterWindowPort(CellId object) {
 
 void LeaveWindowPort() { state.currentWindow = kNoCell; }
 
+void CloseWindowsWhere(bool (*predicate)(CellId object)) {
+  if (state.currentWindow == kNoCell || predicate(state.currentWindow)) LeaveWindowPort();
+}
+
 void RunInObjectWindow(CellId object, WindowRoutine routine) {
   if (object == state.currentWindow) {
     routine();

@@ -39,6 +39,10 @@ bool ObjectHasWindow(CellId object);
 // Kinds 13 to 15, 17 to 29, 31 and 34 show content computed from their inputs.
 bool ShowsComputedContent(uint16_t windowKind);
 
+// Closes, front to back, every window whose object the predicate accepts; with no window
+// records yet only the current window is left.
+void CloseWindowsWhere(bool (*predicate)(CellId object));
+
 // Makes the object the current window (-1 for none); nothing when it already is.
 void EnterWindowPort(CellId object);
 void LeaveWindowPort();

@@ -3,6 +3,8 @@
 namespace korvel {
 
 void FollowCurrentVariable() {}
+void ForgetColourPaletteRelation() {}
+void RunInPaletteWindow(int32_t /*palette*/) {}
 
 void ColourMarksFromBroadcast() {}
 

@@ -2,6 +2,8 @@
 // The floating palettes. Until they exist, only the idle loop's and the case-flag
 // broadcast's calls are here.
 
+#include <cstdint>
+
 namespace korvel {
 
 // Lets the palettes follow the variable of the front window (idle work); nothing to follow
@@ -11,5 +13,9 @@ void FollowCurrentVariable();
 // context): it takes the changed relation, recounts the colours it shows and redraws. Nothing
 // to do while there are no palettes.
 void ColourMarksFromBroadcast();
+// After a document is opened or made: the colour palette (3) forgets the relation it showed
+// and redraws, and a palette is redrawn; nothing while there are no palettes.
+void ForgetColourPaletteRelation();
+void RunInPaletteWindow(int32_t palette);
 
 }  // namespace korvel

@@ -57,7 +57,7 @@ bool RectsShareAPixel(const PixelRect& a, const PixelRect& b) {
          std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
 
-void SetMainWindowTitle(const CountedString& title) {
+void SetMainWindowText(const CountedString& title) {
   os::SetMainWindowTitle(CountedToUtf8(title));
 }
 

@@ -21,7 +21,7 @@ void GetScreenRect(PixelRect* rect);
 bool RectsShareAPixel(const PixelRect& a, const PixelRect& b);
 
 // The caption, from Mac Roman.
-void SetMainWindowTitle(const CountedString& title);
+void SetMainWindowText(const CountedString& title);
 void ShowMainWindow();
 void HideSystemCursor();
 void ShowSystemCursor();

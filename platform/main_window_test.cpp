@@ -187,7 +187,7 @@ TEST(MainWindowGeometry, TheCaptionIsTheMacRomanTitleInUtf8) {
   title.bytes[3] = 'f';
   title.bytes[4] = 0x8E;
   title.bytes[5] = '!';
-  SetMainWindowTitle(title);
+  SetMainWindowText(title);
   EXPECT_EQ(headless().MainWindowTitle(), "Caf\xC3\xA9!");
   ShowMainWindow();
   EXPECT_TRUE(headless().MainWindowShown());

@@ -35,7 +35,9 @@ bool StartUp() {
     return false;
   }
   ParseCommandLine();
-  if (!OperationMayProceed()) {
+  // The documents the command line names open later, at task level 22, into this one or
+  // in its place.
+  if (!OperationMayProceed() || !EnsureDocument()) {
     ShutDown();
     return false;
   }

@@ -1,11 +1,12 @@
 #include "store/block_area_writer.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "foundation/error_state.h"
@@ -18,25 +19,14 @@ namespace {
 
 constexpr int64_t kLargestBlockArea = int64_t{1} << 32;
 constexpr size_t kCopyChunk = size_t{1} << 20;
-// The marker, the header and the triple, then the state block id that the save writes.
-constexpr int64_t kMapFixedBytes = 12 + kDatafileHeaderBytes + 12;
-constexpr int64_t kStateBlockIdBytes = 4;
 
-// A live block and where its bytes are.
+// A region to write: a live block, or an empty one that keeps a retired id.
 struct LiveBlock {
   BlockId id;
   uint32_t size;
-  MemHandle handle;   // resident, or none: then the bytes are in the datafile at start
+  MemHandle handle;  // resident, or none: then the bytes are in the datafile at start
   uint32_t start;
 };
-
-bool SameFile(FileHandle a, FileHandle b) {
-  if (a == kNoFile || b == kNoFile) return false;
-  struct stat first {};
-  struct stat second {};
-  if (fstat(a, &first) != 0 || fstat(b, &second) != 0) return false;
-  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
 
 // Small writes gathered into one buffer; large ones go straight through.
 class FileWriter {
@@ -63,19 +53,12 @@ class FileWriter {
                                           static_cast<uint8_t>(value >> 24)};
     return Bytes(bytes);
   }
-  bool Zeros(int64_t count) {
-    static constexpr std::array<uint8_t, 4096> kZeros{};
-    for (; count > 0; count -= static_cast<int64_t>(kZeros.size())) {
-      const auto n = static_cast<size_t>(std::min<int64_t>(count, kZeros.size()));
-      if (!Bytes(std::span<const uint8_t>(kZeros.data(), n))) return false;
-    }
-    return true;
-  }
   bool Flush() {
     const size_t used = used_;
     used_ = 0;
     return used == 0 || WriteFileBytes(file_, std::span<const uint8_t>(buffer_.data(), used));
   }
+  FileHandle file() const { return file_; }
 
  private:
   FileHandle file_;
@@ -83,20 +66,27 @@ class FileWriter {
   size_t used_ = 0;
 };
 
-bool CollectLiveBlocks(const BlockTable& table, std::vector<LiveBlock>* blocks) {
+// Every live block and every retired id, in id order.
+bool CollectRegions(const BlockTable& table, std::vector<LiveBlock>* blocks, uint32_t* capacity) {
   std::span<const uint32_t> handles = LongArray(table.residentHandles);
   std::span<const uint32_t> regions = LongArray(table.regionOrNext);
   std::span<const int8_t> slots = SlotArray(table.pageSlots);
-  const auto capacity = static_cast<size_t>(table.capacity);
-  if (handles.size() < capacity || regions.size() < capacity || slots.size() < capacity) {
+  std::span<const uint32_t> retired = LongArray(table.retiredIds);
+  const auto count = static_cast<size_t>(table.capacity);
+  if (handles.size() < count || regions.size() < count || slots.size() < count) {
     PostError(kInternalInconsistency);
     return false;
   }
+  *capacity = static_cast<uint32_t>(table.capacity);
+  if (!retired.empty() && retired.back() >= *capacity) *capacity = retired.back() + 1;
+  size_t nextRetired = 0;
   try {
-    for (size_t i = 0; i < capacity; ++i) {
-      const MemHandle handle{handles[i]};
-      const int8_t slot = slots[i];
+    for (size_t i = 0; i < *capacity; ++i) {
       const auto id = static_cast<BlockId>(i);
+      const bool isRetired = nextRetired < retired.size() && retired[nextRetired] == i;
+      if (isRetired) ++nextRetired;
+      const MemHandle handle = i < count ? MemHandle{handles[i]} : kNoMemHandle;
+      const int8_t slot = i < count ? slots[i] : kResidentOnlySlot;
       if (slot == kScratchSlot || slot == kDatafileSlot) {
         uint32_t start = 0;
         uint32_t end = 0;
@@ -109,6 +99,8 @@ bool CollectLiveBlocks(const BlockTable& table, std::vector<LiveBlock>* blocks) 
         blocks->push_back({id, end - start, resident ? handle : kNoMemHandle, start});
       } else if (IsLiveMemHandle(handle)) {
         blocks->push_back({id, static_cast<uint32_t>(MemHandleSize(handle)), handle, 0});
+      } else if (isRetired) {
+        blocks->push_back({id, 0, kNoMemHandle, 0});
       }
     }
   } catch (const std::bad_alloc&) {
@@ -118,85 +110,96 @@ bool CollectLiveBlocks(const BlockTable& table, std::vector<LiveBlock>* blocks) 
   return true;
 }
 
-// Copies a clean block's bytes from its region of the open datafile.
+// Copies a clean block's bytes from its region of the open datafile: inside the kernel
+// where the file systems allow it, else through memory.
 bool CopyFromDatafile(FileHandle datafile, const LiveBlock& block, FileWriter* writer) {
+  if (!writer->Flush()) return false;
+  off_t from = block.start;
+  uint32_t left = block.size;
+  while (left > 0) {
+    const ssize_t copied = copy_file_range(datafile, &from, writer->file(), nullptr, left, 0);
+    if (copied > 0) {
+      left -= static_cast<uint32_t>(copied);
+      continue;
+    }
+    if (copied < 0 && errno == EINTR) continue;
+    break;  // not supported here, or the datafile was cut: read what is left
+  }
+  if (left == 0) return true;
   PlainBlock chunk;
-  if (!AllocPointer(static_cast<int32_t>(kCopyChunk), &chunk)) return false;
-  for (uint32_t done = 0; done < block.size;) {
-    const auto n = static_cast<uint32_t>(std::min<size_t>(block.size - done, kCopyChunk));
+  if (!AllocPointer(static_cast<int32_t>(std::min<size_t>(left, kCopyChunk)), &chunk)) {
+    return false;
+  }
+  while (left > 0) {
+    const auto n = static_cast<uint32_t>(std::min<size_t>(left, kCopyChunk));
     std::span<uint8_t> bytes(chunk.get(), n);
-    if (!ReadFileBytesAt(datafile, static_cast<int64_t>(block.start) + done, bytes) ||
-        !writer->Bytes(bytes)) {
+    if (!ReadFileBytesAt(datafile, from, bytes) || !WriteFileBytes(writer->file(), bytes)) {
       return false;
     }
-    done += n;
+    from += n;
+    left -= n;
   }
   return true;
+}
+
+bool WriteMap(FileWriter* writer, const WrittenBlockArea& area) {
+  std::array<uint8_t, kDatafileHeaderLength> header{};
+  header[0] = static_cast<uint8_t>(kCurrentDatafileVersion);
+  header[12] = kThisPlatform;
+  return writer->BigEndian(0) && writer->BigEndian(0) && writer->BigEndian(0) &&
+         writer->BigEndian(kDatafileHeaderTag) && writer->BigEndian(kDatafileHeaderLength) &&
+         writer->Bytes(header) && writer->LittleEndian(static_cast<uint32_t>(area.regionCount)) &&
+         writer->LittleEndian(area.mapOffset) && writer->LittleEndian(area.capacity) &&
+         writer->Bytes(MemHandleBytes(area.regionIds)) &&
+         writer->Bytes(MemHandleBytes(area.regionEnds)) && writer->Flush();
 }
 
 }  // namespace
 
 bool WriteBlockAreaAndMap(FileHandle file, WrittenBlockArea* written) {
   const BlockTable& table = GetBlockStoreState();
-  if (table.residentHandles == kNoMemHandle || SameFile(file, table.datafile)) {
+  if (table.residentHandles == kNoMemHandle || IsSameFile(file, table.datafile)) {
     PostError(kInternalInconsistency);
     return false;
   }
   std::vector<LiveBlock> blocks;
-  if (!CollectLiveBlocks(table, &blocks)) return false;
-
+  WrittenBlockArea area;
+  if (!CollectRegions(table, &blocks, &area.capacity)) return false;
   int64_t mapOffset = kFirstRegionStart;
   for (const LiveBlock& block : blocks) mapOffset += block.size;
-  int64_t regionCount = static_cast<int64_t>(blocks.size());
-  // Ids above the highest live one are free either way; the rest must fit the file, which
-  // a reader checks against its size: a free region of padding makes room when it is small.
-  const uint32_t capacity = blocks.empty() ? 0 : static_cast<uint32_t>(blocks.back().id) + 1;
-  int64_t padding = -1;
-  if (capacity > mapOffset + kMapFixedBytes + 8 * regionCount + kStateBlockIdBytes) {
-    ++regionCount;
-    padding = std::max<int64_t>(
-        0, capacity - (mapOffset + kMapFixedBytes + 8 * regionCount + kStateBlockIdBytes));
-    mapOffset += padding;
-  }
-  if (mapOffset >= kLargestBlockArea) {
+  if (mapOffset >= kLargestBlockArea || blocks.size() > static_cast<size_t>(kMaxBlockIds)) {
     PostSystemError(EFBIG);
     return false;
   }
+  area.mapOffset = static_cast<uint32_t>(mapOffset);
+  area.regionCount = static_cast<int32_t>(blocks.size());
+  if (!AllocLongMemHandle(area.regionCount, &area.regionIds) ||
+      !AllocLongMemHandle(area.regionCount, &area.regionEnds)) {
+    area.Free();
+    return false;
+  }
+  std::span<uint32_t> ids = LongArray(area.regionIds);
+  std::span<uint32_t> ends = LongArray(area.regionEnds);
+  uint32_t end = kFirstRegionStart;
+  for (size_t r = 0; r < blocks.size(); ++r) {
+    end += blocks[r].size;
+    ids[r] = static_cast<uint32_t>(blocks[r].id);
+    ends[r] = end;
+  }
 
   FileWriter writer(file);
-  if (!SetFilePosition(file, 0) || !writer.BigEndian(static_cast<uint32_t>(mapOffset))) {
+  bool ok = SetFilePosition(file, 0) && writer.BigEndian(area.mapOffset);
+  for (const LiveBlock& block : blocks) {
+    if (!ok) break;
+    if (block.size == 0) continue;
+    ok = block.handle != kNoMemHandle ? writer.Bytes(MemHandleBytes(block.handle))
+                                      : CopyFromDatafile(table.datafile, block, &writer);
+  }
+  if (!ok || !WriteMap(&writer, area)) {
+    area.Free();
     return false;
   }
-  for (const LiveBlock& block : blocks) {
-    const bool ok = block.handle != kNoMemHandle
-                        ? writer.Bytes(MemHandleBytes(block.handle))
-                        : CopyFromDatafile(table.datafile, block, &writer);
-    if (!ok) return false;
-  }
-  if (padding >= 0 && !writer.Zeros(padding)) return false;
-
-  std::array<uint8_t, kDatafileHeaderLength> header{};
-  header[0] = static_cast<uint8_t>(kCurrentDatafileVersion);
-  header[12] = kThisPlatform;
-  if (!writer.Zeros(12) || !writer.BigEndian(kDatafileHeaderTag) ||
-      !writer.BigEndian(kDatafileHeaderLength) || !writer.Bytes(header) ||
-      !writer.LittleEndian(static_cast<uint32_t>(regionCount)) ||
-      !writer.LittleEndian(static_cast<uint32_t>(mapOffset)) || !writer.LittleEndian(capacity)) {
-    return false;
-  }
-  for (const LiveBlock& block : blocks) {
-    if (!writer.LittleEndian(static_cast<uint32_t>(block.id))) return false;
-  }
-  if (padding >= 0 && !writer.LittleEndian(kFreeRegion)) return false;
-  uint32_t end = kFirstRegionStart;
-  for (const LiveBlock& block : blocks) {
-    end += block.size;
-    if (!writer.LittleEndian(end)) return false;
-  }
-  if (padding >= 0 && !writer.LittleEndian(static_cast<uint32_t>(mapOffset))) return false;
-  if (!writer.Flush()) return false;
-  *written = WrittenBlockArea{static_cast<uint32_t>(mapOffset),
-                              static_cast<int32_t>(regionCount), capacity};
+  *written = area;
   return true;
 }
 

@@ -51,12 +51,18 @@ TEST_F(BlockAreaWriter, WritesTheLayoutTheReaderReads) {
 
   DatafileImage expected;
   expected.regions = {{0, Text("first")}, {2, Text("")}, {3, Text("third block")}};
-  expected.capacity = 4;
+  expected.capacity = static_cast<uint32_t>(BlockIdCapacity());  // the store's: 20 ids
+  EXPECT_EQ(expected.capacity, 20u);
   EXPECT_EQ(out.Contents(), CurrentLayoutBytes(expected));
   EXPECT_EQ(written.mapOffset, 4u + 5 + 11);
   EXPECT_EQ(written.regionCount, 3);
-  // With nothing else added, the file is as large as the estimate says.
-  EXPECT_EQ(static_cast<int64_t>(out.Contents().size()), EstimateDatafileSize());
+  EXPECT_EQ(LongArray(written.regionIds).size(), 3u);
+  EXPECT_EQ(LongArray(written.regionEnds)[2], 4u + 5 + 11);
+  written.Free();
+  // With nothing else added, the file is as large as the estimate says, less the four
+  // empty tables that are not written here.
+  EXPECT_EQ(static_cast<int64_t>(out.Contents().size()),
+            EstimateDatafileSize() - (20 + 8 + 16 + 8));
 }
 
 TEST_F(BlockAreaWriter, AWrittenFileReopensWithEveryBlockCleanOrChanged) {
@@ -76,6 +82,7 @@ TEST_F(BlockAreaWriter, AWrittenFileReopensWithEveryBlockCleanOrChanged) {
   WrittenBlockArea written;
   Write(copy, &written);
   EXPECT_EQ(written.capacity, 6u);
+  written.Free();
 
   ReleaseBlockStore();
   ASSERT_TRUE(OpenBlockStore(copy.file()));
@@ -87,19 +94,50 @@ TEST_F(BlockAreaWriter, AWrittenFileReopensWithEveryBlockCleanOrChanged) {
   ClearError();
 }
 
-TEST_F(BlockAreaWriter, ARunOfFreedIdsIsPaddedSoTheFileStillOpens) {
+// Many freed ids and one small block: the file is smaller than its capacity, with no
+// padding, and opens with the same free ids.
+TEST_F(BlockAreaWriter, ARunOfFreedIdsIsWrittenAsTheCapacityAlone) {
   std::vector<BlockId> ids;
   for (int i = 0; i < 300; ++i) ids.push_back(Make("x"));
   for (int i = 0; i < 299; ++i) ASSERT_TRUE(FreeBlock(ids[static_cast<size_t>(i)]));
+  const BlockId kept = ids.back();
+  const int32_t capacity = BlockIdCapacity();
   DatafileForTest out(folder_.PathOf("sparse.kvl"));
   WrittenBlockArea written;
   Write(out, &written);
-  EXPECT_EQ(written.capacity, 300u);
-  EXPECT_GE(out.Contents().size(), 300u);
+  written.Free();
+  EXPECT_EQ(written.capacity, static_cast<uint32_t>(capacity));
+  EXPECT_EQ(written.regionCount, 1);
+  EXPECT_EQ(static_cast<int64_t>(out.Contents().size()), 4 + 1 + 48 + 8 + 4);
   ReleaseBlockStore();
   ASSERT_TRUE(OpenBlockStore(out.file()));
-  EXPECT_EQ(Bytes(299), Text("x"));
-  EXPECT_EQ(BlockIdCapacity(), 300);
+  EXPECT_EQ(Bytes(kept), Text("x"));
+  EXPECT_EQ(BlockIdCapacity(), capacity);
+}
+
+// A retired id is kept as an empty region, so that the reopened file does not hand it out.
+TEST_F(BlockAreaWriter, ARetiredIdIsKeptAsAnEmptyRegion) {
+  DatafileImage image;
+  image.regions = {{0, Text("zero")}, {9, Text("past")}};
+  image.capacity = 2;
+  DatafileForTest original(folder_.PathOf("retired.kvl"), CurrentLayoutBytes(image));
+  ASSERT_TRUE(OpenBlockStore(original.file()));
+  ASSERT_TRUE(IsRetiredId(9));
+  DatafileForTest out(folder_.PathOf("out.kvl"));
+  WrittenBlockArea written;
+  Write(out, &written);
+  written.Free();
+  EXPECT_EQ(written.capacity, 10u);
+  ReleaseBlockStore();
+  ASSERT_TRUE(OpenBlockStore(out.file()));
+  EXPECT_EQ(BlockIdCapacity(), 10);
+  EXPECT_EQ(BlockSize(9), 0);
+  EXPECT_TRUE(CheckBlockId(9));
+  for (int i = 0; i < 40; ++i) {
+    BlockId id = kNoBlock;
+    ASSERT_TRUE(NewBlock(1, &id));
+    EXPECT_NE(id, 9);
+  }
 }
 
 TEST_F(BlockAreaWriter, TheOpenDatafileIsNeverWrittenOver) {

@@ -211,7 +211,7 @@ bool CheckMergedIds(const LoadedMap& map) {
 
 }  // namespace
 
-bool OpenBlockStore(FileHandle datafile) {
+bool OpenBlockStore(FileHandle datafile, bool (*acceptVersion)(int32_t version, uint8_t platform)) {
   BlockTable& table = MutableBlockTable();
   if (table.residentHandles != kNoMemHandle) ReleaseBlockStore();
   DropReadAhead();
@@ -229,6 +229,7 @@ bool OpenBlockStore(FileHandle datafile) {
     if (!ReadDatafileHeader(&version, &platform)) return false;
     SetStreamInputVersion(version);
     SetStreamByteOrder(platform == kThisPlatform ? kLittleEndianInput : kBigEndianInput);
+    if (acceptVersion != nullptr && !acceptVersion(version, platform)) return false;
     if (version >= kFirstVersionWithMapTriple && !ReadHead(true, &map.head)) return false;
   }
   if (!ReadRegionArrays(fileSize, &map)) return false;
@@ -368,6 +369,10 @@ void MeasureBlockSpace(int64_t* blockBytes, int64_t* estimate) {
     if (handles[id] == 0 || slots[id] != kResidentOnlySlot) continue;
     total += MemHandleSize(MemHandle{handles[id]});
     ++count;
+  }
+  // The writer keeps each retired id as an empty region of its own.
+  for (uint32_t retired : LongArray(table.retiredIds)) {
+    if (!HoldsBlock(static_cast<BlockId>(retired))) ++count;
   }
   *blockBytes = total;
   *estimate = total + 8 * count + 24;

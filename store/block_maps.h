@@ -17,7 +17,10 @@ namespace korvel {
 // the blocks stay on disk until first locked. The file stays the store's datafile. A region
 // naming an id at or beyond the capacity is dropped on its own (its id is never handed out)
 // and reported by the next validation as damage.
-bool OpenBlockStore(FileHandle datafile);
+// A stamped map's version is first put to acceptVersion, when given, before anything after
+// the stamp is read.
+bool OpenBlockStore(FileHandle datafile,
+                    bool (*acceptVersion)(int32_t version, uint8_t platform) = nullptr);
 
 // Merge base := the current capacity; called before any part of a merge.
 void SetBlockMergeBase();
@@ -33,7 +36,8 @@ bool MergeDatafileBlocks(FileHandle file);
 void UndoBlockMerge();
 
 // Block bytes: 4 plus every used region and resident-only block; the estimate adds the map
-// (8 per region or block, 24) and the rest of the file.
+// (8 per region or block, and per retired id, which the writer keeps as an empty region; 24)
+// and the rest of the file: the size of the file a save writes.
 void MeasureBlockSpace(int64_t* blockBytes, int64_t* estimate);
 int64_t EstimateDatafileSize();
 

@@ -496,7 +496,8 @@ TEST_F(BlockMaps, TheEstimateCountsEveryUsedRegionAndResidentOnlyBlock) {
   MeasureBlockSpace(&blockBytes, &estimate);
   EXPECT_EQ(blockBytes, 4 + 3 + 5 + 100);
   EXPECT_EQ(estimate, blockBytes + 8 * 3 + 24);
-  EXPECT_EQ(EstimateDatafileSize(), estimate + 24 + 4);
+  // The header, the state block id and the four empty tables.
+  EXPECT_EQ(EstimateDatafileSize(), estimate + 24 + 4 + 20 + 8 + 16 + 8);
 }
 
 }  // namespace

@@ -579,6 +579,19 @@ void TrimScratchFile() {
   if (SetScratchEnd(table.committedBytes)) table.reservedBytes = table.committedBytes;
 }
 
+void ForgetBlockStoreDatafile() {
+  if (table.readFile == table.datafile) table.readFile = kNoFile;
+  table.datafile = kNoFile;
+  table.datafileFlag = false;
+  DropReadAhead();
+}
+
+void CloseBlockStoreDatafile() {
+  const FileHandle file = table.datafile;
+  ForgetBlockStoreDatafile();
+  CloseFileHandle(file);
+}
+
 FileHandle GetDatafileHandle() { return table.datafile; }
 bool HasDatafile() { return table.datafileFlag; }
 int32_t BlockIdCapacity() { return table.capacity; }

@@ -61,6 +61,10 @@ bool CallWithLockedBlocks(std::span<const BlockId> blocks, std::span<const uint1
 // Cuts the scratch file back to the committed bytes when it is larger.
 void TrimScratchFile();
 
+// Forgets the datafile the store pages from, which the caller has closed or closes.
+void ForgetBlockStoreDatafile();
+// Closes the store's datafile, when it has one, and forgets it.
+void CloseBlockStoreDatafile();
 FileHandle GetDatafileHandle();
 bool HasDatafile();
 int32_t BlockIdCapacity();

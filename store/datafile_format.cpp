@@ -7,7 +7,14 @@
 #include "foundation/list_messages.h"
 #include "foundation/string_lists.h"
 #include "platform/message_boxes.h"
+#include "store/block_store.h"
+#include "store/cell_space_loading.h"
+#include "store/damage_flags.h"
 #include "store/datafile_readers.h"
+#include "store/link_table.h"
+#include "store/name_table.h"
+#include "store/property_table.h"
+#include "store/store_passes.h"
 
 namespace korvel {
 
@@ -101,11 +108,56 @@ bool CheckFileVersion() {
   return true;
 }
 
+bool AcceptVersion(int32_t version, uint8_t platform) {
+  if (version > kCurrentDatafileVersion) {
+    ShowDatafileProblem(kNewerDatafileMessage);
+    return false;
+  }
+  if (version < kOldestConvertibleVersion) {
+    ShowDatafileProblem(kDamagedDatafileMessage);
+    return false;
+  }
+  if (version == kCurrentDatafileVersion && platform == kThisPlatform) return true;
+  ShowDatafileProblem(kUnknownFormatMessage);
+  return false;
+}
+
+bool AcceptOrConvertVersion() {
+  int32_t version = 0;
+  uint8_t platform = 0;
+  if (!ReadDatafileHeader(&version, &platform)) return false;
+  SetStreamInputVersion(version);
+  SetStreamByteOrder(platform == kThisPlatform ? kLittleEndianInput : kBigEndianInput);
+  return AcceptVersion(version, platform);
+}
+
+bool LoadDocumentTables(BlockId* stateBlock) {
+  *stateBlock = kNoBlock;
+  if (GetStreamState().inputVersion < kFirstVersionWithMapTriple && !AcceptOrConvertVersion()) {
+    return false;
+  }
+  uint32_t id = 0;
+  if (!ReadFileOrderLong(&id)) return false;
+  const auto block = static_cast<BlockId>(id);
+  if (block != kNoBlock && !HoldsBlock(block)) {
+    MarkDamaged();
+  } else {
+    *stateBlock = block;
+  }
+  return LoadObjectTables();
+}
+
 void SetCurrentDatafileVersion() {
   SetStreamInputVersion(kCurrentDatafileVersion);
   SetStreamByteOrder(kLittleEndianInput);
 }
 
-void AddTableSpace(int64_t* bytes) { *bytes += kDatafileHeaderBytes + kStateBlockIdBytes; }
+void AddTableSpace(int64_t* bytes) {
+  *bytes += kDatafileHeaderBytes + kStateBlockIdBytes;
+  CellTableSize(bytes);
+  PropertyTableSize(bytes);
+  NameTableSize(bytes);
+  LinkTableSize(bytes);
+}
 
 }  // namespace korvel

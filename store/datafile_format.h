@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "store/block_table.h"
+
 namespace korvel {
 
 inline constexpr int32_t kCurrentDatafileVersion = 46;
@@ -20,6 +22,7 @@ inline constexpr int64_t kDatafileHeaderBytes = 24;
 // File messages of string list 38.
 inline constexpr int16_t kDamagedDatafileMessage = 19;
 inline constexpr int16_t kNewerDatafileMessage = 24;
+inline constexpr int16_t kUnknownFormatMessage = 27;
 
 // Reads the version stamp at the read file's position: tag 2, length 16 and the header
 // block, or a legacy word (4000 or more: version 24; 3 to 3999: 16; below 3: 0; always the
@@ -29,10 +32,22 @@ bool ReadDatafileHeader(int32_t* version, uint8_t* platform);
 // of this platform; each refusal shows its message. On success the input stream is set to
 // version 46, little-endian.
 bool CheckFileVersion();
+// For a datafile opened as the document: below 16 is refused as older (list 38 item 19),
+// above 46 as newer (item 24), 46 of this platform is accepted. Anything else wants the
+// conversion of older files, which does not exist yet: it is refused as of an unknown
+// format (item 27).
+bool AcceptVersion(int32_t version, uint8_t platform);
+// Reads the version stamp at the read file's position, keeps its version and byte order as
+// the input stream's, and accepts it or not as AcceptVersion does.
+bool AcceptOrConvertVersion();
+// After the block map of the document's datafile: for an older map or a stamped version
+// below 45, the second stamp; then the state block id (-1, or a block the store holds;
+// another id marks the file damaged and reads as -1) and the cell, property, name and link
+// tables. A table that fails frees those read before it.
+bool LoadDocumentTables(BlockId* stateBlock);
 // A new, empty document: version 46, little-endian.
 void SetCurrentDatafileVersion();
-// Adds the header and the state block id to a size estimate. The tables' own part joins
-// when the cell, property, name and link tables exist.
+// Adds the header, the state block id and the four tables to a size estimate.
 void AddTableSpace(int64_t* bytes);
 // The Problem alert with a file message of list 38 (the document's title for ^0, the
 // program's name for ^1), then error 701.

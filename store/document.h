@@ -1,19 +1,37 @@
 #pragma once
-// The open document's life: new, open, close with the question whether to save, and quit.
-// Only the parts that need no object store exist so far: with no document open, closing
-// succeeds at once and quitting ends the main loop.
+// The open document's life: its name and the main window's title, a new empty document,
+// opening a datafile as the document, reading other files into it, closing with the question
+// whether to save, saving, reverting and quitting. Exactly one document is open at a time,
+// or none during start-up and shut-down.
 
 #include <cstdint>
+#include <string>
+
+#include "foundation/counted_strings.h"
+#include "foundation/file_specs.h"
+#include "foundation/file_system.h"
+#include "store/block_table.h"
 
 namespace korvel {
 
 struct DocumentState {
   bool documentOpen = false;
   bool changed = false;
+  // Opened from a ".opl" file: read-only, and saved only under another name.
   bool readOnlyCopy = false;
+  // The document has a name (the title of its file); an untitled one has none.
+  bool named = false;
+  CountedString name;
+  // The datafile's path while the document has one, and whether it was opened for writing.
+  std::string path;
+  bool openedForWriting = false;
+  // The conversion dialog's choices, acted on after an open.
+  bool removeComputations = false;
+  bool verify = false;
 };
 
 const DocumentState& GetDocumentState();
+DocumentState& MutableDocumentState();
 void ResetDocumentState();
 
 // Sets the changed flag; never refuses.
@@ -21,12 +39,59 @@ bool MarkDocumentDirty();
 // The document-open flag: set while a document exists, new or opened.
 void SetDocumentOpen(bool open);
 
-bool CloseDocumentWithPrompt();
+// The document's name; "Untitled" without one; "Untitled (name)" for a read-only copy.
+void GetDocumentName(CountedString* out);
+// The main window's title: the program's name and version, " - " and the document's name.
+void SetMainWindowTitle();
+
+// A new, empty, untitled document with its desktop and trash; false, with no document,
+// when it cannot be made.
+bool NewDocument();
+// Loads the open datafile as the document; on failure nothing is left open and the file is
+// closed. The file stays open for paging.
+bool OpenDatafileAsDocument(FileHandle file, bool openedForWriting);
+// Closes every window and frees the document; the datafile stays open.
+void DiscardDocument();
+// DiscardDocument when a document is open, then closes the datafile.
 void CloseDocument();
-void QuitCommand();
+// True when the document was closed or none was open; false when the user kept it.
+bool CloseDocumentWithPrompt();
+// The closing question ("Closing Datafile"); true when closing may go on: the document is
+// unchanged, the user chose Don't Save, or Save saved it.
+bool AskSaveChanges();
+// Start-up's initial document, and the one a file is read into: a new one unless one is
+// open, with its File folder queued for opening.
+bool EnsureDocument();
+
+// After a document is opened or made: the colour palette forgets its relation and the
+// slide-show strip redraws.
+void RefreshPalettes();
+
+// Task level 22: the requested file, by its kind and the request's mode.
 void OpenRequestedDocument();
-// The open datafile's size as the About box reports it: the bytes of its blocks, which hold
-// nearly all of it, at most 4294967295.
+void OpenDocumentByKind(DocumentKind kind);
+// File > Import of a datafile: nothing is placed until all of it was read, and a failure
+// leaves the document as it was.
+void MergeDatafile();
+// File > Import of a text file.
+void ReadFileAsText();
+
+// Menu and special commands.
+void NewDocumentCommand();
+void CloseDocumentCommand();
+void QuitCommand();
+void RevertCommand();
+void HelpCommand();
+// Save writes over the document's datafile; an untitled document, a read-only copy and one
+// whose file could not be opened for writing are saved as Save As does.
+void SaveDatafileCommand();
+// The Save dialog (the document's name with ".kvl" suggested); the document takes the new
+// file and its name.
+void SaveDatafileAsCommand();
+// A copy of the document written to the path, the document unchanged (Clean Datafile).
+bool SaveDatafileCopy(const std::string& path);
+
+// The open datafile's size as the About box reports it, at most 4294967295.
 uint32_t EstimatedDatafileSize();
 
 }  // namespace korvel

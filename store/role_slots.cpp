@@ -1,8 +1,10 @@
 #include "store/role_slots.h"
 
 #include "desktop/desktop_roles.h"
+#include "desktop/folder_windows.h"
 #include "foundation/string_lists.h"
 #include "store/cell_space_loading.h"
+#include "store/constant_cells.h"
 #include "store/document.h"
 #include "store/property_table.h"
 #include "store/state_block_pairs.h"
@@ -127,6 +129,8 @@ void ReadPendingRoleSlots() {
   ClearPendingRoleSlots();
   ReadSlotIdPairs(kRoleSlotCount, [](int16_t role, int32_t id) {
     ShiftMergedCellId(&id);
+    // A role of the merged file that names none of its objects is left empty.
+    if (!IsObjectCell(id)) return;
     state.pending[static_cast<size_t>(role)] = id;
     ClearObjectBit(id, kRoleBitsKey, role);
   });
@@ -152,6 +156,26 @@ void AdoptPendingRoleSlots() {
         break;
     }
   }
+}
+
+void MergeRoleFolders(const CountedString& name) {
+  const CellId fileFolder = state.pending[kFileFolderRole];
+  if (IsObjectCell(fileFolder)) {
+    NameNewObject(fileFolder, name);
+    CellId results = kNoCell;
+    if (GetRoleFolder(kResultsFolderRole, &results) && results != fileFolder) {
+      RefileObject(fileFolder, results);
+    }
+  }
+  const CellId mergedTrash = state.pending[kTrashRole];
+  if (IsObjectCell(mergedTrash) && IsObjectCell(Slot(kTrashRole))) {
+    MergeTrashInto(Slot(kTrashRole), mergedTrash);
+  }
+  const CellId mergedRoot = state.pending[kRootFolderRole];
+  if (IsObjectCell(mergedRoot) && IsObjectCell(Slot(kRootFolderRole))) {
+    MergeDesktopInto(Slot(kRootFolderRole), mergedRoot);
+  }
+  ReleasePendingConstantCells();
 }
 
 void RunRoleSlotPass(void (*step)(CellId* id)) {

@@ -80,13 +80,17 @@ void ClearPendingRoleSlots();
 // Pairs {16-bit role, 32-bit id} from the bound input stream until a negative role number.
 void ReadRoleSlots();
 // Clears the pending table, then reads pairs: each id shifted as a merged cell id, and the
-// object's bit for the role cleared.
+// object's bit for the role cleared; an id that names no object is skipped.
 void ReadPendingRoleSlots();
 void SetPendingRoleSlot(int32_t role, CellId object);
 // The pending slide becomes the current slide; the pending marked slide and the Actions,
 // Derived, Results, Slide Show and Data folders take roles the document leaves empty; the
 // rest are not adopted.
 void AdoptPendingRoleSlots();
+// After a datafile merge: the merged File folder, named with the merged file's name, goes into
+// the results folder; the merged trash's contents into the document's trash; the merged
+// desktop into the document's. The pending constants are released.
+void MergeRoleFolders(const CountedString& name);
 
 // The whole-store passes over the live table (roles are not counted).
 void RunRoleSlotPass(void (*step)(CellId* id));

@@ -54,7 +54,7 @@ class KorvelProgram : public GtkBackendTest {
                          {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path()}, nullptr);
     if (korvel <= 0) return korvel;
     *window = 0;
-    EXPECT_TRUE(WaitUntil([&] { return (*window = x().FindWindowNamed("Korvel")) != 0; }))
+    EXPECT_TRUE(WaitUntil([&] { return (*window = x().FindWindowNameStarting("Korvel")) != 0; }))
         << "no window named Korvel";
     return korvel;
   }
@@ -153,7 +153,11 @@ TEST_F(KorvelProgram, SavingTheUntouchedDocumentOpensNothingAboutOpensAndControl
       << testing::PrintToString(x().ViewableWindowNames());
   std::vector<std::string> names = x().ViewableWindowNames();
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"About", "Korvel"}));
+  // The main window's title names the program and the initial, untitled document.
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0], "About");
+  EXPECT_EQ(names[1].substr(0, 6), "Korvel");
+  EXPECT_EQ(names[1].substr(names[1].size() - 11), " - Untitled");
   int aboutWidth = 0;
   int aboutHeight = 0;
   ASSERT_TRUE(x().WindowSize(about, &aboutWidth, &aboutHeight));
@@ -199,7 +203,7 @@ TEST_F(KorvelProgram, WithoutADisplayItSaysSoInOneLineAndRunsHeadless) {
   ASSERT_TRUE(finished.exited);
   EXPECT_EQ(finished.status, 0);
   EXPECT_EQ(finished.output, "");
-  EXPECT_EQ(x().FindWindowNamed("Korvel"), 0u);
+  EXPECT_EQ(x().FindWindowNameStarting("Korvel"), 0u);
 }
 
 // The Exec key read back as the Desktop Entry Specification says: the string escapes undone

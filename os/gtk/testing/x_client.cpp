@@ -138,6 +138,14 @@ void XClient::SendDeleteWindow(unsigned long window) {
 }
 
 unsigned long XClient::FindWindowNamed(const std::string& name) {
+  return FindWindowByName(name, false);
+}
+
+unsigned long XClient::FindWindowNameStarting(const std::string& prefix) {
+  return FindWindowByName(prefix, true);
+}
+
+unsigned long XClient::FindWindowByName(const std::string& name, bool prefix) {
   Window root = 0;
   Window parent = 0;
   Window* children = nullptr;
@@ -149,7 +157,9 @@ unsigned long XClient::FindWindowNamed(const std::string& name) {
   for (unsigned i = 0; i < count && found == 0; ++i) {
     char* title = nullptr;
     if (XFetchName(display_, children[i], &title) != 0 && title != nullptr) {
-      if (name == title && IsWindowViewable(children[i])) found = children[i];
+      const std::string shown = title;
+      const bool matches = prefix ? shown.starts_with(name) : shown == name;
+      if (matches && IsWindowViewable(children[i])) found = children[i];
       XFree(title);
     }
   }

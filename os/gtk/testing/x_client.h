@@ -52,6 +52,9 @@ class XClient {
 
   // A viewable top-level window whose name is the text, or 0.
   unsigned long FindWindowNamed(const std::string& name);
+  // A viewable window whose name begins with the prefix (the main window's names the
+  // document after the program).
+  unsigned long FindWindowNameStarting(const std::string& prefix);
   // The names of the viewable top-level windows that have one.
   std::vector<std::string> ViewableWindowNames();
   // The window's place on the root window; false when it is not viewable.
@@ -73,6 +76,7 @@ class XClient {
   bool ReadPixels(unsigned long window, int x, int y, int width, int height, Surface* out);
 
  private:
+  unsigned long FindWindowByName(const std::string& name, bool prefix);
   unsigned KeycodeFor(unsigned long keysym);
 
   _XDisplay* display_ = nullptr;

@@ -113,5 +113,169 @@ def block_map_files():
     write('retired20.kvl', data)
 
 
+class StateBlock:
+    """A document state block: 16-bit words at even positions, 32-bit ones at multiples of
+    4, zero padding."""
+
+    def __init__(self, order):
+        self.order = order
+        self.data = bytearray()
+
+    def word(self, value):
+        self.data += bytes(len(self.data) % 2)
+        self.data += struct.pack(self.order + 'h', value)
+
+    def long(self, value):
+        self.data += bytes((-len(self.data)) % 4)
+        self.data += struct.pack(self.order + 'i', value)
+
+    def pairs(self, pairs):
+        for slot, cell in pairs:
+            self.word(slot)
+            self.long(cell)
+        self.word(-1)
+
+    def rect(self, top, left, bottom, right):
+        self.data += bytes((-len(self.data)) % 4)
+        for v in (top, left, bottom, right):
+            self.word(v)
+
+    def stream_block(self, payload):
+        self.long(len(payload))
+        self.data += payload
+
+    def ids(self, ids):
+        self.stream_block(b''.join(struct.pack(self.order + 'i', i) for i in ids))
+
+
+def cell(order, kind, refs, a, b, c):
+    return struct.pack(order + 'hhiii', kind, refs, a, b, c)
+
+
+def tables(order):
+    """Six cells: 0 the error value, 1 the single-case relation, 2 to 4 icon objects (the
+    root folder, the trash, a window), 5 a number; then empty property, name and link
+    tables."""
+    # An icon object: no properties (-1), its runtime word, its window kind.
+    cells = [cell(order, 9, 1, 0, 0, 0), cell(order, 13, 1, 1, -1, -1),
+             cell(order, 61, 1, -1, -1, 10), cell(order, 61, 1, -1, -1, 11),
+             cell(order, 61, 1, -1, -1, 23), cell(order, 11, 1, 0, 0x40450000, 0)]
+    out = struct.pack(order + 'i', len(cells)) + b''.join(cells)
+    out += struct.pack(order + 'iiii', -1, 0, 0, 1)  # free head, error, unused, single case
+    out += struct.pack(order + 'ii', 0, -1)  # properties
+    out += struct.pack(order + 'iiii', 0, -1, 0, 0)  # names
+    out += struct.pack(order + 'ii', 0, -1)  # links
+    return out
+
+
+def current_state():
+    s = StateBlock('<')
+    s.pairs([(11, 2), (12, 3)])
+    s.rect(40, 0, 480, 640)
+    s.word(1)
+    s.ids([4, 3])
+    s.pairs([(3, 5)])
+    return bytes(s.data)
+
+
+def document(state, version=46, platform=1, payload=b'payload'):
+    f = Datafile(version, platform)
+    f.state_block = f.block(state)
+    f.block(payload)
+    f.tables = tables(f.order)
+    return f
+
+
+def layout_files():
+    # A current document: roles 11 and 12, the desktop rectangle {40, 0, 480, 640} with its
+    # flag 1, windows 4 and 3 to reopen, constant 3 = cell 5.
+    write('current46.kvl', document(current_state()).bytes())
+    # Without a root folder role: no desktop section, the reopen list (4) follows the roles.
+    s = StateBlock('<')
+    s.pairs([(12, 3)])
+    s.ids([4])
+    s.pairs([])
+    write('noroot46.kvl', document(bytes(s.data)).bytes())
+    # Ids that name no object: role 7 names cell 5 (a number), role 8 cell 77 (none), the
+    # reopen list names 99 and 4, constant 4 names 88.
+    s = StateBlock('<')
+    s.pairs([(11, 2), (7, 5), (8, 77)])
+    s.rect(1, 2, 3, 4)
+    s.word(0)
+    s.ids([99, 4])
+    s.pairs([(4, 88), (3, 5)])
+    write('badids46.kvl', document(bytes(s.data)).bytes())
+    # A reopen list whose count is longer than the block.
+    s = StateBlock('<')
+    s.pairs([(11, 2)])
+    s.rect(1, 2, 3, 4)
+    s.word(0)
+    s.long(4000)
+    s.long(4)
+    write('longcount46.kvl', document(bytes(s.data)).bytes())
+
+    # Refused when opened: a newer version, a header of length 20, an older one.
+    write('version47.kvl', document(current_state(), version=47).bytes())
+    f = document(current_state())
+    data = bytearray(f.bytes())
+    m = struct.unpack_from('>I', data, 0)[0]
+    struct.pack_into('>I', data, m + 16, 20)
+    write('length20.kvl', bytes(data))
+    write('version15.kvl', document(current_state(), version=15).bytes())
+    # Converted when opened (and refused when merged): 46 of the other platform, 45, an
+    # older map with a header stamp of 40, legacy stamps 3999 and 4000, and a current
+    # marker with version 44 and a second stamp. A legacy stamp of 1 means version 0 (2 is
+    # the header's tag).
+    write('version46be.kvl', document(current_state(), platform=0).bytes())
+    write('version45.kvl', document(current_state(), version=45).bytes())
+    for name, stamp in (('older40.kvl', None), ('legacy3999.kvl', 3999),
+                        ('legacy4000.kvl', 4000), ('legacy1.kvl', 1)):
+        f = Datafile(version=40, platform=0, older_map=True, stamp=stamp)
+        f.state_block = f.block(b'')
+        f.tables = tables('>')
+        write(name, f.bytes())
+    f = Datafile(version=44, platform=0)
+    f.second_stamp = (44, 0)
+    f.tables = tables('>')
+    write('marker44.kvl', f.bytes())
+
+    # State blocks of older versions, for the state block reader alone.
+    # Version 41, little-endian: icon positions {4: 1, 2} and {3: 5, 6}; after the reopen
+    # list (4) a block of 8 bytes that is skipped; then constant 3 = cell 5.
+    s = StateBlock('<')
+    s.pairs([(11, 2), (12, 3)])
+    s.rect(10, 20, 300, 400)
+    for obj, first, second in ((4, 1, 2), (3, 5, 6)):
+        s.long(obj)
+        s.word(first)
+        s.word(second)
+    s.long(-1)
+    s.word(1)
+    s.ids([4])
+    s.stream_block(bytes(8))
+    s.pairs([(3, 5)])
+    write('state41.bin', bytes(s.data))
+    # Version 33, big-endian: the root folder 2 opens the desktop section; icon position
+    # {4: 7, 8}; the trash 3, role 7 none, role 1 none, role 0 object 4; flag 0; the reopen
+    # list (4); a skipped block of 4 bytes; the slide 4 (role 3); then the role list: role
+    # 14 = object 3.
+    s = StateBlock('>')
+    s.long(2)
+    s.rect(5, 6, 205, 306)
+    s.long(4)
+    s.word(7)
+    s.word(8)
+    s.long(-1)
+    for obj in (3, -1, -1, 4):
+        s.long(obj)
+    s.word(0)
+    s.ids([4])
+    s.stream_block(bytes(4))
+    s.long(4)
+    s.pairs([(14, 3)])
+    write('state33.bin', bytes(s.data))
+
+
 if __name__ == '__main__':
     block_map_files()
+    layout_files()

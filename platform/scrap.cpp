@@ -1,0 +1,7 @@
+#include "platform/scrap.h"
+
+namespace korvel {
+
+void ReleaseScrapHandles() {}
+
+}  // namespace korvel

@@ -1,0 +1,211 @@
+#include "store/document_state_block.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "desktop/desktop.h"
+#include "desktop/trash.h"
+#include "foundation/byte_streams.h"
+#include "foundation/error_state.h"
+#include "platform/event_queue.h"
+#include "store/block_store.h"
+#include "store/cell_space_loading.h"
+#include "store/constant_cells.h"
+#include "store/damage_flags.h"
+#include "store/role_slots.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr int32_t kFirstVersionWithRoleList = 34;
+constexpr int32_t kFirstVersionWithoutSkippedBlock = 42;
+// Below 42 a block after the reopen list is skipped when more than this is left.
+constexpr int64_t kSkippedBlockThreshold = 8;
+constexpr int16_t kEndOfList = -1;
+
+bool ReadAlignedLong(int32_t* out) {
+  AlignStreamRead4();
+  return ReadStreamLong(out);
+}
+
+// The ids of a stored block of 32-bit values, in the stream's byte order.
+bool ReadIdBlock(std::vector<CellId>* ids) {
+  MemHandle handle = kNoMemHandle;
+  if (!ReadStreamBlockHandle(&handle)) return false;
+  const std::span<const uint8_t> bytes = MemHandleBytes(handle);
+  const bool swap = GetStreamState().byteOrder != kLittleEndianInput;
+  for (size_t at = 0; at + 4 <= bytes.size(); at += 4) {
+    uint32_t word = 0;
+    std::memcpy(&word, bytes.data() + at, 4);
+    if (swap) {
+      word = (word >> 24) | ((word >> 8) & 0xFF00u) | ((word << 8) & 0xFF0000u) | (word << 24);
+    }
+    ids->push_back(static_cast<CellId>(word));
+  }
+  FreeMemHandle(handle);
+  return true;
+}
+
+void KeepOnlyObjects(CellId* id) {
+  if (*id == kNoCell || IsObjectCell(*id)) return;
+  *id = kNoCell;
+  MarkDamaged();
+}
+
+void KeepOnlyCells(CellId* id) {
+  if (*id == kNoCell || IsLiveCell(*id)) return;
+  *id = kNoCell;
+  MarkDamaged();
+}
+
+// Queued from the last to the first, as the file lists them.
+void QueueReopenList(const std::vector<CellId>& ids) {
+  for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+    if (IsObjectCell(*it)) {
+      QueueObjectUpdate(*it);
+    } else {
+      MarkDamaged();
+    }
+  }
+}
+
+// Before 42, a stored block after the reopen list that nothing reads any more.
+void SkipOldBlock(int32_t version) {
+  if (version < kFirstVersionWithoutSkippedBlock && StreamBytesLeft() > kSkippedBlockThreshold) {
+    SkipStreamBlock();
+  }
+}
+
+struct StateRead {
+  bool ok = false;
+};
+
+void ReadStateStream(StateRead* result) {
+  const int32_t version = GetStreamState().inputVersion;
+  const ErrorState before = GetErrorState();
+  if (version >= kFirstVersionWithRoleList) {
+    ReadRoleSlots();
+    RunRoleSlotPass(KeepOnlyObjects);
+  }
+  if (!ReadDesktopState()) return;
+  std::vector<CellId> reopen;
+  if (!ReadIdBlock(&reopen)) return;
+  SkipOldBlock(version);
+  if (version >= kFirstVersionWithRoleList) {
+    if (StreamBytesLeft() > 0) {
+      ReadConstantCells();
+      RunConstantCellPass(KeepOnlyCells);
+    }
+  } else if (StreamBytesLeft() > 0) {
+    int32_t slide = kNoCell;
+    if (!ReadAlignedLong(&slide)) return;
+    if (slide >= 0) {
+      KeepOnlyObjects(&slide);
+      if (slide != kNoCell) SetRoleObject(kCurrentSlideRole, slide);
+    }
+    if (StreamBytesLeft() > 0) {
+      ReadRoleSlots();
+      RunRoleSlotPass(KeepOnlyObjects);
+    }
+  }
+  // A list that ran past the end posted its error.
+  if (ErrorPending() && !before.errorPending) return;
+  QueueReopenList(reopen);
+  result->ok = true;
+}
+
+struct MergedRead {
+  std::vector<CellId>* reopen;
+  bool ok = false;
+};
+
+void ReadMergedStream(MergedRead* result) {
+  const ErrorState before = GetErrorState();
+  ReadPendingRoleSlots();
+  if (!SkipMergedDesktopState()) return;
+  std::vector<CellId> listed;
+  if (!ReadIdBlock(&listed)) return;
+  if (StreamBytesLeft() > 0) ReadPendingConstantCells();
+  if (ErrorPending() && !before.errorPending) return;
+  for (CellId id : listed) {
+    ShiftMergedCellId(&id);
+    if (IsObjectCell(id)) result->reopen->push_back(id);
+  }
+  result->ok = true;
+}
+
+template <size_t N>
+bool WriteSlotPairs(const std::array<CellId, N>& slots) {
+  for (size_t slot = 0; slot < slots.size(); ++slot) {
+    if (slots[slot] == kNoCell) continue;
+    if (!WriteStreamWord(static_cast<int16_t>(slot)) || !WriteStreamLong(slots[slot])) {
+      return false;
+    }
+  }
+  return WriteStreamWord(kEndOfList);
+}
+
+struct StateWrite {
+  bool ok = false;
+  uint64_t size = 0;
+};
+
+void WriteStateStream(StateWrite* result) {
+  // The windows to reopen are those of the window list, which comes with the window
+  // manager: until it exists none is open.
+  result->ok = WriteSlotPairs(GetRoleSlotState().roles) && WriteDesktopState() &&
+               WriteStreamLong(0) && WriteSlotPairs(GetConstantCellState().cells);
+  result->size = GetStreamState().writePosition;
+}
+
+// Role pairs, the desktop section, the reopen list's count and the constant pairs, each pair
+// at most 8 bytes, each list's end 2 (and 2 of padding).
+constexpr int32_t kStateBlockBound =
+    8 * kRoleSlotCount + 4 + 16 + 4 + 8 * kConstantCellCount + 4;
+
+}  // namespace
+
+bool ReadDocumentStateBlock() {
+  StateRead result;
+  ReadStateStream(&result);
+  ForceTrashIconRefresh();
+  return result.ok;
+}
+
+bool ReadStateBlockOf(BlockId block) {
+  if (block == kNoBlock) {
+    ForceTrashIconRefresh();
+    return true;
+  }
+  StateRead result;
+  RunReaderOnBlock(&result, ReadStateStream, block);
+  FreeBlock(block);
+  ForceTrashIconRefresh();
+  return result.ok;
+}
+
+bool ReadMergedStateBlock(BlockId block, std::vector<CellId>* reopen) {
+  ClearPendingRoleSlots();
+  ClearPendingConstantCells();
+  if (block == kNoBlock) return true;
+  MergedRead result{reopen};
+  RunReaderOnBlock(&result, ReadMergedStream, block);
+  return result.ok;
+}
+
+bool MakeDocumentStateBlock(BlockId* out) {
+  BlockId block = kNoBlock;
+  if (!NewBlock(kStateBlockBound, &block)) return false;
+  StateWrite result;
+  RunWriterOnBlock(&result, WriteStateStream, block);
+  if (!result.ok || !ResizeBlock(block, static_cast<int32_t>(result.size))) {
+    FreeBlock(block);
+    return false;
+  }
+  *out = block;
+  return true;
+}
+
+}  // namespace korvel

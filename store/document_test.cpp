@@ -1,0 +1,443 @@
+#include "store/document.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "desktop/folder_windows.h"
+#include "foundation/error_state.h"
+#include "foundation/file_specs.h"
+#include "foundation/scratch_file.h"
+#include "os/headless/headless.h"
+#include "platform/main_window.h"
+#include "store/block_content.h"
+#include "store/block_maps.h"
+#include "store/block_store.h"
+#include "store/constant_cells.h"
+#include "store/datafile_writer.h"
+#include "store/id_lists.h"
+#include "store/name_table.h"
+#include "store/property_keys.h"
+#include "store/property_table.h"
+#include "store/role_slots.h"
+#include "testing/block_store_for_test.h"
+#include "testing/counted_text.h"
+#include "testing/datafile_image.h"
+#include "testing/dialog_log.h"
+#include "testing/object_store.h"
+#include "testing/random_store.h"
+#include "testing/scratch_folder.h"
+
+namespace korvel {
+namespace {
+
+constexpr int16_t kSaveChangesTemplate = 600;
+constexpr PropertyKey kContentsKey = -6;  // a folder's objects
+constexpr int16_t kSaveButton = 1;
+constexpr int16_t kCancelButton = 2;
+constexpr int16_t kDontSaveButton = 3;
+
+os::HeadlessBackend& headless() { return os::Headless(); }
+
+// The tables of a datafile as written: everything after the state block id.
+std::vector<uint8_t> TablesOf(const std::vector<uint8_t>& file) {
+  const uint32_t m = MapOffsetOf(file);
+  uint32_t regions = 0;
+  std::memcpy(&regions, file.data() + m + 36, 4);
+  const size_t tables = m + 52 + 8 * size_t{regions};
+  return {file.begin() + static_cast<ptrdiff_t>(tables), file.end()};
+}
+
+// Where each table of a written datafile begins, and the file's end.
+std::vector<size_t> TableStarts(const std::vector<uint8_t>& file) {
+  auto word = [&](size_t at) {
+    uint32_t value = 0;
+    std::memcpy(&value, file.data() + at, 4);
+    return size_t{value};
+  };
+  const uint32_t m = MapOffsetOf(file);
+  size_t at = m + 52 + 8 * word(m + 36);
+  std::vector<size_t> starts{at};
+  at += 4 + 16 * word(at) + 16;  // cells
+  starts.push_back(at);
+  at += 8 + 12 * word(at);  // properties
+  starts.push_back(at);
+  at += 16 + 20 * word(at) + 4 * word(at + 8) + word(at + 12);  // names
+  starts.push_back(at);
+  starts.push_back(file.size());
+  return starts;
+}
+
+CellId TrashOfDocument() {
+  CellId trash = kNoCell;
+  EXPECT_TRUE(GetRoleObject(kTrashRole, &trash));
+  return trash;
+}
+
+int64_t estimateAtStateBlock = -1;
+void RecordEstimate(SaveStep step) {
+  if (step == SaveStep::StateBlockMade) estimateAtStateBlock = EstimateDatafileSize();
+}
+
+class Document : public testing::Test {
+ protected:
+  void SetUp() override {
+    CreateMainWindow();
+    ASSERT_TRUE(CreateScratchFile());
+    ClearAlertLogs();
+  }
+  void TearDown() override {
+    SetSaveStepHook(nullptr);
+    CloseDocument();
+    CloseScratchFile();
+    ClearError();
+  }
+
+  // A new document with objects of every kind and properties of every storage class,
+  // names, links, the trash and desktop, roles and constants, and blocks large and small.
+  void MakeRichDocument(uint32_t seed, int32_t objects = 40) {
+    ASSERT_TRUE(NewDocument());
+    RandomStoreOptions options;
+    options.seed = seed;
+    options.objects = objects;
+    BuildRandomStore(options);
+    CellId constant = kNoCell;
+    ASSERT_TRUE(GetConstantCell(3, &constant));
+    CellId folder = kNoCell;
+    ASSERT_TRUE(GetRoleFolder(kDataFolderRole, &folder));
+    const CellId holder = NamedObjectForTest("Big");
+    ASSERT_TRUE(AddProperty(holder, -15, BlockOfForTest(std::vector<uint8_t>(300000, 7))));
+    MoveObjectToFolder(holder, folder);
+    MarkDocumentDirty();
+  }
+
+  // Opens the file at the path as the document, as the Open command does.
+  bool OpenPath(const std::string& path) {
+    if (!RequestOpenPath(kOpenAsDocument, path)) return false;
+    OpenRequestedDocument();
+    DisposeCurrentDocumentSpec();
+    return GetDocumentState().documentOpen;
+  }
+
+  bool SaveAs(const std::string& path) {
+    headless().ScriptSaveFileAnswer({path, 0});
+    SaveDatafileAsCommand();
+    if (ErrorPending()) {
+      ADD_FAILURE() << "save failed with " << GetErrorState().errorCode << " / "
+                    << GetErrorState().systemErrorNumber;
+    }
+    return !ErrorPending() && !GetDocumentState().changed;
+  }
+
+  ScratchFolderForTest folder_;
+};
+
+// Saved, reopened and compared table by table and block by block; a second save writes
+// the same tables; each file is as large as the estimate said with its state block made.
+TEST_F(Document, ASavedDocumentReopensAsItWasAndSavesAgainTheSame) {
+  MakeRichDocument(11);
+  const std::string path = folder_.PathOf("rich.kvl");
+  SetSaveStepHook(RecordEstimate);
+  const StoreImageForTest before = ImageOfStoreForTest();
+  ASSERT_TRUE(SaveAs(path));
+  const std::vector<uint8_t> first = ReadWholeFileForTest(path);
+  EXPECT_EQ(static_cast<int64_t>(first.size()), estimateAtStateBlock);
+  EXPECT_EQ(fixtures::TextOf(GetDocumentState().name), "rich");
+  // The store pages from the new file: nothing is left only in memory or the scratch file.
+  EXPECT_EQ(GetBlockStoreState().scratchBlockCount, 0);
+  EXPECT_EQ(ImageOfStoreForTest(), before);
+
+  ASSERT_TRUE(OpenPath(path));
+  EXPECT_EQ(ImageOfStoreForTest(), before);
+  // Edited: blocks in memory beside blocks paged from the file.
+  const CellId added = NamedObjectForTest("Added");
+  ASSERT_TRUE(AddProperty(added, -15, BlockOfForTest(std::string("new bytes"))));
+  MarkDocumentDirty();
+  const StoreImageForTest edited = ImageOfStoreForTest();
+  SaveDatafileCommand();
+  ASSERT_FALSE(ErrorPending());
+  EXPECT_EQ(static_cast<int64_t>(ReadWholeFileForTest(path).size()), estimateAtStateBlock);
+  ASSERT_TRUE(OpenPath(path));
+  EXPECT_EQ(ImageOfStoreForTest(), edited);
+
+  // Unchanged, saved twice: the same tables, byte for byte.
+  const std::vector<uint8_t> once = ReadWholeFileForTest(path);
+  SaveDatafileCommand();
+  ASSERT_FALSE(ErrorPending());
+  EXPECT_EQ(TablesOf(ReadWholeFileForTest(path)), TablesOf(once));
+}
+
+TEST_F(Document, AMergedDocumentIsAsLargeAsItsEstimate) {
+  MakeRichDocument(12, 20);
+  const std::string source = folder_.PathOf("source.kvl");
+  ASSERT_TRUE(SaveAs(source));
+  MakeRichDocument(13, 20);
+  ASSERT_TRUE(RequestOpenPath(kOpenIntoDocument, source));
+  OpenRequestedDocument();
+  DisposeCurrentDocumentSpec();
+  ASSERT_FALSE(ErrorPending());
+  SetSaveStepHook(RecordEstimate);
+  const std::string merged = folder_.PathOf("merged.kvl");
+  ASSERT_TRUE(SaveAs(merged));
+  EXPECT_EQ(static_cast<int64_t>(ReadWholeFileForTest(merged).size()), estimateAtStateBlock);
+}
+
+// A disk that fills up: the save fails, the old file and the changed flag stay.
+TEST_F(Document, ASaveThatRunsOutOfRoomKeepsTheOldFileAndTheChangedFlag) {
+  MakeRichDocument(14);
+  const std::string path = folder_.PathOf("full.kvl");
+  ASSERT_TRUE(SaveAs(path));
+  const std::vector<uint8_t> old = ReadWholeFileForTest(path);
+  ASSERT_TRUE(AddProperty(NamedObjectForTest("More"), -15,
+                          BlockOfForTest(std::vector<uint8_t>(200000, 3))));
+  MarkDocumentDirty();
+  {
+    FileSizeLimitForTest limit(old.size() / 2);
+    SaveDatafileCommand();
+  }
+  EXPECT_TRUE(ErrorPending());
+  ClearError();
+  EXPECT_EQ(ReadWholeFileForTest(path), old);
+  EXPECT_TRUE(GetDocumentState().changed);
+  // Nothing is left beside the file.
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
+}
+
+// The save is killed at each of its steps and at seeded random moments: the file is always
+// the old version or the new one, and opens.
+TEST_F(Document, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
+  MakeRichDocument(15, 30);
+  const std::string path = folder_.PathOf("killed.kvl");
+  ASSERT_TRUE(SaveAs(path));
+  const std::vector<uint8_t> oldBytes = ReadWholeFileForTest(path);
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_TRUE(AddProperty(NamedObjectForTest("Wide"), -15,
+                            BlockOfForTest(std::vector<uint8_t>(1 << 19, static_cast<uint8_t>(i)))));
+  }
+  MarkDocumentDirty();
+  const std::string newPath = folder_.PathOf("expected.kvl");
+  ASSERT_TRUE(SaveDatafileCopy(newPath));
+  const std::vector<uint8_t> newBytes = ReadWholeFileForTest(newPath);
+  ASSERT_NE(oldBytes, newBytes);
+  ASSERT_GT(newBytes.size(), size_t{4} << 20);
+
+  // One child saves; the parent kills it after the delay, or it kills itself at a step, or
+  // (a negative delay) it is left to finish. Then the file is checked.
+  auto runChild = [&](int step, int delayMicroseconds) {
+    const pid_t child = fork();
+    if (child == 0) {
+      if (step > 0) {
+        static int killAt = 0;
+        killAt = step;
+        SetSaveStepHook([](SaveStep reached) {
+          if (static_cast<int>(reached) == killAt) raise(SIGKILL);
+        });
+      }
+      const bool saved = WriteDatafile(path, DatafileSaveMode::Replace);
+      _exit(saved ? 0 : 1);
+    }
+    if (step == 0 && delayMicroseconds >= 0) {
+      usleep(static_cast<useconds_t>(delayMicroseconds));
+      kill(child, SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::vector<uint8_t> now = ReadWholeFileForTest(path);
+    return now == oldBytes || now == newBytes;
+  };
+
+  // How long one save takes, so that the kills fall inside it.
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(runChild(0, -1));
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+  for (int step = static_cast<int>(SaveStep::StateBlockMade);
+       step <= static_cast<int>(SaveStep::StorePagesFromNewFile); ++step) {
+    EXPECT_TRUE(runChild(step, 0)) << "killed after step " << step;
+  }
+  const uint32_t seed = std::random_device{}();
+  std::printf("kill seed %u (a save takes %lld us)\n", seed, static_cast<long long>(took));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> moment(0, static_cast<int>(std::max<int64_t>(took, 1000)));
+  bool sawOld = false;
+  bool sawNew = false;
+  for (int i = 0; i < 100; ++i) {
+    // Every tenth run starts from the old file again, so that both outcomes are reached.
+    if (i % 10 == 0) {
+      FILE* out = std::fopen(path.c_str(), "wb");
+      ASSERT_NE(out, nullptr);
+      std::fwrite(oldBytes.data(), 1, oldBytes.size(), out);
+      std::fclose(out);
+    }
+    const int delay = moment(random);
+    ASSERT_TRUE(runChild(0, delay)) << "seed " << seed << ", run " << i << ", " << delay << " us";
+    const std::vector<uint8_t> now = ReadWholeFileForTest(path);
+    sawOld = sawOld || now == oldBytes;
+    sawNew = sawNew || now == newBytes;
+  }
+  EXPECT_TRUE(sawNew);
+  // Both versions open.
+  CloseDocument();
+  ASSERT_TRUE(OpenPath(path));
+  ASSERT_TRUE(OpenPath(newPath));
+}
+
+// A merge of a file cut short anywhere, or with a damaged state block, leaves every table
+// as it was.
+TEST_F(Document, AMergeThatFailsLeavesTheDocumentAsItWas) {
+  MakeRichDocument(16, 20);
+  const std::string source = folder_.PathOf("source.kvl");
+  ASSERT_TRUE(SaveAs(source));
+  const std::vector<uint8_t> whole = ReadWholeFileForTest(source);
+  MakeRichDocument(17, 20);
+  const StoreImageForTest before = ImageOfStoreForTest();
+  const std::vector<size_t> starts = TableStarts(whole);
+  std::vector<size_t> cuts = {MapOffsetOf(whole) / 2, MapOffsetOf(whole) + 30};
+  for (size_t t = 0; t + 1 < starts.size(); ++t) {
+    cuts.push_back(starts[t] + 2);
+    cuts.push_back((starts[t] + starts[t + 1]) / 2);
+    cuts.push_back(starts[t + 1] - 1);
+  }
+  for (size_t cut : cuts) {
+    SCOPED_TRACE(cut);
+    const std::string part = folder_.Make("part.kvl", std::vector<uint8_t>(
+                                                          whole.begin(), whole.begin() + static_cast<ptrdiff_t>(cut)));
+    ASSERT_TRUE(RequestOpenPath(kOpenIntoDocument, part));
+    OpenRequestedDocument();
+    DisposeCurrentDocumentSpec();
+    EXPECT_TRUE(ErrorPending());
+    ClearError();
+    EXPECT_EQ(ImageOfStoreForTest(), before);
+  }
+}
+
+// The closing question: Cancel keeps the document, Don't Save gives a new untitled one, Save
+// saves first.
+TEST_F(Document, CloseDatafileAsksAndFollowsTheAnswer) {
+  MakeRichDocument(18, 10);
+  const StoreImageForTest before = ImageOfStoreForTest();
+  headless().Dialogs().Script(kSaveChangesTemplate, {os::DialogAction::Click(kCancelButton)});
+  CloseDocumentCommand();
+  EXPECT_TRUE(GetDocumentState().changed);
+  EXPECT_EQ(ImageOfStoreForTest(), before);
+
+  headless().Dialogs().Script(kSaveChangesTemplate, {os::DialogAction::Click(kDontSaveButton)});
+  CloseDocumentCommand();
+  EXPECT_TRUE(GetDocumentState().documentOpen);
+  EXPECT_FALSE(GetDocumentState().changed);
+  EXPECT_FALSE(GetDocumentState().named);
+  EXPECT_EQ(headless().MainWindowTitle().substr(headless().MainWindowTitle().size() - 11),
+            " - Untitled");
+
+  MakeRichDocument(19, 10);
+  const std::string path = folder_.PathOf("asked.kvl");
+  headless().Dialogs().Script(kSaveChangesTemplate, {os::DialogAction::Click(kSaveButton)});
+  headless().ScriptSaveFileAnswer({path, 0});
+  NewDocumentCommand();
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_FALSE(GetDocumentState().named);
+  EXPECT_GT(ReadWholeFileForTest(path).size(), 100u);
+  // The suggested name was the untitled document's, with the datafile's ending.
+  EXPECT_EQ(headless().SaveFileDialogLog().back().suggestedName, "Untitled.kvl");
+}
+
+TEST_F(Document, RevertOfANewDocumentAsksNothing) {
+  MakeRichDocument(20, 5);
+  RevertCommand();
+  EXPECT_TRUE(headless().MessageBoxLog().empty());
+  EXPECT_TRUE(GetDocumentState().changed);
+}
+
+// A ".opl" copy opens read-only under "Untitled (name)", stays so after Revert, and a Save
+// goes to a new name.
+TEST_F(Document, AReadOnlyCopyStaysReadOnlyThroughRevert) {
+  MakeRichDocument(21, 10);
+  const std::string kvl = folder_.PathOf("report.kvl");
+  ASSERT_TRUE(SaveAs(kvl));
+  const std::string opl = folder_.Make("report.opl", ReadWholeFileForTest(kvl));
+  ASSERT_TRUE(OpenPath(opl));
+  EXPECT_TRUE(GetDocumentState().readOnlyCopy);
+  EXPECT_FALSE(GetDocumentState().openedForWriting);
+  CountedString name;
+  GetDocumentName(&name);
+  EXPECT_EQ(fixtures::TextOf(name), "Untitled (report)");
+  MarkDocumentDirty();
+  headless().ScriptMessageBoxAnswer(os::MessageBoxAnswer::Yes);
+  RevertCommand();
+  EXPECT_TRUE(GetDocumentState().documentOpen);
+  EXPECT_TRUE(GetDocumentState().readOnlyCopy);
+  EXPECT_FALSE(GetDocumentState().openedForWriting);
+  EXPECT_FALSE(GetDocumentState().changed);
+  const std::vector<uint8_t> copy = ReadWholeFileForTest(opl);
+  // Save goes through the dialog, never over the copy.
+  headless().ScriptSaveFileAnswer({folder_.PathOf("kept.kvl"), 0});
+  MarkDocumentDirty();
+  SaveDatafileCommand();
+  EXPECT_EQ(ReadWholeFileForTest(opl), copy);
+  EXPECT_FALSE(GetDocumentState().readOnlyCopy);
+}
+
+// Importing an older datafile is refused before anything of it is added.
+TEST_F(Document, ImportingAnOlderDatafileIsRefusedWithItsMessage) {
+  MakeRichDocument(22, 10);
+  const StoreImageForTest before = ImageOfStoreForTest();
+  DatafileImage image;
+  image.version = 45;
+  const std::string path = folder_.Make("old.kvl", CurrentLayoutBytes(image));
+  ASSERT_TRUE(RequestOpenPath(kOpenIntoDocument, path));
+  OpenRequestedDocument();
+  DisposeCurrentDocumentSpec();
+  EXPECT_NE(LastAlertText().find("This file cannot be imported because it was created by an older"
+                                 " version of the program. This file can be converted"),
+            std::string::npos);
+  ClearError();
+  EXPECT_EQ(ImageOfStoreForTest(), before);
+}
+
+// The merged file's trash contents go to the document's trash, its File folder, named with
+// the file's title, to the results folder.
+TEST_F(Document, AMergedFilesFoldersJoinTheDocumentsOwn) {
+  ASSERT_TRUE(NewDocument());
+  CellId fileFolder = kNoCell;
+  ASSERT_TRUE(GetRoleFolder(kFileFolderRole, &fileFolder));
+  const CellId thrown = NamedObjectForTest("Thrown");
+  MoveObjectToFolder(thrown, TrashOfDocument());
+  const std::string path = folder_.PathOf("import me.kvl");
+  ASSERT_TRUE(SaveAs(path));
+
+  ASSERT_TRUE(NewDocument());
+  const CellId trash = TrashOfDocument();
+  const size_t trashed = IdsInProperty(trash, kContentsKey).size();
+  ASSERT_TRUE(RequestOpenPath(kOpenIntoDocument, path));
+  OpenRequestedDocument();
+  DisposeCurrentDocumentSpec();
+  ASSERT_FALSE(ErrorPending());
+  const std::vector<int32_t> inTrash = IdsInProperty(trash, kContentsKey);
+  ASSERT_EQ(inTrash.size(), trashed + 1);
+  EXPECT_EQ(NameOfObjectForTest(inTrash.back()), "Thrown");
+  CellId results = kNoCell;
+  ASSERT_TRUE(GetRoleObject(kResultsFolderRole, &results));
+  bool found = false;
+  for (int32_t content : IdsInProperty(results, kContentsKey)) {
+    found = found || NameOfObjectForTest(content) == "import me";
+  }
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace korvel
