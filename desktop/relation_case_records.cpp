@@ -83,6 +83,14 @@ bool WriteRelationCaseRecord(CellId relation, const RelationCaseRecord& record) 
                          block, 0, sizeof(record));
 }
 
+bool ApplySelectorToCaseWords(CellId relation, BlockId words, int32_t* changes) {
+  *changes = 0;
+  int32_t count = 0;
+  BlockId states = kNoBlock;
+  return GetRelationCaseStates(relation, &count, &states) &&
+         CopyCaseStateBitsReportChanges(count, states, words, changes);
+}
+
 bool CaseAttributeVector(CellId relation, int32_t form, CellId* out) {
   if (form < 0 || form > 2) return false;
   int32_t count = 0;

@@ -30,6 +30,10 @@ bool GetRelationCaseRecord(CellId relation, int32_t* count, BlockId* record);
 bool ReadRelationCaseRecord(CellId relation, int32_t* count, RelationCaseRecord* out);
 bool GetRelationCaseStates(CellId relation, int32_t* count, BlockId* states);
 bool WriteRelationCaseRecord(CellId relation, const RelationCaseRecord& record);
+// Copies the relation's state words (its record made when missing) into a window's own
+// per-case words under the copy and keep masks; the changes are what differed: 1 the
+// selection, 2 the symbols, 4 the colours. The window's block must hold a word per case.
+bool ApplySelectorToCaseWords(CellId relation, BlockId words, int32_t* changes);
 
 // 0 a boolean vector of the selection, 1 a number vector of the symbols 0-7, 2 a number
 // vector of the colours (0 without one, else the colour byte + 1); any other form fails.

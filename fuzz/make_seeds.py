@@ -5,7 +5,8 @@ Run from the repository root: python3 fuzz/make_seeds.py. The seeds are the exis
 fixtures (copied as they are) and, where the tests build their inputs in code, the same
 inputs built here from the formats with Python's struct: the datafile images of
 store/block_maps_test.cpp (testing/datafile_image.cpp), the old text blocks of
-store/text_vector_matching_test.cpp, the number texts of foundation/number_parsing_test.cpp.
+store/text_vector_matching_test.cpp, the number texts of foundation/number_parsing_test.cpp,
+the formula trees of lang/evaluation_test.cpp and lang/builtin_catalogue_test.cpp.
 Each target's input layout is described at the top of its fuzz/<target>_fuzz.cpp.
 Inputs that once failed are kept beside the seeds as regression-*; this script leaves them
 alone.
@@ -183,6 +184,32 @@ def interchange():
     write('interchange', 'depth-255', bytes(deep))
 
 
+
+def tree(*records):
+    """Records of fuzz/formula_trees_fuzz.cpp: (op, function, a, b, c)."""
+    return b''.join(struct.pack('<BhBBB', op, f, a, b, c) for op, f, a, b, c in records)
+
+
+def formula_trees():
+    # The pool starts as x (3 cases), y (5 cases), 2, "abc"; picks count back from the last.
+    call = lambda arguments, f, a=0, b=0, c=0: (5 * arguments, f, a, b, c)
+    write('formula_trees', 'hypot', tree(
+        call(2, 72, 3, 3), call(2, 72, 3, 3), call(2, 70, 1, 0), call(1, 0), (2, 0, 0, 0, 0)))
+    # IF 1 THEN y ELSE 1/0.
+    write('formula_trees', 'if-scalar', tree(
+        (4, 0, 129, 0, 0), (4, 0, 128, 0, 0), call(2, 73, 1, 0), call(3, 103, 2, 5, 0)))
+    # d1 = x + d2 and d2 = d1 + 2 name each other.
+    write('formula_trees', 'naming-each-other', tree(
+        call(2, 70, 3, 1), (2, 0, 0, 0, 0), call(2, 70, 0, 3), (2, 0, 0, 0, 0),
+        (3, 0, 3, 0, 0)))
+    write('formula_trees', 'deep-chain', tree(*[call(1, 24, 0)] * 420))
+    write('formula_trees', 'each-function-of-x', tree(*[call(1, f, 3) for f in range(307)]))
+    write('formula_trees', 'each-function-of-x-and-y',
+          tree(*[call(2, f, 3, 2) for f in range(307)]))
+    write('formula_trees', 'lists', tree(
+        (1 + 5 * 3, 173, 3, 2, 1), (1 + 5 * 2, 259, 4, 3, 0), call(2, 210, 1, 3), (2, 0, 0, 0, 0)))
+
+
 def main():
     interchange()
     block_maps()
@@ -193,6 +220,7 @@ def main():
     date_text()
     bitmaps()
     preferences()
+    formula_trees()
 
 
 if __name__ == '__main__':

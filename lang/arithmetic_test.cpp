@@ -64,6 +64,76 @@ TEST_F(Arithmetic, VectorsOfDifferentLengthsBeepAndFailSilently) {
   EXPECT_EQ(Elements(three.id()), (std::vector<double>{1, 2, 3}));
 }
 
+// The numbers of the one- and two-operand routes of the catalogue.
+constexpr BuiltinFunctionNumber kUnaryRoute[] = {
+    0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 13, 14, 15, 16,  17,  18,  19,  20, 21,
+    22, 24, 25, 36, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 200, 206, 220, 221, 222};
+constexpr BuiltinFunctionNumber kBinaryRoute[] = {70,  71,  72,  73,  74,  75,  84,  85,
+                                                  86,  89,  90,  91,  106, 201, 202, 209,
+                                                  223, 224, 225, 226, 227, 228, 235, 236, 237};
+
+std::vector<uint64_t> Bits(CellId cell) { return ReadBlock<uint64_t>(GetCellFcdr(cell)); }
+
+// A vector that only the returned holder references, as a route's intermediate result is.
+CellId Fresh(const std::vector<double>& numbers) { return NumbersOf(numbers); }
+
+TEST_F(Arithmetic, AnOperandNothingElseHoldsLendsItsBlockWithTheSameBits) {
+  const std::vector<double> x = {-2.5, -1, 0, 0.3, 1, 2.5, 7, 1e300, MissingValue, PlusInfinity};
+  const std::vector<double> y = {3, -0.5, 2, 4, 0, 0.7, 2, 5, 1, MissingValue};
+  OwnedValue shared(NumbersOf(x));
+  OwnedValue sharedY(NumbersOf(y));
+  OwnedValue half(NumberCellForTest(0.5));
+  for (const BuiltinFunctionNumber f : kUnaryRoute) {
+    OwnedValue plain;
+    ASSERT_TRUE(ApplyUnaryFunction(shared.id(), f, plain.out())) << f;
+    OwnedValue operand(Fresh(x));
+    const CellId block = operand.id();
+    OwnedValue lent;
+    ASSERT_TRUE(ApplyUnaryFunctionToOwned(&operand, f, lent.out())) << f;
+    EXPECT_EQ(lent.id(), block) << f;
+    EXPECT_EQ(Bits(lent.id()), Bits(plain.id())) << f;
+  }
+  for (const BuiltinFunctionNumber f : kBinaryRoute) {
+    OwnedValue plainVector;
+    OwnedValue plainScalar;
+    ASSERT_TRUE(ApplyArithmeticOperator(shared.id(), sharedY.id(), f, plainVector.out())) << f;
+    ASSERT_TRUE(ApplyArithmeticOperator(shared.id(), half.id(), f, plainScalar.out())) << f;
+    OwnedValue left(Fresh(x));
+    OwnedValue right(Fresh(y));
+    const CellId block = left.id();
+    OwnedValue lent;
+    ASSERT_TRUE(ApplyArithmeticToOwned(&left, &right, f, lent.out())) << f;
+    EXPECT_EQ(lent.id(), block) << f;
+    EXPECT_EQ(Bits(lent.id()), Bits(plainVector.id())) << f;
+    OwnedValue leftOfScalar(Fresh(x));
+    OwnedValue scalar(NumberCellForTest(0.5));
+    ASSERT_TRUE(ApplyArithmeticToOwned(&leftOfScalar, &scalar, f, lent.out())) << f;
+    EXPECT_EQ(Bits(lent.id()), Bits(plainScalar.id())) << f;
+  }
+  // Operands held elsewhere keep their numbers; the result is a new vector.
+  const std::vector<uint64_t> before = Bits(shared.id());
+  RetainCell(shared.id());
+  OwnedValue held(shared.id());
+  OwnedValue heldY(NumbersOf(y));
+  OwnedValue result;
+  ASSERT_TRUE(ApplyArithmeticToOwned(&held, &heldY, 72, result.out()));
+  EXPECT_NE(result.id(), shared.id());
+  EXPECT_EQ(Bits(shared.id()), before);
+  RetainCell(shared.id());
+  OwnedValue heldAgain(shared.id());
+  ASSERT_TRUE(ApplyUnaryFunctionToOwned(&heldAgain, 0, result.out()));
+  EXPECT_NE(result.id(), shared.id());
+  EXPECT_EQ(Bits(shared.id()), before);
+  // Unequal counts beep and fail, as the plain form does, and leave the operand whole.
+  OwnedValue three(Fresh({1, 2, 3}));
+  OwnedValue four(Fresh({1, 2, 3, 4}));
+  const int beeps = os::Headless().BeepCount();
+  EXPECT_FALSE(ApplyArithmeticToOwned(&three, &four, kAddFunction, result.out()));
+  EXPECT_EQ(os::Headless().BeepCount(), beeps + 1);
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_EQ(Elements(three.id()), (std::vector<double>{1, 2, 3}));
+}
+
 TEST_F(Arithmetic, NotOfTheMissingValueIsFalse) {
   OwnedValue missing(NumberCellForTest(MissingValue));
   OwnedValue result;

@@ -99,10 +99,11 @@ bool ReadCategoryParts(CellId object, CategoryParts* parts) {
   if (!CategoriesOfObject(object, parts->record.out())) return false;
   CaseMappingBlock(parts->record.id(), &parts->codes);
   MappingTargetCaseCount(parts->record.id(), &parts->k);
-  CellId target = kNoCell;
-  GetMappingTarget(parts->record.id(), &target);
+  // The labels are the category relation's -106.
+  const CellId record = parts->record.id();
   int32_t labels = kNoCell;
-  if (IsObjectCell(target) && GetProperty(target, kCategoryLabelsKey, &labels)) {
+  if (GetCellKind(record) == CellKind::KindCaseMapping && IsObjectCell(GetCellFcdr(record)) &&
+      GetProperty(GetCellFcdr(record), kCategoryLabelsKey, &labels)) {
     parts->labels = labels;
   }
   return true;

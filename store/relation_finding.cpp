@@ -13,6 +13,7 @@
 #include "platform/message_boxes.h"
 #include "store/argument_relations.h"
 #include "store/block_content.h"
+#include "store/block_views.h"
 #include "store/callback_context.h"
 #include "store/cell_constructors.h"
 #include "store/change_propagation.h"
@@ -35,6 +36,10 @@ constexpr PropertyKey kVariableRelationKey = -62;
 constexpr PropertyKey kFrontDataKey = -63;
 constexpr PropertyKey kRootRelationsKey = -75;
 constexpr uint16_t kVariableKind = 25;
+constexpr uint16_t kXYPlotKind = 22;
+// The two links of an XY plot whose objects stand for its relation's variables.
+constexpr PropertyKey kPlotLinkKey = -21;
+constexpr PropertyKey kPlotWindowsLinkKey = -150;
 constexpr int kNotEditableVariableItem = 10;
 constexpr int16_t kDefaultNamesList = 11;
 constexpr int16_t kDataNameItem = 6;
@@ -190,6 +195,25 @@ bool GetFrontVariableRelation(CellId* out) {
   if (FrontObject(&front) && GetProperty(front, kVariableRelationKey, out)) return true;
   AlertGeneralMessage(kNotEditableVariableItem);
   return false;
+}
+
+bool FrontRelationVariableObjects(bool all, BlockId* out) {
+  *out = kNoBlock;
+  CellId front = kNoCell;
+  if (!FrontObject(&front)) return false;
+  OwnedBlock list;
+  if (!NewCellIdBlock(0, list.out())) return false;
+  const int32_t found = BlockLongCount(list.id());
+  if (((all && found < 5) || (!all && found == 0)) && KindOf(front) == kXYPlotKind) {
+    int32_t plotted = kNoCell;
+    if ((GetProperty(front, kPlotWindowsLinkKey, &plotted) && IsObjectCell(plotted)) ||
+        (GetProperty(front, kPlotLinkKey, &plotted) && IsObjectCell(plotted))) {
+      if (!AppendIdToBlock(list.id(), plotted)) return false;
+    }
+  }
+  if (BlockLongCount(list.id()) == 0) return false;
+  *out = list.Release();
+  return true;
 }
 
 bool FindRelationFolderOf(CellId object, CellId* out) {

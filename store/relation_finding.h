@@ -48,6 +48,13 @@ bool GetFrontWindowRelation(CellId* out);
 // The front window's relation object (-62); else the alert "The active window is not an
 // editable variable.".
 bool GetFrontVariableRelation(CellId* out);
+// A new id block of the objects of the variable windows that show the front window's stored
+// relation: with all, each such window in window order (at most 6), else only the first.
+// When all were wanted and fewer than 5 were found, or only the first and none was, an XY
+// plot in front adds its -150 object, or without one its -21 object. False, nothing handed
+// out, when the list stays empty. FIXME: the variable windows come with the window list;
+// until then none is found.
+bool FrontRelationVariableObjects(bool all, BlockId* out);
 // The object itself when it is a folder, else the first folder up its owner chain.
 bool FindRelationFolderOf(CellId object, CellId* out);
 // The relation object new variables of the criteria go into, and its folder.

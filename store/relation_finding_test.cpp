@@ -1,0 +1,178 @@
+// Finding the relation objects share, the front window's relation and the relation new
+// variables go into.
+
+#include "store/relation_finding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "desktop/folder_windows.h"
+#include "desktop/variable_relations.h"
+#include "foundation/error_state.h"
+#include "lang/owned_value.h"
+#include "platform/current_window.h"
+#include "store/argument_relations.h"
+#include "store/id_lists.h"
+#include "store/object_references.h"
+#include "store/object_values.h"
+#include "store/property_table.h"
+#include "store/role_slots.h"
+#include "testing/block_fixtures.h"
+#include "testing/evaluation_trees.h"
+#include "testing/object_store.h"
+#include "testing/value_description.h"
+
+namespace korvel {
+namespace {
+
+using fixtures::NumberVariable;
+
+using RelationFinding = ObjectStoreTest;
+
+TEST_F(RelationFinding, ObjectsInTheSingleCaseRelationGoWithAnyOther) {
+  const CellId twenty = NumberVariable("twenty", std::vector<double>(20, 1.0));
+  const CellId single = fixtures::VariableOf("one", NumberCellForTest(1), RetainSingleCaseRelation());
+  const CellId other = NumberVariable("other", std::vector<double>(20, 2.0));
+  EXPECT_TRUE(CheckSameRelation(single, twenty));
+  EXPECT_TRUE(CheckSameRelation(twenty, single));
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_FALSE(CheckSameRelation(twenty, other));
+  EXPECT_EQ(GetErrorState().errorCode, kDifferentRelationError);
+  ClearError();
+  // An object without a relation passes.
+  EXPECT_TRUE(CheckSameRelation(NamedObjectForTest("none"), twenty));
+}
+
+TEST_F(RelationFinding, AnArgumentWithoutARelationLeavesNoneAndPostsNothing) {
+  const CellId x = NumberVariable("x", {1, 2});
+  const CellId plot = WindowObjectForTest(22, 376);
+  ASSERT_TRUE(LinkReference(plot, x, kFirstArgumentKey));
+  ASSERT_TRUE(LinkReference(plot, NamedObjectForTest("none"), kSecondArgumentKey));
+  ClearResultSlot();
+  RelationOfArguments(plot);
+  EXPECT_EQ(GetResultSlot(), kNoCell);
+  EXPECT_FALSE(ErrorPending());
+  CellId relation = kNoCell;
+  EXPECT_TRUE(RelationOfParts(fixtures::MakeBlock(std::vector<int32_t>{x}),
+                              fixtures::MakeBlock(std::vector<int32_t>{x}), x, &relation));
+  EXPECT_EQ(fixtures::DescribeValue(relation), "rel:2");
+  ReleaseCell(relation);
+  const CellId y = NumberVariable("y", {1, 2});
+  EXPECT_FALSE(RelationOfParts(fixtures::MakeBlock(std::vector<int32_t>{x}),
+                               fixtures::MakeBlock(std::vector<int32_t>{y}), x, &relation));
+  EXPECT_EQ(GetErrorState().errorCode, kArgumentRelationsDifferError);
+  ClearError();
+}
+
+TEST_F(RelationFinding, TheFrontWindowsRelationIsItsStoredOneOrItsVariables) {
+  CellId relation = kNoCell;
+  EXPECT_FALSE(GetFrontWindowRelation(&relation));
+  const CellId data = NamedObjectForTest("data", 11);
+  const CellId cases = fixtures::RelationOf(7);
+  ASSERT_TRUE(AddProperty(data, kCachedRelationKey, cases));
+  const CellId variable = WindowObjectForTest(25, 28);
+  ASSERT_TRUE(SetVariableRelation(variable, data));
+  ASSERT_TRUE(AddRuntimeAttribute(variable, kOpenWindowAttribute, 0));
+  EnterWindowPort(variable);
+  ASSERT_TRUE(GetFrontWindowStoredRelation(&relation));
+  EXPECT_EQ(relation, cases);
+  ReleaseCell(relation);
+  CellId relationObject = kNoCell;
+  ASSERT_TRUE(GetFrontVariableRelation(&relationObject));
+  EXPECT_EQ(relationObject, data);
+  EXPECT_TRUE(RequireFrontWindow());
+  CellId folder = kNoCell;
+  EXPECT_TRUE(FindRelationFolderOf(data, &folder));
+  EXPECT_EQ(folder, data);
+}
+
+TEST_F(RelationFinding, AnXYPlotInFrontStandsInForTheVariableWindowsOfItsRelation) {
+  BlockId list = kNoBlock;
+  EXPECT_FALSE(FrontRelationVariableObjects(true, &list));
+  const CellId plot = WindowObjectForTest(22, 376);
+  ASSERT_TRUE(AddRuntimeAttribute(plot, kOpenWindowAttribute, 0));
+  EnterWindowPort(plot);
+  EXPECT_FALSE(FrontRelationVariableObjects(true, &list));
+  EXPECT_EQ(list, kNoBlock);
+  const CellId y = NumberVariable("y", {1, 2});
+  ASSERT_TRUE(LinkReference(plot, y, -21));
+  ASSERT_TRUE(FrontRelationVariableObjects(false, &list));
+  EXPECT_EQ(fixtures::ReadBlock<int32_t>(list), std::vector<int32_t>{y});
+  FreeBlock(list);
+  // The -150 object goes first.
+  const CellId linked = NumberVariable("linked", {1, 2});
+  ASSERT_TRUE(LinkReference(plot, linked, -150));
+  ASSERT_TRUE(FrontRelationVariableObjects(true, &list));
+  EXPECT_EQ(fixtures::ReadBlock<int32_t>(list), std::vector<int32_t>{linked});
+  FreeBlock(list);
+  // Another kind in front adds nothing.
+  const CellId histogram = WindowObjectForTest(23, 376);
+  ASSERT_TRUE(LinkReference(histogram, y, -21));
+  ASSERT_TRUE(AddRuntimeAttribute(histogram, kOpenWindowAttribute, 0));
+  EnterWindowPort(histogram);
+  EXPECT_FALSE(FrontRelationVariableObjects(true, &list));
+  EXPECT_FALSE(ErrorPending());
+}
+
+TEST_F(RelationFinding, NewVariablesGoIntoARelationOfTheirCountOrANewOneNamedData) {
+  const CellId root = NamedObjectForTest("root", 10);
+  SetRoleObject(kRootFolderRole, root);
+  const CellId five = NamedObjectForTest("five", 11);
+  ASSERT_TRUE(AddProperty(five, kCachedRelationKey, fixtures::RelationOf(5)));
+  ASSERT_TRUE(AddIdToProperty(root, -75, five));
+  EXPECT_EQ(GetNewObjectFolder(), root);
+  CellId previous = kNoCell;
+  ASSERT_TRUE(FindOrMakeRelationForCases(RelationCriteria{5, 1}, &previous));
+  EXPECT_EQ(previous, kNoCell);
+  EXPECT_EQ(GetNewObjectFolder(), five);
+  CellId found = kNoCell;
+  ASSERT_TRUE(FindRelationByValue(GetPropertyOr(five, kCachedRelationKey, kNoCell), &found));
+  EXPECT_EQ(found, five);
+  // No relation of 3 cases: one named "Data" is made.
+  ASSERT_TRUE(FindOrMakeRelationForCases(RelationCriteria{3, 1}, &previous));
+  EXPECT_EQ(previous, five);
+  const CellId made = GetNewObjectFolder();
+  EXPECT_EQ(NameOfObjectForTest(made), "Data");
+  EXPECT_EQ(fixtures::DescribeValue(GetPropertyOr(made, kCachedRelationKey, kNoCell)), "rel:3");
+  EXPECT_EQ(IdsInProperty(root, -75), (std::vector<int32_t>{five, made}));
+  SetNewObjectFolder(previous);
+  EXPECT_EQ(GetNewObjectFolder(), five);
+}
+
+TEST_F(RelationFinding, AVariableMovesOnlyIntoARelationOfItsCount) {
+  const CellId from = NamedObjectForTest("from", 11);
+  ASSERT_TRUE(AddProperty(from, kCachedRelationKey, fixtures::RelationOf(2)));
+  const CellId to = NamedObjectForTest("to", 11);
+  ASSERT_TRUE(AddProperty(to, kCachedRelationKey, fixtures::RelationOf(2)));
+  const CellId other = NamedObjectForTest("other", 11);
+  ASSERT_TRUE(AddProperty(other, kCachedRelationKey, fixtures::RelationOf(3)));
+  const CellId variable = WindowObjectForTest(25, 28);
+  ASSERT_TRUE(SetVariableRelation(variable, from));
+  EXPECT_FALSE(MoveVariableToRelation(variable, from, other));
+  EXPECT_EQ(GetErrorState().errorCode, kVariableDoesNotFitError);
+  ClearError();
+  ASSERT_TRUE(MoveVariableToRelation(variable, from, to));
+  EXPECT_EQ(GetPropertyOr(variable, -62, kNoCell), to);
+  EXPECT_TRUE(IdsInProperty(from, -61).empty());
+  EXPECT_EQ(IdsInProperty(to, -61), std::vector<int32_t>{variable});
+}
+
+TEST_F(RelationFinding, TheVariablesItemNamesTheRelationsVariables) {
+  const CellId data = NamedObjectForTest("data", 11);
+  CountedString heading;
+  CellId names = kNoCell;
+  ASSERT_TRUE(RelationVariablesItem(data, &heading, &names));
+  EXPECT_EQ(fixtures::DescribeValue(names), "t{(none)}");
+  ReleaseCell(names);
+  ASSERT_TRUE(SetVariableRelation(NamedObjectForTest("age"), data));
+  ASSERT_TRUE(SetVariableRelation(NamedObjectForTest("height"), data));
+  ASSERT_TRUE(RelationVariablesItem(data, &heading, &names));
+  EXPECT_EQ(fixtures::DescribeValue(names), "t{age,height}");
+  EXPECT_EQ(std::string(CountedText(heading).begin(), CountedText(heading).end()), "Variables");
+  ReleaseCell(names);
+}
+
+}  // namespace
+}  // namespace korvel
