@@ -7,7 +7,6 @@
 #include "desktop/trash.h"
 #include "desktop/variable_objects.h"
 #include "desktop/variable_relations.h"
-#include "foundation/file_system.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/cell_constructors.h"
@@ -139,20 +138,6 @@ void ReadSocketProperties(CellId socket) {
       ReadCommonProperty(socket, number);
     }
   }
-}
-
-bool ImportInterchangeFile(const std::string& path) {
-  FileHandle file = kNoFile;
-  if (!OpenFileForReading(path, &file)) return false;
-  BlockId objects = kNoBlock;
-  const bool read = ReadInterchangeFile(file, &objects);
-  CloseFileHandle(file);
-  if (!read) return false;
-  for (int32_t object : IdsInBlock(objects)) {
-    if (IsIconObject(object) && !HasProperty(object, kHolderKey)) PlaceNewObject(object);
-  }
-  FreeBlock(objects);
-  return true;
 }
 
 }  // namespace korvel

@@ -1,9 +1,7 @@
 #pragma once
-// The window kinds' readers of an interchange stream (folders, variables, sockets) and the
-// import of a ".vsk" file into the open document.
+// The window kinds' readers of an interchange stream: folders, variables and sockets.
 
 #include <cstdint>
-#include <string>
 
 #include "store/cell_space.h"
 
@@ -19,10 +17,5 @@ bool ReadFolderObject(CellId folder, int32_t typeCode);
 void ReadVariableProperties(CellId variable);
 // Property 0 what the socket holds; the rest common.
 void ReadSocketProperties(CellId socket);
-
-// Reads the file at the path into the open document and files each top-level object that
-// no folder holds by its kind; what the data marked open is queued to open. False when
-// nothing was read (the error is posted).
-bool ImportInterchangeFile(const std::string& path);
 
 }  // namespace korvel
