@@ -140,4 +140,16 @@ void ReadSocketProperties(CellId socket) {
   }
 }
 
+void FileReadObjects(BlockId objects, CellId folder) {
+  for (int32_t object : IdsInBlock(objects)) {
+    if (!IsIconObject(object) || HasProperty(object, kHolderKey)) continue;
+    if (folder == kNoCell) {
+      PlaceNewObject(object);
+    } else {
+      MoveObjectToFolder(object, folder);
+    }
+  }
+  FreeBlock(objects);
+}
+
 }  // namespace korvel

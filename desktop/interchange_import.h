@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "store/block_table.h"
 #include "store/cell_space.h"
 
 namespace korvel {
@@ -17,5 +18,8 @@ bool ReadFolderObject(CellId folder, int32_t typeCode);
 void ReadVariableProperties(CellId variable);
 // Property 0 what the socket holds; the rest common.
 void ReadSocketProperties(CellId socket);
+// The objects of a read (a block of ids, freed here) that are icon objects no folder holds:
+// each moved into the folder, or filed by its kind when the folder is -1.
+void FileReadObjects(BlockId objects, CellId folder);
 
 }  // namespace korvel

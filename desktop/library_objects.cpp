@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "desktop/folder_windows.h"
+#include "desktop/interchange_import.h"
 #include "foundation/error_state.h"
 #include "foundation/file_specs.h"
 #include "foundation/file_system.h"
 #include "store/block_store.h"
 #include "store/interchange_reader.h"
-#include "store/property_table.h"
 
 #include "store/id_lists.h"
 #include "store/object_names.h"
@@ -20,7 +20,6 @@ namespace korvel {
 namespace {
 
 constexpr PropertyKey kContentsKey = -6;
-constexpr PropertyKey kHolderKey = -2;
 constexpr const char* kTemplateEnding = ".vsk";
 
 }  // namespace
@@ -57,18 +56,13 @@ bool ReadLibraryTemplate(const CountedString& name) {
   if (!read) return false;
   CellId library = kNoCell;
   CellId folder = kNoCell;
-  if (GetRoleFolder(kLibraryFolderRole, &library) && MakeFolder(name, &folder)) {
-    for (int32_t object : IdsInBlock(objects)) {
-      const Cell* cell = FindLiveCell(object);
-      if (cell != nullptr && cell->kind == static_cast<uint16_t>(CellKind::KindIconObject) &&
-          !HasProperty(object, kHolderKey)) {
-        MoveObjectToFolder(object, folder);
-      }
-    }
-    MoveObjectToFolder(folder, library);
+  if (!GetRoleFolder(kLibraryFolderRole, &library) || !MakeFolder(name, &folder)) {
+    FreeBlock(objects);
+    return false;
   }
-  FreeBlock(objects);
-  return folder != kNoCell;
+  FileReadObjects(objects, folder);
+  MoveObjectToFolder(folder, library);
+  return true;
 }
 
 bool FindLibraryObject(const CountedString& name, CellId* out) {
