@@ -46,7 +46,11 @@ void MoveProperty(CellId from, CellId to, PropertyKey key) {
 // becomes that relation: it takes the relation's record, cell and variables, and its place
 // in the desktop's relation list and in the stream's ids.
 void MoveRelationUp(CellId folder) {
-  if (HasProperty(folder, kRelationRecordKey)) return;
+  // A folder that variables already joined keeps its own relation.
+  if (HasProperty(folder, kRelationRecordKey) || HasProperty(folder, kCachedRelationKey) ||
+      HasProperty(folder, kRelationVariablesKey)) {
+    return;
+  }
   const std::vector<int32_t> contents = IdsInProperty(folder, kContentsKey);
   if (contents.empty()) return;
   const CellId inner = contents.front();
