@@ -379,6 +379,22 @@ TEST_F(InterchangeReader, MergedGroupsAndCollidingIds) {
   EXPECT_FALSE(HasProperty(members[2], kData));
   EXPECT_EQ(CaseCount(first), 3);
   EXPECT_FALSE(HasProperty(second, kVariables));
+
+  // One row: the numbers' block has no count and gives a single number, not a vector.
+  CloseInterchangeDocument();
+  ASSERT_TRUE(OpenInterchangeDocument());
+  reading = Read(Fixture("send_one_row.vsk"));
+  ASSERT_TRUE(reading.read);
+  const CellId untitled = Child(reading.objects[0], "Untitled");
+  ASSERT_NE(untitled, kNoCell);
+  EXPECT_EQ(CaseCount(untitled), 1);
+  const std::vector<int32_t> columns = Ids(untitled, kVariables);
+  ASSERT_EQ(columns.size(), 2u);
+  const CellId seven = GetPropertyOr(columns[0], kData, kNoCell);
+  ASSERT_NE(FindLiveCell(seven), nullptr);
+  EXPECT_EQ(FindLiveCell(seven)->kind, static_cast<uint16_t>(CellKind::KindNumber));
+  EXPECT_EQ(Doubles(seven), std::vector<double>{7});
+  EXPECT_EQ(Texts(GetPropertyOr(columns[1], kData, kNoCell)), std::vector<std::string>{"x"});
 }
 
 TEST_F(InterchangeReader, EveryFeatureOfTheSyntax) {
@@ -482,6 +498,14 @@ TEST_F(InterchangeReader, DamagedStreamsStopWithTheirErrorAndPost752) {
       Read(Concat({Header(), {0x0A, 0xFA, 0, 0, 0, 0, 0, 0, 0, 1, 0x07, 0x01}}));
   EXPECT_EQ(wide.readerError, 0);
   EXPECT_EQ(wide.posted, kInterchangeIgnoredError);
+  // A relation never defined that a variable joined would be a relational result window,
+  // which does not exist yet: it is completed as a Socket, and the stream partly ignored.
+  const InterchangeReading joined = Read(Concat({Header(), {0x06, 0x03, 0x18, 0x05, 0x07, 0x01}}));
+  ASSERT_TRUE(joined.read);
+  ASSERT_EQ(joined.objects.size(), 2u);
+  EXPECT_EQ(GetPropertyOr(joined.objects[0], kVariableRelation, kNoCell), joined.objects[1]);
+  EXPECT_EQ(FindLiveCell(joined.objects[1])->kind, static_cast<uint16_t>(CellKind::KindIconObject));
+  EXPECT_EQ(joined.posted, kInterchangeIgnoredError);
 }
 
 TEST_F(InterchangeReader, OutsideDataCannotForceAllocationsDepthOrLoops) {
