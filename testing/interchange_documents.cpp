@@ -1,6 +1,5 @@
 #include "testing/interchange_documents.h"
 
-#include "desktop/desktop.h"
 #include "foundation/handles.h"
 #include "foundation/scratch_file.h"
 #include "store/block_content.h"
@@ -9,30 +8,15 @@
 #include "store/document.h"
 #include "store/id_lists.h"
 #include "store/interchange_reader.h"
-#include "store/link_table.h"
-#include "store/name_table.h"
 #include "store/property_table.h"
-#include "store/role_slots.h"
 #include "store/store_passes.h"
 
 namespace korvel {
 
-bool OpenInterchangeDocument() {
-  SetDocumentOpen(true);
-  return CreateScratchFile() && NewEmptyBlockStore() && NewCellSpace() && NewPropertyTable() &&
-         NewNameTable() && NewLinkTable() && NewDesktop();
-}
+bool OpenInterchangeDocument() { return CreateScratchFile() && NewDocument(); }
 
 void CloseInterchangeDocument() {
-  CloseDesktop();
-  ClearRoleSlots();
-  ClearPendingRoleSlots();
-  SetDocumentOpen(false);
-  FreeLinkTable();
-  FreeNameTable();
-  FreePropertyTable();
-  FreeCellSpace();
-  ReleaseBlockStore();
+  CloseDocument();
   CloseScratchFile();
 }
 

@@ -12,10 +12,10 @@
 
 namespace korvel {
 
-// A new document: scratch file, block store, cell space, property, name and link tables, and
-// the desktop with its trash. False when any of them cannot be made.
+// The scratch file and a new document (NewDocument: the object store's tables, the desktop
+// and its trash). False when any of them cannot be made.
 bool OpenInterchangeDocument();
-// Everything OpenInterchangeDocument made, freed.
+// The document closed (CloseDocument, which resets what belongs to it) and the scratch file.
 void CloseInterchangeDocument();
 
 // The bytes as a block of the open document, read as interchange data: the objects the read
