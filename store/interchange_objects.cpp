@@ -404,13 +404,16 @@ void FinishObjects(std::vector<CellId>* out) {
     completed.insert(object);
     out->push_back(object);
   }
-  // What is still empty was made for a negative id, or its definition failed.
+  // Referenced by a negative id, which names nothing: completed as the undefined are.
+  for (CellId object : state.unnamed) {
+    if (IsUntyped(object) && CompleteUndefined(object)) {
+      completed.insert(object);
+      out->push_back(object);
+    }
+  }
+  // What is still empty is an object whose definition failed.
   for (CellId object : state.made) {
     if (!IsUntyped(object) || completed.count(object) != 0) continue;
-    if (HasProperty(object, kUsersListKey) && CompleteUndefined(object)) {
-      out->push_back(object);
-      continue;
-    }
     if (!DiscardObject(object, false) && IsUntyped(object)) {
       // Something holds it after all: it stays, as a Socket.
       if (CompleteUndefined(object)) out->push_back(object);
@@ -553,7 +556,9 @@ bool LookUpReference(int32_t id, CellId* out) {
     state.ids.emplace(id, *out);
     return true;
   }
-  return NewUntypedObject(out);
+  if (!NewUntypedObject(out)) return false;
+  state.unnamed.push_back(*out);
+  return true;
 }
 
 void ReplaceReadObject(CellId old, CellId replacement) {
@@ -755,6 +760,7 @@ bool ReadInterchangeStream(BlockId* out) {
   state.reading = false;
   state.links.clear();
   state.made.clear();
+  state.unnamed.clear();
   ahead = ReadAhead{};
   return *out != kNoBlock;
 }

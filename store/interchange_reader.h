@@ -71,6 +71,7 @@ struct InterchangeReaderState {
   uint8_t propertyHeader = 0;
   std::map<int32_t, CellId> ids;  // stream id -> object, non-negative ids only
   std::vector<CellId> made;       // every object the read made, in order
+  std::vector<CellId> unnamed;    // those made for references by negative ids
   std::vector<InterchangeLink> links;
   bool windowOpened = false;
   bool reading = false;

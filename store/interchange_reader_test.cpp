@@ -515,6 +515,15 @@ TEST_F(InterchangeReader, OutsideDataCannotForceAllocationsDepthOrLoops) {
   ASSERT_TRUE(far.read);
   ASSERT_EQ(far.objects.size(), 2u);
   EXPECT_EQ(GetPropertyOr(far.objects[0], kFirstArgumentKey, kNoCell), far.objects[1]);
+  // A negative id names nothing: a reference to it makes an object completed at the end.
+  for (const Bytes& id : {Bytes{0xFE}, Bytes{0xF9, 0xFE, 0xFF, 0xFF, 0xFF}}) {
+    const InterchangeReading negative = Read(Concat({Header(), {0x06, 0x1E, 0x18}, id, {0x07, 0x01}}));
+    ASSERT_TRUE(negative.read);
+    ASSERT_EQ(negative.objects.size(), 2u);
+    EXPECT_EQ(GetPropertyOr(negative.objects[0], kFirstArgumentKey, kNoCell), negative.objects[1]);
+    EXPECT_EQ(FindLiveCell(negative.objects[1])->kind,
+              static_cast<uint16_t>(CellKind::KindIconObject));
+  }
 
   // Depth 255 reads; 256 is error 20.
   auto nested = [](int32_t levels) {
