@@ -6,6 +6,7 @@
 #include "store/block_store.h"
 #include "store/damage_flags.h"
 #include "store/document.h"
+#include "store/environment_object.h"
 #include "store/id_lists.h"
 #include "store/interchange_reader.h"
 #include "store/property_table.h"
@@ -57,6 +58,9 @@ const char* CheckOpenDocument(std::span<const uint8_t> bytes) {
   if ((!reading.read || reading.readerError != 0) && reading.posted == 0) {
     return "a failed read posts an error";
   }
+  // A value read may have been a formula that reads the environment, whose object is not
+  // the read's: it goes as it goes when the document closes.
+  ReleaseEnvironmentObject();
   if (AnyUntypedObject()) return "no object the read made is left untyped";
   ClearError();
   PrepareWholeStorePass();
