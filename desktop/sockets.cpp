@@ -1,6 +1,6 @@
 #include "desktop/sockets.h"
 
-#include "desktop/window_objects.h"
+#include "desktop/folder_windows.h"
 #include "store/id_lists.h"
 #include "store/object_references.h"
 #include "store/property_table.h"

@@ -2,9 +2,8 @@
 
 #include <span>
 
-#include "desktop/object_naming.h"
+#include "desktop/folder_windows.h"
 #include "desktop/trash.h"
-#include "desktop/window_objects.h"
 #include "store/cell_constructors.h"
 #include "store/object_references.h"
 #include "store/property_table.h"

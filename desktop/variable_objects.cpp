@@ -3,7 +3,7 @@
 #include <array>
 
 #include "desktop/variable_relations.h"
-#include "desktop/window_objects.h"
+#include "desktop/folder_windows.h"
 #include "store/property_table.h"
 #include "store/record_walker.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "desktop/object_naming.h"
+#include "desktop/folder_windows.h"
 #include "foundation/counted_strings.h"
 #include "lang/builtin_catalogue.h"
 #include "lang/element_access.h"

@@ -64,7 +64,7 @@ TEST_F(Environment, ClosingTheDocumentTellsTheReadersOnceMoreAndReleasesTheObjec
   CellId environment = kNoCell;
   ASSERT_TRUE(GetRoleObject(kEnvironmentRole, &environment));
   ASSERT_TRUE(HasProperty(d, kCachedDataKey));
-  // What closing does first, before the document is discarded.
+  // What closing the document runs before the document's tables go.
   ReleaseEnvironmentObject();
   EXPECT_FALSE(GetRoleObject(kEnvironmentRole, &environment));
   EXPECT_FALSE(IsLiveCell(environment));

@@ -5,6 +5,7 @@
 #include "platform/about_box.h"
 #include "platform/menu_handlers.h"
 #include "platform/preferences_dialog.h"
+#include "store/document.h"
 
 namespace korvel {
 
@@ -27,9 +28,9 @@ constexpr CommandRow kCommandRows[] = {
     {65, "&New DataFile", kSpecial, Special(14)},
     {66, "&Open Datafile...", kSpecial, Special(16)},
     {68, "Close Datafile", kSpecial, Special(15)},
-    {69, "&Save Datafile\tCtrl+S", 1, Unavailable()},  // SaveDatafileCommand
-    {70, "Save Datafile &As...", 1, Unavailable()},  // SaveDatafileAsCommand
-    {71, "&Revert to Saved...", 1, Unavailable()},  // RevertToSavedCommand
+    {69, "&Save Datafile\tCtrl+S", 1, Runs(SaveDatafileCommand)},
+    {70, "Save Datafile &As...", 1, Runs(SaveDatafileAsCommand)},
+    {71, "&Revert to Saved...", 1, Runs(RevertCommand)},
     {72, "Clean &Datafile...", 1, Unavailable()},  // CleanDatafileCommand
     {74, "Page Set&up...", 1, Unavailable()},  // print set-up
     {75, "&Print...\tCtrl+P", 9, Unavailable()},  // printing of the current window

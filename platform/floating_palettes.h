@@ -9,13 +9,13 @@ namespace korvel {
 // Lets the palettes follow the variable of the front window (idle work); nothing to follow
 // while there are no palettes.
 void FollowCurrentVariable();
-// The colours palette's part in a case-flag change broadcast (the record is in the callback
-// context): it takes the changed relation, recounts the colours it shows and redraws. Nothing
-// to do while there are no palettes.
-void ColourMarksFromBroadcast();
 // After a document is opened or made: the colour palette (3) forgets the relation it showed
 // and redraws, and a palette is redrawn; nothing while there are no palettes.
 void ForgetColourPaletteRelation();
 void RunInPaletteWindow(int32_t palette);
+// The colours palette's part in a case-flag change broadcast (the record is in the callback
+// context): it takes the changed relation, recounts the colours it shows and redraws. Nothing
+// to do while there are no palettes.
+void ColourMarksFromBroadcast();
 
 }  // namespace korvel

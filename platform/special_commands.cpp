@@ -16,8 +16,10 @@ SpecialCommand slot = kNoSpecialCommand;
 // The commands whose owners exist so far; the others do nothing until theirs are built.
 void RunCode(SpecialCommand code) {
   switch (code) {
+    case 14: NewDocumentCommand(); break;
+    case 15: CloseDocumentCommand(); break;
     case 16: ChooseAndOpenDocument(kOpenAsDocument); break;
-    case 19: OpenHelpIndex(0, 0); break;
+    case 19: HelpCommand(); break;
     case 20: QuitCommand(); break;
     case 26: ReportUnavailableCommand(); break;
     default: break;

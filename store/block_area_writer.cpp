@@ -110,16 +110,17 @@ bool CollectRegions(const BlockTable& table, std::vector<LiveBlock>* blocks, uin
   return true;
 }
 
-// Copies a clean block's bytes from its region of the open datafile: inside the kernel
-// where the file systems allow it, else through memory.
-bool CopyFromDatafile(FileHandle datafile, const LiveBlock& block, FileWriter* writer) {
+// Copies clean blocks' bytes, one run of adjacent regions of the open datafile: inside the
+// kernel where the file systems allow it, else through memory.
+bool CopyFromDatafile(FileHandle datafile, int64_t start, int64_t length, FileWriter* writer) {
   if (!writer->Flush()) return false;
-  off_t from = block.start;
-  uint32_t left = block.size;
+  off_t from = start;
+  int64_t left = length;
   while (left > 0) {
-    const ssize_t copied = copy_file_range(datafile, &from, writer->file(), nullptr, left, 0);
+    const ssize_t copied = copy_file_range(datafile, &from, writer->file(), nullptr,
+                                           static_cast<size_t>(left), 0);
     if (copied > 0) {
-      left -= static_cast<uint32_t>(copied);
+      left -= copied;
       continue;
     }
     if (copied < 0 && errno == EINTR) continue;
@@ -127,17 +128,17 @@ bool CopyFromDatafile(FileHandle datafile, const LiveBlock& block, FileWriter* w
   }
   if (left == 0) return true;
   PlainBlock chunk;
-  if (!AllocPointer(static_cast<int32_t>(std::min<size_t>(left, kCopyChunk)), &chunk)) {
+  if (!AllocPointer(static_cast<int32_t>(std::min<int64_t>(left, kCopyChunk)), &chunk)) {
     return false;
   }
   while (left > 0) {
-    const auto n = static_cast<uint32_t>(std::min<size_t>(left, kCopyChunk));
+    const auto n = static_cast<size_t>(std::min<int64_t>(left, kCopyChunk));
     std::span<uint8_t> bytes(chunk.get(), n);
     if (!ReadFileBytesAt(datafile, from, bytes) || !WriteFileBytes(writer->file(), bytes)) {
       return false;
     }
-    from += n;
-    left -= n;
+    from += static_cast<off_t>(n);
+    left -= static_cast<int64_t>(n);
   }
   return true;
 }
@@ -189,11 +190,20 @@ bool WriteBlockAreaAndMap(FileHandle file, WrittenBlockArea* written) {
 
   FileWriter writer(file);
   bool ok = SetFilePosition(file, 0) && writer.BigEndian(area.mapOffset);
-  for (const LiveBlock& block : blocks) {
-    if (!ok) break;
+  for (size_t b = 0; ok && b < blocks.size();) {
+    const LiveBlock& block = blocks[b++];
     if (block.size == 0) continue;
-    ok = block.handle != kNoMemHandle ? writer.Bytes(MemHandleBytes(block.handle))
-                                      : CopyFromDatafile(table.datafile, block, &writer);
+    if (block.handle != kNoMemHandle) {
+      ok = writer.Bytes(MemHandleBytes(block.handle));
+      continue;
+    }
+    // Blocks whose regions follow each other in the datafile are copied in one piece.
+    int64_t length = block.size;
+    while (b < blocks.size() && blocks[b].handle == kNoMemHandle &&
+           (blocks[b].size == 0 || blocks[b].start == block.start + length)) {
+      length += blocks[b++].size;
+    }
+    ok = CopyFromDatafile(table.datafile, block.start, length, &writer);
   }
   if (!ok || !WriteMap(&writer, area)) {
     area.Free();

@@ -12,7 +12,6 @@
 #include "foundation/file_specs.h"
 #include "foundation/scratch_file.h"
 #include "platform/event_queue.h"
-#include "platform/main_window.h"
 #include "store/block_content.h"
 #include "store/block_maps.h"
 #include "store/block_store.h"
@@ -26,6 +25,7 @@
 #include "testing/block_store_for_test.h"
 #include "testing/datafile_image.h"
 #include "testing/dialog_log.h"
+#include "testing/document_for_test.h"
 #include "testing/object_store.h"
 #include "testing/scratch_folder.h"
 
@@ -50,19 +50,8 @@ int32_t Position(CellId object) {
   return value;
 }
 
-class DatafileLayouts : public testing::Test {
+class DatafileLayouts : public DocumentTestBase {
  protected:
-  void SetUp() override {
-    CreateMainWindow();
-    ASSERT_TRUE(CreateScratchFile());
-    ClearAlertLogs();
-  }
-  void TearDown() override {
-    CloseDocument();
-    CloseScratchFile();
-    ClearError();
-  }
-
   std::string Copy(const std::string& name) { return folder_.Make(name, Fixture(name)); }
 
   // Requests the fixture in the mode, as the Open and Import commands do.
@@ -71,8 +60,6 @@ class DatafileLayouts : public testing::Test {
     OpenRequestedDocument();
     DisposeCurrentDocumentSpec();
   }
-
-  ScratchFolderForTest folder_;
 };
 
 TEST_F(DatafileLayouts, ACurrentDatafileReadsAsItsScriptWroteIt) {

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -16,9 +18,10 @@
 #include "desktop/folder_windows.h"
 #include "foundation/error_state.h"
 #include "foundation/file_specs.h"
+#include "foundation/file_system.h"
+#include "foundation/handles.h"
 #include "foundation/scratch_file.h"
 #include "os/headless/headless.h"
-#include "platform/main_window.h"
 #include "store/block_content.h"
 #include "store/block_maps.h"
 #include "store/block_store.h"
@@ -33,6 +36,7 @@
 #include "testing/counted_text.h"
 #include "testing/datafile_image.h"
 #include "testing/dialog_log.h"
+#include "testing/document_for_test.h"
 #include "testing/object_store.h"
 #include "testing/random_store.h"
 #include "testing/scratch_folder.h"
@@ -88,18 +92,11 @@ void RecordEstimate(SaveStep step) {
   if (step == SaveStep::StateBlockMade) estimateAtStateBlock = EstimateDatafileSize();
 }
 
-class Document : public testing::Test {
+class Document : public DocumentTestBase {
  protected:
-  void SetUp() override {
-    CreateMainWindow();
-    ASSERT_TRUE(CreateScratchFile());
-    ClearAlertLogs();
-  }
   void TearDown() override {
     SetSaveStepHook(nullptr);
-    CloseDocument();
-    CloseScratchFile();
-    ClearError();
+    DocumentTestBase::TearDown();
   }
 
   // A new document with objects of every kind and properties of every storage class,
@@ -137,8 +134,6 @@ class Document : public testing::Test {
     }
     return !ErrorPending() && !GetDocumentState().changed;
   }
-
-  ScratchFolderForTest folder_;
 };
 
 // Saved, reopened and compared table by table and block by block; a second save writes
@@ -324,6 +319,39 @@ TEST_F(Document, AMergeThatFailsLeavesTheDocumentAsItWas) {
     ClearError();
     EXPECT_EQ(ImageOfStoreForTest(), before);
   }
+
+  // Whole files with a damaged part: the state block overwritten so that its lists run past
+  // its end, and a region that ends beyond the region area, so that its block cannot be read.
+  auto word = [&](size_t at) {
+    uint32_t value = 0;
+    std::memcpy(&value, whole.data() + at, 4);
+    return value;
+  };
+  const uint32_t m = MapOffsetOf(whole);
+  const uint32_t regions = word(m + 36);
+  const uint32_t stateBlock = word(m + 48 + 8 * regions);
+  std::vector<std::vector<uint8_t>> damaged;
+  for (uint32_t r = 0; r < regions; ++r) {
+    if (word(m + 48 + 4 * r) != stateBlock) continue;
+    const uint32_t start = r == 0 ? 4 : word(m + 48 + 4 * regions + 4 * (r - 1));
+    const uint32_t end = word(m + 48 + 4 * regions + 4 * r);
+    ASSERT_GT(end, start);
+    std::vector<uint8_t> bytes = whole;
+    std::fill(bytes.begin() + start, bytes.begin() + end, 0x7F);
+    damaged.push_back(bytes);
+  }
+  ASSERT_EQ(damaged.size(), 1u);
+  std::vector<uint8_t> pastArea = whole;
+  PutLittleEndian(&pastArea, m + 48 + 4 * regions, m + 8);
+  damaged.push_back(pastArea);
+  for (const std::vector<uint8_t>& bytes : damaged) {
+    ASSERT_TRUE(RequestOpenPath(kOpenIntoDocument, folder_.Make("damaged.kvl", bytes)));
+    OpenRequestedDocument();
+    DisposeCurrentDocumentSpec();
+    EXPECT_TRUE(ErrorPending());
+    ClearError();
+    EXPECT_EQ(ImageOfStoreForTest(), before);
+  }
 }
 
 // The closing question: Cancel keeps the document, Don't Save gives a new untitled one, Save
@@ -437,6 +465,60 @@ TEST_F(Document, AMergedFilesFoldersJoinTheDocumentsOwn) {
     found = found || NameOfObjectForTest(content) == "import me";
   }
   EXPECT_TRUE(found);
+}
+
+// The saved file is held for writing, as the opened one was; a target another holder has
+// open for writing is not saved over.
+TEST_F(Document, ASavedFileIsLockedAndAHeldTargetIsRefused) {
+  MakeRichDocument(23, 5);
+  const std::string path = folder_.PathOf("locked.kvl");
+  ASSERT_TRUE(SaveAs(path));
+  bool forWriting = false;
+  FileHandle other = kNoFile;
+  EXPECT_FALSE(OpenExistingFile(true, &forWriting, path, &other));
+  EXPECT_EQ(GetErrorState().systemErrorNumber, EBUSY);
+  ClearError();
+
+  const std::string held = folder_.Make("held.kvl", std::string("held by another"));
+  ASSERT_TRUE(OpenExistingFile(true, &forWriting, held, &other));
+  headless().ScriptSaveFileAnswer({held, 0});
+  MarkDocumentDirty();
+  SaveDatafileAsCommand();
+  EXPECT_TRUE(ErrorPending());
+  EXPECT_EQ(GetErrorState().systemErrorNumber, EBUSY);
+  ClearError();
+  CloseFileHandle(other);
+  EXPECT_EQ(ReadWholeFileForTest(held), (std::vector<uint8_t>{'h', 'e', 'l', 'd', ' ', 'b', 'y',
+                                                              ' ', 'a', 'n', 'o', 't', 'h', 'e',
+                                                              'r'}));
+  EXPECT_EQ(GetDocumentState().path, path);
+}
+
+// A text file opened as the document closes the datafile (asking), makes a new document and
+// imports the text into it; the text import is refused for now as an unknown format.
+TEST_F(Document, ATextFileOpenedAsTheDocumentGoesIntoANewOne) {
+  MakeRichDocument(24, 5);
+  const std::string text = folder_.Make("table.txt", std::string("a\tb\n1\t2\n"));
+  headless().Dialogs().Script(kSaveChangesTemplate, {os::DialogAction::Click(kDontSaveButton)});
+  ASSERT_TRUE(RequestOpenPath(kOpenAsDocument, text));
+  OpenRequestedDocument();
+  DisposeCurrentDocumentSpec();
+  EXPECT_EQ(headless().Dialogs().RunCount(kSaveChangesTemplate), 1);
+  EXPECT_TRUE(GetDocumentState().documentOpen);
+  EXPECT_FALSE(GetDocumentState().named);
+  EXPECT_NE(LastAlertText().find("The file is in an unknown format."), std::string::npos);
+  ClearError();
+
+  // 2 GiB or more is refused before anything is read or allocated.
+  const std::string large = folder_.PathOf("large.txt");
+  ASSERT_EQ(truncate(folder_.Make("large.txt", std::string()).c_str(), int64_t{1} << 31), 0);
+  const int32_t handles = LiveMemHandleCount();
+  ASSERT_TRUE(RequestOpenPath(kOpenIntoDocument, large));
+  OpenRequestedDocument();
+  DisposeCurrentDocumentSpec();
+  EXPECT_EQ(GetErrorState().errorCode, kOutOfMemory);
+  EXPECT_EQ(LiveMemHandleCount(), handles);
+  ClearError();
 }
 
 }  // namespace

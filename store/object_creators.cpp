@@ -5,6 +5,7 @@
 
 #include "desktop/folder_windows.h"
 #include "desktop/sockets.h"
+#include "desktop/text_windows.h"
 #include "desktop/variable_objects.h"
 #include "store/object_types.h"
 
@@ -16,13 +17,18 @@ namespace {
 // no type code; kinds 17, 30 and 32 have no code either.
 constexpr std::array<WindowKindCreator, 36> kWindowKindCreators = [] {
   std::array<WindowKindCreator, 36> creators{};
-  creators[11] = CreateFolderOfType;    // Folder (codes 0, 2)
+  creators[11] = CreateFolderOfType;  // Folder (codes 0, 2)
+  // The text windows, given the type code: 29 a note, 21 and 10 the formulas, any other a
+  // scratch pad (code 1, and every code of class 0).
+  creators[13] = CreateTextWindow;
+  creators[14] = CreateTextWindow;
+  creators[15] = CreateTextWindow;
+  creators[28] = CreateTextWindow;
   creators[21] = CreateSocketWindow;    // Socket (code 30)
   creators[25] = CreateVariableWindow;  // Variable (codes 3, 36)
-  // 12 Corkboard, 13 to 15 and 28 the text windows, 16 Link, 18 Variable Table, 19 Rotating
-  // Plot, 20 Result, 22 XY Plot, 23 Histogram, 24 Side-by-side Plot, 26 Pie Chart, 27 Bar
-  // Chart, 29 Cluster Tree, 31 Layout, 33 Picture, 34 Slider, 35 Button: their owners'
-  // creators, not built yet.
+  // 12 Corkboard, 16 Link, 18 Variable Table, 19 Rotating Plot, 20 Result, 22 XY Plot,
+  // 23 Histogram, 24 Side-by-side Plot, 26 Pie Chart, 27 Bar Chart, 29 Cluster Tree,
+  // 31 Layout, 33 Picture, 34 Slider, 35 Button: their owners' creators, not built yet.
   return creators;
 }();
 

@@ -181,9 +181,28 @@ TEST_F(ObjectCreation, AFolderIsAWindowObjectWithATenByteBlockAndAName) {
   }
 }
 
+// The text windows by their codes; class 0 and codes past the table make scratch pads.
+TEST_F(ObjectCreation, TextWindowsAndScratchPadsTakeTheirKindsFromTheCode) {
+  const struct {
+    ObjectTypeCode code;
+    uint16_t kind;
+  } cases[] = {{29, 13}, {21, 14}, {10, 15}, {1, 28}, {35, 28}, {200, 28}, {468, 28}};
+  for (const auto& c : cases) {
+    CellId object = kNoCell;
+    ASSERT_TRUE(NewObjectOfType(c.code, &object)) << c.code;
+    EXPECT_EQ(GetCellKind(object), CellKind::KindIconObject) << c.code;
+    EXPECT_EQ(GetCellSubtype(object), c.kind) << c.code;
+    int32_t block = kNoBlock;
+    ASSERT_TRUE(GetProperty(object, kWindowStateKey, &block)) << c.code;
+    uint16_t kind = 0;
+    ASSERT_TRUE(ReadBlockWord(block, 0, &kind));
+    EXPECT_EQ(kind, c.kind) << c.code;
+  }
+}
+
 // The kinds and steps whose owners are not built are refused, and nothing made is kept.
 TEST_F(ObjectCreation, KindsAndStepsNotBuiltYetAreRefused) {
-  for (ObjectTypeCode code : {7, 9, 21, 31, 35, 468}) {
+  for (ObjectTypeCode code : {7, 9, 31}) {
     ClearError();
     CellId object = kNoCell;
     EXPECT_FALSE(NewObjectOfType(code, &object)) << code;

@@ -4,9 +4,7 @@
 #include <vector>
 
 #include "desktop/folder_windows.h"
-#include "desktop/object_naming.h"
 #include "desktop/variable_relations.h"
-#include "desktop/window_objects.h"
 #include "foundation/string_lists.h"
 #include "lang/owned_value.h"
 #include "platform/front_window.h"
@@ -110,7 +108,6 @@ bool MakeDataRelation(const RelationCriteria& criteria, CellId* out) {
 
 const RelationFindingState& GetRelationFindingState() { return state; }
 void ResetRelationFindingState() { state = RelationFindingState{}; }
-
 bool FindRelationByValue(CellId relation, CellId* out) {
   const std::vector<int32_t> relations = RootRelations();
   for (auto it = relations.rbegin(); it != relations.rend(); ++it) {

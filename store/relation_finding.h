@@ -17,7 +17,8 @@ inline constexpr ErrorCode kNoFileOpenError = 707;
 inline constexpr ErrorCode kDifferentRelationError = 746;
 inline constexpr ErrorCode kVariableDoesNotFitError = 724;
 
-// Nothing is kept here: the folder new objects go into is the folder windows' (SetNewObjectFolder).
+// Nothing is kept between searches: the folder new objects go into is the desktop's
+// (SetNewObjectFolder, GetNewObjectFolder).
 struct RelationFindingState {};
 const RelationFindingState& GetRelationFindingState();
 void ResetRelationFindingState();

@@ -1,0 +1,20 @@
+#pragma once
+// Tests of whole documents: the main window (whose size the desktop takes), the scratch file
+// and empty alert logs in SetUp; the document closed, the scratch file closed and the error
+// cleared in TearDown; a scratch folder for the test's datafiles.
+
+#include <gtest/gtest.h>
+
+#include "testing/scratch_folder.h"
+
+namespace korvel {
+
+class DocumentTestBase : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  ScratchFolderForTest folder_;
+};
+
+}  // namespace korvel
