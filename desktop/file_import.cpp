@@ -1,6 +1,8 @@
 #include "desktop/file_import.h"
 
+#include "desktop/interchange_import.h"
 #include "store/datafile_format.h"
+#include "store/interchange_reader.h"
 
 namespace korvel {
 
@@ -9,6 +11,11 @@ void ImportTextDialog(MemHandle text, const CountedString& /*title*/) {
   ShowDatafileProblem(kUnknownFormatMessage);
 }
 
-void ImportInterchangeFile(FileHandle /*file*/) { ShowDatafileProblem(kUnknownFormatMessage); }
+bool ImportInterchangeFile(FileHandle file) {
+  BlockId objects = kNoBlock;
+  if (!ReadInterchangeFile(file, &objects)) return false;
+  FileReadObjects(objects, kNoCell);
+  return true;
+}
 
 }  // namespace korvel

@@ -1,7 +1,7 @@
 #pragma once
 // Reading text and interchange files into the open document: the text import dialog
-// ("Import or Paste Variables:") and the interchange import. Neither reader exists yet, so
-// both refuse the file as one of an unknown format, through the Problem alert.
+// ("Import or Paste Variables:") and the interchange import. The text import does not exist
+// yet and refuses the file as one of an unknown format, through the Problem alert.
 
 #include "foundation/counted_strings.h"
 #include "foundation/file_system.h"
@@ -11,8 +11,9 @@ namespace korvel {
 
 // Takes the block of Mac Roman text (freed here in any case) and the file's title.
 void ImportTextDialog(MemHandle text, const CountedString& title);
-// Reads the interchange stream of the open file into the document; the file is the
-// caller's to close.
-void ImportInterchangeFile(FileHandle file);
+// Reads the interchange stream of the open file into the document and files each top-level
+// object that no folder holds by its kind; what the data marked open is queued to open. The
+// file is the caller's to close. False when nothing was read (the error is posted).
+bool ImportInterchangeFile(FileHandle file);
 
 }  // namespace korvel

@@ -21,6 +21,7 @@
 #include "store/property_table.h"
 #include "store/role_slots.h"
 #include "store/sub_objects.h"
+#include "desktop/variable_relations.h"
 
 namespace korvel {
 
@@ -156,13 +157,10 @@ bool CreateObjectWindow(CellId object, uint16_t kind, std::span<const uint8_t> s
 }
 
 bool MakeFolderWindow(CellId object, int32_t mode) {
-  if (mode == kRelationMode) {
-    PostError(kUnavailableCommandError);
-    return false;
-  }
   std::array<uint8_t, kFolderStateBytes> block{};
   block[0] = static_cast<uint8_t>(kFolderKind);
-  return CreateObjectWindow(object, kFolderKind, block);
+  if (!CreateObjectWindow(object, kFolderKind, block)) return false;
+  return mode != kRelationMode || NewCaseEditRecord(object);
 }
 
 bool CreateFolderOfType(CellId object, int32_t typeCode) {

@@ -34,8 +34,7 @@ void ResetFolderWindowState();
 // the state bytes as its window state block (-28). False when the object is not untyped or
 // a record or block cannot be had.
 bool CreateObjectWindow(CellId object, uint16_t kind, std::span<const uint8_t> state);
-// A folder window; mode 2 (a relation) also makes the relation's own data, which the
-// relations' owner makes: until it exists such a folder is refused (702).
+// A folder window; mode 2 (a relation) also makes the relation's own case-edit record.
 bool MakeFolderWindow(CellId object, int32_t mode);
 // The window kind's creator for type codes 0 (a folder) and 2 (a relation).
 bool CreateFolderOfType(CellId object, int32_t typeCode);

@@ -1,8 +1,14 @@
 #include "desktop/variable_relations.h"
 
+#include <algorithm>
+#include <array>
+
+#include "store/block_content.h"
+#include "store/block_store.h"
 #include "store/cell_constructors.h"
 #include "store/id_lists.h"
 #include "store/property_table.h"
+#include "store/role_slots.h"
 
 namespace korvel {
 
@@ -10,6 +16,9 @@ namespace {
 
 constexpr PropertyKey kRelationVariablesKey = -61;
 constexpr PropertyKey kVariableRelationKey = -62;
+constexpr PropertyKey kCaseEditRecordKey = -63;
+constexpr PropertyKey kRelationsKey = -75;
+constexpr int32_t kCaseEditRecordBytes = 28;
 
 }  // namespace
 
@@ -30,6 +39,20 @@ bool AcceptCaseCount(CellId relationObject, int32_t* count) {
   if (AddProperty(relationObject, kCachedRelationKey, made)) return true;
   ReleaseCell(made);
   return false;
+}
+
+bool NewCaseEditRecord(CellId relationObject) {
+  std::array<uint8_t, kCaseEditRecordBytes> record{};
+  std::fill(record.begin() + 4, record.end(), uint8_t{0xFF});
+  BlockId block = kNoBlock;
+  if (!NewBlockFromBytes(record, kCaseEditRecordBytes, &block)) return false;
+  if (!SetProperty(relationObject, kCaseEditRecordKey, block)) {
+    FreeBlock(block);
+    return false;
+  }
+  const CellId desktop = GetRoleSlotState().roles[kRootFolderRole];
+  if (IsObjectCell(desktop)) AddIdToProperty(desktop, kRelationsKey, relationObject);
+  return true;
 }
 
 bool GetVariableRelation(CellId variable, CellId* relationObject) {

@@ -13,6 +13,9 @@ namespace korvel {
 // With a relation cell (-30) the count must be its case count, and -1 receives it; without
 // one, a new relation cell of the count (0 for -1) becomes the relation object's.
 bool AcceptCaseCount(CellId relationObject, int32_t* count);
+// A new relation object's case-edit record (-63): 28 bytes, the layout mark 0 and every
+// id -1; the object joins the desktop's relation list (-75).
+bool NewCaseEditRecord(CellId relationObject);
 bool GetVariableRelation(CellId variable, CellId* relationObject);
 // The relation object's -61 gains the variable and the variable's -62 names it.
 bool SetVariableRelation(CellId variable, CellId relationObject);

@@ -160,6 +160,31 @@ def preferences():
     copy_fixtures('preferences_file', 'testdata/preferences/*.kvpref')
 
 
+def interchange():
+    """The streams of testdata/interchange under 8 KiB, and the inputs that
+    store/interchange_reader_test.cpp builds in code."""
+    copy_fixtures('interchange', 'testdata/interchange/*.vsk')
+    header = b'Vosk\x02\x01'
+    write('interchange', 'values', header
+          + b'\x0e\x0c\xff\x60\x00\x05\x0d\x07'            # five bits in 0x0D
+          + b'\x0e\x0c\xff\x70\x01\x02\x02\x7f\x07'       # signed nibbles
+          + b'\x0e\x0c\xff\xc0\x02\x02\x00\x00\x09\x08\x07'  # padding
+          + b'\x0e\x0c\xff\x70\x02\x05\x02\x00\x00\x00\x3f\x00\x00\xa0\xbf\x07'
+          + b'\x01')
+    write('interchange', 'far-id', header + b'\x06\x1e\x18\xf9\xf0\xff\xff\x7f\x07\x01')
+    write('interchange', 'wide-id', header + b'\x0a\xfa' + bytes(7) + b'\x01\x07\x01')
+    loops = b''.join(bytes([0x0e, 0xf5, 0x0f, i, 0x18, t, 0x07])
+                     for i, t in [(1, 1), (2, 3), (3, 4), (4, 2)])
+    write('interchange', 'loops', header + loops + b'\x01')
+    deep = bytearray(header)
+    for d in range(255):
+        deep += bytes([((d % 16) << 4) | 0x02, 0x08])
+    deep += bytes([((255 % 16) << 4) | 0x02])
+    deep += bytes((d % 16) * 16 + 7 for d in range(255, -1, -1)) + b'\x01'
+    write('interchange', 'depth-255', bytes(deep))
+
+
+
 def tree(*records):
     """Records of fuzz/formula_trees_fuzz.cpp: (op, function, a, b, c)."""
     return b''.join(struct.pack('<BhBBB', op, f, a, b, c) for op, f, a, b, c in records)
@@ -186,6 +211,7 @@ def formula_trees():
 
 
 def main():
+    interchange()
     block_maps()
     old_text_vectors()
     byte_streams()

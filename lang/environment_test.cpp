@@ -72,6 +72,8 @@ TEST_F(Environment, ClosingTheDocumentTellsTheReadersOnceMoreAndReleasesTheObjec
   // A new one is made on the next read.
   EXPECT_EQ(Evaluated(d), "n:2.5");
   EXPECT_TRUE(GetRoleObject(kEnvironmentRole, &environment));
+  CloseDocument();
+  EXPECT_FALSE(GetRoleObject(kEnvironmentRole, &environment));
 }
 
 TEST_F(Environment, LibraryNamesThatLeaveTheFolderAnswerMissingAndPostNothing) {

@@ -52,6 +52,7 @@
 #include "store/block_args.h"
 #include "store/block_op_frames.h"
 #include "store/block_store.h"
+#include "store/interchange_reader.h"
 #include "store/callback_context.h"
 #include "store/case_flags.h"
 #include "store/cell_space.h"
@@ -140,6 +141,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetBlockArgs", ResetBlockArgs},
     // The output buffer, beside the store whose block it names.
     ModuleReset{"ResetOutputBuffer", ResetOutputBuffer},
+    // The interchange reader's state: its ids, links and read-ahead, beside the store.
+    ModuleReset{"ResetInterchangeReaderState", ResetInterchangeReaderState},
     // The value-sending state: the record of the call in progress, the case-flag broadcast
     // and the new-object folder.
     ModuleReset{"ResetCallbackContext", ResetCallbackContext},

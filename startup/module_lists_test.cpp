@@ -60,7 +60,7 @@ const std::map<std::string, int>& ResetOrder() {
       // Clean Datafile's damage flags, beside the block store whose validators set them.
       {"ResetDamageFlags", 26},       {"ResetBlockArgs", 26},
       // The output buffer, beside the store whose block it names.
-      {"ResetOutputBuffer", 26},
+      {"ResetOutputBuffer", 26},      {"ResetInterchangeReaderState", 26},
       {"ResetPopupMenuState", 27},
       // The value-sending state: the call record, the case-flag broadcast, the new-object
       // folder.

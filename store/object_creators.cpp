@@ -5,7 +5,9 @@
 
 #include "analyses/analysis_windows.h"
 #include "desktop/folder_windows.h"
+#include "desktop/sockets.h"
 #include "desktop/text_windows.h"
+#include "desktop/variable_objects.h"
 #include "lang/result_variables.h"
 #include "store/object_types.h"
 
@@ -23,12 +25,13 @@ constexpr std::array<WindowKindCreator, 36> kWindowKindCreators = [] {
   creators[13] = CreateTextWindow;
   creators[14] = CreateTextWindow;
   creators[15] = CreateTextWindow;
-  creators[20] = CreateResultWindow;  // Result (the analysis codes)
+  creators[20] = CreateResultWindow;    // Result (the analysis codes)
+  creators[21] = CreateSocketWindow;    // Socket (code 30)
+  creators[25] = CreateVariableWindow;  // Variable (codes 3, 36)
   creators[28] = CreateTextWindow;
-  // 12 Corkboard, 16 Link, 18 Variable Table, 19 Rotating
-  // Plot, 21 Socket, 22 XY Plot, 23 Histogram, 24 Side-by-side Plot, 25 Variable,
-  // 26 Pie Chart, 27 Bar Chart, 29 Cluster Tree, 31 Layout, 33 Picture, 34 Slider, 35 Button:
-  // their owners' creators, not built yet.
+  // 12 Corkboard, 16 Link, 18 Variable Table, 19 Rotating Plot, 22 XY Plot, 23 Histogram,
+  // 24 Side-by-side Plot, 26 Pie Chart, 27 Bar Chart, 29 Cluster Tree, 31 Layout,
+  // 33 Picture, 34 Slider, 35 Button: their owners' creators, not built yet.
   return creators;
 }();
 

@@ -202,7 +202,7 @@ TEST_F(ObjectCreation, TextWindowsAndScratchPadsTakeTheirKindsFromTheCode) {
 
 // The kinds and steps whose owners are not built are refused, and nothing made is kept.
 TEST_F(ObjectCreation, KindsAndStepsNotBuiltYetAreRefused) {
-  for (ObjectTypeCode code : {2, 3, 7, 9, 31}) {
+  for (ObjectTypeCode code : {7, 9, 31}) {
     ClearError();
     CellId object = kNoCell;
     EXPECT_FALSE(NewObjectOfType(code, &object)) << code;
@@ -235,6 +235,36 @@ TEST_F(ObjectCreation, AResultVariableIsMadeWithItsCompanionAsMainView) {
   EXPECT_EQ(GetCellSubtype(companion), 25);
   EXPECT_EQ(GetPropertyOr(companion, -31, kNoCell), object);
   EXPECT_EQ(GetPropertyOr(object, -33, kNoCell), companion);
+}
+
+TEST_F(ObjectCreation, RelationsVariablesAndSocketsAreMade) {
+  CellId relation = kNoCell;
+  ClearError();  // what the set-up left
+  ASSERT_TRUE(NewObjectOfType(2, &relation));
+  int32_t record = kNoBlock;
+  ASSERT_TRUE(GetProperty(relation, -63, &record));
+  std::vector<uint8_t> bytes(28);
+  ASSERT_EQ(BlockSize(record), 28);
+  ASSERT_TRUE(ReadBlockPrefix(record, bytes, 28));
+  std::vector<uint8_t> expected(28, 0xFF);
+  expected[0] = expected[1] = expected[2] = expected[3] = 0;
+  EXPECT_EQ(bytes, expected);
+  for (ObjectTypeCode code : {3, 36}) {
+    CellId variable = kNoCell;
+    ASSERT_TRUE(NewObjectOfType(code, &variable));
+    EXPECT_EQ(GetCellKind(variable), CellKind::KindIconObject);
+    int32_t block = kNoBlock;
+    ASSERT_TRUE(GetProperty(variable, kWindowStateKey, &block));
+    EXPECT_EQ(BlockSize(block), 28);
+    int32_t text = 0;
+    EXPECT_TRUE(ReadBlockLong(block, 4, &text));
+    EXPECT_EQ(text, -1);
+  }
+  CellId socket = kNoCell;
+  ASSERT_TRUE(NewObjectOfType(30, &socket));
+  EXPECT_FALSE(HasProperty(socket, kWindowStateKey));
+  EXPECT_EQ(GetPropertyOr(socket, -4, 0), 3);
+  EXPECT_FALSE(ErrorPending());
 }
 
 TEST_F(ObjectCreation, ANewFolderWithAnArgumentIsFiledAndQueued) {

@@ -6,6 +6,7 @@
 
 #include "analyses/analysis_windows.h"
 #include "desktop/relation_records.h"
+#include "desktop/variable_objects.h"
 #include "desktop/text_windows.h"
 #include "foundation/error_state.h"
 #include "plots/smoother_records.h"
@@ -48,7 +49,7 @@ constexpr std::array<RecordVisitor, 23> kWindowStateVisitors = {
     nullptr,  // 22 XY plot
     nullptr,  // 23 histogram
     nullptr,  // 24 side-by-side plot
-    nullptr,  // 25 variable
+    VariableStateVisitor,  // 25 variable
     nullptr,  // 26 pie chart
     nullptr,  // 27 bar chart
     TextWindowStateVisitor,  // 28 scratch pad

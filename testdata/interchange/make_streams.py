@@ -217,6 +217,156 @@ CHUNKS_DATES = send_stream(b"[chunks.xlsx]Dates", [
     text_variable(b"what", 1, [chunk_text(k) for k in range(CHUNK_ROWS)]),
 ])
 
+
+
+# --- Every feature of the syntax ---------------------------------------------------------
+
+def simple_block(kind, element_kind, size_code, count, data, padding=0, count_field=True):
+    """A simple block property: header bits 0x10 element kind, 0x20 size code, 0x40 count,
+    0x80 padding count, each field written only when flagged (all flagged here unless it is
+    the default, the count unless count_field is off), then the zero padding and the data."""
+    header = 0x04 if kind else 0x00
+    fields = []
+    if element_kind != 0:
+        header |= 0x10
+        fields += number(element_kind)
+    if size_code != 3:
+        header |= 0x20
+        fields += number(size_code)
+    if count_field:
+        header |= 0x40
+        fields += number(count)
+    if padding:
+        header |= 0x80
+        fields += number(padding)
+    out = [header] + (number(kind) if kind else [])
+    return out + fields + [0x00] * padding + list(data)
+
+
+def member(name, data_property, depth=1):
+    """A variable (type 3, anonymous) of relation id 1 whose kind-1 property is given."""
+    return (object_flags(depth, 3, True) + number(3) + number(-1) + name_property(name)
+            + [0x18] + number(1) + data_property + end_byte(depth))
+
+
+def le(fmt, *values):
+    return list(struct.pack("<" + fmt, *values))
+
+
+FEATURE_MEMBERS = [
+    # element kind 0 (unsigned): 1-, 2-, 4-bit, 8-, 16-, 32-bit
+    member(b"u1", simple_block(1, 0, 0, 3, [0b101])),                         # 1, 0, 1
+    member(b"u2", simple_block(1, 0, 1, 3, [0b100111])),                      # 3, 1, 2
+    member(b"u4", simple_block(1, 0, 2, 3, [0x2F, 0x0E])),                    # 15, 2, 14
+    member(b"u8", simple_block(1, 0, 3, 3, [1, 2, 255])),
+    member(b"u16", simple_block(1, 0, 4, 3, le("HHH", 1, 300, 65535))),
+    member(b"u32", simple_block(1, 0, 5, 3, le("III", 7, 70000, 4294967295), padding=2)),
+    # element kind 1 (signed), sign-extended from the width
+    member(b"s1", simple_block(1, 1, 0, 3, [0b110])),                         # 0, -1, -1
+    member(b"s2", simple_block(1, 1, 1, 3, [0b011011])),                      # -1, -2, 1
+    member(b"s4", simple_block(1, 1, 2, 3, [0x7F, 0x08])),                    # -1, 7, -8
+    member(b"s8", simple_block(1, 1, 3, 3, [0xFB, 0x05, 0x80])),              # -5, 5, -128
+    member(b"s16", simple_block(1, 1, 4, 3, le("hhh", -1, 300, -32768))),
+    member(b"s32", simple_block(1, 1, 5, 3, le("iii", -7, 70000, -2147483648))),
+    # element kind 2 (real): floats widened, doubles
+    member(b"f32", simple_block(1, 2, 5, 3, le("fff", 0.5, -1.25, 3.0))),
+    member(b"f64", simple_block(1, 2, 6, 3, le("ddd", 0.1, -0.0, 1e308))),
+    # a combination that makes no value: 64-bit unsigned; the variable keeps no data
+    member(b"u64", simple_block(1, 0, 6, 3, le("QQQ", 1, 2, 3))),
+    # a length that differs from the relation's 3 cases: no data
+    member(b"short", simple_block(1, 2, 6, 2, le("dd", 1.0, 2.0))),
+]
+
+# The folder "features" (id 10) holds the relation "r" (id 1) first, which it takes the
+# place of, then the members.
+FEATURE_FOLDER = (object_flags(0, 0, True) + number(10) + name_property(b"features")
+                  + byte_property(20, 1)                       # open
+                  + [0x28]                                     # kind 0, object list
+                  + object_flags(1, 2, True) + number(2) + number(1) + name_property(b"r")
+                  + end_byte(1)
+                  + sum(FEATURE_MEMBERS, [])
+                  + LIST_END + end_byte(0))
+
+# A socket (type 30, id 30) holding id 31 by a forward reference, with a frame of four
+# 16-bit values (kind 10), flag bits 0 and 3 (kinds 13, 31) and an unknown property (99).
+FEATURE_SOCKET = (object_flags(0, 30, True) + number(30) + number(30) + name_property(b"sock")
+                  + [0x18] + number(31)                        # kind 0, reference to 31
+                  + simple_block(10, 0, 4, 4, le("hhhh", 10, 20, 110, 220))
+                  + byte_property(13, 1) + byte_property(31, 1)
+                  + simple_block(99, 0, 3, 2, [7, 7])
+                  + end_byte(0))
+
+# The variable id 31, defined after the reference; id 1 now names the folder "features".
+FEATURE_TARGET = (object_flags(0, 3, True) + number(3) + number(31) + name_property(b"late")
+                  + [0x18] + number(1) + simple_block(1, 2, 6, 3, le("ddd", 4.0, 5.0, 6.0))
+                  + end_byte(0))
+
+# id 31 defined twice: a separate object, references stay with the first.
+FEATURE_DOUBLE = (object_flags(0, 3, True) + number(3) + number(31) + name_property(b"again")
+                  + end_byte(0))
+
+# A socket holding id 99, which nothing defines: it ends as a socket of its own.
+FEATURE_UNDEFINED = (object_flags(0, 30, True) + number(30) + number(32)
+                     + name_property(b"hollow") + [0x18] + number(99) + end_byte(0))
+
+# A statement of opcode 0 (type 427): kind 0 a reference list (31, 32, then 0xFF), kind 1
+# an object list of one call of function 0 (type 12) whose argument 0 is the double 2.5.
+FEATURE_CALL = (object_flags(1, 12, True) + number(12) + number(-1)
+                + simple_block(0, 2, 6, 1, le("d", 2.5), count_field=False) + end_byte(1))
+FEATURE_STATEMENT = (object_flags(0, 427, True) + number(427) + number(40)
+                     + [0x38] + number(31) + number(32) + number(-1)
+                     + [0x2C, 0x01] + FEATURE_CALL + LIST_END
+                     + end_byte(0))
+
+FEATURES = (list(b"Vosk") + [0x0F]                 # family, level, variations, checksum
+            + number(0) + number(1)                # family 0, level 1
+            + [0x02] + number(5)                   # variation: number A 5
+            + [0x06] + [0xF3, 0x02] + [0xFD, 0x04, 0x34, 0x12]   # A 19, B 0x1234 escaped
+            + [0x03]                               # end of the variation list
+            + FEATURE_FOLDER + FEATURE_SOCKET + FEATURE_TARGET + FEATURE_DOUBLE
+            + FEATURE_UNDEFINED + FEATURE_STATEMENT
+            + TOP_LEVEL_END
+            + [0xF9, 0x78, 0x56, 0x34, 0x12])      # the checksum, read and not checked
+
+
+# --- Damaged streams, one per error code -------------------------------------------------
+
+def folder_with(body):
+    """A top folder (anonymous) whose body is given, then the top-level terminator."""
+    return HEADER + object_flags(0, 0, True) + number(-1) + body + end_byte(0) + TOP_LEVEL_END
+
+
+def nested(depth_count):
+    """depth_count objects, each the one-object property (0x08) of the one above."""
+    out = []
+    for d in range(depth_count):
+        out += [((d % 16) << 4) | 0x02, 0x08]
+    return out
+
+
+DAMAGED = {
+    1: TWO_COLUMNS[:60],                                          # ends inside a name
+    2: list(b"Vosx") + TWO_COLUMNS[4:],                           # wrong magic
+    3: list(b"Vosk") + [0x03] + number(1) + number(1) + [0x0A, 0xFF, 0x07, 0x01],  # family 1
+    4: list(b"Vosk") + [0x12] + number(1) + [0x0A, 0xFF, 0x07, 0x01],  # header bit 4
+    5: list(b"Vosk") + [0x06] + number(1) + [0x08, 0x03, 0x0A, 0xFF, 0x07, 0x01],  # entry bit 3
+    6: list(b"Vosk") + [0x06] + number(1) + [0x05, 0x0A, 0xFF, 0x07, 0x01],  # entry 0x05
+    7: HEADER + [0x0A, 0xFF, 0x07] + [0x05],                      # terminator 0x05
+    8: HEADER + [0x08, 0xFF, 0x07, 0x01],                         # flag byte without bit 1
+    9: HEADER + [0x1A, 0xFF, 0x17, 0x01],                         # depth 1 at the top
+    10: HEADER + [0x0A, 0xFF, 0x17, 0x01],                        # end byte of depth 1
+    11: folder_with([0x02]),                                      # an object for a property
+    12: folder_with([0x48, 0x0A, 0xFF, 0x17]),                    # object header with bit 6
+    13: folder_with([0x20, 0xF8, 0x00, 0x01]),                    # size code 256
+    14: folder_with([0x80, 0x01, 0x01, 0x00]),                    # padding byte 1
+    15: folder_with([0x08, 0x2D]),                                # one object, a list end
+    16: folder_with([0x28, 0x1A, 0xFF, 0x17, 0x01]),              # list ended by 0x01
+    17: folder_with([0x18, 0xFF]),                                # reference to none
+    18: folder_with([0x40, 0xFE]),                                # count as a marker
+    19: folder_with([0x40, 0xFD, 0x0F, 0x00]),                    # escape width 15
+    20: HEADER + nested(256) + [0x02] + [0x07] * 257 + TOP_LEVEL_END,  # depth 256
+}
+
 STREAMS = {
     "send_two_columns.vsk": TWO_COLUMNS,
     "dialog_send.vsk": DIALOG_SEND,
@@ -225,7 +375,9 @@ STREAMS = {
     "merge_colliding_ids.vsk": merged_sheet_w(1),
     "send_wide_unnamed.vsk": WIDE_UNNAMED,
     "send_chunks_dates.vsk": CHUNKS_DATES,
+    "features.vsk": FEATURES,
 }
+STREAMS.update({"damaged_%02d.vsk" % code: stream for code, stream in DAMAGED.items()})
 
 
 def main():

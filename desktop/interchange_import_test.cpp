@@ -1,0 +1,116 @@
+#include "desktop/file_import.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "desktop/folder_windows.h"
+#include "desktop/library_objects.h"
+#include "foundation/error_state.h"
+#include "foundation/file_system.h"
+#include "os/headless/headless.h"
+#include "platform/event_queue.h"
+#include "store/id_lists.h"
+#include "store/interchange_reader.h"
+#include "store/object_names.h"
+#include "store/property_table.h"
+#include "store/role_slots.h"
+#include "testing/counted_text.h"
+#include "testing/interchange_documents.h"
+#include "testing/scratch_folder.h"
+
+namespace korvel {
+namespace {
+
+constexpr PropertyKey kContents = -6;
+constexpr PropertyKey kHolder = -2;
+
+std::vector<uint8_t> Fixture(const std::string& name) {
+  const char* source = std::getenv("KORVEL_SOURCE_DIR");
+  return ReadWholeFileForTest(std::string(source != nullptr ? source : ".") +
+                              "/testdata/interchange/" + name);
+}
+
+std::string Name(CellId object) {
+  CountedString name;
+  ObjectNameText(object, &name);
+  return fixtures::TextOf(name);
+}
+
+class InterchangeImport : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(OpenInterchangeDocument());
+    ClearError();
+  }
+  void TearDown() override { CloseInterchangeDocument(); }
+
+  bool Import(const std::string& path) {
+    FileHandle file = kNoFile;
+    if (!OpenFileForReading(path, &file)) return false;
+    const bool read = ImportInterchangeFile(file);
+    CloseFileHandle(file);
+    return read;
+  }
+
+  ScratchFolderForTest folder_;
+};
+
+TEST_F(InterchangeImport, TheSendIsFiledAndOnlyTheGroupOpens) {
+  const std::string path = folder_.Make("two.vsk", Fixture("send_two_columns.vsk"));
+  ClearPendingUpdates();
+  ASSERT_TRUE(Import(path));
+  EXPECT_FALSE(ErrorPending());
+  // "Data" takes role 14, left unset, and is filed as role folders are: in "File".
+  CellId data = kNoCell;
+  CellId file = kNoCell;
+  ASSERT_TRUE(GetRoleObject(kDataFolderRole, &data));
+  ASSERT_TRUE(GetRoleObject(kFileFolderRole, &file));
+  EXPECT_EQ(Name(data), "Data");
+  EXPECT_EQ(GetPropertyOr(data, kHolder, kNoCell), file);
+  const std::vector<int32_t> groups = IdsInProperty(data, kContents);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(GetPropertyOr(groups[0], kHolder, kNoCell), data);
+  EXPECT_EQ(std::vector<int32_t>(PendingUpdateIds().begin(), PendingUpdateIds().end()),
+            std::vector<int32_t>{groups[0]});
+
+  // A second send finds role 14 taken: its "Data" is an ordinary folder, filed in "Results".
+  ASSERT_TRUE(Import(path));
+  CellId results = kNoCell;
+  ASSERT_TRUE(GetRoleObject(kResultsFolderRole, &results));
+  const std::vector<int32_t> filed = IdsInProperty(results, kContents);
+  ASSERT_EQ(filed.size(), 1u);
+  EXPECT_EQ(Name(filed[0]), "Data");
+  EXPECT_NE(filed[0], data);
+
+  // A damaged file delivers nothing and says so.
+  ClearError();
+  EXPECT_FALSE(Import(folder_.Make("bad.vsk", Fixture("damaged_09.vsk"))));
+  EXPECT_EQ(GetErrorState().errorCode, kInterchangeDamagedError);
+}
+
+TEST_F(InterchangeImport, LibraryTemplatesAreReadIntoAFolderOfTheirName) {
+  ScratchFolderForTest program;
+  program.Make("Library/Two.vsk", Fixture("send_two_columns.vsk"));
+  os::Headless().SetProgramFolder(program.Path());
+  CellId found = kNoCell;
+  ASSERT_TRUE(FindLibraryObject(fixtures::Counted("Two"), &found));
+  EXPECT_EQ(Name(found), "Two");
+  CellId library = kNoCell;
+  ASSERT_TRUE(GetRoleObject(kLibraryFolderRole, &library));
+  EXPECT_EQ(GetPropertyOr(found, kHolder, kNoCell), library);
+  const std::vector<int32_t> contents = IdsInProperty(found, kContents);
+  ASSERT_EQ(contents.size(), 1u);
+  EXPECT_EQ(Name(contents[0]), "Data");
+  // Found again without reading; a template that is not there gives nothing and no message.
+  CellId again = kNoCell;
+  ASSERT_TRUE(FindLibraryObject(fixtures::Counted("TWO"), &again));
+  EXPECT_EQ(again, found);
+  ClearError();
+  EXPECT_FALSE(FindLibraryObject(fixtures::Counted("Missing"), &again));
+  EXPECT_FALSE(ErrorPending());
+}
+
+}  // namespace
+}  // namespace korvel
