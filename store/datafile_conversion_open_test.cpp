@@ -21,6 +21,7 @@
 #include "store/document.h"
 #include "store/property_table.h"
 #include "testing/block_store_for_test.h"
+#include "testing/dialog_log.h"
 #include "testing/scratch_folder.h"
 #include "testing/test_support.h"
 
@@ -76,7 +77,7 @@ TEST_F(ConversionOpenTest, AForeignFileConvertsEveryVariableWindowAndIsMarkedCha
     EXPECT_EQ(BlockBytesForTest(state), bytes);
   }
   EXPECT_TRUE(GetDocumentState().changed);
-  EXPECT_EQ(os::Headless().Dialogs().RunCount(kProblemAlertTemplate), 0);
+  EXPECT_EQ(os::Headless().Dialogs().RunCount(kProblemAlertTemplate), 0) << LastProblemAlertText();
   EXPECT_FALSE(ErrorPending());
 }
 

@@ -22,14 +22,14 @@ from make_table_fixtures import Datafile, cell  # noqa: E402
 
 
 def variable_state_big_endian(i):
-    """W, Rect, W, B, B, L, L, L of a variable window, big-endian, longs at even offsets."""
-    return struct.pack('>h4hhBBiii', 25, 10 + i, 20, 110, 220, 7, 1, 0, 1000 + i, -1, 65536 * i)
+    """W, Rect, W, B, B, L, L, L of a variable window, big-endian, longs at even offsets. The
+    longs are the window's cells, none here: a cell id the file lacks would be damage."""
+    return struct.pack('>h4hhBBiii', 25, 10 + i, 20, 110, 220, 7, 1, 0, -1, -1, -1)
 
 
 def variable_state_current(i):
     """The same fields little-endian, the longs at multiples of four."""
-    return struct.pack('<h4hhBBxxiii', 25, 10 + i, 20, 110, 220, 7, 1, 0, 1000 + i, -1,
-                       65536 * i)
+    return struct.pack('<h4hhBBxxiii', 25, 10 + i, 20, 110, 220, 7, 1, 0, -1, -1, -1)
 
 
 def windows_file(states):
