@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstring>
 
-#include "foundation/byte_moves.h"
 #include "foundation/byte_streams.h"
 #include "foundation/error_state.h"
 #include "foundation/handles.h"
@@ -65,9 +64,8 @@ struct Run {
   bool little = true;
 };
 
-uint64_t Padding(uint64_t position, uint64_t multiple) {
-  return (multiple - position % multiple) % multiple;
-}
+// The bytes to the next multiple of a power of two (every alignment is 1, 2, 4 or 8).
+uint64_t Padding(uint64_t position, uint64_t multiple) { return (0 - position) & (multiple - 1); }
 
 // True when a value of size bytes, read at the alignment, lies inside the input; otherwise
 // the run is cut short and reads nothing more.
@@ -300,29 +298,41 @@ void RunSteps(Run& run, CopyList steps);
 bool ConvertThrough(BlockId block, int64_t inputLimit, int64_t outputSize, CopyList steps,
                     int32_t repeat, const CopyRegisters& registers);
 
+// The plain copies of a byte, a word and a long, most of every record, taken before the
+// whole switch; false, doing nothing, for any other step.
+inline bool RunPlainCopy(Run& run, const CopyStep& step) {
+  if (step.op != CopyOp::B && step.op != CopyOp::W && step.op != CopyOp::L) return false;
+  if (step.gate != CopyGate::Always &&
+      !GateOpen(step.gate, step.a, step.b, run.version, !run.little)) {
+    return true;
+  }
+  if (step.op == CopyOp::B) {
+    if (Have(run, 1, 1)) {
+      const uint8_t value = TakeByte(run);
+      Keep(run, step, value);
+      PutByte(run, value);
+    }
+  } else if (step.op == CopyOp::W) {
+    if (HaveWord(run)) {
+      const int16_t value = TakeWord(run);
+      Keep(run, step, value);
+      PutWord(run, value);
+    }
+  } else if (HaveLong(run)) {
+    const int32_t value = TakeLong(run);
+    Keep(run, step, value);
+    PutLong(run, value);
+  }
+  return true;
+}
+
 void RunStep(Run& run, const CopyStep& step) {
   if (!GateOpen(step.gate, step.a, step.b, run.version, !run.little)) return;
   switch (step.op) {
     case CopyOp::B:
-      if (Have(run, 1, 1)) {
-        const uint8_t value = TakeByte(run);
-        Keep(run, step, value);
-        PutByte(run, value);
-      }
-      return;
     case CopyOp::W:
-      if (HaveWord(run)) {
-        const int16_t value = TakeWord(run);
-        Keep(run, step, value);
-        PutWord(run, value);
-      }
-      return;
     case CopyOp::L:
-      if (HaveLong(run)) {
-        const int32_t value = TakeLong(run);
-        Keep(run, step, value);
-        PutLong(run, value);
-      }
+      RunPlainCopy(run, step);
       return;
     case CopyOp::Cnt:
       if (HaveCount(run)) {
@@ -468,7 +478,7 @@ void RunStep(Run& run, const CopyStep& step) {
 void RunSteps(Run& run, CopyList steps) {
   for (const CopyStep& step : steps) {
     if (run.outcome.cutShort) return;
-    RunStep(run, step);
+    if (!RunPlainCopy(run, step)) RunStep(run, step);
   }
 }
 
@@ -497,6 +507,32 @@ bool BufferOfSize(MemHandle* handle, int32_t size) {
   return AllocMemHandle(size, handle);
 }
 
+// The block's bytes through one lock, the size already found; as ReadBlockBytes.
+bool ReadRecordBytes(BlockId block, int32_t size, std::span<uint8_t> input) {
+  LockedBlock locked(block, LockedBlock::Access::Read);
+  if (!locked.ok()) return false;
+  const std::span<const uint8_t> bytes = locked.bytes();
+  if (bytes.size() != static_cast<size_t>(size) || input.size() < bytes.size()) {
+    return ReadBlockBytes(input, block, 0, size);
+  }
+  if (!bytes.empty()) std::memcpy(input.data(), bytes.data(), bytes.size());
+  return true;
+}
+
+// The block made the count bytes written, as SetBlockBytes does, writing through one lock.
+bool SetRecordBytes(BlockId block, std::span<const uint8_t> output, int32_t count) {
+  if (count < 0 || static_cast<size_t>(count) > output.size()) {
+    return SetBlockBytes(block, output, count);
+  }
+  if (!ResizeBlock(block, count)) return false;
+  LockedBlock locked(block, LockedBlock::Access::Write);
+  if (!locked.ok()) return false;
+  const std::span<uint8_t> bytes = locked.bytes();
+  if (bytes.size() != static_cast<size_t>(count)) return WriteBlockBytes(output, block, 0, count);
+  if (count > 0) std::memcpy(bytes.data(), output.data(), static_cast<size_t>(count));
+  return true;
+}
+
 // The record is read whole into an input buffer and written into an output buffer; only a
 // record converted to its end replaces the block's bytes.
 bool ConvertThrough(BlockId block, int64_t inputLimit, int64_t outputSize, CopyList steps,
@@ -511,7 +547,7 @@ bool ConvertThrough(BlockId block, int64_t inputLimit, int64_t outputSize, CopyL
   MemHandle& input = buffers.input[depth];
   MemHandle& output = buffers.output[depth];
   if (!BufferOfSize(&input, size) || !BufferOfSize(&output, FirstOutputSize(outputSize, size)) ||
-      !ReadBlockBytes(MemHandleBytes(input), block, 0, size)) {
+      !ReadRecordBytes(block, size, MemHandleBytes(input))) {
     return false;
   }
   Run run{registers, {}, {}, InputVersion(), !ForeignInput()};
@@ -527,7 +563,7 @@ bool ConvertThrough(BlockId block, int64_t inputLimit, int64_t outputSize, CopyL
                       (!before.errorPending && ErrorPending());
   if (failed || run.outcome.badReals) MarkUnrepaired();
   if (failed || !HoldsBlock(block)) return false;
-  return SetBlockBytes(block, MemHandleBytes(output), static_cast<int32_t>(written));
+  return SetRecordBytes(block, MemHandleBytes(output), static_cast<int32_t>(written));
 }
 
 }  // namespace
