@@ -135,20 +135,18 @@ double TakeReal(Run& run) {
   return TakeValue<double>(run, DoubleAlignment(run));
 }
 
-// Room for count more output bytes: the output at least doubles when it must grow. A
+// Room for count more output bytes past the output's end: the output at least doubles. A
 // handle that cannot grow fails the write with the short-write error, as a full block does;
 // the position moves on regardless, and nothing is written.
-uint8_t* OutputRoom(Run& run, uint64_t count) {
+uint8_t* GrowOutput(Run& run, uint64_t count) {
   Cursor& at = run.cursor;
   const uint64_t end = at.writeAt + count;
-  if (end > at.outputSize) {
-    const uint64_t wanted = std::max<uint64_t>(end, 2 * at.outputSize);
-    if (wanted <= static_cast<uint64_t>(INT32_MAX) &&
-        ResizeMemHandle(at.output, static_cast<int32_t>(wanted))) {
-      const std::span<uint8_t> bytes = MemHandleBytes(at.output);
-      at.out = bytes.data();
-      at.outputSize = bytes.size();
-    }
+  const uint64_t wanted = std::max<uint64_t>(end, 2 * at.outputSize);
+  if (wanted <= static_cast<uint64_t>(INT32_MAX) &&
+      ResizeMemHandle(at.output, static_cast<int32_t>(wanted))) {
+    const std::span<uint8_t> bytes = MemHandleBytes(at.output);
+    at.out = bytes.data();
+    at.outputSize = bytes.size();
   }
   if (end > at.outputSize) {
     at.writeAt = end;
@@ -160,20 +158,30 @@ uint8_t* OutputRoom(Run& run, uint64_t count) {
   return room;
 }
 
-void PadOutput(Run& run, uint64_t count) {
+inline uint8_t* OutputRoom(Run& run, uint64_t count) {
+  Cursor& at = run.cursor;
+  if (count > at.outputSize - at.writeAt || at.writeAt > at.outputSize) {
+    return GrowOutput(run, count);
+  }
+  uint8_t* room = at.out + at.writeAt;
+  at.writeAt += count;
+  return room;
+}
+
+inline void PadOutput(Run& run, uint64_t count) {
   if (count == 0) return;
   uint8_t* room = OutputRoom(run, count);
   if (room != nullptr) std::memset(room, 0, count);
 }
 
-void PutBytes(Run& run, const void* bytes, uint64_t count) {
+inline void PutBytes(Run& run, const void* bytes, uint64_t count) {
   uint8_t* room = OutputRoom(run, count);
   if (room != nullptr && count > 0) std::memcpy(room, bytes, count);
 }
 
 // Little-endian, after zero padding to the value's alignment.
 template <typename Value>
-void PutValue(Run& run, Value value, uint64_t alignment) {
+inline void PutValue(Run& run, Value value, uint64_t alignment) {
   PadOutput(run, Padding(run.cursor.writeAt, alignment));
   PutBytes(run, &value, sizeof(Value));
 }
@@ -298,10 +306,13 @@ void RunSteps(Run& run, CopyList steps);
 bool ConvertThrough(BlockId block, int64_t inputLimit, int64_t outputSize, CopyList steps,
                     int32_t repeat, const CopyRegisters& registers);
 
-// The plain copies of a byte, a word and a long, most of every record, taken before the
-// whole switch; false, doing nothing, for any other step.
+// The plain copies of a byte, a word, a long and a rectangle, most of every record, taken
+// before the whole switch; false, doing nothing, for any other step.
 inline bool RunPlainCopy(Run& run, const CopyStep& step) {
-  if (step.op != CopyOp::B && step.op != CopyOp::W && step.op != CopyOp::L) return false;
+  if (step.op != CopyOp::B && step.op != CopyOp::W && step.op != CopyOp::L &&
+      step.op != CopyOp::Rect) {
+    return false;
+  }
   if (step.gate != CopyGate::Always &&
       !GateOpen(step.gate, step.a, step.b, run.version, !run.little)) {
     return true;
@@ -318,6 +329,10 @@ inline bool RunPlainCopy(Run& run, const CopyStep& step) {
       Keep(run, step, value);
       PutWord(run, value);
     }
+  } else if (step.op == CopyOp::Rect) {
+    for (int i = 0; i < 4; ++i) {
+      if (HaveWord(run)) PutWord(run, TakeWord(run));
+    }
   } else if (HaveLong(run)) {
     const int32_t value = TakeLong(run);
     Keep(run, step, value);
@@ -332,6 +347,7 @@ void RunStep(Run& run, const CopyStep& step) {
     case CopyOp::B:
     case CopyOp::W:
     case CopyOp::L:
+    case CopyOp::Rect:
       RunPlainCopy(run, step);
       return;
     case CopyOp::Cnt:
@@ -347,11 +363,6 @@ void RunStep(Run& run, const CopyStep& step) {
     case CopyOp::D:
       if (Have(run, DoubleAlignment(run), kDoubleBytes)) {
         PutDouble(run, TakeValue<double>(run, DoubleAlignment(run)));
-      }
-      return;
-    case CopyOp::Rect:
-      for (int i = 0; i < 4; ++i) {
-        if (HaveWord(run)) PutWord(run, TakeWord(run));
       }
       return;
     case CopyOp::Bytes: {
@@ -497,14 +508,19 @@ struct Buffers {
 };
 Buffers buffers;
 
-// A buffer of at least size bytes: one kept from the last record is reused when it is large
-// enough, since only the bytes read or written are ever looked at.
-bool BufferOfSize(MemHandle* handle, int32_t size) {
+// A buffer of at least size bytes, and its bytes: one kept from the last record is reused
+// when it is large enough, since only the bytes read or written are ever looked at.
+bool BufferOfSize(MemHandle* handle, int32_t size, std::span<uint8_t>* bytes) {
   if (*handle != kNoMemHandle && IsLiveMemHandle(*handle)) {
-    return MemHandleSize(*handle) >= size || ResizeMemHandle(*handle, size);
+    *bytes = MemHandleBytes(*handle);
+    if (bytes->size() >= static_cast<size_t>(size)) return true;
+    if (!ResizeMemHandle(*handle, size)) return false;
+  } else {
+    *handle = kNoMemHandle;
+    if (!AllocMemHandle(size, handle)) return false;
   }
-  *handle = kNoMemHandle;
-  return AllocMemHandle(size, handle);
+  *bytes = MemHandleBytes(*handle);
+  return true;
 }
 
 // The block's bytes through one lock, the size already found; as ReadBlockBytes.
@@ -546,14 +562,15 @@ bool ConvertThrough(BlockId block, int64_t inputLimit, int64_t outputSize, CopyL
   const size_t depth = nesting.depth;
   MemHandle& input = buffers.input[depth];
   MemHandle& output = buffers.output[depth];
-  if (!BufferOfSize(&input, size) || !BufferOfSize(&output, FirstOutputSize(outputSize, size)) ||
-      !ReadRecordBytes(block, size, MemHandleBytes(input))) {
+  std::span<uint8_t> in;
+  std::span<uint8_t> out;
+  if (!BufferOfSize(&input, size, &in) ||
+      !BufferOfSize(&output, FirstOutputSize(outputSize, size), &out) ||
+      !ReadRecordBytes(block, size, in)) {
     return false;
   }
   Run run{registers, {}, {}, InputVersion(), !ForeignInput()};
-  const std::span<uint8_t> out = MemHandleBytes(output);
-  run.cursor = Cursor{MemHandleBytes(input).data(), static_cast<uint64_t>(size), 0, output,
-                      out.data(), out.size(), 0};
+  run.cursor = Cursor{in.data(), static_cast<uint64_t>(size), 0, output, out.data(), out.size(), 0};
   const ErrorState before = GetErrorState();
   nesting.blocks[nesting.depth++] = block;
   for (int32_t i = 0; i < repeat && !run.outcome.cutShort; ++i) RunSteps(run, steps);
