@@ -25,6 +25,7 @@ namespace {
 using enum CellKind;
 
 constexpr int32_t kCellBytes = static_cast<int32_t>(sizeof(Cell));
+constexpr size_t kCellSize = sizeof(Cell);
 constexpr int32_t kFirstVersionWithLongCounts = 24;
 constexpr int32_t kFirstVersionWithCurrentCells = 35;
 constexpr uint16_t kOldRelationHighHalf = 3000;
@@ -143,23 +144,118 @@ bool CopyPayload(uint16_t kind, bool extended) {
   }
 }
 
+// The fields of a cell whose payload is words, longs, bytes and counts only, in the order
+// CopyPayload copies them: L a long, W a word, B a byte, C a count, and for the relation of
+// a file below version 24 the two words it lacks (z 0, h the high half). Empty for a kind
+// that holds a block, a real or a vector, which only the stream path converts.
+const char* PlainPayload(uint16_t kind) {
+  switch (kind) {
+    case 1: case 7: case 10: case 18: case 23: case 33:
+      return "L";
+    case 2: case 22: case 36:
+      return "W";
+    case 3: case 4: case 6: case 21: case 64:
+      return "B";
+    case 13:
+      return Version() >= kFirstVersionWithLongCounts ? "LCWW" : "LCzh";
+    case 17: case 20: case 28: case 49: case 56:
+      return "LL";
+    case 32:
+      return "WWWW";
+    case 37:
+      return "WW";
+    case 50: case 52: case 53: case 70:
+      return "LWWL";
+    case 57:
+      return "LLL";
+    case 61:
+      return "LLW";
+    case 100:
+      return "CL";
+    default:
+      return "";
+  }
+}
+
+// One cell's bytes, read and written as the streams would from the cell's start (a cell's
+// size is a multiple of every alignment, so the table's positions align alike).
+struct PlainCell {
+  std::span<const uint8_t, kCellSize> in;
+  std::span<uint8_t, kCellSize> out;
+  bool little = true;
+  size_t readAt = 0;
+  size_t writeAt = 0;
+};
+
+size_t PaddingTo(size_t position, size_t multiple) {
+  return (multiple - position % multiple) % multiple;
+}
+
+// A field of bytes 1, 2 or 4 at its alignment: even on the other platform, its own size on
+// this one; false when it would pass the cell's end.
+bool TakeField(PlainCell& cell, size_t bytes, uint32_t* value) {
+  const size_t at = cell.readAt + PaddingTo(cell.readAt, cell.little ? bytes : std::min<size_t>(bytes, 2));
+  if (at + bytes > kCellSize) return false;
+  *value = 0;
+  for (size_t i = 0; i < bytes; ++i) {
+    const uint32_t byte = cell.in[at + (cell.little ? i : bytes - 1 - i)];
+    *value |= byte << (8 * i);
+  }
+  cell.readAt = at + bytes;
+  return true;
+}
+
+// Little-endian at a multiple of its size; the padding is left zero.
+bool PutField(PlainCell& cell, uint32_t value, size_t bytes) {
+  const size_t at = cell.writeAt + PaddingTo(cell.writeAt, bytes);
+  if (at + bytes > kCellSize) return false;
+  for (size_t i = 0; i < bytes; ++i) cell.out[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  cell.writeAt = at + bytes;
+  return true;
+}
+
+bool CopyField(PlainCell& cell, size_t bytes) {
+  uint32_t value = 0;
+  return TakeField(cell, bytes, &value) && PutField(cell, value, bytes);
+}
+
+bool PlainField(PlainCell& cell, char field) {
+  switch (field) {
+    case 'L':
+      return CopyField(cell, 4);
+    case 'W':
+      return CopyField(cell, 2);
+    case 'B':
+      return CopyField(cell, 1);
+    case 'C': {
+      if (Version() >= kFirstVersionWithLongCounts) return CopyField(cell, 4);
+      uint32_t word = 0;
+      if (!TakeField(cell, 2, &word)) return false;
+      const auto extended = static_cast<int32_t>(static_cast<int16_t>(static_cast<uint16_t>(word)));
+      return PutField(cell, static_cast<uint32_t>(extended), 4);
+    }
+    case 'z':
+      return PutField(cell, 0, 2);
+    case 'h':
+      return PutField(cell, kOldRelationHighHalf, 2);
+    default:
+      return false;
+  }
+}
+
 struct CellConversion {
-  int32_t count = 0;
   bool ok = true;
 };
 
-void ConvertCellsToOutput(CellConversion* run) {
-  for (int32_t i = 0; i < run->count && run->ok; ++i) {
-    run->ok = ConvertOldCell();
-    const auto end = static_cast<uint64_t>(i + 1) * kCellBytes;
-    const StreamState& stream = GetStreamState();
-    if (stream.readPosition > end || stream.writePosition > end) {
-      run->ok = false;
-      break;
-    }
-    SkipStreamBytes(end - stream.readPosition);
-    run->ok = PadStreamOutput(end - GetStreamState().writePosition) && run->ok;
+void ConvertCellToOutput(CellConversion* run) {
+  run->ok = ConvertOldCell();
+  const StreamState& stream = GetStreamState();
+  if (stream.readPosition > kCellSize || stream.writePosition > kCellSize) {
+    run->ok = false;
+    return;
   }
+  SkipStreamBytes(kCellSize - stream.readPosition);
+  run->ok = PadStreamOutput(kCellSize - GetStreamState().writePosition) && run->ok;
 }
 
 struct BoundConversion {
@@ -168,33 +264,77 @@ struct BoundConversion {
   int64_t written;
 };
 
-void ConvertCellsFromInput(BoundConversion* bound) {
-  bound->written = RunWriterOnGrowingHandle(bound->run, ConvertCellsToOutput, bound->output);
+void ConvertCellFromInput(BoundConversion* bound) {
+  bound->written = RunWriterOnGrowingHandle(bound->run, ConvertCellToOutput, bound->output);
 }
 
-// Re-encodes the old table: the input stream is bound to a copy of its bytes, the output to
-// a new buffer of the same size, which replaces the table.
-bool ConvertCellTable(MemHandle* table, int32_t count) {
+// Buffers of one cell, which the streams are bound to for a cell that only they convert.
+struct CellBuffers {
   MemHandle input = kNoMemHandle;
   MemHandle output = kNoMemHandle;
-  const int32_t size = MemHandleSize(*table);
-  if (!DuplicateMemHandle(*table, &input)) return false;
-  CellConversion run{count, true};
-  if (AllocMemHandle(size, &output)) {
-    BoundConversion bound{&run, output, -1};
-    RunReaderOnHandle(&bound, ConvertCellsFromInput, input);
-    if (run.ok && bound.written == size && MemHandleSize(output) == size) {
-      FreeMemHandle(*table);
-      *table = output;
-    } else {
-      run.ok = false;
-      FreeMemHandle(output);
-    }
-  } else {
-    run.ok = false;
+  ~CellBuffers() {
+    FreeMemHandleVar(&input);
+    FreeMemHandleVar(&output);
   }
-  FreeMemHandle(input);
-  return run.ok;
+};
+
+bool ConvertCellThroughStreams(std::span<const uint8_t, kCellSize> in,
+                               std::span<uint8_t, kCellSize> out, CellBuffers* buffers) {
+  if ((buffers->input == kNoMemHandle && !AllocMemHandle(kCellBytes, &buffers->input)) ||
+      (buffers->output == kNoMemHandle && !AllocMemHandle(kCellBytes, &buffers->output))) {
+    return false;
+  }
+  std::memcpy(MemHandleBytes(buffers->input).data(), in.data(), kCellSize);
+  CellConversion run;
+  BoundConversion bound{&run, buffers->output, -1};
+  RunReaderOnHandle(&bound, ConvertCellFromInput, buffers->input);
+  const std::span<const uint8_t> written = MemHandleBytes(buffers->output);
+  if (!run.ok || bound.written != kCellBytes || written.size() != kCellSize) return false;
+  std::memcpy(out.data(), written.data(), kCellSize);
+  return true;
+}
+
+}  // namespace
+
+bool ConvertPlainCell(std::span<const uint8_t, kCellSize> in, std::span<uint8_t, kCellSize> out) {
+  PlainCell cell{in, out, !Foreign()};
+  uint32_t oldKind = 0;
+  if (!TakeField(cell, 2, &oldKind)) return false;
+  bool extended = false;
+  const uint16_t kind = CurrentKind(static_cast<uint16_t>(oldKind), &extended);
+  const char* payload = PlainPayload(kind);
+  if (extended || *payload == '\0') return false;
+  std::fill(out.begin(), out.end(), uint8_t{0});
+  bool ok = PutField(cell, kind, 2) && CopyField(cell, 2);
+  for (const char* field = payload; ok && *field != '\0'; ++field) ok = PlainField(cell, *field);
+  if (!ok) std::fill(out.begin(), out.end(), uint8_t{0});
+  return ok;
+}
+
+namespace {
+
+// Re-encodes the old table into a new buffer of the same size, which replaces it: cell by
+// cell, those of plain payloads directly, the others through the streams.
+bool ConvertCellTable(MemHandle* table, int32_t count) {
+  const int32_t size = MemHandleSize(*table);
+  if (count < 0 || int64_t{count} * kCellBytes != size) return false;
+  MemHandle output = kNoMemHandle;
+  if (!AllocMemHandle(size, &output)) return false;
+  CellBuffers buffers;
+  bool ok = true;
+  for (int32_t i = 0; i < count && ok; ++i) {
+    const auto at = static_cast<size_t>(i) * kCellBytes;
+    const std::span<const uint8_t, kCellSize> in(MemHandleBytes(*table).data() + at, kCellSize);
+    const std::span<uint8_t, kCellSize> out(MemHandleBytes(output).data() + at, kCellSize);
+    ok = ConvertPlainCell(in, out) || ConvertCellThroughStreams(in, out, &buffers);
+  }
+  if (!ok || MemHandleSize(output) != size) {
+    FreeMemHandle(output);
+    return false;
+  }
+  FreeMemHandle(*table);
+  *table = output;
+  return true;
 }
 
 // The runtime attribute words mean nothing on disk.

@@ -11,6 +11,7 @@
 // of their kinds.
 
 #include <cstdint>
+#include <span>
 
 #include "store/cell_space.h"
 
@@ -25,6 +26,9 @@ bool LoadCellSpace();
 // One cell from the bound input stream, in the form of the input version and byte order,
 // to the bound output stream in the current form: 16 bytes in, 16 bytes out.
 bool ConvertOldCell();
+// ConvertOldCell over one cell's bytes in memory, for the kinds whose payload is words,
+// longs, bytes and counts only; false, writing nothing, for the others.
+bool ConvertPlainCell(std::span<const uint8_t, 16> in, std::span<uint8_t, 16> out);
 // A typed vector's count, block and element type, its block converted.
 bool ConvertOldVector();
 

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 
-#include "foundation/byte_moves.h"
 #include "foundation/byte_streams.h"
 #include "foundation/error_state.h"
 #include "foundation/handles.h"
+#include "numeric/special_values.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/damage_flags.h"
@@ -42,52 +43,153 @@ void MarkUnrepaired() {
   MarkNotRepaired();
 }
 
+// The record's bytes in memory and the output being written: the copier reads and writes
+// them itself, with the streams' alignment (relative to the record's start), byte order
+// and zero padding, rather than a stream call for every field.
+struct Cursor {
+  const uint8_t* input = nullptr;
+  uint64_t inputSize = 0;
+  uint64_t readAt = 0;
+  MemHandle output = kNoMemHandle;
+  uint8_t* out = nullptr;
+  uint64_t outputSize = 0;  // the output handle's size
+  uint64_t writeAt = 0;
+};
+
 struct Run {
   CopyRegisters registers;
   CopyOutcome outcome;
+  Cursor cursor;
+  int32_t version = 0;
+  bool little = true;
 };
 
-uint64_t Padding(uint64_t position, uint64_t multiple) {
-  return (multiple - position % multiple) % multiple;
-}
+// The bytes to the next multiple of a power of two (every alignment is 1, 2, 4 or 8).
+uint64_t Padding(uint64_t position, uint64_t multiple) { return (0 - position) & (multiple - 1); }
 
 // True when a value of size bytes, read at the alignment, lies inside the input; otherwise
 // the run is cut short and reads nothing more.
 bool Have(Run& run, uint64_t alignment, uint64_t size) {
   if (run.outcome.cutShort) return false;
-  const uint64_t position = GetStreamState().readPosition;
-  const uint64_t need = Padding(position, alignment) + size;
-  const int64_t left = StreamBytesLeft();
-  if (left >= 0 && static_cast<uint64_t>(left) >= need) return true;
+  const Cursor& at = run.cursor;
+  const uint64_t need = Padding(at.readAt, alignment) + size;
+  if (at.inputSize - at.readAt >= need) return true;
   run.outcome.cutShort = true;
   return false;
 }
 
-bool LittleEndian() { return GetStreamState().byteOrder == kLittleEndianInput; }
-uint64_t LongAlignment() { return LittleEndian() ? 4 : 2; }
-uint64_t DoubleAlignment() { return LittleEndian() ? 8 : 2; }
-bool LongCounts() { return InputVersion() >= kFirstVersionWithLongCounts; }
+uint64_t LongAlignment(const Run& run) { return run.little ? 4 : 2; }
+uint64_t DoubleAlignment(const Run& run) { return run.little ? 8 : 2; }
+bool LongCounts(const Run& run) { return run.version >= kFirstVersionWithLongCounts; }
 
 bool HaveWord(Run& run) { return Have(run, 2, 2); }
-bool HaveLong(Run& run) { return Have(run, LongAlignment(), 4); }
-bool HaveCount(Run& run) { return LongCounts() ? HaveLong(run) : HaveWord(run); }
+bool HaveLong(Run& run) { return Have(run, LongAlignment(run), 4); }
+bool HaveCount(Run& run) { return LongCounts(run) ? HaveLong(run) : HaveWord(run); }
 bool HaveReal(Run& run) {
-  if (InputVersion() < kFirstVersionWithDoubleReals) return Have(run, 2, kExtendedBytes);
-  return Have(run, DoubleAlignment(), kDoubleBytes);
+  if (run.version < kFirstVersionWithDoubleReals) return Have(run, 2, kExtendedBytes);
+  return Have(run, DoubleAlignment(run), kDoubleBytes);
 }
 
 // Skips the input to a multiple, never past its end (a record's closing padding may be
 // missing from the last record of a block).
-void SkipInputTo(uint64_t multiple) {
-  const uint64_t pad = Padding(GetStreamState().readPosition, multiple);
-  const int64_t left = StreamBytesLeft();
-  SkipStreamBytes(std::min<uint64_t>(pad, left > 0 ? static_cast<uint64_t>(left) : 0));
+void SkipInputBy(Run& run, uint64_t count) {
+  Cursor& at = run.cursor;
+  at.readAt += std::min<uint64_t>(count, at.inputSize - at.readAt);
 }
 
-void SkipInputBy(uint64_t count) {
-  const int64_t left = StreamBytesLeft();
-  SkipStreamBytes(std::min<uint64_t>(count, left > 0 ? static_cast<uint64_t>(left) : 0));
+void SkipInputTo(Run& run, uint64_t multiple) {
+  SkipInputBy(run, Padding(run.cursor.readAt, multiple));
 }
+
+// The readers below run only after Have has found the value's bytes.
+const uint8_t* TakeInput(Run& run, uint64_t alignment, uint64_t size) {
+  Cursor& at = run.cursor;
+  at.readAt += Padding(at.readAt, alignment);
+  const uint8_t* bytes = at.input + at.readAt;
+  at.readAt += size;
+  return bytes;
+}
+
+template <typename Value>
+Value TakeValue(Run& run, uint64_t alignment) {
+  std::array<uint8_t, sizeof(Value)> bytes{};
+  std::memcpy(bytes.data(), TakeInput(run, alignment, sizeof(Value)), sizeof(Value));
+  if (!run.little) std::reverse(bytes.begin(), bytes.end());
+  Value value{};
+  std::memcpy(&value, bytes.data(), sizeof(Value));
+  return value;
+}
+
+uint8_t TakeByte(Run& run) { return *TakeInput(run, 1, 1); }
+int16_t TakeWord(Run& run) { return TakeValue<int16_t>(run, 2); }
+int32_t TakeLong(Run& run) { return TakeValue<int32_t>(run, LongAlignment(run)); }
+int32_t TakeCount(Run& run) { return LongCounts(run) ? TakeLong(run) : TakeWord(run); }
+
+double TakeReal(Run& run) {
+  if (run.version < kFirstVersionWithDoubleReals) {
+    double value = 0;
+    ExtendedRealToDouble(&value, std::span<const uint8_t, kExtendedRealBytes>(
+                                     TakeInput(run, 2, kExtendedRealBytes), kExtendedRealBytes));
+    return value;
+  }
+  return TakeValue<double>(run, DoubleAlignment(run));
+}
+
+// Room for count more output bytes past the output's end: the output at least doubles. A
+// handle that cannot grow fails the write with the short-write error, as a full block does;
+// the position moves on regardless, and nothing is written.
+uint8_t* GrowOutput(Run& run, uint64_t count) {
+  Cursor& at = run.cursor;
+  const uint64_t end = at.writeAt + count;
+  const uint64_t wanted = std::max<uint64_t>(end, 2 * at.outputSize);
+  if (wanted <= static_cast<uint64_t>(INT32_MAX) &&
+      ResizeMemHandle(at.output, static_cast<int32_t>(wanted))) {
+    const std::span<uint8_t> bytes = MemHandleBytes(at.output);
+    at.out = bytes.data();
+    at.outputSize = bytes.size();
+  }
+  if (end > at.outputSize) {
+    at.writeAt = end;
+    PostUnknownSystemError();
+    return nullptr;
+  }
+  uint8_t* room = at.out + at.writeAt;
+  at.writeAt = end;
+  return room;
+}
+
+inline uint8_t* OutputRoom(Run& run, uint64_t count) {
+  Cursor& at = run.cursor;
+  if (count > at.outputSize - at.writeAt || at.writeAt > at.outputSize) {
+    return GrowOutput(run, count);
+  }
+  uint8_t* room = at.out + at.writeAt;
+  at.writeAt += count;
+  return room;
+}
+
+inline void PadOutput(Run& run, uint64_t count) {
+  if (count == 0) return;
+  uint8_t* room = OutputRoom(run, count);
+  if (room != nullptr) std::memset(room, 0, count);
+}
+
+inline void PutBytes(Run& run, const void* bytes, uint64_t count) {
+  uint8_t* room = OutputRoom(run, count);
+  if (room != nullptr && count > 0) std::memcpy(room, bytes, count);
+}
+
+// Little-endian, after zero padding to the value's alignment.
+template <typename Value>
+inline void PutValue(Run& run, Value value, uint64_t alignment) {
+  PadOutput(run, Padding(run.cursor.writeAt, alignment));
+  PutBytes(run, &value, sizeof(Value));
+}
+
+void PutByte(Run& run, uint8_t value) { PutBytes(run, &value, 1); }
+void PutWord(Run& run, int16_t value) { PutValue(run, value, 2); }
+void PutLong(Run& run, int32_t value) { PutValue(run, value, 4); }
+void PutDouble(Run& run, double value) { PutValue(run, value, 8); }
 
 void Keep(Run& run, const CopyStep& step, int32_t value) {
   if (step.reg >= 0 && step.reg < kCopyRegisterCount) run.registers.values[step.reg] = value;
@@ -100,8 +202,30 @@ int32_t Register(const Run& run, int8_t reg, int32_t fallback) {
 
 bool ReadLongField(Run& run, int32_t* value) {
   if (!HaveLong(run)) return false;
-  *value = ReadLongValue();
+  *value = TakeLong(run);
   return true;
+}
+
+bool GateOpen(CopyGate gate, int16_t a, int16_t b, int32_t version, bool foreign) {
+  switch (gate) {
+    case CopyGate::Always:
+      return true;
+    case CopyGate::Below:
+      return version < a;
+    case CopyGate::From:
+      return version >= a;
+    case CopyGate::Between:
+      return version >= a && version < b;
+    case CopyGate::Foreign:
+      return foreign;
+    case CopyGate::BelowOrForeign:
+      return version < a || foreign;
+    case CopyGate::NotCurrentFrom:
+      return version >= a && (foreign || version < 46);
+    case CopyGate::CurrentFile:
+      return !foreign && version >= 46;
+  }
+  return false;
 }
 
 // The 32-bit values of a block, in the file's byte order.
@@ -112,7 +236,7 @@ std::vector<int32_t> FileOrderLongs(BlockId block) {
     int32_t read = 0;
     if (!ReadBlockLong(block, static_cast<int32_t>(i), &read)) break;
     value = static_cast<uint32_t>(read);
-    if (!LittleEndian()) {
+    if (ForeignInput()) {
       value = (value >> 24) | ((value >> 8) & 0xFF00U) | ((value << 8) & 0xFF0000U) | (value << 24);
     }
     values[i] = static_cast<int32_t>(value);
@@ -182,78 +306,94 @@ void RunSteps(Run& run, CopyList steps);
 bool ConvertThrough(BlockId block, int64_t inputLimit, int64_t outputSize, CopyList steps,
                     int32_t repeat, const CopyRegisters& registers);
 
+// The plain copies of a byte, a word, a long and a rectangle, most of every record, taken
+// before the whole switch; false, doing nothing, for any other step.
+inline bool RunPlainCopy(Run& run, const CopyStep& step) {
+  if (step.op != CopyOp::B && step.op != CopyOp::W && step.op != CopyOp::L &&
+      step.op != CopyOp::Rect) {
+    return false;
+  }
+  if (step.gate != CopyGate::Always &&
+      !GateOpen(step.gate, step.a, step.b, run.version, !run.little)) {
+    return true;
+  }
+  if (step.op == CopyOp::B) {
+    if (Have(run, 1, 1)) {
+      const uint8_t value = TakeByte(run);
+      Keep(run, step, value);
+      PutByte(run, value);
+    }
+  } else if (step.op == CopyOp::W) {
+    if (HaveWord(run)) {
+      const int16_t value = TakeWord(run);
+      Keep(run, step, value);
+      PutWord(run, value);
+    }
+  } else if (step.op == CopyOp::Rect) {
+    for (int i = 0; i < 4; ++i) {
+      if (HaveWord(run)) PutWord(run, TakeWord(run));
+    }
+  } else if (HaveLong(run)) {
+    const int32_t value = TakeLong(run);
+    Keep(run, step, value);
+    PutLong(run, value);
+  }
+  return true;
+}
+
 void RunStep(Run& run, const CopyStep& step) {
-  if (!CopyGateOpen(step.gate, step.a, step.b)) return;
+  if (!GateOpen(step.gate, step.a, step.b, run.version, !run.little)) return;
   switch (step.op) {
     case CopyOp::B:
-      if (Have(run, 1, 1)) {
-        const uint8_t value = ReadStreamByte();
-        Keep(run, step, value);
-        WriteStreamByte(value);
-      }
-      return;
     case CopyOp::W:
-      if (HaveWord(run)) {
-        const int16_t value = ReadWordValue();
-        Keep(run, step, value);
-        WriteStreamWord(value);
-      }
+    case CopyOp::L:
+    case CopyOp::Rect:
+      RunPlainCopy(run, step);
       return;
-    case CopyOp::L: {
-      int32_t value = 0;
-      if (ReadLongField(run, &value)) {
-        Keep(run, step, value);
-        WriteStreamLong(value);
-      }
-      return;
-    }
     case CopyOp::Cnt:
       if (HaveCount(run)) {
-        const int32_t value = ReadCountValue();
+        const int32_t value = TakeCount(run);
         Keep(run, step, value);
-        WriteStreamLong(value);
+        PutLong(run, value);
       }
       return;
     case CopyOp::R:
-      if (HaveReal(run)) CopyStreamReal();
+      if (HaveReal(run)) PutDouble(run, TakeReal(run));
       return;
     case CopyOp::D:
-      if (Have(run, DoubleAlignment(), kDoubleBytes)) CopyStreamDouble();
-      return;
-    case CopyOp::Rect:
-      for (int i = 0; i < 4; ++i) {
-        if (HaveWord(run)) CopyStreamWord();
+      if (Have(run, DoubleAlignment(run), kDoubleBytes)) {
+        PutDouble(run, TakeValue<double>(run, DoubleAlignment(run)));
       }
       return;
-    case CopyOp::Bytes:
-      if (Have(run, 1, static_cast<uint64_t>(std::max(step.value, 0)))) {
-        CopyStreamBytes(static_cast<uint64_t>(step.value));
-      }
+    case CopyOp::Bytes: {
+      const auto count = static_cast<uint64_t>(std::max(step.value, 0));
+      if (Have(run, 1, count)) PutBytes(run, TakeInput(run, 1, count), count);
       return;
+    }
     case CopyOp::A8:
-      if (LittleEndian()) SkipInputTo(8);
-      AlignStreamWrite8();
+      if (run.little) SkipInputTo(run, 8);
+      PadOutput(run, Padding(run.cursor.writeAt, 8));
       return;
     case CopyOp::A4:
-      if (LittleEndian()) SkipInputTo(4);
-      AlignStreamWrite4();
+      if (run.little) SkipInputTo(run, 4);
+      PadOutput(run, Padding(run.cursor.writeAt, 4));
       return;
     case CopyOp::PutB:
-      if (!run.outcome.cutShort) WriteStreamByte(static_cast<uint8_t>(step.value));
+      if (!run.outcome.cutShort) PutByte(run, static_cast<uint8_t>(step.value));
       return;
     case CopyOp::PutW:
-      if (!run.outcome.cutShort) WriteStreamWord(static_cast<int16_t>(step.value));
+      if (!run.outcome.cutShort) PutWord(run, static_cast<int16_t>(step.value));
       return;
     case CopyOp::PutL:
-      if (!run.outcome.cutShort) WriteStreamLong(step.value);
+      if (!run.outcome.cutShort) PutLong(run, step.value);
       return;
     case CopyOp::GetB:
     case CopyOp::DropB:
-      if (Have(run, 1, 1)) Keep(run, step, ReadStreamByte());
+      if (Have(run, 1, 1)) Keep(run, step, TakeByte(run));
       return;
     case CopyOp::GetW:
     case CopyOp::DropW:
-      if (HaveWord(run)) Keep(run, step, ReadWordValue());
+      if (HaveWord(run)) Keep(run, step, TakeWord(run));
       return;
     case CopyOp::GetL:
     case CopyOp::DropL: {
@@ -263,16 +403,16 @@ void RunStep(Run& run, const CopyStep& step) {
     }
     case CopyOp::GetCnt:
     case CopyOp::DropCnt:
-      if (HaveCount(run)) Keep(run, step, ReadCountValue());
+      if (HaveCount(run)) Keep(run, step, TakeCount(run));
       return;
     case CopyOp::PutRegB:
-      if (!run.outcome.cutShort) WriteStreamByte(static_cast<uint8_t>(Register(run, step.reg, 0)));
+      if (!run.outcome.cutShort) PutByte(run, static_cast<uint8_t>(Register(run, step.reg, 0)));
       return;
     case CopyOp::PutRegW:
-      if (!run.outcome.cutShort) WriteStreamWord(static_cast<int16_t>(Register(run, step.reg, 0)));
+      if (!run.outcome.cutShort) PutWord(run, static_cast<int16_t>(Register(run, step.reg, 0)));
       return;
     case CopyOp::PutRegL:
-      if (!run.outcome.cutShort) WriteStreamLong(Register(run, step.reg, 0));
+      if (!run.outcome.cutShort) PutLong(run, Register(run, step.reg, 0));
       return;
     case CopyOp::DropCell: {
       int32_t cell = kNoCell;
@@ -295,7 +435,7 @@ void RunStep(Run& run, const CopyStep& step) {
       if (!ReadLongField(run, &block)) return;
       ConvertFieldBlock(run, step, &block);
       Keep(run, step, block);
-      WriteStreamLong(block);
+      PutLong(run, block);
       return;
     }
     case CopyOp::Call:
@@ -310,15 +450,15 @@ void RunStep(Run& run, const CopyStep& step) {
       if (Register(run, step.reg, 0) == step.value) RunSteps(run, step.steps);
       return;
     case CopyOp::Area: {
-      const uint64_t readStart = GetStreamState().readPosition;
-      const uint64_t writeStart = GetStreamState().writePosition;
+      const uint64_t readStart = run.cursor.readAt;
+      const uint64_t writeStart = run.cursor.writeAt;
       RunSteps(run, step.steps);
       if (run.outcome.cutShort) return;
       const auto size = static_cast<uint64_t>(std::max(step.value, 0));
-      const uint64_t readAt = GetStreamState().readPosition;
-      const uint64_t writeAt = GetStreamState().writePosition;
-      if (readAt < readStart + size) SkipInputBy(readStart + size - readAt);
-      if (writeAt < writeStart + size) PadStreamOutput(writeStart + size - writeAt);
+      const uint64_t readAt = run.cursor.readAt;
+      const uint64_t writeAt = run.cursor.writeAt;
+      if (readAt < readStart + size) SkipInputBy(run, readStart + size - readAt);
+      if (writeAt < writeStart + size) PadOutput(run, writeStart + size - writeAt);
       return;
     }
     case CopyOp::ConvertAt:
@@ -349,26 +489,8 @@ void RunStep(Run& run, const CopyStep& step) {
 void RunSteps(Run& run, CopyList steps) {
   for (const CopyStep& step : steps) {
     if (run.outcome.cutShort) return;
-    RunStep(run, step);
+    if (!RunPlainCopy(run, step)) RunStep(run, step);
   }
-}
-
-struct Conversion {
-  CopyList steps;
-  int32_t repeat = 1;
-  Run run;
-  MemHandle output = kNoMemHandle;
-  int64_t written = -1;
-};
-
-void WriteRecord(Conversion* conversion) {
-  for (int32_t i = 0; i < conversion->repeat && !conversion->run.outcome.cutShort; ++i) {
-    RunSteps(conversion->run, conversion->steps);
-  }
-}
-
-void ReadRecord(Conversion* conversion) {
-  conversion->written = RunWriterOnGrowingHandle(conversion, WriteRecord, conversion->output);
 }
 
 // The output starts no larger than a generous multiple of the input, whatever a count read
@@ -386,12 +508,45 @@ struct Buffers {
 };
 Buffers buffers;
 
-bool BufferOfSize(MemHandle* handle, int32_t size) {
+// A buffer of at least size bytes, and its bytes: one kept from the last record is reused
+// when it is large enough, since only the bytes read or written are ever looked at.
+bool BufferOfSize(MemHandle* handle, int32_t size, std::span<uint8_t>* bytes) {
   if (*handle != kNoMemHandle && IsLiveMemHandle(*handle)) {
-    return MemHandleSize(*handle) == size || ResizeMemHandle(*handle, size);
+    *bytes = MemHandleBytes(*handle);
+    if (bytes->size() >= static_cast<size_t>(size)) return true;
+    if (!ResizeMemHandle(*handle, size)) return false;
+  } else {
+    *handle = kNoMemHandle;
+    if (!AllocMemHandle(size, handle)) return false;
   }
-  *handle = kNoMemHandle;
-  return AllocMemHandle(size, handle);
+  *bytes = MemHandleBytes(*handle);
+  return true;
+}
+
+// The block's bytes through one lock, the size already found; as ReadBlockBytes.
+bool ReadRecordBytes(BlockId block, int32_t size, std::span<uint8_t> input) {
+  LockedBlock locked(block, LockedBlock::Access::Read);
+  if (!locked.ok()) return false;
+  const std::span<const uint8_t> bytes = locked.bytes();
+  if (bytes.size() != static_cast<size_t>(size) || input.size() < bytes.size()) {
+    return ReadBlockBytes(input, block, 0, size);
+  }
+  if (!bytes.empty()) std::memcpy(input.data(), bytes.data(), bytes.size());
+  return true;
+}
+
+// The block made the count bytes written, as SetBlockBytes does, writing through one lock.
+bool SetRecordBytes(BlockId block, std::span<const uint8_t> output, int32_t count) {
+  if (count < 0 || static_cast<size_t>(count) > output.size()) {
+    return SetBlockBytes(block, output, count);
+  }
+  if (!ResizeBlock(block, count)) return false;
+  LockedBlock locked(block, LockedBlock::Access::Write);
+  if (!locked.ok()) return false;
+  const std::span<uint8_t> bytes = locked.bytes();
+  if (bytes.size() != static_cast<size_t>(count)) return WriteBlockBytes(output, block, 0, count);
+  if (count > 0) std::memcpy(bytes.data(), output.data(), static_cast<size_t>(count));
+  return true;
 }
 
 // The record is read whole into an input buffer and written into an output buffer; only a
@@ -407,21 +562,25 @@ bool ConvertThrough(BlockId block, int64_t inputLimit, int64_t outputSize, CopyL
   const size_t depth = nesting.depth;
   MemHandle& input = buffers.input[depth];
   MemHandle& output = buffers.output[depth];
-  if (!BufferOfSize(&input, size) || !BufferOfSize(&output, FirstOutputSize(outputSize, size)) ||
-      !ReadBlockBytes(MemHandleBytes(input), block, 0, size)) {
+  std::span<uint8_t> in;
+  std::span<uint8_t> out;
+  if (!BufferOfSize(&input, size, &in) ||
+      !BufferOfSize(&output, FirstOutputSize(outputSize, size), &out) ||
+      !ReadRecordBytes(block, size, in)) {
     return false;
   }
-  Conversion conversion{steps, std::max(repeat, 0), Run{registers, {}}, output, -1};
+  Run run{registers, {}, {}, InputVersion(), !ForeignInput()};
+  run.cursor = Cursor{in.data(), static_cast<uint64_t>(size), 0, output, out.data(), out.size(), 0};
   const ErrorState before = GetErrorState();
   nesting.blocks[nesting.depth++] = block;
-  RunReaderOnHandle(&conversion, ReadRecord, input);
+  for (int32_t i = 0; i < repeat && !run.outcome.cutShort; ++i) RunSteps(run, steps);
   --nesting.depth;
-  const bool failed = conversion.run.outcome.cutShort || conversion.written < 0 ||
-                      conversion.written > INT32_MAX ||
+  const uint64_t written = run.cursor.writeAt;
+  const bool failed = run.outcome.cutShort || written > INT32_MAX ||
                       (!before.errorPending && ErrorPending());
-  if (failed || conversion.run.outcome.badReals) MarkUnrepaired();
+  if (failed || run.outcome.badReals) MarkUnrepaired();
   if (failed || !HoldsBlock(block)) return false;
-  return SetBlockBytes(block, MemHandleBytes(output), static_cast<int32_t>(conversion.written));
+  return SetRecordBytes(block, MemHandleBytes(output), static_cast<int32_t>(written));
 }
 
 }  // namespace
@@ -440,27 +599,7 @@ int32_t InputVersion() { return GetStreamState().inputVersion; }
 bool ForeignInput() { return GetStreamState().byteOrder != kLittleEndianInput; }
 
 bool CopyGateOpen(CopyGate gate, int16_t a, int16_t b) {
-  const int32_t version = InputVersion();
-  const bool foreign = ForeignInput();
-  switch (gate) {
-    case CopyGate::Always:
-      return true;
-    case CopyGate::Below:
-      return version < a;
-    case CopyGate::From:
-      return version >= a;
-    case CopyGate::Between:
-      return version >= a && version < b;
-    case CopyGate::Foreign:
-      return foreign;
-    case CopyGate::BelowOrForeign:
-      return version < a || foreign;
-    case CopyGate::NotCurrentFrom:
-      return version >= a && (foreign || version < 46);
-    case CopyGate::CurrentFile:
-      return !foreign && version >= 46;
-  }
-  return false;
+  return GateOpen(gate, a, b, InputVersion(), ForeignInput());
 }
 
 bool ConvertBlockRecord(BlockId block, int32_t inputLimit, int32_t outputLimit, CopyList steps,

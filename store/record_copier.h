@@ -1,10 +1,11 @@
 #pragma once
 // The copier that re-encodes a record of an older datafile: one interpreter over step lists
-// kept as data (datafile_conversion_tables.cpp). The input stream is bound to the old bytes,
-// with the file's version and byte order; the output stream to a block that grows as the
-// record widens. Each step reads a field in its old form and writes it in the current form;
-// a step may be gated by the input's version and byte order, keep what it read in a
-// register of the run, or convert a block whose id the field holds.
+// kept as data (datafile_conversion_tables.cpp). It reads a copy of the old bytes in the
+// file's version and byte order, aligned and ordered as the typed stream readers would, and
+// writes the current form into a buffer that grows as the record widens, which then
+// replaces the block's bytes. Each step reads a field in its old form and writes it in the
+// current form; a step may be gated by the input's version and byte order, keep what it
+// read in a register of the run, or convert a block whose id the field holds.
 //
 // A record whose input ends before its steps do, or that holds reals of a size that fits no
 // count, is damage not repaired: the record is left as it was (or the field -1), and the
