@@ -117,6 +117,11 @@ bool MakeCompanionVariable(CellId object, CellId* out) {
   return true;
 }
 
+bool GiveCompanionVariable(CellId object) {
+  CellId icon = kNoCell;
+  return MakeCompanionVariable(object, &icon);
+}
+
 bool IsCompanionVariable(CellId object) { return HasProperty(object, kCompanionOfKey); }
 
 }  // namespace korvel

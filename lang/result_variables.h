@@ -35,6 +35,8 @@ void PlaceNewVariableIcon(CellId object);
 bool GetCompanionVariable(CellId object, CellId* out);
 // A new companion icon, made the object's main view.
 bool MakeCompanionVariable(CellId object, CellId* out);
+// Code 21's step after creation: the result variable's companion icon, its main view.
+bool GiveCompanionVariable(CellId object);
 // The object holds -31: it stands for another object, and name lookup skips it.
 bool IsCompanionVariable(CellId object);
 

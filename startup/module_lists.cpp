@@ -49,6 +49,7 @@
 #include "platform/text_engine_state.h"
 #include "plots/smoother_queue.h"
 #include "startup/task_table.h"
+#include "startup/wiring.h"
 #include "store/block_args.h"
 #include "store/block_op_frames.h"
 #include "store/block_store.h"
@@ -65,6 +66,7 @@
 #include "store/link_table.h"
 #include "store/name_index.h"
 #include "store/name_table.h"
+#include "store/object_creators.h"
 #include "store/object_names.h"
 #include "store/object_values.h"
 #include "store/property_table.h"
@@ -171,6 +173,7 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetSlotListState", ResetSlotListState},
     ModuleReset{"ResetObjectRequestState", ResetObjectRequestState},
     ModuleReset{"ResetNameRequestState", ResetNameRequestState},
+    ModuleReset{"ResetObjectCreators", ResetObjectCreators},
     // Not in the start-up order: start-up reads the locale later, and tests start from
     // '.' and ','.
     ModuleReset{"ResetLocaleSeparators", ResetLocaleSeparators},
@@ -197,6 +200,7 @@ std::span<const ModuleInitialiser> ModuleInitialiserList() { return kModuleIniti
 
 void ResetModuleStates() {
   for (const ModuleReset& reset : kModuleResets) CallRoutine(reset.routine);
+  WireTablesAndHooks();
   HandTaskTable(TaskForLevel);
 }
 

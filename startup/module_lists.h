@@ -22,8 +22,9 @@ struct ModuleInitialiser {
 std::span<const ModuleReset> ModuleResetList();
 std::span<const ModuleInitialiser> ModuleInitialiserList();
 
-// The resets, then the task table handed to the main loop, so that every run that starts
-// from the resets (the tests' too) finds each level's routine.
+// The resets, then the tables and hooks wired (startup/wiring.h), then the task table handed
+// to the main loop, so that every run that starts from the resets (the tests' too) finds
+// each level's routine and each kind's.
 void ResetModuleStates();
 // The memory areas and the built-in tables, run by CreateAreaArena once the arena exists;
 // false when an area could not be carved.

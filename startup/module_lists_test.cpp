@@ -77,7 +77,7 @@ const std::map<std::string, int>& ResetOrder() {
       // The document's tables of ids and the requests of objects' kinds, with the document.
       {"ResetRoleSlotState", 34},     {"ResetConstantCellState", 34},
       {"ResetSlotListState", 34},     {"ResetObjectRequestState", 34},
-      {"ResetNameRequestState", 34},
+      {"ResetNameRequestState", 34},  {"ResetObjectCreators", 34},
   };
   return order;
 }

@@ -14,6 +14,7 @@
 #include "platform/main_window_geometry.h"
 #include "platform/shell_state.h"
 #include "startup/module_lists.h"
+#include "startup/wiring.h"
 #include "store/document.h"
 
 namespace korvel {
@@ -50,6 +51,8 @@ void ShutDown() {
   CloseScratchFile();
   SavePreferences();
   DestroyMainWindowIfMade();
+  // Nothing told after this reaches a module that is gone.
+  ClearTablesAndHooks();
 }
 
 int ProgramEntry(std::vector<std::string> commandLine) {

@@ -4,14 +4,15 @@
 // becomes) and, within the class, a built-in function, a statement opcode, a window kind or
 // a coded-object code. Codes above 467 have no kind and make a Scratch Pad.
 //
-// Each window kind's creator and the extra steps of some codes belong to the kinds' owners;
-// object_creators.cpp is where they are named, and a kind or code whose owner is not built
-// yet refuses to be made (702).
+// Each window kind's creator and the extra steps of some codes belong to the kinds' owners,
+// which fill their rows of store/object_creators.h at start-up; a kind or code whose row is
+// empty refuses to be made (702).
 
 #include <cstdint>
 
 #include "store/block_table.h"
 #include "store/cell_space.h"
+#include "store/object_creators.h"
 
 namespace korvel {
 
@@ -52,13 +53,5 @@ bool OpenNewObjectWithTwoArguments(ObjectTypeCode code, CellId first, CellId sec
 // block is taken (freed once copied in).
 bool NewObjectWithList(ObjectTypeCode code, BlockId list, CellId selector, CellId* out);
 bool OpenNewObjectWithList(ObjectTypeCode code, BlockId list, CellId selector);
-
-// The creator of a window kind and the extra step of a code: nullptr where the owner is
-// not built yet.
-using WindowKindCreator = bool (*)(CellId object, ObjectTypeCode code);
-using AfterCreateStep = bool (*)(CellId object);
-WindowKindCreator CreatorOfWindowKind(int32_t kind);
-// false in *known for codes that have no extra step at all.
-AfterCreateStep AfterCreateStepOf(ObjectTypeCode code, bool* known);
 
 }  // namespace korvel

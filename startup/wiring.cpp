@@ -1,0 +1,47 @@
+#include "startup/wiring.h"
+
+#include "analyses/analysis_windows.h"
+#include "desktop/folder_windows.h"
+#include "desktop/sockets.h"
+#include "desktop/text_windows.h"
+#include "desktop/variable_objects.h"
+#include "lang/result_variables.h"
+#include "store/object_creators.h"
+
+namespace korvel {
+
+namespace {
+
+// Objects by window kind and by type code: what makes them, what their records hold, what
+// they answer when asked.
+void WireObjectKindTables() {
+  WindowKindCreatorTable& creators = WindowKindCreators();
+  creators.Fill(11, CreateFolderOfType);  // Folder (codes 0, 2)
+  // The text windows, given the type code: 29 a note, 21 and 10 the formulas, any other a
+  // scratch pad (code 1, and every code of class 0).
+  creators.Fill(13, CreateTextWindow);
+  creators.Fill(14, CreateTextWindow);
+  creators.Fill(15, CreateTextWindow);
+  creators.Fill(20, CreateResultWindow);    // Result (the analysis codes)
+  creators.Fill(21, CreateSocketWindow);    // Socket (code 30)
+  creators.Fill(25, CreateVariableWindow);  // Variable (codes 3, 36)
+  creators.Fill(28, CreateTextWindow);
+  // 21: the result variable's companion variable icon, its main view. 28 the corkboard's
+  // layout, 269 and 270 the XY plot's second argument and 271 the linear model's terms wait
+  // for their owners.
+  FillAfterCreateStep(21, GiveCompanionVariable);
+}
+
+void ClearObjectKindTables() { ResetObjectCreators(); }
+
+}  // namespace
+
+void WireTablesAndHooks() {
+  WireObjectKindTables();
+}
+
+void ClearTablesAndHooks() {
+  ClearObjectKindTables();
+}
+
+}  // namespace korvel
