@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "store/block_content.h"
 #include "store/cell_space_passes.h"
 #include "store/property_table.h"

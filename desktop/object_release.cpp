@@ -2,7 +2,7 @@
 
 #include "desktop/icon_selection.h"
 #include "desktop/trash.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "store/dependency_links.h"
 #include "store/block_store.h"
 #include "store/property_table.h"

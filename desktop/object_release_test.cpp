@@ -8,7 +8,7 @@
 #include "foundation/error_state.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "store/cell_constructors.h"
 #include "store/dependency_links.h"
 #include "store/link_table.h"

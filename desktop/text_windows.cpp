@@ -8,7 +8,7 @@
 #include "desktop/folder_windows.h"
 #include "desktop/trash.h"
 #include "lang/result_variables.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "platform/event_queue.h"
 #include "store/block_content.h"
 #include "store/block_store.h"

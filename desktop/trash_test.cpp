@@ -7,7 +7,7 @@
 #include "foundation/error_state.h"
 #include "foundation/task_levels.h"
 #include "os/headless/headless.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "startup/task_table.h"
 #include "store/block_content.h"
 #include "store/block_store.h"

@@ -1,6 +1,6 @@
 #include "desktop/window_caches.h"
 
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "store/slot_lists.h"
 
 namespace korvel {

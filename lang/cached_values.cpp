@@ -1,6 +1,6 @@
 #include "lang/cached_values.h"
 
-#include "desktop/window_caches.h"
+#include "store/object_events.h"
 #include "store/block_store.h"
 #include "store/change_propagation.h"
 #include "store/damage_flags.h"
@@ -31,7 +31,7 @@ bool IsCachedValueKey(PropertyKey key) {
 }
 
 void FlushCachedValues(CellId object) {
-  FlushWindowCaches();
+  StoredStateNeededHook().Tell();
   PropertyKey key = 0;
   // Each turn removes one property; the bound only guards a damaged table.
   for (int32_t turns = 0; turns <= GetPropertyTableState().allocprop; ++turns) {

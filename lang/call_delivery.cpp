@@ -11,8 +11,8 @@
 #include "lang/owned_value.h"
 #include "lang/value_readers.h"
 #include "lang/vector_operands.h"
-#include "platform/event_queue.h"
 #include "platform/front_window.h"
+#include "store/object_events.h"
 #include "store/id_lists.h"
 #include "store/object_values.h"
 #include "store/value_delivery.h"
@@ -88,7 +88,7 @@ void DeliverValueToCall(CellId node) {
       return;
     case 281:  // ActiveWind
       // FIXME: the window is also brought to the front, which comes with the window manager.
-      if (ObjectOfValue(value, &object)) QueueObjectUpdate(object);
+      if (ObjectOfValue(value, &object)) ObjectNeedsUpdateHook().Tell(object);
       return;
     default:
       return;

@@ -14,7 +14,7 @@
 #include "lang/owned_value.h"
 #include "lang/result_variables.h"
 #include "lang/value_coercions.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "store/argument_relations.h"
 #include "store/block_content.h"
 #include "store/block_views.h"

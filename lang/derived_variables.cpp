@@ -6,7 +6,6 @@
 #include "desktop/folder_windows.h"
 #include "desktop/icon_selection.h"
 #include "desktop/text_windows.h"
-#include "desktop/trash.h"
 #include "desktop/variable_relations.h"
 #include "foundation/list_messages.h"
 #include "lang/formula_parser.h"
@@ -14,7 +13,8 @@
 #include "lang/object_answers.h"
 #include "lang/owned_value.h"
 #include "lang/value_coercions.h"
-#include "platform/current_window.h"
+#include "store/object_events.h"
+#include "store/current_window.h"
 #include "platform/error_alerts.h"
 #include "platform/window_kinds.h"
 #include "store/block_store.h"
@@ -95,7 +95,7 @@ void CompileExpressionWindow() {
     if (ValueOfCell(tree, value.out()) && ValueLines(value.id(), &lines)) {
       InsertAtSelectionLineEnd(lines);
     }
-    QueueObjectForDiscard(tree);
+    ObjectMayBeUnheldHook().Tell(tree);
   }
   SetResultSlot(saved);
 }

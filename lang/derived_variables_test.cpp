@@ -16,7 +16,7 @@
 #include "lang/syntax_errors.h"
 #include "lang/value_coercions.h"
 #include "os/headless/headless.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "platform/dialog_templates.h"
 #include "platform/error_alerts.h"
 #include "foundation/task_levels.h"

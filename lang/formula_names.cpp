@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "foundation/number_text.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "platform/window_kinds.h"
 #include "desktop/icon_selection.h"
 #include "store/document.h"

@@ -11,7 +11,7 @@
 #include "lang/formula_names.h"
 #include "lang/formula_scanner.h"
 #include "lang/syntax_errors.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "store/block_content.h"
 #include "store/cell_constructors.h"
 #include "store/expression_nodes.h"

@@ -2,7 +2,7 @@
 
 #include "lang/formula_printer.h"
 #include "lang/object_answers.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "store/dependency_links.h"
 #include "store/object_names.h"
 #include "store/object_values.h"

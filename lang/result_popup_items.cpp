@@ -2,8 +2,8 @@
 
 #include "desktop/text_windows.h"
 #include "lang/result_variables.h"
-#include "platform/current_window.h"
-#include "platform/event_queue.h"
+#include "store/object_events.h"
+#include "store/current_window.h"
 #include "plots/window_update.h"
 #include "store/property_table.h"
 
@@ -17,12 +17,12 @@ constexpr PropertyKey kCommentsKey = -29;
 
 void ShowNumbersCommand() {
   CellId icon = kNoCell;
-  if (GetCompanionVariable(GetCurrentWindow(), &icon)) QueueObjectUpdate(icon);
+  if (GetCompanionVariable(GetCurrentWindow(), &icon)) ObjectNeedsUpdateHook().Tell(icon);
 }
 
 void ShowEquationCommand() {
   const CellId object = GetCurrentWindow();
-  if (IsObjectCell(object)) QueueObjectUpdate(object);
+  if (IsObjectCell(object)) ObjectNeedsUpdateHook().Tell(object);
 }
 
 void ShowCommentsCommand() {
@@ -32,7 +32,7 @@ void ShowCommentsCommand() {
   if (!GetProperty(object, kCommentsKey, &comments) || !IsObjectCell(comments)) {
     if (!MakeCommentsScratchPad(object, &comments)) return;
   }
-  QueueObjectUpdate(comments);
+  ObjectNeedsUpdateHook().Tell(comments);
 }
 
 void ToggleAutomaticUpdateCommand() {

@@ -6,7 +6,7 @@
 #include "foundation/string_lists.h"
 #include "lang/formula_names.h"
 #include "lang/formula_scanner.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "platform/modal_dialogs.h"
 #include "store/name_index.h"
 #include "store/role_slots.h"

@@ -1,6 +1,6 @@
 #include "platform/front_window.h"
 
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "store/name_table.h"
 
 namespace korvel {

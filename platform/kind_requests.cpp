@@ -7,7 +7,7 @@
 #include "lang/formula_printer.h"
 #include "lang/formula_windows.h"
 #include "lang/object_answers.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "store/argument_relations.h"
 #include "store/object_names.h"
 #include "store/object_values.h"

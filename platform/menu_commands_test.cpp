@@ -4,7 +4,7 @@
 
 #include "foundation/error_state.h"
 #include "os/headless/headless.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "platform/dialog_templates.h"
 #include "platform/display_globals.h"
 #include "platform/event_pump.h"

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "platform/display_globals.h"
 #include "plots/plot_display.h"
 #include "plots/window_update.h"

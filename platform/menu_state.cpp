@@ -8,7 +8,7 @@
 #include "foundation/shared_helpers.h"
 #include "foundation/string_lists.h"
 #include "os/menu.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "platform/display_globals.h"
 #include "platform/menu_bar.h"
 #include "platform/menu_handlers.h"

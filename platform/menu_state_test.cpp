@@ -10,7 +10,7 @@
 #include "foundation/text_encoding.h"
 #include "os/headless/headless.h"
 #include "os/menu.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "platform/display_globals.h"
 #include "platform/main_window.h"
 #include "platform/menu_bar.h"

@@ -9,7 +9,7 @@
 
 #include "foundation/handles.h"
 #include "platform/colours.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "platform/port_geometry.h"
 #include "store/block_content.h"
 #include "store/property_keys.h"

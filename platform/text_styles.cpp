@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "foundation/byte_streams.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "platform/text_drawing.h"
 #include "store/block_content.h"
 #include "store/property_keys.h"

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "store/block_store.h"
 #include "store/property_table.h"
 

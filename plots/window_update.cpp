@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "platform/current_window.h"
+#include "store/current_window.h"
 
 namespace korvel {
 

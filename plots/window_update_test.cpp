@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "store/block_content.h"
 #include "store/cell_constructors.h"
 #include "store/property_keys.h"

@@ -30,7 +30,7 @@
 #include "numeric/random_generators.h"
 #include "platform/accelerators.h"
 #include "platform/colours.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "platform/cursors.h"
 #include "platform/display_globals.h"
 #include "platform/error_alerts.h"
@@ -67,6 +67,7 @@
 #include "store/name_index.h"
 #include "store/name_table.h"
 #include "store/object_creators.h"
+#include "store/object_events.h"
 #include "store/object_names.h"
 #include "store/object_values.h"
 #include "store/property_table.h"
@@ -116,6 +117,8 @@ constexpr std::array kModuleResets = {
     // The generators' state, beside the random-data command's.
     ModuleReset{"ResetRandomGeneratorState", ResetRandomGeneratorState},
     ModuleReset{"ResetCellSpaceState", ResetCellSpaceState},
+    // The events the store tells of objects, with the cells they name.
+    ModuleReset{"ResetObjectEvents", ResetObjectEvents},
     ModuleReset{"ResetPropertyTableState", ResetPropertyTableState},
     // The name table, beside the property table whose -1 entries name its records.
     ModuleReset{"ResetNameTableState", ResetNameTableState},

@@ -39,7 +39,7 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetWindowManagerState", 11}, {"ResetCurrentWindowState", 11},
       {"ResetPrintingState", 12},
       {"ResetPaletteWindowsState", 13}, {"ResetTrashState", 14},
-      {"ResetCellSpaceState", 18},    {"ResetPropertyTableState", 19},
+      {"ResetCellSpaceState", 18},    {"ResetObjectEvents", 18},    {"ResetPropertyTableState", 19},
       // The name table, beside the property table whose -1 entries name its records.
       {"ResetNameTableState", 19},
       {"ResetTextEngineState", 22},

@@ -4,9 +4,13 @@
 #include "desktop/folder_windows.h"
 #include "desktop/sockets.h"
 #include "desktop/text_windows.h"
+#include "desktop/trash.h"
 #include "desktop/variable_objects.h"
+#include "desktop/window_caches.h"
 #include "lang/result_variables.h"
+#include "platform/event_queue.h"
 #include "store/object_creators.h"
+#include "store/object_events.h"
 
 namespace korvel {
 
@@ -34,14 +38,27 @@ void WireObjectKindTables() {
 
 void ClearObjectKindTables() { ResetObjectCreators(); }
 
+// What the store tells of objects: the orphan check takes those nothing may hold, the
+// window caches are written back before walks over the stored objects, and the update queue
+// shows what changed.
+void WireObjectEvents() {
+  ObjectMayBeUnheldHook().Register(QueueObjectForDiscard);
+  StoredStateNeededHook().Register(FlushWindowCaches);
+  ObjectNeedsUpdateHook().Register(QueueObjectUpdate);
+}
+
+void ClearObjectEvents() { ResetObjectEvents(); }
+
 }  // namespace
 
 void WireTablesAndHooks() {
   WireObjectKindTables();
+  WireObjectEvents();
 }
 
 void ClearTablesAndHooks() {
   ClearObjectKindTables();
+  ClearObjectEvents();
 }
 
 }  // namespace korvel

@@ -5,7 +5,12 @@
 #include <set>
 
 #include "startup/startup.h"
+#include "desktop/trash.h"
+#include "desktop/window_caches.h"
+#include "platform/event_queue.h"
+#include "store/cell_constructors.h"
 #include "store/object_creators.h"
+#include "store/object_events.h"
 #include "testing/test_support.h"
 
 namespace korvel {
@@ -43,6 +48,40 @@ TEST(Wiring, EveryBuiltKindsCreatorIsFilled) {
   }
 }
 
+template <typename HookType>
+void ExpectListeners(const HookType& hook,
+                     std::initializer_list<typename HookType::Listener> listeners,
+                     const char* name) {
+  ASSERT_EQ(hook.Count(), listeners.size()) << name;
+  size_t i = 0;
+  for (auto listener : listeners) EXPECT_EQ(hook.At(i++), listener) << name << " " << i;
+}
+
+TEST(Wiring, EveryHookHasItsListenersInOrder) {
+  ResetAllModulesForTest();
+  ExpectListeners(ObjectMayBeUnheldHook(), {QueueObjectForDiscard}, "ObjectMayBeUnheldHook");
+  ExpectListeners(StoredStateNeededHook(), {FlushWindowCaches}, "StoredStateNeededHook");
+  ExpectListeners(ObjectNeedsUpdateHook(), {QueueObjectUpdate}, "ObjectNeedsUpdateHook");
+}
+
+// A new object is queued for the orphan check while the listeners are wired; after shut-down
+// the event reaches nobody, and no freed queue is touched.
+TEST(Wiring, AnEventToldAfterShutDownReachesNobody) {
+  ResetAllModulesForTest();
+  ASSERT_TRUE(StartUp());
+  const int32_t before = GetTrashState().queueCount;
+  CellId object = kNoCell;
+  ASSERT_TRUE(NewCodedObjectCell(1, &object));
+  EXPECT_EQ(GetTrashState().queueCount, before + 1);
+  ShutDown();
+  const int32_t queued = GetTrashState().queueCount;
+  ObjectMayBeUnheldHook().Tell(object);
+  StoredStateNeededHook().Tell();
+  ObjectNeedsUpdateHook().Tell(object);
+  EXPECT_EQ(GetTrashState().queueCount, queued);
+  ResetAllModulesForTest();
+}
+
 TEST(Wiring, AfterShutDownNoTableOrHookReachesAModule) {
   ResetAllModulesForTest();
   ASSERT_TRUE(StartUp());
@@ -52,6 +91,9 @@ TEST(Wiring, AfterShutDownNoTableOrHookReachesAModule) {
   }
   bool known = false;
   EXPECT_EQ(AfterCreateStepOf(21, &known), nullptr);
+  EXPECT_EQ(ObjectMayBeUnheldHook().Count(), 0u);
+  EXPECT_EQ(StoredStateNeededHook().Count(), 0u);
+  EXPECT_EQ(ObjectNeedsUpdateHook().Count(), 0u);
   ResetAllModulesForTest();
 }
 

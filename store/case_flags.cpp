@@ -9,7 +9,7 @@
 #include "lang/element_conversion.h"
 #include "lang/owned_value.h"
 #include "lang/value_coercions.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "platform/floating_palettes.h"
 #include "store/block_views.h"
 #include "store/callback_context.h"

@@ -11,7 +11,7 @@
 #include "foundation/task_levels.h"
 #include "lang/builtin_catalogue.h"
 #include "os/headless/headless.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "store/block_content.h"
 #include "store/id_lists.h"
 #include "store/property_table.h"

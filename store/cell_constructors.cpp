@@ -1,10 +1,10 @@
+#include "store/object_events.h"
 #include "store/cell_constructors.h"
 
 #include <array>
 #include <bit>
 #include <cstring>
 
-#include "desktop/trash.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/text_vector_builders.h"
@@ -32,7 +32,7 @@ bool Construct(CellId* out, Build build) {
 template <typename Build>
 bool ConstructQueued(CellId* out, Build build) {
   if (!Construct(out, build)) return false;
-  QueueObjectForDiscard(*out);
+  ObjectMayBeUnheldHook().Tell(*out);
   return true;
 }
 
@@ -80,7 +80,7 @@ bool ConvertObject(CellId object, CellKind kind, uint16_t code) {
   SetCellKind(object, kind);
   SetCellFcdr(object, code);
   SetCellThird(object, runtimeHead);
-  QueueObjectForDiscard(object);
+  ObjectMayBeUnheldHook().Tell(object);
   return true;
 }
 
@@ -311,7 +311,7 @@ bool NewIconObjectCell(uint16_t iconKind, CellId* out) {
 bool NewAliasCell(CellId cell, CellId* out) {
   if (!Construct(out, [&] { return BuildCell(KindAlias, -1, cell, -1); })) return false;
   RetainCellIfAny(cell);
-  QueueObjectForDiscard(*out);
+  ObjectMayBeUnheldHook().Tell(*out);
   return true;
 }
 
@@ -338,7 +338,7 @@ bool MakeIconObject(CellId object, uint16_t iconKind) {
   if (!IsLiveCell(object) || GetCellKind(object) != KindObject) return false;
   SetCellKind(object, KindIconObject);
   SetCellThird(object, iconKind);
-  QueueObjectForDiscard(object);
+  ObjectMayBeUnheldHook().Tell(object);
   return true;
 }
 

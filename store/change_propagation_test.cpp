@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/error_state.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "plots/smoother_queue.h"
 #include "plots/window_update.h"
 #include "store/block_content.h"

@@ -1,3 +1,4 @@
+#include "store/object_events.h"
 #include "store/clean_datafile.h"
 
 #include <string>
@@ -6,7 +7,6 @@
 #include "desktop/folder_windows.h"
 #include "desktop/template_steps.h"
 #include "desktop/trash.h"
-#include "desktop/window_caches.h"
 #include "foundation/error_state.h"
 #include "foundation/string_lists.h"
 #include "lang/cached_values.h"
@@ -100,7 +100,7 @@ bool CleanContents(CellId holder, PropertyKey key) {
 }
 
 void DiscardUnused(CellId object) {
-  if (UnlinkObjectFromHolders(object)) QueueObjectForDiscard(object);
+  if (UnlinkObjectFromHolders(object)) ObjectMayBeUnheldHook().Tell(object);
 }
 
 void CleanTemplateObject(CellId object) {
@@ -214,7 +214,7 @@ void CompactDocument() {
 
 bool LockPermanently() {
   if (!AskYesNo(ListStringText(kQuestionList, kLockPermanentlyQuestion))) return false;
-  FlushWindowCaches();
+  StoredStateNeededHook().Tell();
   for (CellId object : ObjectCells()) {
     if (IsWindowObject(object) && TestObjectFlagOf(object, kLockedBit)) {
       SetObjectFlagOf(object, kPermanentlyLockedBit, true);

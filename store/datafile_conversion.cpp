@@ -1,10 +1,10 @@
+#include "store/object_events.h"
 #include "store/datafile_conversion.h"
 
 #include <string>
 
 #include "desktop/folder_windows.h"
 #include "desktop/role_folder_refiling.h"
-#include "desktop/trash.h"
 #include "foundation/byte_streams.h"
 #include "foundation/error_state.h"
 #include "foundation/string_lists.h"
@@ -282,7 +282,7 @@ void ConvertAnalysisSubkind(CellId object) {
       if (version >= 24) return;
       RemoveProperty(object, kContainerKey);
       RemoveProperty(object, -31);
-      QueueObjectForDiscard(object);
+      ObjectMayBeUnheldHook().Tell(object);
       return;
     case 11:
       if (version >= 37) return;

@@ -1,3 +1,4 @@
+#include "store/object_events.h"
 #include "store/datafile_writer.h"
 
 #include <algorithm>
@@ -5,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "desktop/window_caches.h"
 #include "foundation/byte_streams.h"
 #include "foundation/error_state.h"
 #include "foundation/file_replace.h"
@@ -174,7 +174,7 @@ bool WriteDatafile(const std::string& path, DatafileSaveMode mode) {
   const FileHandle datafile = GetDatafileHandle();
   const bool ownFile = datafile != kNoFile && IsFileAtPath(datafile, target);
   if (!ownFile && !CheckFileNotHeldForWriting(target)) return false;
-  FlushWindowCaches();
+  StoredStateNeededHook().Tell();
 
   TablesWrite tables;
   if (!MakeDocumentStateBlock(&tables.stateBlock)) return false;

@@ -1,3 +1,4 @@
+#include "store/object_events.h"
 #include "store/document.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@
 #include "foundation/string_lists.h"
 #include "foundation/task_levels.h"
 #include "foundation/windows_text.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "platform/error_alerts.h"
 #include "platform/event_queue.h"
 #include "platform/floating_palettes.h"
@@ -221,7 +222,7 @@ bool EnsureDocument() {
   if (state.documentOpen) return true;
   if (!NewDocument()) return false;
   CellId fileFolder = kNoCell;
-  if (GetRoleFolder(kFileFolderRole, &fileFolder)) QueueObjectUpdate(fileFolder);
+  if (GetRoleFolder(kFileFolderRole, &fileFolder)) ObjectNeedsUpdateHook().Tell(fileFolder);
   state.changed = false;
   return true;
 }
@@ -230,7 +231,7 @@ void NewDocumentCommand() {
   if (!CloseDocumentWithPrompt() || !NewDocument()) return;
   RefreshPalettes();
   CellId fileFolder = kNoCell;
-  if (GetRoleFolder(kFileFolderRole, &fileFolder)) QueueObjectUpdate(fileFolder);
+  if (GetRoleFolder(kFileFolderRole, &fileFolder)) ObjectNeedsUpdateHook().Tell(fileFolder);
   state.changed = false;
 }
 

@@ -11,7 +11,7 @@
 #include "foundation/file_specs.h"
 #include "foundation/file_system.h"
 #include "foundation/handles.h"
-#include "platform/event_queue.h"
+#include "store/object_events.h"
 #include "store/block_maps.h"
 #include "store/block_store.h"
 #include "store/cell_space_loading.h"
@@ -106,7 +106,7 @@ void MergeDatafile() {
   MergeRoleFolders(title);
   ClearPendingRoleSlots();
   EndCellMerge();
-  for (CellId object : reopen) QueueObjectUpdate(object);
+  for (CellId object : reopen) ObjectNeedsUpdateHook().Tell(object);
   MarkDocumentDirty();
 }
 

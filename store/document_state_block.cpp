@@ -1,3 +1,4 @@
+#include "store/object_events.h"
 #include "store/document_state_block.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include "desktop/trash.h"
 #include "foundation/byte_streams.h"
 #include "foundation/error_state.h"
-#include "platform/event_queue.h"
 #include "store/block_store.h"
 #include "store/cell_space_loading.h"
 #include "store/constant_cells.h"
@@ -64,7 +64,7 @@ void KeepOnlyCells(CellId* id) {
 void QueueReopenList(const std::vector<CellId>& ids) {
   for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
     if (IsObjectCell(*it)) {
-      QueueObjectUpdate(*it);
+      ObjectNeedsUpdateHook().Tell(*it);
     } else {
       MarkDamaged();
     }

@@ -1,3 +1,4 @@
+#include "store/object_events.h"
 #include "store/duplicate.h"
 
 #include <vector>
@@ -5,12 +6,10 @@
 #include "desktop/folder_windows.h"
 #include "desktop/icon_selection.h"
 #include "desktop/text_windows.h"
-#include "desktop/trash.h"
-#include "desktop/window_caches.h"
 #include "foundation/error_state.h"
 #include "foundation/nesting_bound.h"
 #include "lang/result_variables.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "platform/event_queue.h"
 #include "platform/front_window.h"
 #include "plots/window_update.h"
@@ -105,7 +104,7 @@ void PlaceCopy(CellId source) {
   if (ObjectHasWindow(source)) {
     QueueBoundObjectUpdate(copy);
   } else {
-    QueueObjectUpdate(copy);
+    ObjectNeedsUpdateHook().Tell(copy);
   }
 }
 
@@ -118,7 +117,7 @@ void LeaveCopiesToTheOrphanCheck(const std::vector<CellId>& sources) {
     if (GetCellKind(copy) == CellKind::KindRelation) {
       ReleaseCell(copy);
     } else if (IsObjectCell(copy)) {
-      QueueObjectForDiscard(copy);
+      ObjectMayBeUnheldHook().Tell(copy);
     }
   }
 }
@@ -150,7 +149,7 @@ void RequestUpdate() { SetWindowUpdateState(kWindowUpdateRequested); }
 // In the copy's stored state, with the plot kinds' update flags.
 void MarkUpdateRequested(CellId copy) {
   RunInObjectWindow(copy, RequestUpdate);
-  FlushWindowCaches();
+  StoredStateNeededHook().Tell();
 }
 
 uint8_t StoredUpdateState(CellId object) {
@@ -176,7 +175,7 @@ bool DuplicateClosure(CellId start, DuplicateCollector collector) {
     CopyMapRemoval removal(duplicate);
     collector(start);
     if (!duplicate.failed) {
-      FlushWindowCaches();
+      StoredStateNeededHook().Tell();
       for (size_t i = 0; i < duplicate.collected.size() && !duplicate.failed; ++i) {
         if (!CopyPropertiesOf(duplicate.collected[i])) duplicate.failed = true;
       }
@@ -214,7 +213,7 @@ void CollectForDuplicate(CellId object) {
   if (!NewCellLike(object, &copy)) return;
   if (!AddProperty(object, kCopyMapKey, copy)) {
     if (IsObjectCell(copy) && GetCellKind(copy) != CellKind::KindRelation) {
-      QueueObjectForDiscard(copy);
+      ObjectMayBeUnheldHook().Tell(copy);
     } else {
       ReleaseCell(copy);
     }
@@ -320,7 +319,7 @@ bool DuplicateObject(CellId object, CellId* out) {
 bool PrepareFormulaForEdit() {
   CellId front = kNoCell;
   if (!FrontWindowObject(&front)) return false;
-  FlushWindowCaches();
+  StoredStateNeededHook().Tell();
   if (ChainHeadOf(front, kDisplayContextKey) < 0) {
     if (StoredUpdateState(front) == 0) return true;
     RaiseListedError(kMustUpdateBeforeEditItem);

@@ -12,7 +12,7 @@
 #include "desktop/text_windows.h"
 #include "foundation/error_state.h"
 #include "foundation/nesting_bound.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "platform/event_queue.h"
 #include "store/block_content.h"
 #include "store/block_lists.h"

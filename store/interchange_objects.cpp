@@ -15,7 +15,7 @@
 #include "desktop/trash.h"
 #include "foundation/byte_streams.h"
 #include "foundation/counted_strings.h"
-#include "platform/event_queue.h"
+#include "store/object_events.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/cell_constructors.h"
@@ -722,7 +722,7 @@ void ReadCommonProperty(CellId object, int32_t number) {
     case 20: {
       bool open = false;
       if (ReadTruth(&open) && open) {
-        QueueObjectUpdate(object);
+        ObjectNeedsUpdateHook().Tell(object);
         state.windowOpened = true;
       }
       return;

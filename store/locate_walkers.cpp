@@ -7,7 +7,7 @@
 #include "desktop/desktop_roles.h"
 #include "desktop/icon_selection.h"
 #include "foundation/error_state.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "platform/kind_requests.h"
 #include "store/id_lists.h"
 #include "store/object_accessors.h"

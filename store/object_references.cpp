@@ -1,6 +1,6 @@
+#include "store/object_events.h"
 #include "store/object_references.h"
 
-#include "desktop/trash.h"
 #include "store/block_content.h"
 #include "store/id_lists.h"
 #include "store/object_names.h"
@@ -48,7 +48,7 @@ bool UnlinkReference(CellId user, PropertyKey key) {
   if (!IsObjectCell(user) || !GetProperty(user, key, &target)) return true;
   LeaveUsersList(target, user);
   RemoveProperty(user, key);
-  QueueObjectForDiscard(target);
+  ObjectMayBeUnheldHook().Tell(target);
   return true;
 }
 
@@ -115,7 +115,7 @@ bool UnlinkListReferences(CellId user, PropertyKey key) {
   FreeBlockIfAny(block);
   for (int32_t id : ids) {
     LeaveUsersList(id, user);
-    QueueObjectForDiscard(id);
+    ObjectMayBeUnheldHook().Tell(id);
   }
   return true;
 }
@@ -126,7 +126,7 @@ bool UnlinkListElement(CellId user, int32_t index, PropertyKey key) {
     return false;
   }
   LeaveUsersList(id, user);
-  QueueObjectForDiscard(id);
+  ObjectMayBeUnheldHook().Tell(id);
   return true;
 }
 
@@ -139,7 +139,7 @@ bool ReplaceListElement(CellId user, CellId id, int32_t index, PropertyKey key) 
     return false;
   }
   LeaveUsersList(old, user);
-  QueueObjectForDiscard(old);
+  ObjectMayBeUnheldHook().Tell(old);
   return true;
 }
 

@@ -1,9 +1,9 @@
+#include "store/object_events.h"
 #include "store/object_types.h"
 
 #include <array>
 
 #include "desktop/folder_windows.h"
-#include "desktop/trash.h"
 #include "foundation/error_state.h"
 #include "platform/menu_handlers.h"
 #include "store/block_store.h"
@@ -177,7 +177,7 @@ bool NewObjectOfType(ObjectTypeCode code, CellId* out) {
   CellId object = kNoCell;
   if (!NewObjectCell(&object)) return false;
   if (!InitialiseObjectOfType(object, code)) {
-    if (GetCellKind(object) == CellKind::KindObject) QueueObjectForDiscard(object);
+    if (GetCellKind(object) == CellKind::KindObject) ObjectMayBeUnheldHook().Tell(object);
     return false;
   }
   *out = object;

@@ -12,7 +12,7 @@
 #include "desktop/variable_relations.h"
 #include "foundation/error_state.h"
 #include "lang/owned_value.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "store/argument_relations.h"
 #include "store/id_lists.h"
 #include "store/object_references.h"

@@ -1,3 +1,4 @@
+#include "store/object_events.h"
 #include "store/store_passes.h"
 
 #include <algorithm>
@@ -6,9 +7,8 @@
 #include "action/interpreter.h"
 #include "desktop/icon_selection.h"
 #include "desktop/trash.h"
-#include "desktop/window_caches.h"
 #include "foundation/error_state.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "platform/scrap.h"
 #include "store/block_compaction.h"
 #include "store/block_maps.h"
@@ -195,7 +195,7 @@ void PrepareWholeStorePass() {
   DiscardNameIndex();
   RunDiscardQueue();
   ReleaseScrapHandles();
-  FlushWindowCaches();
+  StoredStateNeededHook().Tell();
 }
 
 bool CheckStoreTables() {

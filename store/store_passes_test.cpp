@@ -11,7 +11,7 @@
 
 #include "desktop/trash.h"
 #include "foundation/error_state.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/cell_constructors.h"

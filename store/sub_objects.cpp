@@ -1,10 +1,10 @@
+#include "store/object_events.h"
 #include "store/sub_objects.h"
 
 #include <algorithm>
 #include <array>
 #include <vector>
 
-#include "desktop/trash.h"
 #include "store/id_lists.h"
 #include "store/property_table.h"
 
@@ -42,7 +42,7 @@ bool DetachSubObject(CellId owner, PropertyKey key) {
   if (!IsObjectCell(owner) || !GetProperty(owner, key, &subObject)) return true;
   RemoveProperty(owner, key);
   DropOwner(subObject);
-  QueueObjectForDiscard(subObject);
+  ObjectMayBeUnheldHook().Tell(subObject);
   return true;
 }
 
@@ -59,7 +59,7 @@ bool ReplaceSubObjectAt(CellId owner, CellId subObject, int32_t index, PropertyK
   }
   if (old != subObject) {
     DropOwner(old);
-    QueueObjectForDiscard(old);
+    ObjectMayBeUnheldHook().Tell(old);
   }
   if (subObject != kNoCell) TakeOwner(subObject, owner);
   return true;

@@ -7,7 +7,7 @@
 #include "lang/call_delivery.h"
 #include "lang/list_building.h"
 #include "lang/owned_value.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "platform/kind_requests.h"
 #include "store/callback_context.h"
 #include "store/cell_constructors.h"

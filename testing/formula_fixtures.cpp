@@ -12,7 +12,7 @@
 #include "lang/formula_parser.h"
 #include "lang/formula_printer.h"
 #include "lang/formula_scanner.h"
-#include "platform/current_window.h"
+#include "store/current_window.h"
 #include "store/block_store.h"
 #include "store/cell_constructors.h"
 #include "store/expression_nodes.h"

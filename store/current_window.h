@@ -5,8 +5,10 @@
 // and put the previous one back afterwards; an object without an open window still becomes
 // the current window object for the call.
 //
-// Window records, ports and their enter and leave operations come with the window manager;
-// until then no window is ever open and a window's kind is its object's icon kind.
+// The store keeps which object is current and its cached state block, since the store and
+// the formula language compute inside windows; the window manager's records, ports and
+// their enter and leave operations join it through hooks of this module when they are
+// built. Until then no window is ever open and a window's kind is its object's icon kind.
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/current_window.h"
+#include "store/current_window.h"
 
 #include <algorithm>
 

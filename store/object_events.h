@@ -1,0 +1,22 @@
+#pragma once
+// What the store tells the layers above about objects, as hooks named for the events: the
+// orphan check, the window caches and the update queue listen.
+
+#include "foundation/hooks.h"
+#include "store/cell_space.h"
+
+namespace korvel {
+
+// Nothing may hold the object any more: it was just made and is not filed yet, it lost a
+// reference, it was detached from its owner, or what was being made of it failed. The
+// orphan check discards it later unless something holds it by then.
+Hook<CellId>& ObjectMayBeUnheldHook();
+// A walk over the stored objects is about to begin (a save, a whole-store pass, Duplicate,
+// the flush of cached values): every cache of stored state is written back first.
+Hook<>& StoredStateNeededHook();
+// The object's window, open or to be opened, must show what the object holds now.
+Hook<CellId>& ObjectNeedsUpdateHook();
+
+void ResetObjectEvents();
+
+}  // namespace korvel
