@@ -4,7 +4,7 @@
 #include <span>
 
 #include "foundation/preferences_store.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "lang/vector_operands.h"
 #include "store/block_content.h"
 #include "store/block_views.h"

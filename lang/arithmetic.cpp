@@ -6,7 +6,7 @@
 
 #include "foundation/error_state.h"
 #include "lang/element_conversion.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "lang/value_readers.h"
 #include "numeric/chi_square_distribution.h"

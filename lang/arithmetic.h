@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "numeric/double_kernels.h"
 #include "store/cell_space.h"
 

@@ -16,7 +16,7 @@
 #include "foundation/error_state.h"
 #include "lang/multi_argument_functions.h"
 #include "lang/object_answers.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "numeric/special_values.h"
 #include "store/id_lists.h"
 #include "store/object_accessors.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "lang/arithmetic.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "store/cell_space.h"
 #include "store/property_keys.h"
 

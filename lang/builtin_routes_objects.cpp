@@ -17,7 +17,7 @@
 #include "lang/environment.h"
 #include "lang/list_building.h"
 #include "lang/object_answers.h"
-#include "lang/socket_chains.h"
+#include "store/socket_chains.h"
 #include "lang/value_coercions.h"
 #include "lang/value_readers.h"
 #include "lang/vector_operands.h"

@@ -13,7 +13,7 @@
 #include "lang/list_building.h"
 #include "lang/multi_argument_functions.h"
 #include "lang/object_answers.h"
-#include "lang/socket_chains.h"
+#include "store/socket_chains.h"
 #include "lang/text_building.h"
 #include "lang/value_coercions.h"
 #include "lang/value_readers.h"

@@ -8,7 +8,7 @@
 #include "lang/builtin_catalogue.h"
 #include "lang/element_access.h"
 #include "lang/list_building.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "lang/value_readers.h"
 #include "lang/vector_operands.h"
 #include "platform/front_window.h"

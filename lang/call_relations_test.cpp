@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "store/object_values.h"
 #include "testing/evaluation_trees.h"
 #include "testing/object_store.h"

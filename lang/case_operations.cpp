@@ -7,7 +7,7 @@
 
 #include "analyses/pair_correlations.h"
 #include "foundation/error_state.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "lang/value_readers.h"
 #include "lang/vector_operands.h"

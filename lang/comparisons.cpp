@@ -4,7 +4,7 @@
 #include <array>
 
 #include "foundation/error_state.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "lang/value_readers.h"
 #include "lang/vector_operands.h"

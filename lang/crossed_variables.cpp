@@ -11,7 +11,7 @@
 #include "foundation/string_lists.h"
 #include "lang/list_building.h"
 #include "lang/object_answers.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "lang/result_variables.h"
 #include "lang/value_coercions.h"
 #include "store/current_window.h"

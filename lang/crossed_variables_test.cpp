@@ -8,7 +8,7 @@
 #include "analyses/analysis_windows.h"
 #include "foundation/error_state.h"
 #include "lang/object_answers.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "lang/result_variables.h"
 #include "platform/error_alerts.h"
 #include "store/block_content.h"

@@ -11,7 +11,7 @@
 #include "lang/formula_parser.h"
 #include "lang/formula_scanner.h"
 #include "lang/object_answers.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "store/object_events.h"
 #include "store/current_window.h"

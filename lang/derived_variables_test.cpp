@@ -12,7 +12,7 @@
 #include "lang/cached_values.h"
 #include "lang/formula_names.h"
 #include "lang/object_answers.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "lang/syntax_errors.h"
 #include "lang/value_coercions.h"
 #include "os/headless/headless.h"

@@ -8,7 +8,7 @@
 #include "foundation/error_state.h"
 #include "lang/comparisons.h"
 #include "lang/element_conversion.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "lang/value_readers.h"
 #include "lang/vector_operands.h"

@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "foundation/clamps.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "numeric/special_values.h"
 #include "store/block_views.h"
 #include "store/cell_constructors.h"

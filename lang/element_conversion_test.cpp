@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "foundation/handles.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "numeric/special_values.h"
 #include "store/block_content.h"
 #include "store/cell_constructors.h"

@@ -13,7 +13,7 @@
 #include "lang/builtin_catalogue.h"
 #include "lang/call_relations.h"
 #include "lang/object_answers.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "platform/event_queue.h"
 #include "store/change_propagation.h"
 #include "store/link_table.h"

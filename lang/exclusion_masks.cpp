@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "lang/object_answers.h"
-#include "lang/owned_value.h"
-#include "lang/socket_chains.h"
+#include "store/owned_value.h"
+#include "store/socket_chains.h"
 #include "lang/value_coercions.h"
 #include "lang/vector_operands.h"
 #include "numeric/special_values.h"

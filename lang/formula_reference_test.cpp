@@ -15,7 +15,7 @@
 #include "lang/builtin_catalogue.h"
 #include "lang/formula_printer.h"
 #include "lang/object_answers.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "testing/counted_text.h"
 #include "testing/evaluation_trees.h"
 #include "testing/formula_fixtures.h"

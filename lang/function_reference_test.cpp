@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "lang/arithmetic.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "numeric/special_values.h"
 #include "store/block_content.h"
 #include "store/cell_constructors.h"

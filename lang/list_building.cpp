@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lang/comparisons.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "lang/value_readers.h"
 #include "lang/vector_operands.h"

@@ -8,7 +8,7 @@
 
 #include "foundation/error_state.h"
 #include "lang/list_subscripts.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "os/headless/headless.h"
 #include "store/cell_constructors.h"
 #include "store/object_accessors.h"

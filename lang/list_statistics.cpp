@@ -7,7 +7,7 @@
 
 #include "foundation/error_state.h"
 #include "lang/element_conversion.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "numeric/special_values.h"
 #include "store/block_content.h"

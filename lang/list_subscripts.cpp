@@ -4,7 +4,7 @@
 
 #include "foundation/error_state.h"
 #include "lang/element_access.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "lang/vector_operands.h"
 #include "store/block_content.h"
 #include "store/cell_constructors.h"

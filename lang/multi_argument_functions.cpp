@@ -11,7 +11,7 @@
 #include "foundation/dates.h"
 #include "foundation/error_state.h"
 #include "foundation/handles.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "lang/value_readers.h"
 #include "lang/vector_operands.h"

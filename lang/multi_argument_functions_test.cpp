@@ -8,7 +8,7 @@
 
 #include "foundation/dates.h"
 #include "foundation/error_state.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "numeric/special_values.h"
 #include "os/headless/headless.h"
 #include "store/cell_constructors.h"

@@ -4,7 +4,7 @@
 
 #include "foundation/error_state.h"
 #include "lang/builtin_catalogue.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "store/block_content.h"
 #include "store/block_views.h"

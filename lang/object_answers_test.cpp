@@ -11,7 +11,7 @@
 #include "foundation/error_state.h"
 #include "lang/builtin_catalogue.h"
 #include "lang/exclusion_masks.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "numeric/special_values.h"
 #include "store/block_content.h"
 #include "store/cell_constructors.h"

@@ -6,7 +6,7 @@
 #include "desktop/icon_selection.h"
 #include "desktop/text_windows.h"
 #include "foundation/preferences_store.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "store/expression_nodes.h"
 #include "store/id_lists.h"
 #include "store/object_accessors.h"

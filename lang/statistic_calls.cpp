@@ -5,7 +5,7 @@
 #include "lang/call_relations.h"
 #include "lang/case_operations.h"
 #include "lang/object_answers.h"
-#include "lang/socket_chains.h"
+#include "store/socket_chains.h"
 #include "lang/statistics.h"
 #include "plots/smoother_results.h"
 #include "store/dependency_links.h"

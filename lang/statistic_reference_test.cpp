@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "lang/statistics.h"
 #include "store/cell_constructors.h"
 #include "testing/block_fixtures.h"

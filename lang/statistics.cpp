@@ -7,7 +7,7 @@
 #include <span>
 
 #include "lang/included_order_statistics.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "numeric/special_values.h"
 #include "store/block_content.h"

@@ -8,7 +8,7 @@
 
 #include "desktop/character_set_blocks.h"
 #include "foundation/error_state.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "lang/value_readers.h"
 #include "lang/vector_operands.h"

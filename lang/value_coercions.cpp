@@ -7,7 +7,7 @@
 #include "foundation/number_parsing.h"
 #include "foundation/number_text.h"
 #include "lang/element_conversion.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "lang/value_readers.h"
 #include "lang/value_text.h"
 #include "numeric/special_values.h"

@@ -8,7 +8,7 @@
 #include "foundation/list_messages.h"
 #include "foundation/preferences_store.h"
 #include "foundation/string_lists.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "numeric/special_values.h"
 #include "store/block_content.h"

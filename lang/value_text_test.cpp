@@ -7,7 +7,7 @@
 
 #include "foundation/error_state.h"
 #include "foundation/preferences_store.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "lang/value_readers.h"
 #include "numeric/special_values.h"

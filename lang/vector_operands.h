@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/counted_strings.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "store/block_store.h"
 #include "store/block_views.h"
 #include "store/cell_constructors.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "lang/socket_chains.h"
+#include "store/socket_chains.h"
 #include "store/id_lists.h"
 #include "store/object_values.h"
 #include "store/property_table.h"

@@ -7,7 +7,7 @@
 #include "foundation/error_state.h"
 #include "foundation/task_levels.h"
 #include "lang/element_conversion.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "store/current_window.h"
 #include "platform/floating_palettes.h"

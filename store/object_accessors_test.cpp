@@ -10,7 +10,7 @@
 
 #include "foundation/error_state.h"
 #include "lang/call_relations.h"
-#include "lang/socket_chains.h"
+#include "store/socket_chains.h"
 #include "store/argument_relations.h"
 #include "store/block_content.h"
 #include "store/block_store.h"

@@ -6,7 +6,7 @@
 #include "foundation/dates.h"
 #include "foundation/number_text.h"
 #include "foundation/string_lists.h"
-#include "lang/socket_chains.h"
+#include "store/socket_chains.h"
 #include "plots/kind_names.h"
 #include "store/change_propagation.h"
 #include "store/dependency_links.h"

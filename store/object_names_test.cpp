@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/dates.h"
-#include "lang/socket_chains.h"
+#include "store/socket_chains.h"
 #include "store/cell_constructors.h"
 #include "store/change_propagation.h"
 #include "store/dependency_links.h"

@@ -6,7 +6,7 @@
 #include "desktop/folder_windows.h"
 #include "desktop/variable_relations.h"
 #include "foundation/string_lists.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "platform/front_window.h"
 #include "platform/message_boxes.h"
 #include "store/argument_relations.h"

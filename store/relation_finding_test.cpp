@@ -11,7 +11,7 @@
 #include "desktop/folder_windows.h"
 #include "desktop/variable_relations.h"
 #include "foundation/error_state.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "store/current_window.h"
 #include "store/argument_relations.h"
 #include "store/id_lists.h"

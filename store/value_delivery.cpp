@@ -6,7 +6,7 @@
 #include "foundation/nesting_bound.h"
 #include "lang/call_delivery.h"
 #include "lang/list_building.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "store/current_window.h"
 #include "platform/kind_requests.h"
 #include "store/callback_context.h"

@@ -11,7 +11,7 @@
 #include "foundation/error_state.h"
 #include "foundation/pixel_geometry.h"
 #include "lang/list_building.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "os/headless/headless.h"
 #include "platform/event_queue.h"
 #include "platform/front_window.h"

@@ -7,7 +7,7 @@
 #include "desktop/text_windows.h"
 #include "foundation/error_state.h"
 #include "lang/object_answers.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "platform/event_queue.h"
 #include "store/cell_constructors.h"
 #include "store/expression_nodes.h"

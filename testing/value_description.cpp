@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/error_state.h"
-#include "lang/owned_value.h"
+#include "store/owned_value.h"
 #include "lang/value_readers.h"
 #include "os/headless/headless.h"
 #include "store/block_content.h"

@@ -1,4 +1,4 @@
-#include "lang/socket_chains.h"
+#include "store/socket_chains.h"
 
 #include "store/dependency_links.h"
 #include "store/property_keys.h"

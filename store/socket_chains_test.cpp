@@ -1,7 +1,7 @@
 // Socket chains, the default relation rule of calls, and what the values read of names and
 // constants.
 
-#include "lang/socket_chains.h"
+#include "store/socket_chains.h"
 
 #include <gtest/gtest.h>
 
