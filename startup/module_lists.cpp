@@ -19,6 +19,7 @@
 #include "foundation/nesting_bound.h"
 #include "foundation/number_text.h"
 #include "foundation/offscreen_budget.h"
+#include "foundation/preferences_file.h"
 #include "foundation/preferences_store.h"
 #include "foundation/shared_helpers.h"
 #include "foundation/string_lists.h"
@@ -87,6 +88,8 @@ namespace {
 // byte streams, which start-up only needs cleared, follow the file layer.
 constexpr std::array kModuleResets = {
     ModuleReset{"ResetAreaArena", ResetAreaArena},
+    // What carves a new arena's areas, beside the arena.
+    ModuleReset{"ResetAreaBuilder", ResetAreaBuilder},
     ModuleReset{"ResetShellState", ResetShellState},
     // The shell's accelerator table and menu bar, and the menu decoder's record.
     ModuleReset{"ResetAcceleratorState", ResetAcceleratorState},
@@ -95,6 +98,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetFileState", ResetFileState},
     ModuleReset{"ResetStreamState", ResetStreamState},
     ModuleReset{"ResetPreferences", ResetPreferences},
+    // The preferences file's slots that a layer above keeps.
+    ModuleReset{"ResetPreferenceSlotTables", ResetPreferenceSlotTables},
     ModuleReset{"ResetTasks", ResetTasks},
     ModuleReset{"ResetErrorState", ResetErrorState},
     ModuleReset{"ResetGraphicsState", ResetGraphicsState},

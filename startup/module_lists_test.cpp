@@ -25,8 +25,10 @@ namespace {
 // the names of the routines; a module that is built later joins its list at its number.
 const std::map<std::string, int>& ResetOrder() {
   static const std::map<std::string, int> order = {
-      {"ResetAreaArena", 1},          {"ResetFileState", 2},
-      {"ResetPreferences", 3},        {"ResetTasks", 4},
+      {"ResetAreaArena", 1},          {"ResetAreaBuilder", 1},
+      {"ResetFileState", 2},
+      {"ResetPreferences", 3},        {"ResetPreferenceSlotTables", 3},
+      {"ResetTasks", 4},
       {"ResetErrorState", 5},         {"ResetGraphicsState", 6},
       {"ResetDisplayGlobals", 6},
       // The port, the frame buffer, the regions, the device context and the text drawing

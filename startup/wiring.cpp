@@ -7,8 +7,16 @@
 #include "desktop/trash.h"
 #include "desktop/variable_objects.h"
 #include "desktop/window_caches.h"
+#include "foundation/memory_areas.h"
+#include "foundation/preferences_file.h"
+#include "foundation/shared_helpers.h"
+#include "foundation/task_levels.h"
 #include "lang/result_variables.h"
+#include "platform/event_pump.h"
 #include "platform/event_queue.h"
+#include "platform/text_engine_state.h"
+#include "platform/text_styles.h"
+#include "startup/module_lists.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
 
@@ -49,16 +57,42 @@ void WireObjectEvents() {
 
 void ClearObjectEvents() { ResetObjectEvents(); }
 
+// The foundation's and the shell's calls up: the areas of a new arena, the preferences
+// file's slot of the text styles, the text engine's saved texts when text editing ends,
+// and the main loop's message pump.
+void WireFoundationAndShell() {
+  AreaBuilderUpcall().Set(CreateModuleAreas);
+  PreferenceSlotTables& slots = PreferenceSlotRoutines();
+  slots.readers.Fill(kTextStylesSlot, ReadTextStylesSlot);
+  slots.writers.Fill(kTextStylesSlot, WriteTextStylesSlot);
+  slots.hasData.Fill(kTextStylesSlot, TextStylesSlotHasData);
+  slots.defaults.Fill(kTextStylesSlot, DefaultTextStylesSlot);
+  TextEditingEndedHook().Register(EmptySavedTexts);
+  MessagePumpUpcalls& pump = MessagePump();
+  pump.pollOncePerTick.Set(PollEventsOncePerTick);
+  pump.idleUntilTaskPending.Set(IdleUntilTaskPending);
+  pump.idleStep.Set(RunIdleStep);
+}
+
+void ClearFoundationAndShell() {
+  ResetAreaBuilder();
+  ResetPreferenceSlotTables();
+  TextEditingEndedHook().Clear();
+  MessagePump() = MessagePumpUpcalls{};
+}
+
 }  // namespace
 
 void WireTablesAndHooks() {
   WireObjectKindTables();
   WireObjectEvents();
+  WireFoundationAndShell();
 }
 
 void ClearTablesAndHooks() {
   ClearObjectKindTables();
   ClearObjectEvents();
+  ClearFoundationAndShell();
 }
 
 }  // namespace korvel

@@ -7,7 +7,17 @@
 #include "startup/startup.h"
 #include "desktop/trash.h"
 #include "desktop/window_caches.h"
+#include "foundation/error_state.h"
+#include "foundation/memory_areas.h"
+#include "foundation/preferences_file.h"
+#include "foundation/shared_helpers.h"
+#include "foundation/task_levels.h"
+#include "os/headless/headless.h"
+#include "platform/event_pump.h"
 #include "platform/event_queue.h"
+#include "platform/text_engine_state.h"
+#include "platform/text_styles.h"
+#include "startup/module_lists.h"
 #include "store/cell_constructors.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
@@ -94,6 +104,53 @@ TEST(Wiring, AfterShutDownNoTableOrHookReachesAModule) {
   EXPECT_EQ(ObjectMayBeUnheldHook().Count(), 0u);
   EXPECT_EQ(StoredStateNeededHook().Count(), 0u);
   EXPECT_EQ(ObjectNeedsUpdateHook().Count(), 0u);
+  ResetAllModulesForTest();
+}
+
+TEST(Wiring, TheFoundationAndTheShellReachUpThroughTheirUpcallsTablesAndHooks) {
+  ResetAllModulesForTest();
+  EXPECT_EQ(AreaBuilderUpcall().Get(), CreateModuleAreas);
+  const MessagePumpUpcalls& pump = MessagePump();
+  EXPECT_EQ(pump.pollOncePerTick.Get(), PollEventsOncePerTick);
+  EXPECT_EQ(pump.idleUntilTaskPending.Get(), IdleUntilTaskPending);
+  EXPECT_EQ(pump.idleStep.Get(), RunIdleStep);
+  // Slot 1 is the text styles'; the other slots are the preferences file's own.
+  const PreferenceSlotTables& slots = PreferenceSlotRoutines();
+  ExpectRows(slots.readers, {{kTextStylesSlot}, {}}, "slot readers");
+  ExpectRows(slots.writers, {{kTextStylesSlot}, {}}, "slot writers");
+  ExpectRows(slots.hasData, {{kTextStylesSlot}, {}}, "slot has-data routines");
+  ExpectRows(slots.defaults, {{kTextStylesSlot}, {}}, "slot defaults");
+  EXPECT_EQ(slots.readers.Lookup(kTextStylesSlot), ReadTextStylesSlot);
+  ExpectListeners(TextEditingEndedHook(), {EmptySavedTexts}, "TextEditingEndedHook");
+}
+
+// After shut-down a poll pumps nothing, and the end of text editing reaches no module above.
+TEST(Wiring, AfterShutDownTheFoundationAndTheShellReachNobodyAbove) {
+  ResetAllModulesForTest();
+  ASSERT_TRUE(StartUp());
+  ShutDown();
+  EXPECT_FALSE(AreaBuilderUpcall().Wired());
+  EXPECT_FALSE(MessagePump().pollOncePerTick.Wired());
+  EXPECT_FALSE(MessagePump().idleUntilTaskPending.Wired());
+  EXPECT_FALSE(MessagePump().idleStep.Wired());
+  const PreferenceSlotTables& slots = PreferenceSlotRoutines();
+  ExpectRows(slots.readers, {{}, {}}, "slot readers");
+  ExpectRows(slots.writers, {{}, {}}, "slot writers");
+  ExpectRows(slots.hasData, {{}, {}}, "slot has-data routines");
+  ExpectRows(slots.defaults, {{}, {}}, "slot defaults");
+  EXPECT_EQ(TextEditingEndedHook().Count(), 0u);
+
+  os::Event command;
+  command.kind = os::EventKind::Command;
+  command.command = 8003;
+  os::Headless().QueueEvent(command);
+  const size_t queued = os::Headless().QueuedEventCount();
+  os::Headless().SetClockStep(16);  // every poll is in a new tick
+  PollErrorPending();
+  PollTaskPreemption();
+  EXPECT_EQ(os::Headless().QueuedEventCount(), queued);
+  SetEditState(1);
+  ClearEditState();
   ResetAllModulesForTest();
 }
 
