@@ -1,6 +1,8 @@
 #include "startup/wiring.h"
 
+#include "action/interpreter.h"
 #include "analyses/analysis_windows.h"
+#include "analyses/model_iteration.h"
 #include "desktop/folder_windows.h"
 #include "desktop/sockets.h"
 #include "desktop/text_windows.h"
@@ -12,10 +14,12 @@
 #include "foundation/shared_helpers.h"
 #include "foundation/task_levels.h"
 #include "lang/result_variables.h"
+#include "platform/error_alerts.h"
 #include "platform/event_pump.h"
 #include "platform/event_queue.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_styles.h"
+#include "plots/smoother_queue.h"
 #include "startup/module_lists.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
@@ -59,7 +63,7 @@ void ClearObjectEvents() { ResetObjectEvents(); }
 
 // The foundation's and the shell's calls up: the areas of a new arena, the preferences
 // file's slot of the text styles, the text engine's saved texts when text editing ends,
-// and the main loop's message pump.
+// the main loop's message pump, and what the error clean-up drops above the shell.
 void WireFoundationAndShell() {
   AreaBuilderUpcall().Set(CreateModuleAreas);
   PreferenceSlotTables& slots = PreferenceSlotRoutines();
@@ -72,6 +76,10 @@ void WireFoundationAndShell() {
   pump.pollOncePerTick.Set(PollEventsOncePerTick);
   pump.idleUntilTaskPending.Set(IdleUntilTaskPending);
   pump.idleStep.Set(RunIdleStep);
+  Hook<>& errorCleanUp = ErrorCleanUpHook();
+  errorCleanUp.Register(ResetInterpreter);
+  errorCleanUp.Register(CancelModelIteration);
+  errorCleanUp.Register(FlushSmootherQueue);
 }
 
 void ClearFoundationAndShell() {
@@ -79,6 +87,7 @@ void ClearFoundationAndShell() {
   ResetPreferenceSlotTables();
   TextEditingEndedHook().Clear();
   MessagePump() = MessagePumpUpcalls{};
+  ErrorCleanUpHook().Clear();
 }
 
 }  // namespace

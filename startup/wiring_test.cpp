@@ -5,6 +5,8 @@
 #include <set>
 
 #include "startup/startup.h"
+#include "action/interpreter.h"
+#include "analyses/model_iteration.h"
 #include "desktop/trash.h"
 #include "desktop/window_caches.h"
 #include "foundation/error_state.h"
@@ -13,10 +15,12 @@
 #include "foundation/shared_helpers.h"
 #include "foundation/task_levels.h"
 #include "os/headless/headless.h"
+#include "platform/error_alerts.h"
 #include "platform/event_pump.h"
 #include "platform/event_queue.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_styles.h"
+#include "plots/smoother_queue.h"
 #include "startup/module_lists.h"
 #include "store/cell_constructors.h"
 #include "store/object_creators.h"
@@ -122,9 +126,12 @@ TEST(Wiring, TheFoundationAndTheShellReachUpThroughTheirUpcallsTablesAndHooks) {
   ExpectRows(slots.defaults, {{kTextStylesSlot}, {}}, "slot defaults");
   EXPECT_EQ(slots.readers.Lookup(kTextStylesSlot), ReadTextStylesSlot);
   ExpectListeners(TextEditingEndedHook(), {EmptySavedTexts}, "TextEditingEndedHook");
+  ExpectListeners(ErrorCleanUpHook(), {ResetInterpreter, CancelModelIteration, FlushSmootherQueue},
+                  "ErrorCleanUpHook");
 }
 
-// After shut-down a poll pumps nothing, and the end of text editing reaches no module above.
+// After shut-down a poll pumps nothing, and the clean-up of an error and the end of text
+// editing reach no module above.
 TEST(Wiring, AfterShutDownTheFoundationAndTheShellReachNobodyAbove) {
   ResetAllModulesForTest();
   ASSERT_TRUE(StartUp());
@@ -139,6 +146,7 @@ TEST(Wiring, AfterShutDownTheFoundationAndTheShellReachNobodyAbove) {
   ExpectRows(slots.hasData, {{}, {}}, "slot has-data routines");
   ExpectRows(slots.defaults, {{}, {}}, "slot defaults");
   EXPECT_EQ(TextEditingEndedHook().Count(), 0u);
+  EXPECT_EQ(ErrorCleanUpHook().Count(), 0u);
 
   os::Event command;
   command.kind = os::EventKind::Command;
@@ -149,6 +157,7 @@ TEST(Wiring, AfterShutDownTheFoundationAndTheShellReachNobodyAbove) {
   PollErrorPending();
   PollTaskPreemption();
   EXPECT_EQ(os::Headless().QueuedEventCount(), queued);
+  ErrorCleanUp();
   SetEditState(1);
   ClearEditState();
   ResetAllModulesForTest();
