@@ -41,6 +41,7 @@
 #include "platform/graphics_state.h"
 #include "platform/menu_bar.h"
 #include "platform/menu_commands.h"
+#include "platform/menu_state.h"
 #include "platform/modal_dialogs.h"
 #include "platform/port_geometry.h"
 #include "platform/screen_regions.h"
@@ -91,10 +92,13 @@ constexpr std::array kModuleResets = {
     // What carves a new arena's areas, beside the arena.
     ModuleReset{"ResetAreaBuilder", ResetAreaBuilder},
     ModuleReset{"ResetShellState", ResetShellState},
-    // The shell's accelerator table and menu bar, and the menu decoder's record.
+    // The shell's accelerator table and menu bar with the facts its owners answer, and the
+    // menu decoder's record with its command table and runners by mode.
     ModuleReset{"ResetAcceleratorState", ResetAcceleratorState},
     ModuleReset{"ResetMenuBarState", ResetMenuBarState},
+    ModuleReset{"ResetMenuFactUpcalls", ResetMenuFactUpcalls},
     ModuleReset{"ResetMenuCommandState", ResetMenuCommandState},
+    ModuleReset{"ResetMenuCommandTables", ResetMenuCommandTables},
     ModuleReset{"ResetFileState", ResetFileState},
     ModuleReset{"ResetStreamState", ResetStreamState},
     ModuleReset{"ResetPreferences", ResetPreferences},

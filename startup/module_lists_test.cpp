@@ -97,11 +97,13 @@ const std::map<std::string, int>& InitialiserOrder() {
 TEST(ModuleLists, ResetsRunInTheStartUpOrder) {
   int last = 0;
   for (const ModuleReset& reset : ModuleResetList()) {
-    // The shell's (its window record, accelerators, menu bar and decoded command), the byte
-    // streams' and the locale separators' resets are not numbered modules of the order.
+    // The shell's (its window record, accelerators, menu bar and decoded command, with their
+    // tables), the byte streams' and the locale separators' resets are not numbered modules
+    // of the order.
     std::string name = reset.name;
     if (name == "ResetShellState" || name == "ResetAcceleratorState" ||
-        name == "ResetMenuBarState" || name == "ResetMenuCommandState" ||
+        name == "ResetMenuBarState" || name == "ResetMenuFactUpcalls" ||
+        name == "ResetMenuCommandState" || name == "ResetMenuCommandTables" ||
         name == "ResetStreamState" || name == "ResetLocaleSeparators") {
       continue;
     }

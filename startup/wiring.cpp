@@ -3,6 +3,8 @@
 #include "action/interpreter.h"
 #include "analyses/analysis_windows.h"
 #include "analyses/model_iteration.h"
+#include "desktop/command_arguments.h"
+#include "desktop/command_modes.h"
 #include "desktop/folder_windows.h"
 #include "desktop/sockets.h"
 #include "desktop/text_windows.h"
@@ -17,9 +19,13 @@
 #include "platform/error_alerts.h"
 #include "platform/event_pump.h"
 #include "platform/event_queue.h"
+#include "platform/menu_commands.h"
+#include "platform/menu_state.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_styles.h"
+#include "plots/plot_display.h"
 #include "plots/smoother_queue.h"
+#include "startup/command_table.h"
 #include "startup/module_lists.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
@@ -90,18 +96,42 @@ void ClearFoundationAndShell() {
   ErrorCleanUpHook().Clear();
 }
 
+// The menu commands of every layer, how the decoder applies a target to the icon selection
+// by its mode, and the facts of the menu bar that the desktop and the plots answer.
+void WireMenuCommands() {
+  HandCommandTable(CommandTableRows());
+  CommandModeTable& modes = CommandModeRunners();
+  modes.Fill(3, RunTransformTarget);
+  modes.Fill(4, RunCombinedTarget);
+  modes.Fill(5, RunListsTarget);
+  modes.Fill(6, RunPairTarget);
+  modes.Fill(7, RunEachTarget);
+  modes.Fill(8, RunAllTarget);
+  modes.Fill(9, RunInSelectedWindowsTarget);
+  SelectionPairsUpUpcall().Set(AreYAndXCountsEqual);
+  TrashHoldsSomethingUpcall().Set(TrashHoldsSomething);
+  FrontPlotDisplayUpcall().Set(GatherPlotDisplayFacts);
+}
+
+void ClearMenuCommands() {
+  ResetMenuCommandTables();
+  ResetMenuFactUpcalls();
+}
+
 }  // namespace
 
 void WireTablesAndHooks() {
   WireObjectKindTables();
   WireObjectEvents();
   WireFoundationAndShell();
+  WireMenuCommands();
 }
 
 void ClearTablesAndHooks() {
   ClearObjectKindTables();
   ClearObjectEvents();
   ClearFoundationAndShell();
+  ClearMenuCommands();
 }
 
 }  // namespace korvel

@@ -7,6 +7,8 @@
 #include "startup/startup.h"
 #include "action/interpreter.h"
 #include "analyses/model_iteration.h"
+#include "desktop/command_arguments.h"
+#include "desktop/command_modes.h"
 #include "desktop/trash.h"
 #include "desktop/window_caches.h"
 #include "foundation/error_state.h"
@@ -18,9 +20,13 @@
 #include "platform/error_alerts.h"
 #include "platform/event_pump.h"
 #include "platform/event_queue.h"
+#include "platform/menu_commands.h"
+#include "platform/menu_state.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_styles.h"
+#include "plots/plot_display.h"
 #include "plots/smoother_queue.h"
+#include "startup/command_table.h"
 #include "startup/module_lists.h"
 #include "store/cell_constructors.h"
 #include "store/object_creators.h"
@@ -130,6 +136,18 @@ TEST(Wiring, TheFoundationAndTheShellReachUpThroughTheirUpcallsTablesAndHooks) {
                   "ErrorCleanUpHook");
 }
 
+TEST(Wiring, TheMenuDecoderAndTheMenuBarReachUpThroughTheirTablesAndUpcalls) {
+  ResetAllModulesForTest();
+  EXPECT_EQ(CommandTable().data(), CommandTableRows().data());
+  EXPECT_EQ(CommandTable().size(), CommandTableRows().size());
+  // Modes 1 and 2 the decoder runs itself.
+  ExpectRows(CommandModeRunners(), {{3, 4, 5, 6, 7, 8, 9}, {}}, "command modes");
+  EXPECT_EQ(CommandModeRunners().Lookup(5), RunListsTarget);
+  EXPECT_EQ(SelectionPairsUpUpcall().Get(), AreYAndXCountsEqual);
+  EXPECT_EQ(TrashHoldsSomethingUpcall().Get(), TrashHoldsSomething);
+  EXPECT_EQ(FrontPlotDisplayUpcall().Get(), GatherPlotDisplayFacts);
+}
+
 // After shut-down a poll pumps nothing, and the clean-up of an error and the end of text
 // editing reach no module above.
 TEST(Wiring, AfterShutDownTheFoundationAndTheShellReachNobodyAbove) {
@@ -147,6 +165,11 @@ TEST(Wiring, AfterShutDownTheFoundationAndTheShellReachNobodyAbove) {
   ExpectRows(slots.defaults, {{}, {}}, "slot defaults");
   EXPECT_EQ(TextEditingEndedHook().Count(), 0u);
   EXPECT_EQ(ErrorCleanUpHook().Count(), 0u);
+  EXPECT_TRUE(CommandTable().empty());
+  ExpectRows(CommandModeRunners(), {{}, {}}, "command modes");
+  EXPECT_FALSE(SelectionPairsUpUpcall().Wired());
+  EXPECT_FALSE(TrashHoldsSomethingUpcall().Wired());
+  EXPECT_FALSE(FrontPlotDisplayUpcall().Wired());
 
   os::Event command;
   command.kind = os::EventKind::Command;
