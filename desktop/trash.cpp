@@ -289,6 +289,7 @@ void RemoveQueueEntry(int32_t index) {
 }  // namespace
 
 const TrashState& GetTrashState() { return state; }
+bool TrashHoldsSomething() { return state.trashFull; }
 void ResetTrashState() { state = TrashState{}; }
 
 bool InitTrashList() {

@@ -36,6 +36,8 @@ struct TrashState {
 
 const TrashState& GetTrashState();
 void ResetTrashState();
+// The trash holds something (Empty Trash is enabled).
+bool TrashHoldsSomething();
 // Start-up: the discard queue as an empty handle.
 bool InitTrashList();
 

@@ -5,7 +5,6 @@
 #include "foundation/task_levels.h"
 #include "os/dialog.h"
 #include "os/window.h"
-#include "platform/event_pump.h"
 
 namespace korvel {
 
@@ -42,12 +41,12 @@ bool PostErrorIf(bool failed, ErrorCode code) {
 bool ErrorPending() { return state.errorPending; }
 
 bool PollErrorPending() {
-  PollEventsOncePerTick();
+  MessagePump().pollOncePerTick();
   return state.errorPending;
 }
 
 bool PollUserCancel() {
-  PollEventsOncePerTick();
+  MessagePump().pollOncePerTick();
   return state.userCancel;
 }
 

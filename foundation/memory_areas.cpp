@@ -5,7 +5,6 @@
 
 #include "foundation/error_state.h"
 #include "foundation/handles.h"
-#include "startup/module_lists.h"
 
 namespace korvel {
 
@@ -63,6 +62,7 @@ struct AreaArenaState {
 };
 
 AreaArenaState state;
+Upcall<bool()> areaBuilder{[] { return true; }};
 
 template <typename Value>
 Value TableField(int32_t at, int32_t area) {
@@ -144,10 +144,13 @@ bool CreateAreaArena() {
   std::memset(arena.get(), 0xFF, kAreaArenaBytes);
   state.arena = std::move(arena);
   state.cursor = kAreaTableBytes;
-  return CreateModuleAreas();
+  return areaBuilder();
 }
 
 void ResetAreaArena() { state = AreaArenaState{}; }
+
+Upcall<bool()>& AreaBuilderUpcall() { return areaBuilder; }
+void ResetAreaBuilder() { areaBuilder.Clear(); }
 
 bool AreaArenaExists() { return state.arena != nullptr; }
 

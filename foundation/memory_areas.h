@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <span>
 
+#include "foundation/hooks.h"
+
 namespace korvel {
 
 inline constexpr int32_t kAreaArenaBytes = 81920;
@@ -49,9 +51,16 @@ std::span<const MemoryAreaSpec> MemoryAreaList();
 // Creates the group's areas of the list with their counts and fills.
 bool CreateAreaGroup(AreaGroup group);
 
+// Makes the arena, then lets the area builder carve its areas and build the tables in them.
 bool CreateAreaArena();
 void ResetAreaArena();
 bool AreaArenaExists();
+
+// What carves the areas of a new arena and builds the built-in tables (the start-up module
+// lists' CreateModuleAreas); false when an area could not be carved. Until one is wired a
+// new arena stays empty.
+Upcall<bool()>& AreaBuilderUpcall();
+void ResetAreaBuilder();
 
 // Carves the area at the cursor; false, with nothing carved, for an area number outside
 // 0-39, a shift outside 0-2, a negative count, or no room left (which posts kOutOfMemory).

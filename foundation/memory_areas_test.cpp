@@ -166,5 +166,16 @@ TEST(MemoryAreas, ArenaAllocationFailureEndsCreation) {
   EXPECT_EQ(AreaCursor(), 77008);
 }
 
+// The areas and tables are the module lists' to carve: without them the arena is made and
+// holds only its table.
+TEST(MemoryAreas, WithoutABuilderANewArenaStaysEmpty) {
+  ResetAreaArena();
+  ResetAreaBuilder();
+  EXPECT_TRUE(CreateAreaArena());
+  EXPECT_TRUE(AreaArenaExists());
+  EXPECT_EQ(AreaCursor(), kAreaTableBytes);
+  EXPECT_EQ(AreaCount(0), 0);
+}
+
 }  // namespace
 }  // namespace korvel

@@ -11,13 +11,13 @@
 #include "foundation/preferences_store.h"
 #include "foundation/task_levels.h"
 #include "os/system.h"
-#include "platform/text_styles.h"
 
 namespace korvel {
 
 namespace {
 
 PreferencesFileState state;
+PreferenceSlotTables aboveSlots;
 
 // A read that would pass the end of the file ends the list quietly: a damaged or
 // truncated file is no error to report.
@@ -108,7 +108,7 @@ bool RecordHasData() { return true; }
 
 const std::array<SlotRoutines, kPreferenceSlotCount> kSlots = {{
     {ReadPreferencesRecord, WritePreferencesRecord, RecordHasData, DefaultPreferencesRecordOptions},
-    {ReadTextStylesSlot, WriteTextStylesSlot, TextStylesSlotHasData, DefaultTextStylesSlot},
+    {nullptr, nullptr, nullptr, nullptr},  // the text styles, from the table
     {ReadFlagPreferencesSlot, WriteFlagPreferencesSlot, FlagPreferencesSlotHasData,
      DefaultFlagPreferencesSlot},
     {ReadWordPreferencesSlot, WriteWordPreferencesSlot, WordPreferencesSlotHasData,
@@ -128,10 +128,22 @@ const SlotRoutines* SlotOf(int32_t slot) {
   return &kSlots[static_cast<size_t>(slot)];
 }
 
+// A slot's own routine, or, for a slot kept above, its owner's from the table.
+PreferenceSlotRoutine OwnOrAbove(int32_t slot, PreferenceSlotRoutine SlotRoutines::*routine,
+                                 const PreferenceSlotTable& above) {
+  const SlotRoutines* routines = SlotOf(slot);
+  if (routines == nullptr) return NoPreferenceSlot;
+  const PreferenceSlotRoutine own = routines->*routine;
+  return own != nullptr ? own : above.Lookup(slot);
+}
+
 }  // namespace
 
 const PreferencesFileState& GetPreferencesFileState() { return state; }
 void ResetPreferencesFile() { state = PreferencesFileState{}; }
+
+PreferenceSlotTables& PreferenceSlotRoutines() { return aboveSlots; }
+void ResetPreferenceSlotTables() { aboveSlots = PreferenceSlotTables{}; }
 
 std::string ChoosePreferencesFolder(const std::string& programFolder, bool programFolderWritable,
                                     const std::string& configFolder) {
@@ -223,9 +235,8 @@ void WritePreferencesStream(bool* ok) {
 bool ReadPreferenceSlot() {
   int32_t slot = 0;
   if (!ReadLong(&slot)) return false;
-  const SlotRoutines* routines = SlotOf(slot);
-  if (routines == nullptr) return false;  // the end marker, or a slot this program lacks
-  if (!CallRoutine(routines->reader)) return false;
+  if (SlotOf(slot) == nullptr) return false;  // the end marker, or a slot this program lacks
+  if (!CallRoutine(PreferenceSlotReader(slot))) return false;
   MutablePreferenceTables().slotRead[static_cast<size_t>(slot)] = true;
   return true;
 }
@@ -242,20 +253,16 @@ bool WritePreferenceSlots() {
 }
 
 PreferenceSlotRoutine PreferenceSlotReader(int32_t slot) {
-  const SlotRoutines* routines = SlotOf(slot);
-  return routines != nullptr ? routines->reader : NoPreferenceSlot;
+  return OwnOrAbove(slot, &SlotRoutines::reader, aboveSlots.readers);
 }
 PreferenceSlotRoutine PreferenceSlotWriter(int32_t slot) {
-  const SlotRoutines* routines = SlotOf(slot);
-  return routines != nullptr ? routines->writer : NoPreferenceSlot;
+  return OwnOrAbove(slot, &SlotRoutines::writer, aboveSlots.writers);
 }
 PreferenceSlotRoutine PreferenceSlotHasData(int32_t slot) {
-  const SlotRoutines* routines = SlotOf(slot);
-  return routines != nullptr ? routines->hasData : NoPreferenceSlot;
+  return OwnOrAbove(slot, &SlotRoutines::hasData, aboveSlots.hasData);
 }
 PreferenceSlotRoutine PreferenceSlotDefault(int32_t slot) {
-  const SlotRoutines* routines = SlotOf(slot);
-  return routines != nullptr ? routines->defaults : NoPreferenceSlot;
+  return OwnOrAbove(slot, &SlotRoutines::defaults, aboveSlots.defaults);
 }
 
 void DefaultUnreadPreferenceSlots() {

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "foundation/file_system.h"
+#include "foundation/hooks.h"
+#include "foundation/preferences_store.h"
 
 namespace korvel {
 
@@ -70,6 +72,19 @@ PreferenceSlotRoutine PreferenceSlotWriter(int32_t slot);
 PreferenceSlotRoutine PreferenceSlotHasData(int32_t slot);
 PreferenceSlotRoutine PreferenceSlotDefault(int32_t slot);
 void DefaultUnreadPreferenceSlots();
+
+// The slots whose data a layer above keeps (slot 1, the text styles): their reader, writer,
+// has-data and default routines by slot number, filled at start-up. A row nobody filled is
+// NoPreferenceSlot, so the reading ends at such a slot and nothing of it is written.
+using PreferenceSlotTable = KindTable<PreferenceSlotRoutine, kPreferenceSlotCount>;
+struct PreferenceSlotTables {
+  PreferenceSlotTable readers{NoPreferenceSlot};
+  PreferenceSlotTable writers{NoPreferenceSlot};
+  PreferenceSlotTable hasData{NoPreferenceSlot};
+  PreferenceSlotTable defaults{NoPreferenceSlot};
+};
+PreferenceSlotTables& PreferenceSlotRoutines();
+void ResetPreferenceSlotTables();
 
 // Slot 0.
 bool ReadPreferencesRecord();

@@ -149,6 +149,26 @@ TEST_F(PreferencesFile, TheSettingsFixtureReadsToItsValuesAndBackAgain) {
   EXPECT_TRUE(GetFlagPreference(50));  // not in the file: its default
 }
 
+// The text styles' slot is read and written by its owner's routines; with none filled in,
+// the reading ends at that slot, as at a slot this program lacks.
+TEST_F(PreferencesFile, ASlotWithoutItsOwnersRoutinesEndsTheReading) {
+  EXPECT_EQ(PreferenceSlotReader(kTextStylesSlot), ReadTextStylesSlot);
+  EXPECT_EQ(PreferenceSlotHasData(kFlagsSlot), FlagPreferencesSlotHasData);
+  ResetPreferenceSlotTables();
+  for (PreferenceSlotRoutine routine :
+       {PreferenceSlotReader(kTextStylesSlot), PreferenceSlotWriter(kTextStylesSlot),
+        PreferenceSlotHasData(kTextStylesSlot), PreferenceSlotDefault(kTextStylesSlot)}) {
+    EXPECT_EQ(routine, NoPreferenceSlot);
+  }
+  EXPECT_EQ(PreferenceSlotHasData(kFlagsSlot), FlagPreferencesSlotHasData);
+  PutFile(Fixture("settings.kvpref"));
+  LoadPreferences();
+  EXPECT_EQ(GetPreferenceOptions().selectedTool, 2);  // slot 0, before it
+  EXPECT_EQ(GetTextStyleTable().count, 0);
+  EXPECT_EQ(Tables().flagCount, 0);  // slot 2, after it
+  EXPECT_FALSE(ErrorPending());
+}
+
 TEST_F(PreferencesFile, WhatKorvelWritesReadsBackToTheSameSettings) {
   LoadPreferences();
   SetFlagPreference(30, true);

@@ -1,12 +1,14 @@
 #pragma once
 // Small routines that many subsystems share: the centre of a rectangle, the program-wide
-// edit state, the work cursor, and two aliases kept under their own names. The clamps and
-// the saturating double-to-integer conversion are in foundation/clamps.h.
+// edit state, and two aliases kept under their own names. The clamps and the saturating
+// double-to-integer conversion are in foundation/clamps.h; the work cursor is the cursors'
+// (platform/cursors.h), and the object made under a default name the formula language's
+// (lang/default_names.h).
 
 #include <cstdint>
 
-#include "foundation/counted_strings.h"
 #include "foundation/handles.h"
+#include "foundation/hooks.h"
 #include "foundation/pixel_geometry.h"
 
 namespace korvel {
@@ -19,20 +21,15 @@ struct EditStateRecord {
 
 // {(top + bottom) / 2, (left + right) / 2}, each truncated toward zero.
 PixelPoint RectCentre(const PixelRect* rect);
-// Leaving state 1 empties the text engine's saved text. Answers the previous state.
+// Leaving state 1 tells TextEditingEndedHook (the text engine empties its saved texts).
+// Answers the previous state.
 int16_t SetEditState(int16_t state);
 void ClearEditState();
 int16_t GetEditState();
 void ResetEditState();
 
-// The cursor shown while a computation runs.
-void ShowWorkCursor();
-
-// A new object (kind 49) for the caller to make and name, and its default name: the item of
-// string list 4, made unique with a number when another object has it. FIXME: filing the
-// object into the container comes with the folders.
-bool NewObjectWithDefaultName(int32_t container, int16_t item, int32_t* out,
-                              CountedString* name);
+// The edit state left text editing (state 1) for another.
+Hook<>& TextEditingEndedHook();
 
 bool AppendLongToMemHandleAlias(int32_t value, MemHandle handle);
 bool ErrorPendingAlias();

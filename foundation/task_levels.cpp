@@ -4,13 +4,13 @@
 #include "foundation/handles.h"
 #include "foundation/offscreen_budget.h"
 #include "os/window.h"
-#include "platform/event_pump.h"
 
 namespace korvel {
 
 namespace {
 
 TaskState state;
+MessagePumpUpcalls pump;
 
 // The task table, which start-up owns; the scheduler only calls through it.
 TaskRoutine (*taskTable)(TaskLevel) = nullptr;
@@ -69,7 +69,7 @@ void MainLoop() {
     state.runningLevel = state.highestPending;
     state.preemptionFlag = false;
     if (state.runningLevel < 0) {
-      IdleUntilTaskPending();
+      pump.idleUntilTaskPending();
     } else {
       CallRoutine(RoutineOfLevel(state.runningLevel));
     }
@@ -82,7 +82,7 @@ void HandTaskTable(TaskRoutine (*taskForLevel)(TaskLevel level)) { taskTable = t
 void RequestQuit() { state.quitFlag = true; }
 
 bool PollTaskPreemption() {
-  PollEventsOncePerTick();
+  pump.pollOncePerTick();
   return state.preemptionFlag;
 }
 
@@ -107,13 +107,14 @@ void ResetTasks() {
   state.highestPending = kNoTaskLevel;
   state.preemptionFlag = false;
   state.quitFlag = false;
+  pump = MessagePumpUpcalls{};
 }
 
 uint32_t CurrentTicks() { return os::Milliseconds() >> 4; }
 
 void IdleStepTask() {
   ResetBitmapBudgetTask();
-  RunIdleStep();
+  pump.idleStep();
   ClearTask(0);
 }
 
@@ -123,5 +124,7 @@ void ResetBitmapBudgetTask() {
 }
 
 void PostIdleStep() { PostTask(0); }
+
+MessagePumpUpcalls& MessagePump() { return pump; }
 
 }  // namespace korvel

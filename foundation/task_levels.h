@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "foundation/handles.h"
+#include "foundation/hooks.h"
+
 namespace korvel {
 
 using TaskLevel = int16_t;
@@ -58,5 +61,15 @@ Result CallWithTwoArguments(A a, B b, Result (*routine)(A, B)) {
 void IdleStepTask();
 void ResetBitmapBudgetTask();
 void PostIdleStep();
+
+// The message pump, which the shell provides: the polls of long work pump at most once per
+// tick, the main loop waits in it while no level is pending, and level 0 runs its idle step.
+// Without a pump nothing could ever post a level again, so the loop that would wait ends.
+struct MessagePumpUpcalls {
+  Upcall<void()> pollOncePerTick{DoNothing};
+  Upcall<void()> idleUntilTaskPending{RequestQuit};
+  Upcall<void()> idleStep{DoNothing};
+};
+MessagePumpUpcalls& MessagePump();
 
 }  // namespace korvel

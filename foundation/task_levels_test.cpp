@@ -202,6 +202,25 @@ TEST(TaskLevels, TheLoopAndRunTaskNowCallTheRoutinesOfTheHandedTable) {
   EXPECT_TRUE(NoTaskPending());
 }
 
+// Nothing could post a level to a loop without a pump, so it ends rather than spin; the
+// polls and the idle step then pump nothing.
+TEST(TaskLevels, WithoutAPumpTheLoopEndsInsteadOfWaiting) {
+  auto& headless = os::Headless();
+  os::Event command;
+  command.kind = os::EventKind::Command;
+  command.command = 8003;
+  headless.QueueEvent(command);
+  MessagePump() = MessagePumpUpcalls{};
+  EXPECT_FALSE(MessagePump().idleUntilTaskPending.Wired());
+  MainLoop();
+  EXPECT_TRUE(GetTaskState().quitFlag);
+  EXPECT_FALSE(PollTaskPreemption());
+  PostTask(0);
+  EXPECT_TRUE(RunTaskNow(0));
+  EXPECT_EQ(headless.QueuedEventCount(), 1u);
+  EXPECT_EQ(PendingSpecialCommand(), kNoSpecialCommand);
+}
+
 TEST(TaskLevels, IdleStepResetsTheBudgetAndClearsLevel25) {
   SetOffscreenBudget(12);
   PostTask(25);

@@ -8,8 +8,8 @@
 
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
-#include "foundation/shared_helpers.h"
 #include "lang/cached_values.h"
+#include "lang/default_names.h"
 #include "lang/formula_names.h"
 #include "lang/object_answers.h"
 #include "store/owned_value.h"

@@ -1,7 +1,8 @@
 #pragma once
 // The menu commands: for each command id (menu * 32 + item) the text its item has in the
 // menu bar, the mode in which the decoder runs it and what it runs. Two ids have two rows,
-// chosen by the front window and by the selection.
+// chosen by the front window and by the selection. The rows name the commands of every
+// layer, so start-up owns them (startup/command_table.cpp) and hands them down.
 
 #include <cstdint>
 #include <span>
@@ -84,7 +85,9 @@ struct CommandRow {
   RowCondition condition = RowCondition::Always;
 };
 
+// The rows start-up handed down; none until it has, and none again after shut-down.
 std::span<const CommandRow> CommandTable();
+void HandCommandTable(std::span<const CommandRow> rows);
 
 // The rules for ids without a row of their own: every Edit item but Undo, Select All,
 // Replace..., Preferences... and Show Clipboard acts by the front window's kind, and every

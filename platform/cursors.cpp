@@ -91,6 +91,8 @@ void SelectCursor(CursorId id) {
   state.cursorChosen = true;
 }
 
+void ShowWorkCursor() { SelectCursor(kWorkCursor); }
+
 void ForgetShownCursor() { state.lastCursorId = kNoCursorShown; }
 void ClearCursorChosen() { state.cursorChosen = false; }
 bool CursorWasChosen() { return state.cursorChosen; }

@@ -35,6 +35,8 @@ void ResetCursorState();
 // Renders the cursor when the id differs from the last one asked for; in every case the
 // cursor counts as chosen.
 void SelectCursor(CursorId id);
+// The cursor shown while a computation runs.
+void ShowWorkCursor();
 // The next SelectCursor renders whatever it is given.
 void ForgetShownCursor();
 void ClearCursorChosen();

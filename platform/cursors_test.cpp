@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "foundation/error_state.h"
-#include "foundation/shared_helpers.h"
 #include "os/headless/headless.h"
 #include "platform/colours.h"
 #include "platform/cursor_shapes.h"

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "action/interpreter.h"
-#include "analyses/model_iteration.h"
 #include "foundation/list_messages.h"
 #include "foundation/string_lists.h"
 #include "foundation/task_levels.h"
@@ -12,7 +10,6 @@
 #include "platform/event_queue.h"
 #include "platform/message_boxes.h"
 #include "platform/version_text.h"
-#include "plots/smoother_queue.h"
 #include "store/block_store.h"
 #include "store/document.h"
 
@@ -95,6 +92,7 @@ constexpr std::array<ErrorCode, 10> kInputProblemCodes = {702, 711, 714, 717, 71
                                                           724, 725, 726, 727, 800};
 
 AlertState state;
+Hook<> errorCleanUp;
 
 AlertEntry AlertFor(ErrorCode code) {
   for (const AlertEntry& entry : kAlerts) {
@@ -118,15 +116,18 @@ void PostTextError(const CountedString& text, int16_t helpTopic) {
   state.keptTopic = helpTopic;
   PostError(kKeptTextError);
 }
-void ResetAlertState() { state = AlertState{}; }
+void ResetAlertState() {
+  state = AlertState{};
+  errorCleanUp.Clear();
+}
 
 void ErrorCleanUp() {
   ClearPendingUpdates();
   DropAllQueuedEvents();
-  ResetInterpreter();
-  CancelModelIteration();
-  FlushSmootherQueue();
+  errorCleanUp.Tell();
 }
+
+Hook<>& ErrorCleanUpHook() { return errorCleanUp; }
 
 // Item 12 names the largest case count and the program. Item 20 (error 739) names its
 // subject with ^0 too, which can only be the program, so it gets the same version text.

@@ -9,6 +9,7 @@
 
 #include "foundation/counted_strings.h"
 #include "foundation/error_state.h"
+#include "foundation/hooks.h"
 
 namespace korvel {
 
@@ -28,7 +29,11 @@ void ResetAlertState();
 void ReportErrorTask();
 // Keeps the text and posts 701, whose alert shows it; nothing while an error is pending.
 void PostTextError(const CountedString& text, int16_t helpTopic);
+// Forgets the pending updates and the queued events, then tells ErrorCleanUpHook.
 void ErrorCleanUp();
+// The deferred work that a failure may have left half done is dropped (after the shell's
+// own): the statement interpreter, the linear-model iteration and the smoothers' messages.
+Hook<>& ErrorCleanUpHook();
 void ShowPendingError();
 void ShowFileProblem(int item);
 void ShowUnknownErrorAlert(ErrorCode code);

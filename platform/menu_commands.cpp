@@ -1,9 +1,8 @@
 #include "platform/menu_commands.h"
 
-#include "desktop/command_arguments.h"
-#include "desktop/transform_commands.h"
 #include "platform/event_pump.h"
 #include "platform/menu_handlers.h"
+#include "platform/menu_state.h"
 #include "platform/special_commands.h"
 
 namespace korvel {
@@ -13,6 +12,11 @@ namespace {
 constexpr uint16_t kScratchPadKind = 28;
 
 DecodedCommand decoded;
+
+void RunsNothing(const CommandTarget& /*target*/, CommandWord /*command*/) {}
+
+std::span<const CommandRow> handedRows;
+CommandModeTable modeRunners{RunsNothing};
 
 // Edit's items with entries of their own: Undo, Select All, Replace..., Preferences... and
 // Show Clipboard.
@@ -25,8 +29,8 @@ bool RowApplies(const CommandRow& row, uint16_t frontKind) {
     case RowCondition::Always: return true;
     case RowCondition::ScratchPadInFront: return frontKind == kScratchPadKind;
     case RowCondition::OtherWindowInFront: return frontKind != kScratchPadKind;
-    case RowCondition::ListsPairUp: return AreYAndXCountsEqual();
-    case RowCondition::ListsDoNotPairUp: return !AreYAndXCountsEqual();
+    case RowCondition::ListsPairUp: return SelectionPairsUpUpcall()();
+    case RowCondition::ListsDoNotPairUp: return !SelectionPairsUpUpcall()();
   }
   return false;
 }
@@ -40,6 +44,19 @@ void Store(int16_t mode, const CommandTarget& target) {
 
 const DecodedCommand& GetDecodedCommand() { return decoded; }
 void ResetMenuCommandState() { decoded = DecodedCommand{}; }
+
+std::span<const CommandRow> CommandTable() { return handedRows; }
+void HandCommandTable(std::span<const CommandRow> rows) { handedRows = rows; }
+
+CommandTarget EditMenuRuleTarget() { return Unavailable(); }  // EditCommandByKind
+CommandTarget WindowsMenuRuleTarget() { return RunsWithCommand(SelectWindowFromMenu); }
+
+CommandModeTable& CommandModeRunners() { return modeRunners; }
+
+void ResetMenuCommandTables() {
+  handedRows = {};
+  modeRunners.Clear();
+}
 
 const CommandRow* FindCommandRow(int16_t menu, int16_t item) {
   if (menu < 0 || item < 0 || item > 31) return nullptr;
@@ -98,24 +115,7 @@ void RunDecodedCommand(CommandWord command) {
       case 2:
         if (target.command != nullptr) target.command(command);
         break;
-      case 3: MakeTransformVariables(target.number); break;
-      case 4: MakeCombinedVariables(target.number); break;
-      case 5:
-        if (target.lists != nullptr) RunOnYAndXLists(target.lists);
-        break;
-      case 6:
-        if (target.pair != nullptr) RunOnPairs(target.pair);
-        break;
-      case 7:
-        if (target.each != nullptr) RunOnEach(target.each);
-        break;
-      case 8:
-        if (target.all != nullptr) RunOnAll(target.all);
-        break;
-      case 9:
-        if (target.plain != nullptr) RunInSelectedWindows(target.plain);
-        break;
-      default: break;
+      default: modeRunners.Lookup(mode)(target, command); break;
     }
   }
   SetBusyState(wasBusy);

@@ -1,5 +1,7 @@
 #pragma once
-// The menu commands that the decoder's own part of the shell carries out.
+// The menu commands that the decoder's own part of the shell carries out, and what the
+// commands ask of the front window. The display toggles of the plots are the plots' own
+// (plots/plot_display.h).
 
 #include <cstdint>
 
@@ -14,15 +16,11 @@ inline constexpr ErrorCode kUnavailableCommandError = 702;
 void ReportUnavailableCommand();
 // An entry of the Windows submenu: brings the window it stands for to the front.
 void SelectWindowFromMenu(CommandWord command);
-// Plot Options > Show White-On-Black, for the plots and sliders.
-void ToggleWhiteOnBlack();
 // Plot Options > Print Black-On-White.
 void TogglePrintBlackOnWhite();
-// Lines > Show.
-void ToggleLinesShown();
-// Selection > Show Identifying Text.
-void ToggleIdentifyingText();
 
+// The current window object has an open window.
+bool WindowRecordCurrent();
 // The current window's kind when a window record is current, else the desktop's (10).
 uint16_t FrontWindowKind();
 // Kinds 19, 22, 23, 24, 27, 29 and 34, which can show white on black.

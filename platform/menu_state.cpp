@@ -1,10 +1,7 @@
 #include "platform/menu_state.h"
 
 #include <initializer_list>
-#include <span>
 
-#include "desktop/command_arguments.h"
-#include "desktop/trash.h"
 #include "foundation/shared_helpers.h"
 #include "foundation/string_lists.h"
 #include "os/menu.h"
@@ -14,8 +11,6 @@
 #include "platform/menu_handlers.h"
 #include "platform/shell_state.h"
 #include "platform/window_kinds.h"
-#include "plots/plot_display.h"
-#include "plots/window_update.h"
 #include "store/block_store.h"
 #include "store/document.h"
 
@@ -327,39 +322,41 @@ void DimensionAndEquationRules(const MenuFacts& f) {
   CheckedItem(2, rotating, f.equationsDuringRotation);
 }
 
-bool StateByteSet(int32_t offset, uint8_t mask) {
-  std::span<uint8_t> block = GetCurrentWindowState();
-  return static_cast<int32_t>(block.size()) > offset &&
-         (block[static_cast<size_t>(offset)] & mask) != 0;
-}
+bool AnswersFalse() { return false; }
+void LeavesFactsClear(MenuFacts* /*facts*/) {}
+
+struct MenuFactUpcalls {
+  Upcall<bool()> selectionPairsUp{AnswersFalse};
+  Upcall<bool()> trashHoldsSomething{AnswersFalse};
+  Upcall<void(MenuFacts*)> frontPlotDisplay{LeavesFactsClear};
+};
+
+MenuFactUpcalls factUpcalls;
 
 }  // namespace
+
+Upcall<bool()>& SelectionPairsUpUpcall() { return factUpcalls.selectionPairsUp; }
+Upcall<bool()>& TrashHoldsSomethingUpcall() { return factUpcalls.trashHoldsSomething; }
+Upcall<void(MenuFacts*)>& FrontPlotDisplayUpcall() { return factUpcalls.frontPlotDisplay; }
+void ResetMenuFactUpcalls() { factUpcalls = MenuFactUpcalls{}; }
 
 // What is not built yet answers as the program without it would: no icon selection, no
 // other windows, no roles, no variable window, and the plots' own display flags clear.
 void GatherMenuFacts(MenuFacts* facts) {
   *facts = MenuFacts{};
-  facts->windowRecordCurrent = IsWindowObjectCurrent() && ObjectHasWindow(GetCurrentWindow());
+  facts->windowRecordCurrent = WindowRecordCurrent();
   facts->frontKind = FrontWindowKind();
   if (facts->windowRecordCurrent) {
     facts->frontIsPlot = IsPlotObject(GetCurrentWindow());
     facts->frontIsAnalysisOrPlot = IsFrontAnalysisOrPlotKind();
-    const uint16_t kind = facts->frontKind;
-    facts->whiteOnBlack = ShowsWhiteOnBlack(kind) && StateByteSet(kPlotFlagsOffset, kWhiteOnBlackBit);
-    if (kind == kRotatingPlot || kind == kXYPlot) {
-      facts->linesShown = StateByteSet(kLinesShownOffset, 0xFF);
-      facts->identifyingText = StateByteSet(kIdentifyingTextOffset, 0xFF);
-    } else if (kind == kSideBySide) {
-      facts->linesShown = SideBySideLinesShown();
-      facts->identifyingText = SideBySideShowsIdentifyingText();
-    }
+    factUpcalls.frontPlotDisplay(facts);
   }
-  facts->selectionPairsUp = AreYAndXCountsEqual();
+  facts->selectionPairsUp = factUpcalls.selectionPairsUp();
   const DocumentState& document = GetDocumentState();
   facts->documentActive = document.documentOpen && GetShellState().activationApplied;
   facts->documentDirty = document.changed;
   facts->hasDatafile = HasDatafile();
-  facts->trashHoldsSomething = GetTrashState().trashFull;
+  facts->trashHoldsSomething = factUpcalls.trashHoldsSomething();
   facts->undoOwner = GetEditState();
   facts->printBlackOnWhite = PrintBlackOnWhite();
 }

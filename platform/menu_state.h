@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/counted_strings.h"
+#include "foundation/hooks.h"
 
 namespace korvel {
 
@@ -66,5 +67,17 @@ void GatherMenuFacts(MenuFacts* facts);
 void ApplyMenuRules(const MenuFacts& facts);
 // The pass: gather, apply, and show the bar as it now is.
 void AdjustMenus();
+
+// The facts that their owners above the shell answer, wired at start-up; unwired, each
+// answers as the program without its owner would.
+// More than one X variable selected and as many X as Y (the Append item, and the decoder's
+// choice of command 203's row); false while nothing can be selected.
+Upcall<bool()>& SelectionPairsUpUpcall();
+// The trash holds something (Empty Trash); false without a trash.
+Upcall<bool()>& TrashHoldsSomethingUpcall();
+// With a window record current, sets the facts of the front plot's display: white on
+// black, lines shown, identifying text. Unwired, they stay clear.
+Upcall<void(MenuFacts*)>& FrontPlotDisplayUpcall();
+void ResetMenuFactUpcalls();
 
 }  // namespace korvel

@@ -1,8 +1,67 @@
 #include "plots/plot_display.h"
 
+#include <span>
+
 #include "platform/menu_handlers.h"
+#include "plots/window_update.h"
+#include "store/current_window.h"
 
 namespace korvel {
+
+namespace {
+
+constexpr uint16_t kRotatingPlotKind = 19;
+constexpr uint16_t kXYPlotKind = 22;
+constexpr uint16_t kSideBySidePlotKind = 24;
+
+// The cached state block's byte, when the block reaches it.
+uint8_t* StateByte(int32_t offset) {
+  std::span<uint8_t> block = GetCurrentWindowState();
+  if (static_cast<int32_t>(block.size()) <= offset) return nullptr;
+  return &block[static_cast<size_t>(offset)];
+}
+
+bool StateByteSet(int32_t offset, uint8_t mask) {
+  const uint8_t* byte = StateByte(offset);
+  return byte != nullptr && (*byte & mask) != 0;
+}
+
+}  // namespace
+
+void ToggleWhiteOnBlack() {
+  if (!WindowRecordCurrent() || !ShowsWhiteOnBlack(GetCurrentWindowKind())) return;
+  if (uint8_t* flags = StateByte(kPlotFlagsOffset)) *flags ^= kWhiteOnBlackBit;
+}
+
+void ToggleLinesShown() {
+  if (!WindowRecordCurrent()) return;
+  if (GetCurrentWindowKind() == kSideBySidePlotKind) {
+    ToggleSideBySideLines();
+  } else {
+    if (uint8_t* shown = StateByte(kLinesShownOffset)) *shown = *shown == 0 ? 1 : 0;
+  }
+}
+
+void ToggleIdentifyingText() {
+  if (!WindowRecordCurrent()) return;
+  if (GetCurrentWindowKind() == kSideBySidePlotKind) {
+    ToggleSideBySideIdentifyingText();
+  } else {
+    TogglePlotIdentifyingText();
+  }
+}
+
+void GatherPlotDisplayFacts(MenuFacts* facts) {
+  const uint16_t kind = facts->frontKind;
+  facts->whiteOnBlack = ShowsWhiteOnBlack(kind) && StateByteSet(kPlotFlagsOffset, kWhiteOnBlackBit);
+  if (kind == kRotatingPlotKind || kind == kXYPlotKind) {
+    facts->linesShown = StateByteSet(kLinesShownOffset, 0xFF);
+    facts->identifyingText = StateByteSet(kIdentifyingTextOffset, 0xFF);
+  } else if (kind == kSideBySidePlotKind) {
+    facts->linesShown = SideBySideLinesShown();
+    facts->identifyingText = SideBySideShowsIdentifyingText();
+  }
+}
 
 void ToggleSideBySideLines() { ReportUnavailableCommand(); }
 void ToggleSideBySideIdentifyingText() { ReportUnavailableCommand(); }

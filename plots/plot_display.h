@@ -6,11 +6,25 @@
 
 #include <cstdint>
 
+#include "platform/menu_state.h"
+
 namespace korvel {
 
 inline constexpr uint8_t kWhiteOnBlackBit = 0x01;  // of the plot flags byte
 inline constexpr int32_t kLinesShownOffset = 60;
 inline constexpr int32_t kIdentifyingTextOffset = 61;
+
+// The menu commands on the current window's display; the redraws they ask for come with the
+// window manager's update passes.
+// Plot Options > Show White-On-Black, for the plots and sliders.
+void ToggleWhiteOnBlack();
+// Lines > Show.
+void ToggleLinesShown();
+// Selection > Show Identifying Text.
+void ToggleIdentifyingText();
+
+// The facts of the front plot's display that the menu bar shows.
+void GatherPlotDisplayFacts(MenuFacts* facts);
 
 // Lines > Show and Show Identifying Text for a side-by-side plot in front.
 void ToggleSideBySideLines();

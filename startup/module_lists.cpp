@@ -19,6 +19,7 @@
 #include "foundation/nesting_bound.h"
 #include "foundation/number_text.h"
 #include "foundation/offscreen_budget.h"
+#include "foundation/preferences_file.h"
 #include "foundation/preferences_store.h"
 #include "foundation/shared_helpers.h"
 #include "foundation/string_lists.h"
@@ -40,6 +41,7 @@
 #include "platform/graphics_state.h"
 #include "platform/menu_bar.h"
 #include "platform/menu_commands.h"
+#include "platform/menu_state.h"
 #include "platform/modal_dialogs.h"
 #include "platform/port_geometry.h"
 #include "platform/screen_regions.h"
@@ -87,14 +89,21 @@ namespace {
 // byte streams, which start-up only needs cleared, follow the file layer.
 constexpr std::array kModuleResets = {
     ModuleReset{"ResetAreaArena", ResetAreaArena},
+    // What carves a new arena's areas, beside the arena.
+    ModuleReset{"ResetAreaBuilder", ResetAreaBuilder},
     ModuleReset{"ResetShellState", ResetShellState},
-    // The shell's accelerator table and menu bar, and the menu decoder's record.
+    // The shell's accelerator table and menu bar with the facts its owners answer, and the
+    // menu decoder's record with its command table and runners by mode.
     ModuleReset{"ResetAcceleratorState", ResetAcceleratorState},
     ModuleReset{"ResetMenuBarState", ResetMenuBarState},
+    ModuleReset{"ResetMenuFactUpcalls", ResetMenuFactUpcalls},
     ModuleReset{"ResetMenuCommandState", ResetMenuCommandState},
+    ModuleReset{"ResetMenuCommandTables", ResetMenuCommandTables},
     ModuleReset{"ResetFileState", ResetFileState},
     ModuleReset{"ResetStreamState", ResetStreamState},
     ModuleReset{"ResetPreferences", ResetPreferences},
+    // The preferences file's slots that a layer above keeps.
+    ModuleReset{"ResetPreferenceSlotTables", ResetPreferenceSlotTables},
     ModuleReset{"ResetTasks", ResetTasks},
     ModuleReset{"ResetErrorState", ResetErrorState},
     ModuleReset{"ResetGraphicsState", ResetGraphicsState},

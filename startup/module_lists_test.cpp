@@ -25,8 +25,10 @@ namespace {
 // the names of the routines; a module that is built later joins its list at its number.
 const std::map<std::string, int>& ResetOrder() {
   static const std::map<std::string, int> order = {
-      {"ResetAreaArena", 1},          {"ResetFileState", 2},
-      {"ResetPreferences", 3},        {"ResetTasks", 4},
+      {"ResetAreaArena", 1},          {"ResetAreaBuilder", 1},
+      {"ResetFileState", 2},
+      {"ResetPreferences", 3},        {"ResetPreferenceSlotTables", 3},
+      {"ResetTasks", 4},
       {"ResetErrorState", 5},         {"ResetGraphicsState", 6},
       {"ResetDisplayGlobals", 6},
       // The port, the frame buffer, the regions, the device context and the text drawing
@@ -95,11 +97,13 @@ const std::map<std::string, int>& InitialiserOrder() {
 TEST(ModuleLists, ResetsRunInTheStartUpOrder) {
   int last = 0;
   for (const ModuleReset& reset : ModuleResetList()) {
-    // The shell's (its window record, accelerators, menu bar and decoded command), the byte
-    // streams' and the locale separators' resets are not numbered modules of the order.
+    // The shell's (its window record, accelerators, menu bar and decoded command, with their
+    // tables), the byte streams' and the locale separators' resets are not numbered modules
+    // of the order.
     std::string name = reset.name;
     if (name == "ResetShellState" || name == "ResetAcceleratorState" ||
-        name == "ResetMenuBarState" || name == "ResetMenuCommandState" ||
+        name == "ResetMenuBarState" || name == "ResetMenuFactUpcalls" ||
+        name == "ResetMenuCommandState" || name == "ResetMenuCommandTables" ||
         name == "ResetStreamState" || name == "ResetLocaleSeparators") {
       continue;
     }

@@ -1,14 +1,32 @@
 #include "startup/wiring.h"
 
+#include "action/interpreter.h"
 #include "analyses/analysis_windows.h"
+#include "analyses/model_iteration.h"
+#include "desktop/command_arguments.h"
+#include "desktop/command_modes.h"
 #include "desktop/folder_windows.h"
 #include "desktop/sockets.h"
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
 #include "desktop/variable_objects.h"
 #include "desktop/window_caches.h"
+#include "foundation/memory_areas.h"
+#include "foundation/preferences_file.h"
+#include "foundation/shared_helpers.h"
+#include "foundation/task_levels.h"
 #include "lang/result_variables.h"
+#include "platform/error_alerts.h"
+#include "platform/event_pump.h"
 #include "platform/event_queue.h"
+#include "platform/menu_commands.h"
+#include "platform/menu_state.h"
+#include "platform/text_engine_state.h"
+#include "platform/text_styles.h"
+#include "plots/plot_display.h"
+#include "plots/smoother_queue.h"
+#include "startup/command_table.h"
+#include "startup/module_lists.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
 
@@ -49,16 +67,71 @@ void WireObjectEvents() {
 
 void ClearObjectEvents() { ResetObjectEvents(); }
 
+// The foundation's and the shell's calls up: the areas of a new arena, the preferences
+// file's slot of the text styles, the text engine's saved texts when text editing ends,
+// the main loop's message pump, and what the error clean-up drops above the shell.
+void WireFoundationAndShell() {
+  AreaBuilderUpcall().Set(CreateModuleAreas);
+  PreferenceSlotTables& slots = PreferenceSlotRoutines();
+  slots.readers.Fill(kTextStylesSlot, ReadTextStylesSlot);
+  slots.writers.Fill(kTextStylesSlot, WriteTextStylesSlot);
+  slots.hasData.Fill(kTextStylesSlot, TextStylesSlotHasData);
+  slots.defaults.Fill(kTextStylesSlot, DefaultTextStylesSlot);
+  TextEditingEndedHook().Register(EmptySavedTexts);
+  MessagePumpUpcalls& pump = MessagePump();
+  pump.pollOncePerTick.Set(PollEventsOncePerTick);
+  pump.idleUntilTaskPending.Set(IdleUntilTaskPending);
+  pump.idleStep.Set(RunIdleStep);
+  Hook<>& errorCleanUp = ErrorCleanUpHook();
+  errorCleanUp.Register(ResetInterpreter);
+  errorCleanUp.Register(CancelModelIteration);
+  errorCleanUp.Register(FlushSmootherQueue);
+}
+
+void ClearFoundationAndShell() {
+  ResetAreaBuilder();
+  ResetPreferenceSlotTables();
+  TextEditingEndedHook().Clear();
+  MessagePump() = MessagePumpUpcalls{};
+  ErrorCleanUpHook().Clear();
+}
+
+// The menu commands of every layer, how the decoder applies a target to the icon selection
+// by its mode, and the facts of the menu bar that the desktop and the plots answer.
+void WireMenuCommands() {
+  HandCommandTable(CommandTableRows());
+  CommandModeTable& modes = CommandModeRunners();
+  modes.Fill(3, RunTransformTarget);
+  modes.Fill(4, RunCombinedTarget);
+  modes.Fill(5, RunListsTarget);
+  modes.Fill(6, RunPairTarget);
+  modes.Fill(7, RunEachTarget);
+  modes.Fill(8, RunAllTarget);
+  modes.Fill(9, RunInSelectedWindowsTarget);
+  SelectionPairsUpUpcall().Set(AreYAndXCountsEqual);
+  TrashHoldsSomethingUpcall().Set(TrashHoldsSomething);
+  FrontPlotDisplayUpcall().Set(GatherPlotDisplayFacts);
+}
+
+void ClearMenuCommands() {
+  ResetMenuCommandTables();
+  ResetMenuFactUpcalls();
+}
+
 }  // namespace
 
 void WireTablesAndHooks() {
   WireObjectKindTables();
   WireObjectEvents();
+  WireFoundationAndShell();
+  WireMenuCommands();
 }
 
 void ClearTablesAndHooks() {
   ClearObjectKindTables();
   ClearObjectEvents();
+  ClearFoundationAndShell();
+  ClearMenuCommands();
 }
 
 }  // namespace korvel

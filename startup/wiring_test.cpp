@@ -5,9 +5,29 @@
 #include <set>
 
 #include "startup/startup.h"
+#include "action/interpreter.h"
+#include "analyses/model_iteration.h"
+#include "desktop/command_arguments.h"
+#include "desktop/command_modes.h"
 #include "desktop/trash.h"
 #include "desktop/window_caches.h"
+#include "foundation/error_state.h"
+#include "foundation/memory_areas.h"
+#include "foundation/preferences_file.h"
+#include "foundation/shared_helpers.h"
+#include "foundation/task_levels.h"
+#include "os/headless/headless.h"
+#include "platform/error_alerts.h"
+#include "platform/event_pump.h"
 #include "platform/event_queue.h"
+#include "platform/menu_commands.h"
+#include "platform/menu_state.h"
+#include "platform/text_engine_state.h"
+#include "platform/text_styles.h"
+#include "plots/plot_display.h"
+#include "plots/smoother_queue.h"
+#include "startup/command_table.h"
+#include "startup/module_lists.h"
 #include "store/cell_constructors.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
@@ -94,6 +114,75 @@ TEST(Wiring, AfterShutDownNoTableOrHookReachesAModule) {
   EXPECT_EQ(ObjectMayBeUnheldHook().Count(), 0u);
   EXPECT_EQ(StoredStateNeededHook().Count(), 0u);
   EXPECT_EQ(ObjectNeedsUpdateHook().Count(), 0u);
+  ResetAllModulesForTest();
+}
+
+TEST(Wiring, TheFoundationAndTheShellReachUpThroughTheirUpcallsTablesAndHooks) {
+  ResetAllModulesForTest();
+  EXPECT_EQ(AreaBuilderUpcall().Get(), CreateModuleAreas);
+  const MessagePumpUpcalls& pump = MessagePump();
+  EXPECT_EQ(pump.pollOncePerTick.Get(), PollEventsOncePerTick);
+  EXPECT_EQ(pump.idleUntilTaskPending.Get(), IdleUntilTaskPending);
+  EXPECT_EQ(pump.idleStep.Get(), RunIdleStep);
+  // Slot 1 is the text styles'; the other slots are the preferences file's own.
+  const PreferenceSlotTables& slots = PreferenceSlotRoutines();
+  ExpectRows(slots.readers, {{kTextStylesSlot}, {}}, "slot readers");
+  ExpectRows(slots.writers, {{kTextStylesSlot}, {}}, "slot writers");
+  ExpectRows(slots.hasData, {{kTextStylesSlot}, {}}, "slot has-data routines");
+  ExpectRows(slots.defaults, {{kTextStylesSlot}, {}}, "slot defaults");
+  EXPECT_EQ(slots.readers.Lookup(kTextStylesSlot), ReadTextStylesSlot);
+  ExpectListeners(TextEditingEndedHook(), {EmptySavedTexts}, "TextEditingEndedHook");
+  ExpectListeners(ErrorCleanUpHook(), {ResetInterpreter, CancelModelIteration, FlushSmootherQueue},
+                  "ErrorCleanUpHook");
+}
+
+TEST(Wiring, TheMenuDecoderAndTheMenuBarReachUpThroughTheirTablesAndUpcalls) {
+  ResetAllModulesForTest();
+  EXPECT_EQ(CommandTable().data(), CommandTableRows().data());
+  EXPECT_EQ(CommandTable().size(), CommandTableRows().size());
+  // Modes 1 and 2 the decoder runs itself.
+  ExpectRows(CommandModeRunners(), {{3, 4, 5, 6, 7, 8, 9}, {}}, "command modes");
+  EXPECT_EQ(CommandModeRunners().Lookup(5), RunListsTarget);
+  EXPECT_EQ(SelectionPairsUpUpcall().Get(), AreYAndXCountsEqual);
+  EXPECT_EQ(TrashHoldsSomethingUpcall().Get(), TrashHoldsSomething);
+  EXPECT_EQ(FrontPlotDisplayUpcall().Get(), GatherPlotDisplayFacts);
+}
+
+// After shut-down a poll pumps nothing, and the clean-up of an error and the end of text
+// editing reach no module above.
+TEST(Wiring, AfterShutDownTheFoundationAndTheShellReachNobodyAbove) {
+  ResetAllModulesForTest();
+  ASSERT_TRUE(StartUp());
+  ShutDown();
+  EXPECT_FALSE(AreaBuilderUpcall().Wired());
+  EXPECT_FALSE(MessagePump().pollOncePerTick.Wired());
+  EXPECT_FALSE(MessagePump().idleUntilTaskPending.Wired());
+  EXPECT_FALSE(MessagePump().idleStep.Wired());
+  const PreferenceSlotTables& slots = PreferenceSlotRoutines();
+  ExpectRows(slots.readers, {{}, {}}, "slot readers");
+  ExpectRows(slots.writers, {{}, {}}, "slot writers");
+  ExpectRows(slots.hasData, {{}, {}}, "slot has-data routines");
+  ExpectRows(slots.defaults, {{}, {}}, "slot defaults");
+  EXPECT_EQ(TextEditingEndedHook().Count(), 0u);
+  EXPECT_EQ(ErrorCleanUpHook().Count(), 0u);
+  EXPECT_TRUE(CommandTable().empty());
+  ExpectRows(CommandModeRunners(), {{}, {}}, "command modes");
+  EXPECT_FALSE(SelectionPairsUpUpcall().Wired());
+  EXPECT_FALSE(TrashHoldsSomethingUpcall().Wired());
+  EXPECT_FALSE(FrontPlotDisplayUpcall().Wired());
+
+  os::Event command;
+  command.kind = os::EventKind::Command;
+  command.command = 8003;
+  os::Headless().QueueEvent(command);
+  const size_t queued = os::Headless().QueuedEventCount();
+  os::Headless().SetClockStep(16);  // every poll is in a new tick
+  PollErrorPending();
+  PollTaskPreemption();
+  EXPECT_EQ(os::Headless().QueuedEventCount(), queued);
+  ErrorCleanUp();
+  SetEditState(1);
+  ClearEditState();
   ResetAllModulesForTest();
 }
 

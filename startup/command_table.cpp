@@ -1,5 +1,4 @@
-#include "platform/command_table.h"
-
+#include "startup/command_table.h"
 
 #include "foundation/file_specs.h"
 #include "lang/crossed_variables.h"
@@ -7,6 +6,7 @@
 #include "platform/about_box.h"
 #include "platform/menu_handlers.h"
 #include "platform/preferences_dialog.h"
+#include "plots/plot_display.h"
 #include "store/document.h"
 #include "store/duplicate.h"
 #include "store/locate_walkers.h"
@@ -410,9 +410,6 @@ constexpr CommandRow kCommandRows[] = {
 
 }  // namespace
 
-std::span<const CommandRow> CommandTable() { return kCommandRows; }
-
-CommandTarget EditMenuRuleTarget() { return Unavailable(); }  // EditCommandByKind
-CommandTarget WindowsMenuRuleTarget() { return RunsWithCommand(SelectWindowFromMenu); }
+std::span<const CommandRow> CommandTableRows() { return kCommandRows; }
 
 }  // namespace korvel

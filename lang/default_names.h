@@ -1,0 +1,17 @@
+#pragma once
+// An object made under a default name: the item of string list 4 ("Unnamed", "Rotate",
+// "Table" ...), made unique among the objects' names with a number.
+
+#include <cstdint>
+
+#include "foundation/counted_strings.h"
+
+namespace korvel {
+
+// A new object (kind 49) for the caller to make and name, and its default name: the item of
+// string list 4, made unique with a number when another object has it. FIXME: filing the
+// object into the container comes with the folders.
+bool NewObjectWithDefaultName(int32_t container, int16_t item, int32_t* out,
+                              CountedString* name);
+
+}  // namespace korvel
