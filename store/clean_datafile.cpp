@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "desktop/folder_windows.h"
 #include "desktop/template_steps.h"
 #include "desktop/trash.h"
 #include "foundation/error_state.h"
@@ -18,6 +17,7 @@
 #include "store/document.h"
 #include "store/id_lists.h"
 #include "store/link_table.h"
+#include "store/object_holders.h"
 #include "store/object_names.h"
 #include "store/property_table.h"
 #include "store/property_table_passes.h"
@@ -44,6 +44,7 @@ constexpr PropertyKey kCorkboardContentsKey = -23;
 constexpr PropertyKey kActionKey = -31;
 constexpr PropertyKey kActionTextKey = -62;
 
+constexpr uint16_t kFolderKind = 11;
 constexpr uint16_t kCorkboardKind = 12;
 constexpr uint16_t kNoteKind = 13;
 constexpr uint16_t kSocketKind = 21;

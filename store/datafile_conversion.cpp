@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "desktop/folder_windows.h"
 #include "desktop/role_folder_refiling.h"
 #include "foundation/byte_streams.h"
 #include "foundation/error_state.h"
@@ -21,6 +20,7 @@
 #include "store/document.h"
 #include "store/id_lists.h"
 #include "store/object_accessors.h"
+#include "store/object_holders.h"
 #include "store/old_block_conversion.h"
 #include "store/object_references.h"
 #include "store/property_table.h"
@@ -41,6 +41,7 @@ ConversionModule module;
 
 
 constexpr uint16_t kNoKind = 0xFFFF;
+constexpr uint16_t kDesktopKind = 10;
 constexpr uint16_t kResultKind = 20;
 constexpr uint16_t kSocketKind = 21;
 constexpr uint16_t kVariableTableKind = 18;
