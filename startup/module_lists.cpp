@@ -62,6 +62,7 @@
 #include "store/damage_flags.h"
 #include "store/datafile_conversion.h"
 #include "store/document.h"
+#include "store/document_events.h"
 #include "store/duplicate.h"
 #include "store/link_table.h"
 #include "store/name_index.h"
@@ -164,6 +165,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetInterpreterStacks", ResetInterpreterStacks},
     ModuleReset{"ResetEventQueueState", ResetEventQueueState},
     ModuleReset{"ResetDocumentState", ResetDocumentState},
+    // What the document tells the layers above, and its readers by kind.
+    ModuleReset{"ResetDocumentEvents", ResetDocumentEvents},
     // The conversion of older datafiles and Clean Datafile, which run over the document.
     ModuleReset{"ResetConversionState", ResetConversionState},
     ModuleReset{"ResetCopierState", ResetCopierState},

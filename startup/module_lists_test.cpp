@@ -71,6 +71,7 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetScannerState", 31},      {"ResetSyntaxErrorState", 31},
       {"ResetInterpreterStacks", 32},
       {"ResetEventQueueState", 33},   {"ResetDocumentState", 34},
+      {"ResetDocumentEvents", 34},
       // The conversion and Clean Datafile, which run over the document.
       {"ResetConversionState", 34},   {"ResetCopierState", 34},
       {"ResetCleanDatafileState", 34},

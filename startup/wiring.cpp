@@ -1,14 +1,25 @@
 #include "startup/wiring.h"
 
 #include "analyses/analysis_windows.h"
+#include "desktop/desktop.h"
+#include "desktop/document_imports.h"
+#include "desktop/document_windows.h"
 #include "desktop/folder_windows.h"
 #include "desktop/sockets.h"
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
 #include "desktop/variable_objects.h"
 #include "desktop/window_caches.h"
+#include "foundation/file_specs.h"
 #include "lang/result_variables.h"
+#include "platform/document_title.h"
+#include "platform/error_alerts.h"
 #include "platform/event_queue.h"
+#include "platform/floating_palettes.h"
+#include "platform/scrap.h"
+#include "store/datafile_conversion.h"
+#include "store/document.h"
+#include "store/document_events.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
 
@@ -49,16 +60,43 @@ void WireObjectEvents() {
 
 void ClearObjectEvents() { ResetObjectEvents(); }
 
+// The document's life: the desktop, the shell's title, palettes, queues and clipboard hear
+// of a document made, opened, read into or given up; the importers read files by kind.
+void WireDocument() {
+  DocumentIdsResetHook().Register(ForgetNewObjectFolder);
+  DocumentNameChangedHook().Register(SetMainWindowTitle);
+  DocumentContentsReplacedHook().Register(ForceTrashIconRefresh);
+  DocumentLoadedHook().Register(RefreshPalettes);
+  NewDocumentShownHook().Register(OpenFileFolder);
+  DocumentClosingHook().Register(ErrorCleanUp);
+  DocumentClosingHook().Register(ReleaseScrapHandles);
+  DocumentTablesFreeingHook().Register(CloseDesktop);
+  DocumentDiscardedHook().Register(DropAllQueuedEvents);
+  DocumentDiscardedHook().Register(ClearPendingUpdates);
+  DocumentDiscardedHook().Register(ClearDiscardQueue);
+  DocumentReaderTable& readers = DocumentReadersByKind();
+  readers.Fill(kDatafileKind, MergeDatafile);
+  readers.Fill(kOtherDatafileKind, MergeDatafile);
+  readers.Fill(kTextOrOtherKind, ReadFileAsText);
+  readers.Fill(kInterchangeKind, ReadFileAsInterchange);
+  RootFolderMaker().Set(CreateRootFolder);
+  OpenedDocumentConverter().Set(ConvertOpenedDocument);
+}
+
+void ClearDocument() { ResetDocumentEvents(); }
+
 }  // namespace
 
 void WireTablesAndHooks() {
   WireObjectKindTables();
   WireObjectEvents();
+  WireDocument();
 }
 
 void ClearTablesAndHooks() {
   ClearObjectKindTables();
   ClearObjectEvents();
+  ClearDocument();
 }
 
 }  // namespace korvel

@@ -5,10 +5,20 @@
 #include <set>
 
 #include "startup/startup.h"
+#include "desktop/desktop.h"
+#include "desktop/document_imports.h"
+#include "desktop/document_windows.h"
 #include "desktop/trash.h"
 #include "desktop/window_caches.h"
+#include "platform/document_title.h"
+#include "platform/error_alerts.h"
 #include "platform/event_queue.h"
+#include "platform/floating_palettes.h"
+#include "platform/scrap.h"
 #include "store/cell_constructors.h"
+#include "store/datafile_conversion.h"
+#include "store/document.h"
+#include "store/document_events.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
 #include "testing/test_support.h"
@@ -94,6 +104,64 @@ TEST(Wiring, AfterShutDownNoTableOrHookReachesAModule) {
   EXPECT_EQ(ObjectMayBeUnheldHook().Count(), 0u);
   EXPECT_EQ(StoredStateNeededHook().Count(), 0u);
   EXPECT_EQ(ObjectNeedsUpdateHook().Count(), 0u);
+  ResetAllModulesForTest();
+}
+
+// The document's hooks in the order their listeners are told: the queues are emptied before
+// the discard queue, what runs stops before the clipboard lets go.
+TEST(Wiring, TheDocumentsHooksHaveTheirListenersInOrder) {
+  ResetAllModulesForTest();
+  ExpectListeners(DocumentIdsResetHook(), {ForgetNewObjectFolder}, "DocumentIdsResetHook");
+  ExpectListeners(DocumentNameChangedHook(), {SetMainWindowTitle}, "DocumentNameChangedHook");
+  ExpectListeners(DocumentContentsReplacedHook(), {ForceTrashIconRefresh},
+                  "DocumentContentsReplacedHook");
+  ExpectListeners(DocumentLoadedHook(), {RefreshPalettes}, "DocumentLoadedHook");
+  ExpectListeners(NewDocumentShownHook(), {OpenFileFolder}, "NewDocumentShownHook");
+  ExpectListeners(DocumentClosingHook(), {ErrorCleanUp, ReleaseScrapHandles},
+                  "DocumentClosingHook");
+  ExpectListeners(DocumentTablesFreeingHook(), {CloseDesktop}, "DocumentTablesFreeingHook");
+  ExpectListeners(DocumentDiscardedHook(),
+                  {DropAllQueuedEvents, ClearPendingUpdates, ClearDiscardQueue},
+                  "DocumentDiscardedHook");
+}
+
+// Every document kind has its reader; an unknown kind reads nothing. The upcalls name their
+// routines.
+TEST(Wiring, EveryDocumentKindHasItsReaderAndTheDocumentItsUpcalls) {
+  ResetAllModulesForTest();
+  const DocumentReaderTable& readers = DocumentReadersByKind();
+  ExpectRows(readers, {{0, 1, 2, 3}, {}}, "readers");
+  EXPECT_EQ(readers.Lookup(kDatafileKind), MergeDatafile);
+  EXPECT_EQ(readers.Lookup(kOtherDatafileKind), MergeDatafile);
+  EXPECT_EQ(readers.Lookup(kTextOrOtherKind), ReadFileAsText);
+  EXPECT_EQ(readers.Lookup(kInterchangeKind), ReadFileAsInterchange);
+  EXPECT_EQ(readers.Lookup(kUnknownDocumentKind), readers.Fallback());
+  EXPECT_EQ(RootFolderMaker().Get(), CreateRootFolder);
+  EXPECT_EQ(OpenedDocumentConverter().Get(), ConvertOpenedDocument);
+}
+
+// After shut-down the document's events reach nobody and its upcalls answer their
+// fallbacks: no document can be made, and a new one is never shown.
+TEST(Wiring, AfterShutDownTheDocumentTellsNobody) {
+  ResetAllModulesForTest();
+  ASSERT_TRUE(StartUp());
+  ShutDown();
+  for (const Hook<>* hook :
+       {&DocumentIdsResetHook(), &DocumentNameChangedHook(), &DocumentContentsReplacedHook(),
+        &DocumentLoadedHook(), &NewDocumentShownHook(), &DocumentClosingHook(),
+        &DocumentTablesFreeingHook(), &DocumentDiscardedHook()}) {
+    EXPECT_EQ(hook->Count(), 0u);
+  }
+  for (int64_t kind = 0; kind < static_cast<int64_t>(DocumentReaderTable::kSize); ++kind) {
+    EXPECT_FALSE(DocumentReadersByKind().Filled(kind)) << kind;
+  }
+  EXPECT_FALSE(RootFolderMaker().Wired());
+  EXPECT_FALSE(RootFolderMaker()());
+  EXPECT_FALSE(OpenedDocumentConverter().Wired());
+  const int32_t queued = GetTrashState().queueCount;
+  DocumentDiscardedHook().Tell();
+  DocumentClosingHook().Tell();
+  EXPECT_EQ(GetTrashState().queueCount, queued);
   ResetAllModulesForTest();
 }
 
