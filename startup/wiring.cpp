@@ -2,6 +2,7 @@
 
 #include "analyses/analysis_windows.h"
 #include "desktop/desktop.h"
+#include "desktop/desktop_roles.h"
 #include "desktop/document_imports.h"
 #include "desktop/document_windows.h"
 #include "desktop/folder_windows.h"
@@ -74,6 +75,8 @@ void WireDocument() {
   DocumentDiscardedHook().Register(DropAllQueuedEvents);
   DocumentDiscardedHook().Register(ClearPendingUpdates);
   DocumentDiscardedHook().Register(ClearDiscardQueue);
+  DatafileMergedHook().Register(MergeRoleFolders);
+  IncomingCurrentSlideHook().Register(ShowSlideShow);
   DocumentReaderTable& readers = DocumentReadersByKind();
   readers.Fill(kDatafileKind, MergeDatafile);
   readers.Fill(kOtherDatafileKind, MergeDatafile);

@@ -6,6 +6,7 @@
 
 #include "startup/startup.h"
 #include "desktop/desktop.h"
+#include "desktop/desktop_roles.h"
 #include "desktop/document_imports.h"
 #include "desktop/document_windows.h"
 #include "desktop/trash.h"
@@ -123,6 +124,8 @@ TEST(Wiring, TheDocumentsHooksHaveTheirListenersInOrder) {
   ExpectListeners(DocumentDiscardedHook(),
                   {DropAllQueuedEvents, ClearPendingUpdates, ClearDiscardQueue},
                   "DocumentDiscardedHook");
+  ExpectListeners(DatafileMergedHook(), {MergeRoleFolders}, "DatafileMergedHook");
+  ExpectListeners(IncomingCurrentSlideHook(), {ShowSlideShow}, "IncomingCurrentSlideHook");
 }
 
 // Every document kind has its reader; an unknown kind reads nothing. The upcalls name their
@@ -155,6 +158,8 @@ TEST(Wiring, AfterShutDownTheDocumentTellsNobody) {
   for (int64_t kind = 0; kind < static_cast<int64_t>(DocumentReaderTable::kSize); ++kind) {
     EXPECT_FALSE(DocumentReadersByKind().Filled(kind)) << kind;
   }
+  EXPECT_EQ(DatafileMergedHook().Count(), 0u);
+  EXPECT_EQ(IncomingCurrentSlideHook().Count(), 0u);
   EXPECT_FALSE(RootFolderMaker().Wired());
   EXPECT_FALSE(RootFolderMaker()());
   EXPECT_FALSE(OpenedDocumentConverter().Wired());

@@ -76,7 +76,7 @@ void MergeDatafile() {
   CloseFileHandle(file);
   if (!read) return;
   AdoptPendingRoleSlots();
-  MergeRoleFolders(title);
+  DatafileMergedHook().Tell(title);
   ClearPendingRoleSlots();
   EndCellMerge();
   for (CellId object : reopen) ObjectNeedsUpdateHook().Tell(object);
