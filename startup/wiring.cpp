@@ -1,11 +1,14 @@
 #include "startup/wiring.h"
 
 #include "analyses/analysis_windows.h"
+#include "desktop/convert_file_dialog.h"
+#include "desktop/convert_file_open.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_roles.h"
 #include "desktop/document_imports.h"
 #include "desktop/document_windows.h"
 #include "desktop/folder_windows.h"
+#include "desktop/role_folder_refiling.h"
 #include "desktop/sockets.h"
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
@@ -17,8 +20,8 @@
 #include "platform/error_alerts.h"
 #include "platform/event_queue.h"
 #include "platform/floating_palettes.h"
+#include "platform/message_boxes.h"
 #include "platform/scrap.h"
-#include "store/datafile_conversion.h"
 #include "store/document.h"
 #include "store/document_events.h"
 #include "store/object_creators.h"
@@ -62,7 +65,8 @@ void WireObjectEvents() {
 void ClearObjectEvents() { ResetObjectEvents(); }
 
 // The document's life: the desktop, the shell's title, palettes, queues and clipboard hear
-// of a document made, opened, read into or given up; the importers read files by kind.
+// of a document made, opened, read into or given up; the importers read files by kind; the
+// desktop converts an older file and asks the conversion's questions.
 void WireDocument() {
   DocumentIdsResetHook().Register(ForgetNewObjectFolder);
   DocumentNameChangedHook().Register(SetMainWindowTitle);
@@ -77,6 +81,7 @@ void WireDocument() {
   DocumentDiscardedHook().Register(ClearDiscardQueue);
   DatafileMergedHook().Register(MergeRoleFolders);
   IncomingCurrentSlideHook().Register(ShowSlideShow);
+  DesktopFoldersOutdatedHook().Register(UpgradeDesktopFolders);
   DocumentReaderTable& readers = DocumentReadersByKind();
   readers.Fill(kDatafileKind, MergeDatafile);
   readers.Fill(kOtherDatafileKind, MergeDatafile);
@@ -84,6 +89,8 @@ void WireDocument() {
   readers.Fill(kInterchangeKind, ReadFileAsInterchange);
   RootFolderMaker().Set(CreateRootFolder);
   OpenedDocumentConverter().Set(ConvertOpenedDocument);
+  ConversionQuestion().Set(ConvertFileDialog);
+  YesNoQuestion().Set(AskYesNo);
 }
 
 void ClearDocument() { ResetDocumentEvents(); }

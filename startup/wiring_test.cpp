@@ -5,19 +5,22 @@
 #include <set>
 
 #include "startup/startup.h"
+#include "desktop/convert_file_dialog.h"
+#include "desktop/convert_file_open.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_roles.h"
 #include "desktop/document_imports.h"
 #include "desktop/document_windows.h"
+#include "desktop/role_folder_refiling.h"
 #include "desktop/trash.h"
 #include "desktop/window_caches.h"
 #include "platform/document_title.h"
 #include "platform/error_alerts.h"
 #include "platform/event_queue.h"
 #include "platform/floating_palettes.h"
+#include "platform/message_boxes.h"
 #include "platform/scrap.h"
 #include "store/cell_constructors.h"
-#include "store/datafile_conversion.h"
 #include "store/document.h"
 #include "store/document_events.h"
 #include "store/object_creators.h"
@@ -126,6 +129,8 @@ TEST(Wiring, TheDocumentsHooksHaveTheirListenersInOrder) {
                   "DocumentDiscardedHook");
   ExpectListeners(DatafileMergedHook(), {MergeRoleFolders}, "DatafileMergedHook");
   ExpectListeners(IncomingCurrentSlideHook(), {ShowSlideShow}, "IncomingCurrentSlideHook");
+  ExpectListeners(DesktopFoldersOutdatedHook(), {UpgradeDesktopFolders},
+                  "DesktopFoldersOutdatedHook");
 }
 
 // Every document kind has its reader; an unknown kind reads nothing. The upcalls name their
@@ -141,10 +146,13 @@ TEST(Wiring, EveryDocumentKindHasItsReaderAndTheDocumentItsUpcalls) {
   EXPECT_EQ(readers.Lookup(kUnknownDocumentKind), readers.Fallback());
   EXPECT_EQ(RootFolderMaker().Get(), CreateRootFolder);
   EXPECT_EQ(OpenedDocumentConverter().Get(), ConvertOpenedDocument);
+  EXPECT_EQ(ConversionQuestion().Get(), ConvertFileDialog);
+  EXPECT_EQ(YesNoQuestion().Get(), AskYesNo);
 }
 
 // After shut-down the document's events reach nobody and its upcalls answer their
-// fallbacks: no document can be made, and a new one is never shown.
+// fallbacks: no document can be made, nothing is converted and every question is answered
+// No.
 TEST(Wiring, AfterShutDownTheDocumentTellsNobody) {
   ResetAllModulesForTest();
   ASSERT_TRUE(StartUp());
@@ -163,6 +171,11 @@ TEST(Wiring, AfterShutDownTheDocumentTellsNobody) {
   EXPECT_FALSE(RootFolderMaker().Wired());
   EXPECT_FALSE(RootFolderMaker()());
   EXPECT_FALSE(OpenedDocumentConverter().Wired());
+  EXPECT_EQ(DesktopFoldersOutdatedHook().Count(), 0u);
+  EXPECT_FALSE(ConversionQuestion().Wired());
+  EXPECT_FALSE(ConversionQuestion()());
+  EXPECT_FALSE(YesNoQuestion().Wired());
+  EXPECT_FALSE(YesNoQuestion()("Go on?"));
   const int32_t queued = GetTrashState().queueCount;
   DocumentDiscardedHook().Tell();
   DocumentClosingHook().Tell();
