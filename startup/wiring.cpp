@@ -81,6 +81,7 @@ void WireDocument() {
   DocumentDiscardedHook().Register(ClearDiscardQueue);
   DatafileMergedHook().Register(MergeRoleFolders);
   IncomingCurrentSlideHook().Register(ShowSlideShow);
+  DatafileRefusedHook().Register(ShowAlertWithHelp);
   DesktopFoldersOutdatedHook().Register(UpgradeDesktopFolders);
   DocumentReaderTable& readers = DocumentReadersByKind();
   readers.Fill(kDatafileKind, MergeDatafile);

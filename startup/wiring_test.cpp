@@ -129,6 +129,7 @@ TEST(Wiring, TheDocumentsHooksHaveTheirListenersInOrder) {
                   "DocumentDiscardedHook");
   ExpectListeners(DatafileMergedHook(), {MergeRoleFolders}, "DatafileMergedHook");
   ExpectListeners(IncomingCurrentSlideHook(), {ShowSlideShow}, "IncomingCurrentSlideHook");
+  ExpectListeners(DatafileRefusedHook(), {ShowAlertWithHelp}, "DatafileRefusedHook");
   ExpectListeners(DesktopFoldersOutdatedHook(), {UpgradeDesktopFolders},
                   "DesktopFoldersOutdatedHook");
 }
@@ -171,6 +172,7 @@ TEST(Wiring, AfterShutDownTheDocumentTellsNobody) {
   EXPECT_FALSE(RootFolderMaker().Wired());
   EXPECT_FALSE(RootFolderMaker()());
   EXPECT_FALSE(OpenedDocumentConverter().Wired());
+  EXPECT_EQ(DatafileRefusedHook().Count(), 0u);
   EXPECT_EQ(DesktopFoldersOutdatedHook().Count(), 0u);
   EXPECT_FALSE(ConversionQuestion().Wired());
   EXPECT_FALSE(ConversionQuestion()());
