@@ -1,5 +1,6 @@
 #include "desktop/convert_file_open.h"
 
+#include "desktop/clean_datafile_dialogs.h"
 #include "desktop/role_folder_refiling.h"
 #include "platform/event_pump.h"
 #include "store/clean_datafile.h"

@@ -58,6 +58,7 @@
 #include "store/case_flags.h"
 #include "store/cell_space.h"
 #include "store/clean_datafile.h"
+#include "store/clean_datafile_events.h"
 #include "store/constant_cells.h"
 #include "store/damage_flags.h"
 #include "store/datafile_conversion.h"
@@ -171,6 +172,7 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetConversionState", ResetConversionState},
     ModuleReset{"ResetCopierState", ResetCopierState},
     ModuleReset{"ResetCleanDatafileState", ResetCleanDatafileState},
+    ModuleReset{"ResetCleanDatafileEvents", ResetCleanDatafileEvents},
     // The document's tables of ids, which a new document clears: the role slots, the
     // constant cells and the slot caches with the current object; and the requests made of
     // objects' kinds.

@@ -13,9 +13,12 @@
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
 #include "desktop/variable_objects.h"
+#include "desktop/template_steps.h"
 #include "desktop/window_caches.h"
 #include "foundation/file_specs.h"
+#include "lang/cached_values.h"
 #include "lang/result_variables.h"
+#include "platform/content_resets.h"
 #include "platform/document_title.h"
 #include "platform/error_alerts.h"
 #include "platform/event_queue.h"
@@ -23,6 +26,7 @@
 #include "platform/message_boxes.h"
 #include "platform/scrap.h"
 #include "store/document.h"
+#include "store/clean_datafile_events.h"
 #include "store/document_events.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
@@ -96,18 +100,39 @@ void WireDocument() {
 
 void ClearDocument() { ResetDocumentEvents(); }
 
+// The window kinds whose windows show computed content: 13 to 15, 17 to 29, 31 and 34. The
+// shell's reset stands for each kind's own until the kinds keep computed content.
+constexpr int64_t kKindsWithComputedContent[] = {13, 14, 15, 17, 18, 19, 20, 21, 22,
+                                                 23, 24, 25, 26, 27, 28, 29, 31, 34};
+
+// Clean Datafile's steps: the formula language flushes a call's cached values, the desktop
+// clears variables, empties sockets and runs the orphan check, and each kind whose window
+// shows computed content drops it.
+void WireCleanDatafile() {
+  CachedValuesObsoleteHook().Register(FlushCachedValues);
+  VariableNeedsClearingHook().Register(ClearActionVariable);
+  SocketNeedsEmptyingHook().Register(EmptySocket);
+  TemplateCleanedHook().Register(ProcessDiscardQueue);
+  ComputationDiscardTable& discards = ComputationDiscardsByKind();
+  for (int64_t kind : kKindsWithComputedContent) discards.Fill(kind, ResetComputedContent);
+}
+
+void ClearCleanDatafile() { ResetCleanDatafileEvents(); }
+
 }  // namespace
 
 void WireTablesAndHooks() {
   WireObjectKindTables();
   WireObjectEvents();
   WireDocument();
+  WireCleanDatafile();
 }
 
 void ClearTablesAndHooks() {
   ClearObjectKindTables();
   ClearObjectEvents();
   ClearDocument();
+  ClearCleanDatafile();
 }
 
 }  // namespace korvel

@@ -12,15 +12,19 @@
 #include "desktop/document_imports.h"
 #include "desktop/document_windows.h"
 #include "desktop/role_folder_refiling.h"
+#include "desktop/template_steps.h"
 #include "desktop/trash.h"
 #include "desktop/window_caches.h"
+#include "platform/content_resets.h"
 #include "platform/document_title.h"
 #include "platform/error_alerts.h"
+#include "lang/cached_values.h"
 #include "platform/event_queue.h"
 #include "platform/floating_palettes.h"
 #include "platform/message_boxes.h"
 #include "platform/scrap.h"
 #include "store/cell_constructors.h"
+#include "store/clean_datafile_events.h"
 #include "store/document.h"
 #include "store/document_events.h"
 #include "store/object_creators.h"
@@ -182,6 +186,38 @@ TEST(Wiring, AfterShutDownTheDocumentTellsNobody) {
   DocumentDiscardedHook().Tell();
   DocumentClosingHook().Tell();
   EXPECT_EQ(GetTrashState().queueCount, queued);
+  ResetAllModulesForTest();
+}
+
+// Clean Datafile's hooks and its table of what each window kind drops of what it computed:
+// every kind whose window shows computed content has its row (the shell's reset, until the
+// kinds keep such content); the other kinds keep nothing computed.
+TEST(Wiring, CleanDatafileHandsEachStepToItsOwner) {
+  ResetAllModulesForTest();
+  ExpectListeners(CachedValuesObsoleteHook(), {FlushCachedValues}, "CachedValuesObsoleteHook");
+  ExpectListeners(VariableNeedsClearingHook(), {ClearActionVariable},
+                  "VariableNeedsClearingHook");
+  ExpectListeners(SocketNeedsEmptyingHook(), {EmptySocket}, "SocketNeedsEmptyingHook");
+  ExpectListeners(TemplateCleanedHook(), {ProcessDiscardQueue}, "TemplateCleanedHook");
+  const ComputationDiscardTable& discards = ComputationDiscardsByKind();
+  ExpectRows(discards,
+             {{13, 14, 15, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 34}, {}},
+             "computation discards");
+  EXPECT_EQ(discards.Lookup(25), ResetComputedContent);
+}
+
+TEST(Wiring, AfterShutDownCleanDatafileTellsNobody) {
+  ResetAllModulesForTest();
+  ASSERT_TRUE(StartUp());
+  ShutDown();
+  for (const Hook<CellId>* hook :
+       {&CachedValuesObsoleteHook(), &VariableNeedsClearingHook(), &SocketNeedsEmptyingHook()}) {
+    EXPECT_EQ(hook->Count(), 0u);
+  }
+  EXPECT_EQ(TemplateCleanedHook().Count(), 0u);
+  for (int64_t kind = 0; kind < static_cast<int64_t>(ComputationDiscardTable::kSize); ++kind) {
+    EXPECT_FALSE(ComputationDiscardsByKind().Filled(kind)) << kind;
+  }
   ResetAllModulesForTest();
 }
 

@@ -1,7 +1,8 @@
-#include "store/clean_datafile_copy.h"
+#include "desktop/clean_datafile_copy.h"
 
 #include <string>
 
+#include "desktop/clean_datafile_dialogs.h"
 #include "foundation/error_state.h"
 #include "foundation/file_replace.h"
 #include "foundation/file_specs.h"
