@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "startup/startup.h"
+#include "os/headless/headless.h"
 #include "desktop/convert_file_dialog.h"
 #include "desktop/convert_file_open.h"
 #include "desktop/desktop.h"
@@ -15,14 +17,15 @@
 #include "desktop/template_steps.h"
 #include "desktop/trash.h"
 #include "desktop/window_caches.h"
+#include "lang/cached_values.h"
 #include "platform/content_resets.h"
 #include "platform/document_title.h"
 #include "platform/error_alerts.h"
-#include "lang/cached_values.h"
 #include "platform/event_queue.h"
 #include "platform/floating_palettes.h"
 #include "platform/message_boxes.h"
 #include "platform/scrap.h"
+#include "foundation/windows_text.h"
 #include "store/cell_constructors.h"
 #include "store/clean_datafile_events.h"
 #include "store/document.h"
@@ -157,7 +160,7 @@ TEST(Wiring, EveryDocumentKindHasItsReaderAndTheDocumentItsUpcalls) {
 
 // After shut-down the document's events reach nobody and its upcalls answer their
 // fallbacks: no document can be made, nothing is converted and every question is answered
-// No.
+// No. A name changed then does not reach the main window's title.
 TEST(Wiring, AfterShutDownTheDocumentTellsNobody) {
   ResetAllModulesForTest();
   ASSERT_TRUE(StartUp());
@@ -165,27 +168,30 @@ TEST(Wiring, AfterShutDownTheDocumentTellsNobody) {
   for (const Hook<>* hook :
        {&DocumentIdsResetHook(), &DocumentNameChangedHook(), &DocumentContentsReplacedHook(),
         &DocumentLoadedHook(), &NewDocumentShownHook(), &DocumentClosingHook(),
-        &DocumentTablesFreeingHook(), &DocumentDiscardedHook()}) {
+        &DocumentTablesFreeingHook(), &DocumentDiscardedHook(), &DesktopFoldersOutdatedHook()}) {
     EXPECT_EQ(hook->Count(), 0u);
-  }
-  for (int64_t kind = 0; kind < static_cast<int64_t>(DocumentReaderTable::kSize); ++kind) {
-    EXPECT_FALSE(DocumentReadersByKind().Filled(kind)) << kind;
   }
   EXPECT_EQ(DatafileMergedHook().Count(), 0u);
   EXPECT_EQ(IncomingCurrentSlideHook().Count(), 0u);
+  EXPECT_EQ(DatafileRefusedHook().Count(), 0u);
+  for (int64_t kind = 0; kind < static_cast<int64_t>(DocumentReaderTable::kSize); ++kind) {
+    EXPECT_FALSE(DocumentReadersByKind().Filled(kind)) << kind;
+  }
   EXPECT_FALSE(RootFolderMaker().Wired());
   EXPECT_FALSE(RootFolderMaker()());
   EXPECT_FALSE(OpenedDocumentConverter().Wired());
-  EXPECT_EQ(DatafileRefusedHook().Count(), 0u);
-  EXPECT_EQ(DesktopFoldersOutdatedHook().Count(), 0u);
   EXPECT_FALSE(ConversionQuestion().Wired());
   EXPECT_FALSE(ConversionQuestion()());
   EXPECT_FALSE(YesNoQuestion().Wired());
   EXPECT_FALSE(YesNoQuestion()("Go on?"));
-  const int32_t queued = GetTrashState().queueCount;
+
+  const std::string title = os::Headless().MainWindowTitle();
+  MutableDocumentState().named = true;
+  CountedFromCString(&MutableDocumentState().name, "Gone");
+  DocumentNameChangedHook().Tell();
   DocumentDiscardedHook().Tell();
   DocumentClosingHook().Tell();
-  EXPECT_EQ(GetTrashState().queueCount, queued);
+  EXPECT_EQ(os::Headless().MainWindowTitle(), title);
   ResetAllModulesForTest();
 }
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "foundation/byte_streams.h"
-#include "foundation/error_state.h"
 #include "foundation/file_specs.h"
 #include "foundation/file_system.h"
 #include "foundation/handles.h"
