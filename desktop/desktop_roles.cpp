@@ -1,6 +1,8 @@
 #include "desktop/desktop_roles.h"
 
+#include "desktop/folder_windows.h"
 #include "desktop/icon_selection.h"
+#include "store/constant_cells.h"
 #include "store/role_slots.h"
 
 namespace korvel {
@@ -32,5 +34,51 @@ void AssignSelectorRole(CellId object) { SetRoleObject(kSelectorRole, object); }
 // FIXME: the root folder's window does not draw its boxes yet.
 void RedrawSelectorBox() {}
 void RedrawGroupBox() {}
+
+void ForgetObjectRoles(CellId object) {
+  if (object < 0) return;
+  for (int32_t role = 0; role < kRoleSlotCount; ++role) {
+    if (!IsRoleObject(role, object)) continue;
+    switch (role) {
+      case kSelectorRole: ClearSelectorRole(); break;
+      case kGroupRole: ClearGroupRole(); break;
+      case kCurrentSlideRole: EndSlideShowRole(); break;
+      case kResultsFolderRole: ClearResultsRole(); break;
+      default: SetRoleObject(role, kNoCell); break;
+    }
+  }
+}
+
+void RedrawRoleBoxes(CellId object) {
+  if (!HasRoleBits(object)) return;
+  if (IsRoleObject(kSelectorRole, object)) RedrawSelectorBox();
+  if (IsRoleObject(kGroupRole, object)) RedrawGroupBox();
+}
+
+void SelectRoleObject(int32_t role) {
+  CellId object = kNoCell;
+  if (GetRoleObject(role, &object)) SelectOnlyIcon(object);
+}
+
+void MergeRoleFolders(const CountedString& name) {
+  const RoleSlotState& slots = GetRoleSlotState();
+  const CellId fileFolder = slots.pending[kFileFolderRole];
+  if (IsObjectCell(fileFolder)) {
+    NameNewObject(fileFolder, name);
+    CellId results = kNoCell;
+    if (GetRoleFolder(kResultsFolderRole, &results) && results != fileFolder) {
+      RefileObject(fileFolder, results);
+    }
+  }
+  const CellId mergedTrash = slots.pending[kTrashRole];
+  if (IsObjectCell(mergedTrash) && IsObjectCell(slots.roles[kTrashRole])) {
+    MergeTrashInto(slots.roles[kTrashRole], mergedTrash);
+  }
+  const CellId mergedRoot = slots.pending[kRootFolderRole];
+  if (IsObjectCell(mergedRoot) && IsObjectCell(slots.roles[kRootFolderRole])) {
+    MergeDesktopInto(slots.roles[kRootFolderRole], mergedRoot);
+  }
+  ReleasePendingConstantCells();
+}
 
 }  // namespace korvel

@@ -1,11 +1,15 @@
 #pragma once
 // The desktop's side of the role slots: emptying the selector, group, slide-show and
 // results roles with what shows them, the slide show's current slide, the icon selection
-// a role's object is shown by, and the two boxes at the foot of the root folder's window.
+// a role's object is shown by, the two boxes at the foot of the root folder's window, and
+// the role folders of a merged datafile filed into the document's.
 //
 // The desktop's windows, buttons and icon selection are not built yet: the roles change as
 // they must, and what would be redrawn or selected is left for those parts.
 
+#include <cstdint>
+
+#include "foundation/counted_strings.h"
 #include "store/cell_space.h"
 
 namespace korvel {
@@ -26,5 +30,17 @@ void SelectOnlyIcon(CellId object);
 void AssignSelectorRole(CellId object);
 void RedrawSelectorBox();
 void RedrawGroupBox();
+
+// Every role the object holds goes: the selector, group, current slide and results roles
+// with what shows them, the rest become -1.
+void ForgetObjectRoles(CellId object);
+// The selector or group box redraws when the object holds that role.
+void RedrawRoleBoxes(CellId object);
+// Selects the role's object's icon alone.
+void SelectRoleObject(int32_t role);
+// After a datafile merge: the merged File folder, named with the merged file's name, goes into
+// the results folder; the merged trash's contents into the document's trash; the merged
+// desktop into the document's. The pending constants are released.
+void MergeRoleFolders(const CountedString& name);
 
 }  // namespace korvel

@@ -17,10 +17,10 @@
 #include "store/id_lists.h"
 #include "store/name_index.h"
 #include "store/name_table.h"
+#include "store/object_holders.h"
 #include "store/object_names.h"
 #include "store/property_table.h"
 #include "store/role_slots.h"
-#include "store/sub_objects.h"
 #include "desktop/variable_relations.h"
 
 namespace korvel {
@@ -36,10 +36,6 @@ constexpr PropertyKey kRelationsKey = -75;
 constexpr PropertyKey kContainerContentsKey = -38;
 constexpr PropertyKey kRelationRecordKey = -63;
 constexpr PropertyKey kVariableRelationKey = -62;
-constexpr PropertyKey kSlideHolderKey = -98;
-constexpr PropertyKey kModelHolderKey = -100;
-constexpr PropertyKey kSubObjectOwnerKey = -102;
-constexpr PropertyKey kCorkboardHolderKey = -22;
 
 constexpr int32_t kRelationMode = 2;
 constexpr int32_t kRelationTypeCode = 2;
@@ -75,15 +71,6 @@ uint16_t ResultSubkind(CellId object) {
     ReadBlockWord(block, kResultSubkindWord, &subkind);
   }
   return subkind;
-}
-
-// Takes the object out of its folder: the folder's list loses it, and the object its holder
-// and desktop position.
-void LeaveFolder(CellId object, CellId folder) {
-  if (IsObjectCell(folder)) RemoveIdFromProperty(folder, kContentsKey, object);
-  RemoveProperty(object, kHolderKey);
-  RemoveProperty(object, kDesktopPositionKey);
-  MarkDocumentDirty();
 }
 
 void MoveIdList(CellId from, CellId to, PropertyKey key) {
@@ -292,33 +279,6 @@ void DropObjectOnDesktop(CellId object, int16_t v, int16_t h) {
       !SetProperty(object, kDesktopPositionKey, PackedPoint(v, h))) {
     LeaveFolder(object, desktop);
   }
-}
-
-bool UnlinkObjectFromHolders(CellId object) {
-  if (!IsObjectCell(object)) return false;
-  constexpr std::array<PropertyKey, 5> kHolders = {kHolderKey, kSlideHolderKey, kModelHolderKey,
-                                                   kSubObjectOwnerKey, kCorkboardHolderKey};
-  for (int32_t guard = 0; guard < 64; ++guard) {
-    PropertyKey key = 0;
-    int32_t holder = kNoCell;
-    for (PropertyKey candidate : kHolders) {
-      if (GetProperty(object, candidate, &holder)) {
-        key = candidate;
-        break;
-      }
-    }
-    if (key == 0) return true;
-    if (key == kHolderKey) {
-      LeaveFolder(object, holder);
-    } else if (key == kSubObjectOwnerKey) {
-      if (!DetachFromOwner(object, holder)) return false;
-      MarkDocumentDirty();
-      if (HasProperty(object, kSubObjectOwnerKey)) RemoveProperty(object, kSubObjectOwnerKey);
-    } else {
-      return false;
-    }
-  }
-  return false;
 }
 
 void RefileObject(CellId object, CellId folder) {

@@ -4,10 +4,10 @@
 // destination folder for new icons, filing a new object by its kind, and moving objects
 // between holders (a folder's contents are its -6 list, each content's -2 names the folder).
 // The folders of a merged datafile are merged into the document's here.
+// Taking an object out of its holders is the store's (store/object_holders.h).
 //
 // The window manager's new-window rectangles do not exist yet: new window objects remember
-// an empty rectangle until they do. Holders other than folders and sub-object owners (slides,
-// models, corkboards) have no removal routine yet, and an object they hold is not unlinked.
+// an empty rectangle until they do.
 
 #include <cstdint>
 #include <span>
@@ -62,9 +62,6 @@ void PlaceAndQueueNewObject(CellId object);
 void MoveObjectToFolder(CellId object, CellId folder);
 // Adds the object to the desktop's contents at the point (v in the low half of -107).
 void DropObjectOnDesktop(CellId object, int16_t v, int16_t h);
-// Takes the object out of every folder or owner that holds it; false when a holder has no
-// removal routine yet or a removal fails.
-bool UnlinkObjectFromHolders(CellId object);
 void RefileObject(CellId object, CellId folder);
 // Every content of the incoming folder moves into the existing one; the incoming folder is
 // unlinked and queued for the orphan check.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "desktop/desktop_roles.h"
 #include "desktop/window_caches.h"
 #include "foundation/error_state.h"
 #include "foundation/nesting_bound.h"

@@ -7,11 +7,11 @@
 #include "foundation/task_levels.h"
 #include "foundation/windows_text.h"
 #include "lang/syntax_errors.h"
+#include "platform/document_commands.h"
 #include "platform/event_queue.h"
 #include "platform/message_boxes.h"
 #include "platform/version_text.h"
 #include "store/block_store.h"
-#include "store/document.h"
 
 namespace korvel {
 

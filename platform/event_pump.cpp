@@ -6,12 +6,12 @@
 #include "os/window.h"
 #include "platform/accelerators.h"
 #include "platform/cursors.h"
+#include "platform/document_commands.h"
 #include "platform/floating_palettes.h"
 #include "platform/interface_palette.h"
 #include "platform/main_window.h"
 #include "platform/screen_regions.h"
 #include "platform/shell_state.h"
-#include "store/document.h"
 
 namespace korvel {
 

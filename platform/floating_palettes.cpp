@@ -2,9 +2,18 @@
 
 namespace korvel {
 
+namespace {
+constexpr int32_t kSlideShowPalette = 5;
+}  // namespace
+
 void FollowCurrentVariable() {}
 void ForgetColourPaletteRelation() {}
 void RunInPaletteWindow(int32_t /*palette*/) {}
+
+void RefreshPalettes() {
+  ForgetColourPaletteRelation();
+  RunInPaletteWindow(kSlideShowPalette);
+}
 
 void ColourMarksFromBroadcast() {}
 

@@ -13,6 +13,9 @@ void FollowCurrentVariable();
 // and redraws, and a palette is redrawn; nothing while there are no palettes.
 void ForgetColourPaletteRelation();
 void RunInPaletteWindow(int32_t palette);
+// After a document is opened or made: the colour palette forgets its relation and the
+// slide-show strip (palette 5) redraws.
+void RefreshPalettes();
 // The colours palette's part in a case-flag change broadcast (the record is in the callback
 // context): it takes the changed relation, recounts the colours it shows and redraws. Nothing
 // to do while there are no palettes.

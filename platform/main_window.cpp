@@ -8,6 +8,7 @@
 #include "os/system.h"
 #include "platform/accelerators.h"
 #include "platform/device_context.h"
+#include "platform/document_commands.h"
 #include "platform/file_types.h"
 #include "platform/graphics_state.h"
 #include "platform/main_window_geometry.h"
@@ -18,7 +19,6 @@
 #include "platform/screen_regions.h"
 #include "platform/shell_state.h"
 #include "platform/special_commands.h"
-#include "store/document.h"
 
 namespace korvel {
 

@@ -2,8 +2,8 @@
 
 #include "foundation/file_specs.h"
 #include "foundation/task_levels.h"
+#include "platform/document_commands.h"
 #include "platform/menu_handlers.h"
-#include "store/document.h"
 
 namespace korvel {
 

@@ -60,10 +60,12 @@
 #include "store/case_flags.h"
 #include "store/cell_space.h"
 #include "store/clean_datafile.h"
+#include "store/clean_datafile_events.h"
 #include "store/constant_cells.h"
 #include "store/damage_flags.h"
 #include "store/datafile_conversion.h"
 #include "store/document.h"
+#include "store/document_events.h"
 #include "store/duplicate.h"
 #include "store/link_table.h"
 #include "store/name_index.h"
@@ -173,10 +175,13 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetInterpreterStacks", ResetInterpreterStacks},
     ModuleReset{"ResetEventQueueState", ResetEventQueueState},
     ModuleReset{"ResetDocumentState", ResetDocumentState},
+    // What the document tells the layers above, and its readers by kind.
+    ModuleReset{"ResetDocumentEvents", ResetDocumentEvents},
     // The conversion of older datafiles and Clean Datafile, which run over the document.
     ModuleReset{"ResetConversionState", ResetConversionState},
     ModuleReset{"ResetCopierState", ResetCopierState},
     ModuleReset{"ResetCleanDatafileState", ResetCleanDatafileState},
+    ModuleReset{"ResetCleanDatafileEvents", ResetCleanDatafileEvents},
     // The document's tables of ids, which a new document clears: the role slots, the
     // constant cells and the slot caches with the current object; and the requests made of
     // objects' kinds.

@@ -73,9 +73,10 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetScannerState", 31},      {"ResetSyntaxErrorState", 31},
       {"ResetInterpreterStacks", 32},
       {"ResetEventQueueState", 33},   {"ResetDocumentState", 34},
+      {"ResetDocumentEvents", 34},
       // The conversion and Clean Datafile, which run over the document.
       {"ResetConversionState", 34},   {"ResetCopierState", 34},
-      {"ResetCleanDatafileState", 34},
+      {"ResetCleanDatafileState", 34}, {"ResetCleanDatafileEvents", 34},
       // The document's tables of ids and the requests of objects' kinds, with the document.
       {"ResetRoleSlotState", 34},     {"ResetConstantCellState", 34},
       {"ResetSlotListState", 34},     {"ResetObjectRequestState", 34},

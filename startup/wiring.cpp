@@ -5,28 +5,46 @@
 #include "analyses/model_iteration.h"
 #include "desktop/command_arguments.h"
 #include "desktop/command_modes.h"
+#include "desktop/convert_file_dialog.h"
+#include "desktop/convert_file_open.h"
+#include "desktop/desktop.h"
+#include "desktop/desktop_roles.h"
+#include "desktop/document_imports.h"
+#include "desktop/document_windows.h"
 #include "desktop/folder_windows.h"
+#include "desktop/role_folder_refiling.h"
 #include "desktop/sockets.h"
+#include "desktop/template_steps.h"
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
 #include "desktop/variable_objects.h"
 #include "desktop/window_caches.h"
+#include "foundation/file_specs.h"
 #include "foundation/memory_areas.h"
 #include "foundation/preferences_file.h"
 #include "foundation/shared_helpers.h"
 #include "foundation/task_levels.h"
+#include "lang/cached_values.h"
 #include "lang/result_variables.h"
+#include "platform/content_resets.h"
+#include "platform/document_title.h"
 #include "platform/error_alerts.h"
 #include "platform/event_pump.h"
 #include "platform/event_queue.h"
+#include "platform/floating_palettes.h"
 #include "platform/menu_commands.h"
 #include "platform/menu_state.h"
+#include "platform/message_boxes.h"
+#include "platform/scrap.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_styles.h"
 #include "plots/plot_display.h"
 #include "plots/smoother_queue.h"
 #include "startup/command_table.h"
 #include "startup/module_lists.h"
+#include "store/clean_datafile_events.h"
+#include "store/document.h"
+#include "store/document_events.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
 
@@ -118,6 +136,57 @@ void ClearMenuCommands() {
   ResetMenuFactUpcalls();
 }
 
+// The document's life: the desktop, the shell's title, palettes, queues and clipboard hear
+// of a document made, opened, read into or given up; the importers read files by kind; the
+// desktop converts an older file and asks the conversion's questions.
+void WireDocument() {
+  DocumentIdsResetHook().Register(ForgetNewObjectFolder);
+  DocumentNameChangedHook().Register(SetMainWindowTitle);
+  DocumentContentsReplacedHook().Register(ForceTrashIconRefresh);
+  DocumentLoadedHook().Register(RefreshPalettes);
+  NewDocumentShownHook().Register(OpenFileFolder);
+  DocumentClosingHook().Register(ErrorCleanUp);
+  DocumentClosingHook().Register(ReleaseScrapHandles);
+  DocumentTablesFreeingHook().Register(CloseDesktop);
+  DocumentDiscardedHook().Register(DropAllQueuedEvents);
+  DocumentDiscardedHook().Register(ClearPendingUpdates);
+  DocumentDiscardedHook().Register(ClearDiscardQueue);
+  DatafileMergedHook().Register(MergeRoleFolders);
+  IncomingCurrentSlideHook().Register(ShowSlideShow);
+  DatafileRefusedHook().Register(ShowAlertWithHelp);
+  DesktopFoldersOutdatedHook().Register(UpgradeDesktopFolders);
+  DocumentReaderTable& readers = DocumentReadersByKind();
+  readers.Fill(kDatafileKind, MergeDatafile);
+  readers.Fill(kOtherDatafileKind, MergeDatafile);
+  readers.Fill(kTextOrOtherKind, ReadFileAsText);
+  readers.Fill(kInterchangeKind, ReadFileAsInterchange);
+  RootFolderMaker().Set(CreateRootFolder);
+  OpenedDocumentConverter().Set(ConvertOpenedDocument);
+  ConversionQuestion().Set(ConvertFileDialog);
+  YesNoQuestion().Set(AskYesNo);
+}
+
+void ClearDocument() { ResetDocumentEvents(); }
+
+// The window kinds whose windows show computed content: 13 to 15, 17 to 29, 31 and 34. The
+// shell's reset stands for each kind's own until the kinds keep computed content.
+constexpr int64_t kKindsWithComputedContent[] = {13, 14, 15, 17, 18, 19, 20, 21, 22,
+                                                 23, 24, 25, 26, 27, 28, 29, 31, 34};
+
+// Clean Datafile's steps: the formula language flushes a call's cached values, the desktop
+// clears variables, empties sockets and runs the orphan check, and each kind whose window
+// shows computed content drops it.
+void WireCleanDatafile() {
+  CachedValuesObsoleteHook().Register(FlushCachedValues);
+  VariableNeedsClearingHook().Register(ClearActionVariable);
+  SocketNeedsEmptyingHook().Register(EmptySocket);
+  TemplateCleanedHook().Register(ProcessDiscardQueue);
+  ComputationDiscardTable& discards = ComputationDiscardsByKind();
+  for (int64_t kind : kKindsWithComputedContent) discards.Fill(kind, ResetComputedContent);
+}
+
+void ClearCleanDatafile() { ResetCleanDatafileEvents(); }
+
 }  // namespace
 
 void WireTablesAndHooks() {
@@ -125,6 +194,8 @@ void WireTablesAndHooks() {
   WireObjectEvents();
   WireFoundationAndShell();
   WireMenuCommands();
+  WireDocument();
+  WireCleanDatafile();
 }
 
 void ClearTablesAndHooks() {
@@ -132,6 +203,8 @@ void ClearTablesAndHooks() {
   ClearObjectEvents();
   ClearFoundationAndShell();
   ClearMenuCommands();
+  ClearDocument();
+  ClearCleanDatafile();
 }
 
 }  // namespace korvel

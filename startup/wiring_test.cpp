@@ -3,12 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
-#include "startup/startup.h"
 #include "action/interpreter.h"
 #include "analyses/model_iteration.h"
 #include "desktop/command_arguments.h"
 #include "desktop/command_modes.h"
+#include "desktop/convert_file_dialog.h"
+#include "desktop/convert_file_open.h"
+#include "desktop/desktop.h"
+#include "desktop/desktop_roles.h"
+#include "desktop/document_imports.h"
+#include "desktop/document_windows.h"
+#include "desktop/role_folder_refiling.h"
+#include "desktop/template_steps.h"
 #include "desktop/trash.h"
 #include "desktop/window_caches.h"
 #include "foundation/error_state.h"
@@ -16,19 +24,30 @@
 #include "foundation/preferences_file.h"
 #include "foundation/shared_helpers.h"
 #include "foundation/task_levels.h"
+#include "foundation/windows_text.h"
+#include "lang/cached_values.h"
 #include "os/headless/headless.h"
+#include "platform/content_resets.h"
+#include "platform/document_title.h"
 #include "platform/error_alerts.h"
 #include "platform/event_pump.h"
 #include "platform/event_queue.h"
+#include "platform/floating_palettes.h"
 #include "platform/menu_commands.h"
 #include "platform/menu_state.h"
+#include "platform/message_boxes.h"
+#include "platform/scrap.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_styles.h"
 #include "plots/plot_display.h"
 #include "plots/smoother_queue.h"
 #include "startup/command_table.h"
 #include "startup/module_lists.h"
+#include "startup/startup.h"
 #include "store/cell_constructors.h"
+#include "store/clean_datafile_events.h"
+#include "store/document.h"
+#include "store/document_events.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
 #include "testing/test_support.h"
@@ -183,6 +202,115 @@ TEST(Wiring, AfterShutDownTheFoundationAndTheShellReachNobodyAbove) {
   ErrorCleanUp();
   SetEditState(1);
   ClearEditState();
+  ResetAllModulesForTest();
+}
+
+// The document's hooks in the order their listeners are told: the queues are emptied before
+// the discard queue, what runs stops before the clipboard lets go.
+TEST(Wiring, TheDocumentsHooksHaveTheirListenersInOrder) {
+  ResetAllModulesForTest();
+  ExpectListeners(DocumentIdsResetHook(), {ForgetNewObjectFolder}, "DocumentIdsResetHook");
+  ExpectListeners(DocumentNameChangedHook(), {SetMainWindowTitle}, "DocumentNameChangedHook");
+  ExpectListeners(DocumentContentsReplacedHook(), {ForceTrashIconRefresh},
+                  "DocumentContentsReplacedHook");
+  ExpectListeners(DocumentLoadedHook(), {RefreshPalettes}, "DocumentLoadedHook");
+  ExpectListeners(NewDocumentShownHook(), {OpenFileFolder}, "NewDocumentShownHook");
+  ExpectListeners(DocumentClosingHook(), {ErrorCleanUp, ReleaseScrapHandles},
+                  "DocumentClosingHook");
+  ExpectListeners(DocumentTablesFreeingHook(), {CloseDesktop}, "DocumentTablesFreeingHook");
+  ExpectListeners(DocumentDiscardedHook(),
+                  {DropAllQueuedEvents, ClearPendingUpdates, ClearDiscardQueue},
+                  "DocumentDiscardedHook");
+  ExpectListeners(DatafileMergedHook(), {MergeRoleFolders}, "DatafileMergedHook");
+  ExpectListeners(IncomingCurrentSlideHook(), {ShowSlideShow}, "IncomingCurrentSlideHook");
+  ExpectListeners(DatafileRefusedHook(), {ShowAlertWithHelp}, "DatafileRefusedHook");
+  ExpectListeners(DesktopFoldersOutdatedHook(), {UpgradeDesktopFolders},
+                  "DesktopFoldersOutdatedHook");
+}
+
+// Every document kind has its reader; an unknown kind reads nothing. The upcalls name their
+// routines.
+TEST(Wiring, EveryDocumentKindHasItsReaderAndTheDocumentItsUpcalls) {
+  ResetAllModulesForTest();
+  const DocumentReaderTable& readers = DocumentReadersByKind();
+  ExpectRows(readers, {{0, 1, 2, 3}, {}}, "readers");
+  EXPECT_EQ(readers.Lookup(kDatafileKind), MergeDatafile);
+  EXPECT_EQ(readers.Lookup(kOtherDatafileKind), MergeDatafile);
+  EXPECT_EQ(readers.Lookup(kTextOrOtherKind), ReadFileAsText);
+  EXPECT_EQ(readers.Lookup(kInterchangeKind), ReadFileAsInterchange);
+  EXPECT_EQ(readers.Lookup(kUnknownDocumentKind), readers.Fallback());
+  EXPECT_EQ(RootFolderMaker().Get(), CreateRootFolder);
+  EXPECT_EQ(OpenedDocumentConverter().Get(), ConvertOpenedDocument);
+  EXPECT_EQ(ConversionQuestion().Get(), ConvertFileDialog);
+  EXPECT_EQ(YesNoQuestion().Get(), AskYesNo);
+}
+
+// After shut-down the document's events reach nobody and its upcalls answer their
+// fallbacks: no document can be made, nothing is converted and every question is answered
+// No. A name changed then does not reach the main window's title.
+TEST(Wiring, AfterShutDownTheDocumentTellsNobody) {
+  ResetAllModulesForTest();
+  ASSERT_TRUE(StartUp());
+  ShutDown();
+  for (const Hook<>* hook :
+       {&DocumentIdsResetHook(), &DocumentNameChangedHook(), &DocumentContentsReplacedHook(),
+        &DocumentLoadedHook(), &NewDocumentShownHook(), &DocumentClosingHook(),
+        &DocumentTablesFreeingHook(), &DocumentDiscardedHook(), &DesktopFoldersOutdatedHook()}) {
+    EXPECT_EQ(hook->Count(), 0u);
+  }
+  EXPECT_EQ(DatafileMergedHook().Count(), 0u);
+  EXPECT_EQ(IncomingCurrentSlideHook().Count(), 0u);
+  EXPECT_EQ(DatafileRefusedHook().Count(), 0u);
+  for (int64_t kind = 0; kind < static_cast<int64_t>(DocumentReaderTable::kSize); ++kind) {
+    EXPECT_FALSE(DocumentReadersByKind().Filled(kind)) << kind;
+  }
+  EXPECT_FALSE(RootFolderMaker().Wired());
+  EXPECT_FALSE(RootFolderMaker()());
+  EXPECT_FALSE(OpenedDocumentConverter().Wired());
+  EXPECT_FALSE(ConversionQuestion().Wired());
+  EXPECT_FALSE(ConversionQuestion()());
+  EXPECT_FALSE(YesNoQuestion().Wired());
+  EXPECT_FALSE(YesNoQuestion()("Go on?"));
+
+  const std::string title = os::Headless().MainWindowTitle();
+  MutableDocumentState().named = true;
+  CountedFromCString(&MutableDocumentState().name, "Gone");
+  DocumentNameChangedHook().Tell();
+  DocumentDiscardedHook().Tell();
+  DocumentClosingHook().Tell();
+  EXPECT_EQ(os::Headless().MainWindowTitle(), title);
+  ResetAllModulesForTest();
+}
+
+// Clean Datafile's hooks and its table of what each window kind drops of what it computed:
+// every kind whose window shows computed content has its row (the shell's reset, until the
+// kinds keep such content); the other kinds keep nothing computed.
+TEST(Wiring, CleanDatafileHandsEachStepToItsOwner) {
+  ResetAllModulesForTest();
+  ExpectListeners(CachedValuesObsoleteHook(), {FlushCachedValues}, "CachedValuesObsoleteHook");
+  ExpectListeners(VariableNeedsClearingHook(), {ClearActionVariable},
+                  "VariableNeedsClearingHook");
+  ExpectListeners(SocketNeedsEmptyingHook(), {EmptySocket}, "SocketNeedsEmptyingHook");
+  ExpectListeners(TemplateCleanedHook(), {ProcessDiscardQueue}, "TemplateCleanedHook");
+  const ComputationDiscardTable& discards = ComputationDiscardsByKind();
+  ExpectRows(discards,
+             {{13, 14, 15, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 34}, {}},
+             "computation discards");
+  EXPECT_EQ(discards.Lookup(25), ResetComputedContent);
+}
+
+TEST(Wiring, AfterShutDownCleanDatafileTellsNobody) {
+  ResetAllModulesForTest();
+  ASSERT_TRUE(StartUp());
+  ShutDown();
+  for (const Hook<CellId>* hook :
+       {&CachedValuesObsoleteHook(), &VariableNeedsClearingHook(), &SocketNeedsEmptyingHook()}) {
+    EXPECT_EQ(hook->Count(), 0u);
+  }
+  EXPECT_EQ(TemplateCleanedHook().Count(), 0u);
+  for (int64_t kind = 0; kind < static_cast<int64_t>(ComputationDiscardTable::kSize); ++kind) {
+    EXPECT_FALSE(ComputationDiscardsByKind().Filled(kind)) << kind;
+  }
   ResetAllModulesForTest();
 }
 

@@ -1,23 +1,20 @@
-#include "store/object_events.h"
 #include "store/clean_datafile.h"
 
 #include <string>
 #include <vector>
 
-#include "desktop/folder_windows.h"
-#include "desktop/template_steps.h"
-#include "desktop/trash.h"
 #include "foundation/error_state.h"
 #include "foundation/string_lists.h"
-#include "lang/cached_values.h"
-#include "platform/content_resets.h"
-#include "platform/message_boxes.h"
 #include "store/cell_space.h"
 #include "store/change_propagation.h"
+#include "store/clean_datafile_events.h"
 #include "store/damage_flags.h"
 #include "store/document.h"
+#include "store/document_events.h"
 #include "store/id_lists.h"
 #include "store/link_table.h"
+#include "store/object_events.h"
+#include "store/object_holders.h"
 #include "store/object_names.h"
 #include "store/property_table.h"
 #include "store/property_table_passes.h"
@@ -33,17 +30,13 @@ CleanDatafileState state;
 
 constexpr int16_t kQuestionList = 28;
 constexpr int16_t kLockPermanentlyQuestion = 4;
-constexpr int16_t kReportList = 90;
-constexpr int16_t kReportHead = 223;
-constexpr int16_t kNotRepairedReport = 220;
-constexpr int16_t kRepairedReport = 221;
-constexpr int16_t kSoundReport = 222;
 
 constexpr PropertyKey kContentsKey = -6;
 constexpr PropertyKey kCorkboardContentsKey = -23;
 constexpr PropertyKey kActionKey = -31;
 constexpr PropertyKey kActionTextKey = -62;
 
+constexpr uint16_t kFolderKind = 11;
 constexpr uint16_t kCorkboardKind = 12;
 constexpr uint16_t kNoteKind = 13;
 constexpr uint16_t kSocketKind = 21;
@@ -181,11 +174,12 @@ void RemoveAllComputations() {
       while (HasProperty(object, key)) RemoveProperty(object, key);
     }
     if (GetCellKind(object) == CellKind::KindFunctionCall) {
-      FlushCachedValues(object);
+      CachedValuesObsoleteHook().Tell(object);
       RemoveProperty(object, kCachedRelationKey);
     } else if (IsWindowObject(object)) {
       DropShortName(object);
-      if (ShowsComputedContent(WindowKindOf(object))) ResetComputedContent(object);
+      const uint16_t kind = WindowKindOf(object);
+      if (ShowsComputedContent(kind)) ComputationDiscardsByKind().Lookup(kind)(object);
     }
   }
 }
@@ -194,17 +188,19 @@ void ClearActionVariables() {
   for (CellId object : ObjectCells()) {
     if (!IsWindowObject(object) || WindowKindOf(object) != kVariableKind) continue;
     if (HasProperty(object, kActionKey) || HasProperty(object, kActionTextKey)) continue;
-    ClearActionVariable(object);
+    VariableNeedsClearingHook().Tell(object);
   }
 }
 
 void CleanTemplate() {
   for (CellId object : ObjectCells()) {
-    if (IsWindowObject(object) && WindowKindOf(object) == kSocketKind) EmptySocket(object);
+    if (IsWindowObject(object) && WindowKindOf(object) == kSocketKind) {
+      SocketNeedsEmptyingHook().Tell(object);
+    }
   }
   CellId fileFolder = kNoCell;
   if (GetRoleObject(kFileFolderRole, &fileFolder)) CleanTemplateObject(fileFolder);
-  ProcessDiscardQueue();
+  TemplateCleanedHook().Tell();
 }
 
 void CompactDocument() {
@@ -213,7 +209,7 @@ void CompactDocument() {
 }
 
 bool LockPermanently() {
-  if (!AskYesNo(ListStringText(kQuestionList, kLockPermanentlyQuestion))) return false;
+  if (!YesNoQuestion()(ListStringText(kQuestionList, kLockPermanentlyQuestion))) return false;
   StoredStateNeededHook().Tell();
   for (CellId object : ObjectCells()) {
     if (IsWindowObject(object) && TestObjectFlagOf(object, kLockedBit)) {
@@ -221,17 +217,6 @@ bool LockPermanently() {
     }
   }
   return true;
-}
-
-void ShowCleanReport() {
-  if (ErrorPending()) return;
-  const DamageFlags& damage = GetDamageFlags();
-  const int16_t verdict = damage.damaged && damage.notRepaired ? kNotRepairedReport
-                          : damage.damaged                     ? kRepairedReport
-                                                               : kSoundReport;
-  ShowAlertWithHelp(ListStringText(kReportList, kReportHead) +
-                        ListStringText(kReportList, verdict),
-                    -1);
 }
 
 namespace {

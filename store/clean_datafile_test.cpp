@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/clean_datafile_dialogs.h"
 #include "desktop/folder_windows.h"
 #include "desktop/trash.h"
 #include "foundation/error_state.h"

@@ -3,24 +3,21 @@
 
 #include <string>
 
-#include "desktop/folder_windows.h"
-#include "desktop/role_folder_refiling.h"
 #include "foundation/byte_streams.h"
 #include "foundation/error_state.h"
 #include "foundation/string_lists.h"
-#include "platform/event_pump.h"
-#include "platform/message_boxes.h"
 #include "store/block_content.h"
 #include "store/block_properties.h"
 #include "store/block_store.h"
-#include "store/clean_datafile.h"
 #include "store/conversion_tables.h"
 #include "store/damage_flags.h"
 #include "store/datafile_format.h"
 #include "store/dependency_links.h"
 #include "store/document.h"
+#include "store/document_events.h"
 #include "store/id_lists.h"
 #include "store/object_accessors.h"
+#include "store/object_holders.h"
 #include "store/old_block_conversion.h"
 #include "store/object_references.h"
 #include "store/property_table.h"
@@ -41,6 +38,7 @@ ConversionModule module;
 
 
 constexpr uint16_t kNoKind = 0xFFFF;
+constexpr uint16_t kDesktopKind = 10;
 constexpr uint16_t kResultKind = 20;
 constexpr uint16_t kSocketKind = 21;
 constexpr uint16_t kVariableTableKind = 18;
@@ -340,7 +338,7 @@ void SetConversionChoices(const ConversionChoices& choices) {
 void ResetConversionState() { module = ConversionModule{}; }
 
 bool AcceptConversion() {
-  if (!module.accepted) module.accepted = ConvertFileDialog();
+  if (!module.accepted) module.accepted = ConversionQuestion()();
   return module.accepted;
 }
 
@@ -357,7 +355,7 @@ void AskContinueConversion(int16_t itemA, int16_t itemB, int32_t valueA, int32_t
   };
   const std::string question = line(itemA, valueA) + "\r" + line(itemB, valueB) + "\r" +
                                line(kCurrentCellItem, module.state.currentObject);
-  if (!AskYesNo(question)) module.state.abort = true;
+  if (!YesNoQuestion()(question)) module.state.abort = true;
 }
 
 void DropOldProperties(CellId object) {
@@ -458,35 +456,11 @@ bool ConvertAllObjects() {
     }
   }
   FreeCopierBuffers();
-  if (!module.state.abort && InputVersion() < 36) UpgradeDesktopFolders();
+  if (!module.state.abort && InputVersion() < 36) DesktopFoldersOutdatedHook().Tell();
   module.running = false;
   if (module.state.abort) return false;
   MarkDocumentDirty();
   return true;
-}
-
-bool ConvertOpenedDocument() {
-  const bool converted = !IsCurrentDatafile();
-  if (!ConvertLoadedObjects()) return false;
-  if (!converted) return true;
-  if (InputVersion() < 35) UpgradeOldWindows();
-  DocumentState& document = MutableDocumentState();
-  if (document.verify) VerifyConvertedDocument();
-  document.verify = false;
-  if (document.removeComputations) RemoveAllComputations();
-  document.removeComputations = false;
-  if (GetDamageFlags().damaged) ShowCleanReport();
-  return true;
-}
-
-bool ConvertLoadedObjects() {
-  if (IsCurrentDatafile()) return true;
-  bool busy = false;
-  GetBusyState(busy);
-  SetBusyState(true);
-  const bool converted = ConvertAllObjects();
-  SetBusyState(busy);
-  return converted;
 }
 
 }  // namespace korvel

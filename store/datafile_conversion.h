@@ -3,7 +3,9 @@
 // loaded: the user is asked, then every object is walked and the property data whose
 // layout changed is rewritten in the current layout (record_copier.h runs the step lists
 // of conversion_tables.h). The file itself is never written; the document is marked
-// changed so that the next save writes the current layout.
+// changed so that the next save writes the current layout. What the open runs around the
+// walk for the user (the question, the busy cursor, the report) is the desktop's
+// (desktop/convert_file_dialog.h, desktop/convert_file_open.h).
 
 #include <cstdint>
 
@@ -29,33 +31,21 @@ ConversionChoices GetConversionChoices();
 void SetConversionChoices(const ConversionChoices& choices);
 // Forgets the answer of the "ConvertFile" dialog: each open asks again.
 void ResetConversionState();
-// For an open whose file needs converting: true when the user chose Convert, now or
-// earlier in the same open.
+// For an open whose file needs converting: true when the user chose Convert
+// (ConversionQuestion), now or earlier in the same open.
 bool AcceptConversion();
 
 // Whether the loaded file is of the current version and this platform.
 bool IsCurrentDatafile();
 
-// Dialog "ConvertFile": Convert (1) answers true and keeps the two choices, Cancel (2)
-// false; Remove Computations (4, off) and Verify (7, on) toggle; Help (8) opens the help
-// index.
-bool ConvertFileDialog();
-
-// Nothing for a current file; otherwise ConvertAllObjects with the busy cursor on.
-bool ConvertLoadedObjects();
 // The walk over every object; false when aborted (a No to AskContinueConversion, Escape);
-// on success the document is marked changed. The damage flags are cleared first and say,
+// below 36 the desktop's folders are then refiled (DesktopFoldersOutdatedHook). On success
+// the document is marked changed. The damage flags are cleared first and say,
 // afterwards, whether a record could not be converted.
 bool ConvertAllObjects();
-// The three-line question about an object the conversion cannot handle; a No sets the
-// abort flag.
+// The three-line question about an object the conversion cannot handle (YesNoQuestion); a
+// No sets the abort flag.
 void AskContinueConversion(int16_t itemA, int16_t itemB, int32_t valueA, int32_t valueB);
-
-// What OpenDatafileAsDocument runs once the state block is read: the conversion (false when
-// it was aborted, and the open fails), then for a converted file the window upgrade of
-// files below 35, the Verify and Remove Computations choices, and the damage report when a
-// record could not be converted or the check found damage.
-bool ConvertOpenedDocument();
 
 // The steps of one object, for the walk and its tests.
 void DropOldProperties(CellId object);

@@ -1,17 +1,19 @@
 #include "store/datafile_format.h"
 
 #include <array>
+#include <string>
 
 #include "foundation/byte_streams.h"
+#include "foundation/error_state.h"
 #include "foundation/file_specs.h"
 #include "foundation/list_messages.h"
 #include "foundation/string_lists.h"
-#include "platform/message_boxes.h"
 #include "store/block_store.h"
 #include "store/cell_space_loading.h"
 #include "store/damage_flags.h"
 #include "store/datafile_conversion.h"
 #include "store/datafile_readers.h"
+#include "store/document_events.h"
 #include "store/link_table.h"
 #include "store/name_table.h"
 #include "store/property_table.h"
@@ -22,13 +24,14 @@ namespace korvel {
 namespace {
 
 constexpr int16_t kFileMessageList = 38;
+constexpr int16_t kGeneralMessageList = 17;
 constexpr int16_t kProgramNameList = 11;
 constexpr int32_t kStateBlockIdBytes = 4;
 
 // Import refusals, items of string list 17.
-constexpr int kOlderImportMessage = 8;
-constexpr int kConvertibleImportMessage = 9;
-constexpr int kOtherPlatformImportMessage = 11;
+constexpr int16_t kOlderImportMessage = 8;
+constexpr int16_t kConvertibleImportMessage = 9;
+constexpr int16_t kOtherPlatformImportMessage = 11;
 
 constexpr int32_t kLegacyVersion24Stamp = 4000;
 constexpr int32_t kLegacyVersion16Stamp = 3;
@@ -40,6 +43,16 @@ int32_t LegacyVersion(int32_t stamp) {
   return 0;
 }
 
+// Only while no error is pending: the Problem alert without Help, then error 701, which
+// stops the read without a second alert.
+void RefuseDatafile(const std::string& text) {
+  if (ErrorPending()) return;
+  DatafileRefusedHook().Tell(text, -1);
+  PostError(kAlertAlreadyShown);
+}
+
+void RefuseImport(int16_t item) { RefuseDatafile(ListStringText(kGeneralMessageList, item)); }
+
 }  // namespace
 
 void ShowDatafileProblem(int16_t item) {
@@ -50,7 +63,7 @@ void ShowDatafileProblem(int16_t item) {
   CountedString text;
   ComposeListMessage2(kFileMessageList, item, title, program, &text);
   const std::span<const uint8_t> chars = CountedText(text);
-  AlertAndStop(std::string(chars.begin(), chars.end()), -1);
+  RefuseDatafile(std::string(chars.begin(), chars.end()));
 }
 
 bool ReadDatafileHeader(int32_t* version, uint8_t* platform) {
@@ -83,7 +96,7 @@ bool CheckFileVersion() {
     if (!ReadBigEndianLong(&word)) return false;
   }
   if (marker[0] != 0 || marker[1] != 0 || marker[2] != 0) {
-    AlertGeneralMessage(kConvertibleImportMessage);
+    RefuseImport(kConvertibleImportMessage);
     return false;
   }
   int32_t version = 0;
@@ -94,15 +107,15 @@ bool CheckFileVersion() {
     return false;
   }
   if (version < kOldestConvertibleVersion) {
-    AlertGeneralMessage(kOlderImportMessage);
+    RefuseImport(kOlderImportMessage);
     return false;
   }
   if (version < kCurrentDatafileVersion) {
-    AlertGeneralMessage(kConvertibleImportMessage);
+    RefuseImport(kConvertibleImportMessage);
     return false;
   }
   if (platform != kThisPlatform) {
-    AlertGeneralMessage(kOtherPlatformImportMessage);
+    RefuseImport(kOtherPlatformImportMessage);
     return false;
   }
   SetCurrentDatafileVersion();

@@ -49,7 +49,7 @@ void SetCurrentDatafileVersion();
 // Adds the header, the state block id and the four tables to a size estimate.
 void AddTableSpace(int64_t* bytes);
 // The Problem alert with a file message of list 38 (the document's title for ^0, the
-// program's name for ^1), then error 701.
+// program's name for ^1), told through DatafileRefusedHook, then error 701.
 void ShowDatafileProblem(int16_t item);
 
 }  // namespace korvel

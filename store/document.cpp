@@ -1,30 +1,19 @@
-#include "store/object_events.h"
 #include "store/document.h"
 
 #include <algorithm>
 
-#include "desktop/desktop.h"
-#include "desktop/folder_windows.h"
-#include "desktop/trash.h"
 #include "foundation/byte_streams.h"
 #include "foundation/shared_helpers.h"
 #include "foundation/string_lists.h"
-#include "foundation/task_levels.h"
 #include "foundation/windows_text.h"
 #include "store/current_window.h"
-#include "platform/error_alerts.h"
-#include "platform/event_queue.h"
-#include "platform/floating_palettes.h"
-#include "platform/main_window_geometry.h"
-#include "platform/message_boxes.h"
-#include "platform/scrap.h"
-#include "platform/version_text.h"
 #include "store/block_maps.h"
 #include "store/block_store.h"
 #include "store/cell_space.h"
 #include "store/constant_cells.h"
 #include "store/datafile_conversion.h"
 #include "store/datafile_format.h"
+#include "store/document_events.h"
 #include "store/document_state_block.h"
 #include "store/environment_object.h"
 #include "store/link_table.h"
@@ -43,9 +32,6 @@ constexpr int16_t kUntitledList = 82;
 constexpr int16_t kUntitledItem = 1;
 constexpr int16_t kUntitledCopyList = 90;
 constexpr int16_t kUntitledCopyItem = 225;
-constexpr int16_t kRevertQuestionList = 28;
-constexpr int16_t kRevertQuestionItem = 8;
-constexpr int32_t kSlideShowPalette = 5;
 
 DocumentState state;
 
@@ -57,16 +43,14 @@ void ResetDocumentIds() {
   ClearConstantCells();
   ClearPendingRoleSlots();
   ClearPendingConstantCells();
-  SetNewObjectFolder(kNoCell);
+  DocumentIdsResetHook().Tell();
 }
 
 // What the modules keep of a document that is gone: the runtime attributes, the queues of
 // object ids, the current window and its cache.
 void ResetDocumentModules() {
   ClearRuntimeAttributes();
-  DropAllQueuedEvents();
-  ClearPendingUpdates();
-  ClearDiscardQueue();
+  DocumentDiscardedHook().Tell();
   LeaveWindowPort();
   ForgetWindowStateCache();
   ResetDocumentIds();
@@ -76,17 +60,12 @@ bool Always(CellId /*object*/) { return true; }
 
 // The tables and the store of a document being given up, after a failed open.
 void FreeDocumentStore() {
-  CloseDesktop();
+  DocumentTablesFreeingHook().Tell();
   FreeObjectTables();
   ReleaseBlockStore();
 }
 
 }  // namespace
-
-void RefreshPalettes() {
-  ForgetColourPaletteRelation();
-  RunInPaletteWindow(kSlideShowPalette);
-}
 
 const DocumentState& GetDocumentState() { return state; }
 DocumentState& MutableDocumentState() { return state; }
@@ -115,18 +94,6 @@ void GetDocumentName(CountedString* out) {
   AppendCountedString(out, close);
 }
 
-void SetMainWindowTitle() {
-  CountedString title;
-  VersionText(&title);
-  CountedString separator;
-  CountedFromCString(&separator, " - ");
-  AppendCountedString(&title, separator);
-  CountedString name;
-  GetDocumentName(&name);
-  AppendCountedString(&title, name);
-  SetMainWindowText(title);
-}
-
 bool NewDocument() {
   if (state.documentOpen) CloseDocument();
   LeaveWindowPort();
@@ -138,11 +105,11 @@ bool NewDocument() {
     state.name = CountedString{};
     state.path.clear();
     state.openedForWriting = false;
-    SetMainWindowTitle();
+    DocumentNameChangedHook().Tell();
     SetCurrentDatafileVersion();
     if (NewCellSpace() && NewPropertyTable() && NewNameTable() && NewLinkTable() &&
-        CreateRootFolder()) {
-      ForceTrashIconRefresh();
+        RootFolderMaker()()) {
+      DocumentContentsReplacedHook().Tell();
       state.changed = false;
       return true;
     }
@@ -171,12 +138,11 @@ bool OpenDatafileAsDocument(FileHandle file, bool openedForWriting) {
     opened = false;
   }
   if (opened) {
-    RefreshPalettes();
+    DocumentLoadedHook().Tell();
     state.changed = false;
     state.openedForWriting = openedForWriting;
-    if (ConvertOpenedDocument()) return true;
-    ErrorCleanUp();
-    ReleaseScrapHandles();
+    if (OpenedDocumentConverter()()) return true;
+    DocumentClosingHook().Tell();
     ForgetWindowStateCache();
     FreeDocumentStore();
   }
@@ -193,11 +159,10 @@ void DiscardDocument() {
   // The formulas that read the environment are told once more before it goes.
   ReleaseEnvironmentObject();
   CloseWindowsWhere(Always);
-  ErrorCleanUp();
-  ReleaseScrapHandles();
+  DocumentClosingHook().Tell();
   SetEditState(0);
   ForgetWindowStateCache();
-  CloseDesktop();
+  DocumentTablesFreeingHook().Tell();
   FreeObjectTables();
   ReleaseBlockStore();
   ResetDocumentModules();
@@ -211,55 +176,17 @@ void CloseDocument() {
   state.openedForWriting = false;
 }
 
-bool CloseDocumentWithPrompt() {
-  if (!state.documentOpen) return true;
-  if (!AskSaveChanges()) return false;
-  CloseDocument();
-  return true;
-}
-
 bool EnsureDocument() {
   if (state.documentOpen) return true;
   if (!NewDocument()) return false;
-  CellId fileFolder = kNoCell;
-  if (GetRoleFolder(kFileFolderRole, &fileFolder)) ObjectNeedsUpdateHook().Tell(fileFolder);
-  state.changed = false;
+  ShowNewDocument();
   return true;
 }
 
-void NewDocumentCommand() {
-  if (!CloseDocumentWithPrompt() || !NewDocument()) return;
-  RefreshPalettes();
-  CellId fileFolder = kNoCell;
-  if (GetRoleFolder(kFileFolderRole, &fileFolder)) ObjectNeedsUpdateHook().Tell(fileFolder);
+void ShowNewDocument() {
+  NewDocumentShownHook().Tell();
   state.changed = false;
 }
-
-void CloseDocumentCommand() {
-  if (!CloseDocumentWithPrompt() || !NewDocument()) return;
-  RefreshPalettes();
-}
-
-void QuitCommand() {
-  if (CloseDocumentWithPrompt()) RequestQuit();
-}
-
-// The file stays open through the discard, and is read again as it was opened: a read-only
-// copy stays one, and a file opened for reading only is not written.
-void RevertCommand() {
-  if (!state.documentOpen || !HasDatafile()) return;
-  if (!AskYesNo(ListedText(kRevertQuestionList, kRevertQuestionItem))) return;
-  const FileHandle file = GetDatafileHandle();
-  const bool openedForWriting = state.openedForWriting;
-  DiscardDocument();
-  if (!OpenDatafileAsDocument(file, openedForWriting)) {
-    state.path.clear();
-    state.openedForWriting = false;
-  }
-  SetMainWindowTitle();
-}
-
-void HelpCommand() { OpenHelpIndex(0, 0); }
 
 uint32_t EstimatedDatafileSize() {
   return static_cast<uint32_t>(std::clamp<int64_t>(EstimateDatafileSize(), 0, UINT32_MAX));

@@ -1,8 +1,9 @@
 #pragma once
-// The open document's life: its name and the main window's title, a new empty document,
-// opening a datafile as the document, reading other files into it, closing with the question
-// whether to save, saving, reverting and quitting. Exactly one document is open at a time,
-// or none during start-up and shut-down.
+// The open document's life: its name, a new empty document, opening a datafile as the
+// document, reading other files into it, closing, discarding and saving. Exactly one document
+// is open at a time, or none during start-up and shut-down. The commands that ask the user
+// (the closing question, Revert, Exit) are the shell's (platform/document_commands.h); what
+// the document tells the layers above is in store/document_events.h.
 
 #include <cstdint>
 #include <string>
@@ -41,8 +42,6 @@ void SetDocumentOpen(bool open);
 
 // The document's name; "Untitled" without one; "Untitled (name)" for a read-only copy.
 void GetDocumentName(CountedString* out);
-// The main window's title: the program's name and version, " - " and the document's name.
-void SetMainWindowTitle();
 
 // A new, empty, untitled document with its desktop and trash; false, with no document,
 // when it cannot be made.
@@ -54,34 +53,19 @@ bool OpenDatafileAsDocument(FileHandle file, bool openedForWriting);
 void DiscardDocument();
 // DiscardDocument when a document is open, then closes the datafile.
 void CloseDocument();
-// True when the document was closed or none was open; false when the user kept it.
-bool CloseDocumentWithPrompt();
-// The closing question ("Closing Datafile"); true when closing may go on: the document is
-// unchanged, the user chose Don't Save, or Save saved it.
-bool AskSaveChanges();
 // Start-up's initial document, and the one a file is read into: a new one unless one is
-// open, with its File folder queued for opening.
+// open, shown with ShowNewDocument.
 bool EnsureDocument();
+// A new document shown to the user: its File folder is queued for opening, and it counts
+// as unchanged.
+void ShowNewDocument();
 
-// After a document is opened or made: the colour palette forgets its relation and the
-// slide-show strip redraws.
-void RefreshPalettes();
-
-// Task level 22: the requested file, by its kind and the request's mode.
-void OpenRequestedDocument();
+// The requested file read into the open document by its kind (DocumentReadersByKind).
 void OpenDocumentByKind(DocumentKind kind);
 // File > Import of a datafile: nothing is placed until all of it was read, and a failure
 // leaves the document as it was.
 void MergeDatafile();
-// File > Import of a text file.
-void ReadFileAsText();
 
-// Menu and special commands.
-void NewDocumentCommand();
-void CloseDocumentCommand();
-void QuitCommand();
-void RevertCommand();
-void HelpCommand();
 // Save writes over the document's datafile; an untitled document, a read-only copy and one
 // whose file could not be opened for writing are saved as Save As does.
 void SaveDatafileCommand();

@@ -1,13 +1,10 @@
-// Reading files as the document or into it: the requests of task level 22, the datafile
-// merge of File > Import and the text import's read.
+// Reading files into the document: the datafile merge of File > Import, and the reader of
+// each kind of requested file.
 
 #include <cstdint>
 #include <vector>
 
-#include "desktop/file_import.h"
 #include "foundation/byte_streams.h"
-#include "foundation/character_maps.h"
-#include "foundation/error_state.h"
 #include "foundation/file_specs.h"
 #include "foundation/file_system.h"
 #include "foundation/handles.h"
@@ -18,6 +15,7 @@
 #include "store/constant_cells.h"
 #include "store/datafile_readers.h"
 #include "store/document.h"
+#include "store/document_events.h"
 #include "store/document_state_block.h"
 #include "store/name_index.h"
 #include "store/role_slots.h"
@@ -26,32 +24,6 @@
 namespace korvel {
 
 namespace {
-
-// A text file is read into one block, whose size is a signed 32-bit count.
-constexpr int64_t kLargestTextFile = int64_t{INT32_MAX};
-
-// The document's name and title from the current request; the file is opened for writing
-// unless it is a ".opl" copy.
-void OpenCurrentAsDocument() {
-  DocumentState& state = MutableDocumentState();
-  CountedString title;
-  CurrentDocumentTitle(&title);
-  bool opal = false;
-  CurrentDocumentIsOpal(&opal);
-  bool openedForWriting = false;
-  FileHandle file = kNoFile;
-  if (!OpenCurrentDocumentFile(!opal, &openedForWriting, &file)) return;
-  state.readOnlyCopy = opal;
-  state.named = true;
-  state.name = title;
-  state.path = FileSpecPath(GetFileState().currentDocumentSpec);
-  SetMainWindowTitle();
-  if (!OpenDatafileAsDocument(file, openedForWriting)) {
-    state.named = false;
-    state.path.clear();
-    SetMainWindowTitle();
-  }
-}
 
 // Whatever was merged goes again: every table returns to what it held.
 void AbandonMerge() {
@@ -103,74 +75,13 @@ void MergeDatafile() {
   CloseFileHandle(file);
   if (!read) return;
   AdoptPendingRoleSlots();
-  MergeRoleFolders(title);
+  DatafileMergedHook().Tell(title);
   ClearPendingRoleSlots();
   EndCellMerge();
   for (CellId object : reopen) ObjectNeedsUpdateHook().Tell(object);
   MarkDocumentDirty();
 }
 
-void ReadFileAsText() {
-  const MemHandle spec = GetFileState().currentDocumentSpec;
-  FileHandle file = kNoFile;
-  if (!OpenFileForReading(FileSpecPath(spec), &file)) return;
-  int64_t length = 0;
-  MemHandle text = kNoMemHandle;
-  bool ok = GetFileLength(file, &length);
-  if (ok && length > kLargestTextFile) {
-    PostError(kOutOfMemory);
-    ok = false;
-  }
-  ok = ok && AllocMemHandle(static_cast<int32_t>(length), &text);
-  ok = ok && SetFilePosition(file, 0) && ReadFileBytes(file, MemHandleBytes(text));
-  CloseFileHandle(file);
-  if (!ok) {
-    FreeMemHandleIfAny(text);
-    return;
-  }
-  WindowsToMacRoman(MemHandleBytes(text));
-  CountedString title;
-  CurrentDocumentTitle(&title);
-  ImportTextDialog(text, title);
-}
-
-void OpenDocumentByKind(DocumentKind kind) {
-  switch (kind) {
-    case kDatafileKind:
-    case kOtherDatafileKind:
-      MergeDatafile();
-      break;
-    case kTextOrOtherKind:
-      ReadFileAsText();
-      break;
-    case kInterchangeKind: {
-      FileHandle file = kNoFile;
-      if (!OpenFileForReading(FileSpecPath(GetFileState().currentDocumentSpec), &file)) break;
-      ImportInterchangeFile(file);
-      CloseFileHandle(file);
-      break;
-    }
-    default:
-      break;
-  }
-}
-
-// The caller releases the request.
-void OpenRequestedDocument() {
-  const MemHandle spec = GetFileState().currentDocumentSpec;
-  DocumentKind kind = kUnknownDocumentKind;
-  if (!ClassifyFileSpec(spec, &kind)) return;
-  if (GetFileState().requestMode == kOpenIntoDocument) {
-    if (EnsureDocument()) OpenDocumentByKind(kind);
-    return;
-  }
-  if (IsDatafileKind(kind)) {
-    if (CloseDocumentWithPrompt()) OpenCurrentAsDocument();
-    return;
-  }
-  if (!CloseDocumentWithPrompt() || !NewDocument()) return;
-  RefreshPalettes();
-  OpenDocumentByKind(kind);
-}
+void OpenDocumentByKind(DocumentKind kind) { DocumentReadersByKind().Lookup(kind)(); }
 
 }  // namespace korvel

@@ -1,22 +1,15 @@
-// Saving the document: the closing question's Save, Save Datafile, Save Datafile As and the
-// copy that Clean Datafile writes.
+// Saving the document: Save Datafile (also the closing question's Save), Save Datafile As
+// and the copy that Clean Datafile writes.
 
-#include "foundation/error_state.h"
 #include "foundation/file_specs.h"
-#include "foundation/list_messages.h"
 #include "foundation/windows_text.h"
-#include "platform/shell_dialogs.h"
 #include "store/datafile_writer.h"
 #include "store/document.h"
+#include "store/document_events.h"
 
 namespace korvel {
 
 namespace {
-
-constexpr int16_t kSaveQuestionList = 90;
-constexpr int16_t kSaveQuestionItem = 252;
-constexpr int16_t kSaveAnswer = 1;
-constexpr int16_t kDontSaveAnswer = 3;
 
 // Marks the document saved at the path under the path's title.
 void TakeSavedFile(const std::string& path) {
@@ -27,27 +20,10 @@ void TakeSavedFile(const std::string& path) {
   state.readOnlyCopy = false;
   state.openedForWriting = true;
   state.changed = false;
-  SetMainWindowTitle();
+  DocumentNameChangedHook().Tell();
 }
 
 }  // namespace
-
-bool AskSaveChanges() {
-  if (!GetDocumentState().changed) return true;
-  CountedString name;
-  GetDocumentName(&name);
-  CountedString text;
-  ComposeListMessage(kSaveQuestionList, kSaveQuestionItem, name, &text);
-  switch (AskSaveChanges(text)) {
-    case kSaveAnswer:
-      SaveDatafileCommand();
-      return !GetDocumentState().changed && !ErrorPending();
-    case kDontSaveAnswer:
-      return true;
-    default:
-      return false;
-  }
-}
 
 void SaveDatafileCommand() {
   const DocumentState& state = GetDocumentState();

@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "desktop/desktop.h"
-#include "desktop/trash.h"
 #include "foundation/byte_streams.h"
 #include "foundation/error_state.h"
 #include "store/block_store.h"
 #include "store/cell_space_loading.h"
 #include "store/constant_cells.h"
 #include "store/damage_flags.h"
+#include "store/document_events.h"
 #include "store/role_slots.h"
 
 namespace korvel {
@@ -170,19 +170,19 @@ constexpr int32_t kStateBlockBound =
 bool ReadDocumentStateBlock() {
   StateRead result;
   ReadStateStream(&result);
-  ForceTrashIconRefresh();
+  DocumentContentsReplacedHook().Tell();
   return result.ok;
 }
 
 bool ReadStateBlockOf(BlockId block) {
   if (block == kNoBlock) {
-    ForceTrashIconRefresh();
+    DocumentContentsReplacedHook().Tell();
     return true;
   }
   StateRead result;
   RunReaderOnBlock(&result, ReadStateStream, block);
   FreeBlock(block);
-  ForceTrashIconRefresh();
+  DocumentContentsReplacedHook().Tell();
   return result.ok;
 }
 

@@ -1,11 +1,9 @@
 #include "store/role_slots.h"
 
-#include "desktop/desktop_roles.h"
-#include "desktop/folder_windows.h"
 #include "foundation/string_lists.h"
 #include "store/cell_space_loading.h"
-#include "store/constant_cells.h"
 #include "store/document.h"
+#include "store/document_events.h"
 #include "store/property_table.h"
 #include "store/state_block_pairs.h"
 
@@ -80,31 +78,6 @@ bool HasRoleBits(CellId object) {
   return IsObjectCell(object) && HasProperty(object, kRoleBitsKey);
 }
 
-void ForgetObjectRoles(CellId object) {
-  if (object < 0) return;
-  for (int32_t role = 0; role < kRoleSlotCount; ++role) {
-    if (Slot(role) != object) continue;
-    switch (role) {
-      case kSelectorRole: ClearSelectorRole(); break;
-      case kGroupRole: ClearGroupRole(); break;
-      case kCurrentSlideRole: EndSlideShowRole(); break;
-      case kResultsFolderRole: ClearResultsRole(); break;
-      default: SetRoleObject(role, kNoCell); break;
-    }
-  }
-}
-
-void RedrawRoleBoxes(CellId object) {
-  if (!HasRoleBits(object)) return;
-  if (IsRoleObject(kSelectorRole, object)) RedrawSelectorBox();
-  if (IsRoleObject(kGroupRole, object)) RedrawGroupBox();
-}
-
-void SelectRoleObject(int32_t role) {
-  CellId object = kNoCell;
-  if (GetRoleObject(role, &object)) SelectOnlyIcon(object);
-}
-
 void RoleFolderName(int32_t role, CountedString* out) {
   switch (role) {
     case kActionsFolderRole: CopyText("Actions", out); break;
@@ -146,7 +119,7 @@ void AdoptPendingRoleSlots() {
     if (object == kNoCell) continue;
     switch (role) {
       case kCurrentSlideRole:
-        ShowSlideShow(object);
+        IncomingCurrentSlideHook().Tell(object);
         break;
       case kMarkedSlideRole: case kActionsFolderRole: case kDerivedFolderRole:
       case kResultsFolderRole: case kSlideShowFolderRole: case kDataFolderRole:
@@ -156,26 +129,6 @@ void AdoptPendingRoleSlots() {
         break;
     }
   }
-}
-
-void MergeRoleFolders(const CountedString& name) {
-  const CellId fileFolder = state.pending[kFileFolderRole];
-  if (IsObjectCell(fileFolder)) {
-    NameNewObject(fileFolder, name);
-    CellId results = kNoCell;
-    if (GetRoleFolder(kResultsFolderRole, &results) && results != fileFolder) {
-      RefileObject(fileFolder, results);
-    }
-  }
-  const CellId mergedTrash = state.pending[kTrashRole];
-  if (IsObjectCell(mergedTrash) && IsObjectCell(Slot(kTrashRole))) {
-    MergeTrashInto(Slot(kTrashRole), mergedTrash);
-  }
-  const CellId mergedRoot = state.pending[kRootFolderRole];
-  if (IsObjectCell(mergedRoot) && IsObjectCell(Slot(kRootFolderRole))) {
-    MergeDesktopInto(Slot(kRootFolderRole), mergedRoot);
-  }
-  ReleasePendingConstantCells();
 }
 
 void RunRoleSlotPass(void (*step)(CellId* id)) {

@@ -3,7 +3,8 @@
 // group variables, the slides of the slide show, the target of a pending move, the root
 // folder, the trash, the well-known folders, the environment object). An object holding
 // roles carries a bit per role in property -163. While a second file is read in, its roles
-// go into a pending copy and are adopted or dropped afterwards.
+// go into a pending copy and are adopted or dropped afterwards. What shows the roles, and the
+// filing of a merged file's role folders, are the desktop's (desktop/desktop_roles.h).
 //
 // Role numbers come from files and callers: one outside 0 to 15 is skipped.
 
@@ -64,14 +65,6 @@ void SetRoleObject(int32_t role, CellId object);
 void SetObjectBit(CellId object, PropertyKey key, int32_t bit);
 void ClearObjectBit(CellId object, PropertyKey key, int32_t bit);
 bool HasRoleBits(CellId object);
-// Every role the object holds goes: the selector, group, current slide and results roles
-// through the desktop, which also switches their buttons off and redraws; the rest become
-// -1.
-void ForgetObjectRoles(CellId object);
-// The selector or group box redraws when the object holds that role.
-void RedrawRoleBoxes(CellId object);
-// Selects the role's object's icon alone.
-void SelectRoleObject(int32_t role);
 // The default name of a role's folder; other roles leave the text as it is.
 void RoleFolderName(int32_t role, CountedString* out);
 
@@ -83,14 +76,10 @@ void ReadRoleSlots();
 // object's bit for the role cleared; an id that names no object is skipped.
 void ReadPendingRoleSlots();
 void SetPendingRoleSlot(int32_t role, CellId object);
-// The pending slide becomes the current slide; the pending marked slide and the Actions,
-// Derived, Results, Slide Show and Data folders take roles the document leaves empty; the
-// rest are not adopted.
+// The pending slide becomes the current slide (IncomingCurrentSlideHook); the pending marked
+// slide and the Actions, Derived, Results, Slide Show and Data folders take roles the
+// document leaves empty; the rest are not adopted.
 void AdoptPendingRoleSlots();
-// After a datafile merge: the merged File folder, named with the merged file's name, goes into
-// the results folder; the merged trash's contents into the document's trash; the merged
-// desktop into the document's. The pending constants are released.
-void MergeRoleFolders(const CountedString& name);
 
 // The whole-store passes over the live table (roles are not counted).
 void RunRoleSlotPass(void (*step)(CellId* id));

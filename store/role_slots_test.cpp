@@ -7,6 +7,7 @@
 #include <bit>
 #include <vector>
 
+#include "desktop/desktop_roles.h"
 #include "foundation/byte_streams.h"
 #include "numeric/special_values.h"
 #include "store/block_content.h"

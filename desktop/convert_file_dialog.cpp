@@ -1,3 +1,5 @@
+#include "desktop/convert_file_dialog.h"
+
 #include "foundation/error_state.h"
 #include "foundation/file_specs.h"
 #include "platform/dialog_templates.h"

@@ -1,4 +1,4 @@
-#include "store/clean_datafile_copy.h"
+#include "desktop/clean_datafile_copy.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "os/headless/headless.h"
 #include "platform/dialog_templates.h"
 #include "platform/main_window.h"
+#include "desktop/clean_datafile_dialogs.h"
 #include "desktop/folder_windows.h"
 #include "store/cell_constructors.h"
 #include "store/clean_datafile.h"

@@ -1,8 +1,13 @@
+#include "desktop/clean_datafile_dialogs.h"
+
+#include "desktop/clean_datafile_copy.h"
+#include "foundation/error_state.h"
 #include "foundation/file_specs.h"
+#include "foundation/string_lists.h"
 #include "platform/dialog_templates.h"
+#include "platform/message_boxes.h"
 #include "platform/modal_dialogs.h"
 #include "store/clean_datafile.h"
-#include "store/clean_datafile_copy.h"
 #include "store/damage_flags.h"
 
 namespace korvel {
@@ -21,6 +26,12 @@ constexpr int16_t kOkButton = 1;
 constexpr int16_t kFewerChoicesButton = 3;
 constexpr int16_t kFirstStepBox = 8;
 constexpr int16_t kFullHelpButton = 20;
+
+constexpr int16_t kReportList = 90;
+constexpr int16_t kReportHead = 223;
+constexpr int16_t kNotRepairedReport = 220;
+constexpr int16_t kRepairedReport = 221;
+constexpr int16_t kSoundReport = 222;
 
 enum class Choice : uint8_t { Run, Cancel, Switch };
 
@@ -127,6 +138,17 @@ void CleanDatafileCommand() {
   }
   RunCleanSteps();
   ShowCleanReport();
+}
+
+void ShowCleanReport() {
+  if (ErrorPending()) return;
+  const DamageFlags& damage = GetDamageFlags();
+  const int16_t verdict = damage.damaged && damage.notRepaired ? kNotRepairedReport
+                          : damage.damaged                     ? kRepairedReport
+                                                               : kSoundReport;
+  ShowAlertWithHelp(ListStringText(kReportList, kReportHead) +
+                        ListStringText(kReportList, verdict),
+                    -1);
 }
 
 }  // namespace korvel
