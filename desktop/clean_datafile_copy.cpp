@@ -8,7 +8,7 @@
 #include "foundation/file_specs.h"
 #include "foundation/string_lists.h"
 #include "foundation/windows_text.h"
-#include "platform/document_title.h"
+#include "desktop/document_title.h"
 #include "platform/message_boxes.h"
 #include "store/block_store.h"
 #include "store/clean_datafile.h"

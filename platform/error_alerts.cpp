@@ -1,3 +1,4 @@
+#include "platform/special_commands.h"
 #include "platform/error_alerts.h"
 
 #include <array>
@@ -7,7 +8,6 @@
 #include "foundation/task_levels.h"
 #include "foundation/windows_text.h"
 #include "lang/syntax_errors.h"
-#include "platform/document_commands.h"
 #include "platform/event_queue.h"
 #include "platform/message_boxes.h"
 #include "platform/version_text.h"
@@ -201,7 +201,7 @@ void ShowPendingError() {
 void AskQuitAfterRepeatedErrors() {
   if (AskYesNoDialog(ListedText(70, 31)) != 2) return;
   ClearBlockStoreFileFlag();
-  QuitCommand();
+  RunSpecialCommandNow(kQuitSpecialCommand);
 }
 
 void ReportErrorTask() {

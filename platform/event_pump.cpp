@@ -1,3 +1,4 @@
+#include "platform/special_commands.h"
 #include "platform/event_pump.h"
 
 #include "foundation/error_state.h"
@@ -6,7 +7,6 @@
 #include "os/window.h"
 #include "platform/accelerators.h"
 #include "platform/cursors.h"
-#include "platform/document_commands.h"
 #include "platform/floating_palettes.h"
 #include "platform/interface_palette.h"
 #include "platform/main_window.h"
@@ -83,7 +83,7 @@ void DispatchWindowMessage() {
       FetchMessage();
       if (PollTaskPreemption()) return;
     } else if (GetFileState().openRequested) {
-      OpenRequestedDocument();
+      RequestedDocumentOpener()();
       DisposeCurrentDocumentSpec();
     } else {
       ClearTask(kDispatchLevel);

@@ -8,7 +8,6 @@
 #include "os/system.h"
 #include "platform/accelerators.h"
 #include "platform/device_context.h"
-#include "platform/document_commands.h"
 #include "platform/file_types.h"
 #include "platform/graphics_state.h"
 #include "platform/main_window_geometry.h"
@@ -98,7 +97,7 @@ void HandleSize(const os::Event& event) {
 void MainWindowProc(const os::Event& event) {
   switch (event.kind) {
     case os::EventKind::Close:
-      QuitCommand();
+      RunSpecialCommandNow(kQuitSpecialCommand);
       break;
     case os::EventKind::Size:
       HandleSize(event);

@@ -1,9 +1,6 @@
 #include "platform/special_commands.h"
 
-#include "foundation/file_specs.h"
 #include "foundation/task_levels.h"
-#include "platform/document_commands.h"
-#include "platform/menu_handlers.h"
 
 namespace korvel {
 
@@ -12,19 +9,8 @@ namespace {
 constexpr TaskLevel kSpecialCommandLevel = 23;
 
 SpecialCommand slot = kNoSpecialCommand;
-
-// The commands whose owners exist so far; the others do nothing until theirs are built.
-void RunCode(SpecialCommand code) {
-  switch (code) {
-    case 14: NewDocumentCommand(); break;
-    case 15: CloseDocumentCommand(); break;
-    case 16: ChooseAndOpenDocument(kOpenAsDocument); break;
-    case 19: HelpCommand(); break;
-    case 20: QuitCommand(); break;
-    case 26: ReportUnavailableCommand(); break;
-    default: break;
-  }
-}
+SpecialCommandTable routines(DoNothing);
+Upcall<void()> documentOpener(DoNothing);
 
 }  // namespace
 
@@ -37,11 +23,22 @@ void PostSpecialCommand(SpecialCommand code) {
 }
 
 void RunSpecialCommand() {
-  if (slot >= 0 && slot <= 29) RunCode(slot);
+  if (slot >= 0 && slot <= 29) RunSpecialCommandNow(slot);
   slot = kNoSpecialCommand;
   ClearTask(kSpecialCommandLevel);
 }
 
 void ResetSpecialCommand() { slot = kNoSpecialCommand; }
+
+SpecialCommandTable& SpecialCommandRoutines() { return routines; }
+
+void RunSpecialCommandNow(SpecialCommand code) { routines.Lookup(code)(); }
+
+Upcall<void()>& RequestedDocumentOpener() { return documentOpener; }
+
+void ResetSpecialCommandRoutines() {
+  routines.Clear();
+  documentOpener.Clear();
+}
 
 }  // namespace korvel

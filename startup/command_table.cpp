@@ -4,7 +4,7 @@
 #include "lang/crossed_variables.h"
 #include "lang/derived_variables.h"
 #include "platform/about_box.h"
-#include "platform/document_commands.h"
+#include "desktop/document_commands.h"
 #include "platform/menu_handlers.h"
 #include "platform/preferences_dialog.h"
 #include "plots/plot_display.h"

@@ -167,6 +167,7 @@ constexpr std::array kModuleResets = {
     // The copy root of Duplicate, beside the callback record that names its copy.
     ModuleReset{"ResetDuplicateState", ResetDuplicateState},
     ModuleReset{"ResetSpecialCommand", ResetSpecialCommand},
+    ModuleReset{"ResetSpecialCommandRoutines", ResetSpecialCommandRoutines},
     ModuleReset{"ResetNameIndex", ResetNameIndex},
     // The formula compiler's scanner and pending syntax error, beside the name index it finds
     // names in.

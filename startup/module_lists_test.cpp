@@ -68,7 +68,8 @@ const std::map<std::string, int>& ResetOrder() {
       // folder.
       {"ResetCallbackContext", 28},   {"ResetCaseFlagState", 28},
       {"ResetRelationFindingState", 28}, {"ResetDuplicateState", 28},
-      {"ResetSpecialCommand", 29},    {"ResetNameIndex", 31},
+      {"ResetSpecialCommand", 29},    {"ResetSpecialCommandRoutines", 29},
+      {"ResetNameIndex", 31},
       // The formula compiler's scanner and syntax error, beside the name index.
       {"ResetScannerState", 31},      {"ResetSyntaxErrorState", 31},
       {"ResetInterpreterStacks", 32},

@@ -9,6 +9,7 @@
 #include "desktop/convert_file_open.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_roles.h"
+#include "desktop/document_commands.h"
 #include "desktop/document_imports.h"
 #include "desktop/document_windows.h"
 #include "desktop/folder_windows.h"
@@ -27,7 +28,7 @@
 #include "lang/cached_values.h"
 #include "lang/result_variables.h"
 #include "platform/content_resets.h"
-#include "platform/document_title.h"
+#include "desktop/document_title.h"
 #include "platform/error_alerts.h"
 #include "platform/event_pump.h"
 #include "platform/event_queue.h"
@@ -35,7 +36,9 @@
 #include "platform/menu_commands.h"
 #include "platform/menu_state.h"
 #include "platform/message_boxes.h"
+#include "platform/menu_handlers.h"
 #include "platform/scrap.h"
+#include "platform/special_commands.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_styles.h"
 #include "plots/plot_display.h"
@@ -168,6 +171,21 @@ void WireDocument() {
 
 void ClearDocument() { ResetDocumentEvents(); }
 
+// The special commands by their numbers, which task level 23 runs, and the open request of
+// task level 22: the document's commands are the desktop's.
+void WireSpecialCommands() {
+  SpecialCommandTable& commands = SpecialCommandRoutines();
+  commands.Fill(14, NewDocumentCommand);
+  commands.Fill(15, CloseDocumentCommand);
+  commands.Fill(16, OpenDatafileCommand);
+  commands.Fill(19, HelpCommand);
+  commands.Fill(kQuitSpecialCommand, QuitCommand);
+  commands.Fill(26, ReportUnavailableCommand);
+  RequestedDocumentOpener().Set(OpenRequestedDocument);
+}
+
+void ClearSpecialCommands() { ResetSpecialCommandRoutines(); }
+
 // The window kinds whose windows show computed content: 13 to 15, 17 to 29, 31 and 34. The
 // shell's reset stands for each kind's own until the kinds keep computed content.
 constexpr int64_t kKindsWithComputedContent[] = {13, 14, 15, 17, 18, 19, 20, 21, 22,
@@ -195,6 +213,7 @@ void WireTablesAndHooks() {
   WireFoundationAndShell();
   WireMenuCommands();
   WireDocument();
+  WireSpecialCommands();
   WireCleanDatafile();
 }
 
@@ -204,6 +223,7 @@ void ClearTablesAndHooks() {
   ClearFoundationAndShell();
   ClearMenuCommands();
   ClearDocument();
+  ClearSpecialCommands();
   ClearCleanDatafile();
 }
 

@@ -13,6 +13,7 @@
 #include "desktop/convert_file_open.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_roles.h"
+#include "desktop/document_commands.h"
 #include "desktop/document_imports.h"
 #include "desktop/document_windows.h"
 #include "desktop/role_folder_refiling.h"
@@ -28,7 +29,7 @@
 #include "lang/cached_values.h"
 #include "os/headless/headless.h"
 #include "platform/content_resets.h"
-#include "platform/document_title.h"
+#include "desktop/document_title.h"
 #include "platform/error_alerts.h"
 #include "platform/event_pump.h"
 #include "platform/event_queue.h"
@@ -36,7 +37,9 @@
 #include "platform/menu_commands.h"
 #include "platform/menu_state.h"
 #include "platform/message_boxes.h"
+#include "platform/menu_handlers.h"
 #include "platform/scrap.h"
+#include "platform/special_commands.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_styles.h"
 #include "plots/plot_display.h"
@@ -311,6 +314,28 @@ TEST(Wiring, AfterShutDownCleanDatafileTellsNobody) {
   for (int64_t kind = 0; kind < static_cast<int64_t>(ComputationDiscardTable::kSize); ++kind) {
     EXPECT_FALSE(ComputationDiscardsByKind().Filled(kind)) << kind;
   }
+  ResetAllModulesForTest();
+}
+
+// The special commands whose owners exist; 0 to 13 the slide show, 18 the blank variable,
+// 21 to 25 the palettes and plot scales, 27 to 29 random data and sampling wait for theirs.
+TEST(Wiring, EverySpecialCommandWithAnOwnerRunsItsRoutine) {
+  ResetAllModulesForTest();
+  const SpecialCommandTable& commands = SpecialCommandRoutines();
+  ExpectRows(commands, {{14, 15, 16, 19, 20, 26}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 18,
+                                                  21, 22, 23, 24, 25, 27, 28, 29}},
+             "special commands");
+  EXPECT_EQ(commands.Lookup(14), NewDocumentCommand);
+  EXPECT_EQ(commands.Lookup(15), CloseDocumentCommand);
+  EXPECT_EQ(commands.Lookup(16), OpenDatafileCommand);
+  EXPECT_EQ(commands.Lookup(19), HelpCommand);
+  EXPECT_EQ(commands.Lookup(20), QuitCommand);
+  EXPECT_EQ(commands.Lookup(26), ReportUnavailableCommand);
+  EXPECT_EQ(RequestedDocumentOpener().Get(), OpenRequestedDocument);
+  ASSERT_TRUE(StartUp());
+  ShutDown();
+  ExpectRows(SpecialCommandRoutines(), {{}, {}}, "special commands after shut-down");
+  EXPECT_FALSE(RequestedDocumentOpener().Wired());
   ResetAllModulesForTest();
 }
 

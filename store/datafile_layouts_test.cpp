@@ -13,7 +13,7 @@
 #include "foundation/scratch_file.h"
 #include "os/headless/headless.h"
 #include "platform/dialog_templates.h"
-#include "platform/document_commands.h"
+#include "desktop/document_commands.h"
 #include "platform/event_queue.h"
 #include "store/block_content.h"
 #include "store/block_maps.h"

@@ -2,7 +2,7 @@
 // The open document's life: its name, a new empty document, opening a datafile as the
 // document, reading other files into it, closing, discarding and saving. Exactly one document
 // is open at a time, or none during start-up and shut-down. The commands that ask the user
-// (the closing question, Revert, Exit) are the shell's (platform/document_commands.h); what
+// (the closing question, Revert, Exit) are the desktop's (desktop/document_commands.h); what
 // the document tells the layers above is in store/document_events.h.
 
 #include <cstdint>

@@ -22,7 +22,7 @@
 #include "foundation/handles.h"
 #include "foundation/scratch_file.h"
 #include "os/headless/headless.h"
-#include "platform/document_commands.h"
+#include "desktop/document_commands.h"
 #include "store/block_content.h"
 #include "store/block_maps.h"
 #include "store/block_store.h"

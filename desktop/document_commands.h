@@ -1,5 +1,5 @@
 #pragma once
-// The document's commands as the shell runs them: New, Close, Revert, Exit and Help, the
+// The document's commands, which the shell runs by their numbers: New, Close, Revert, Exit and Help, the
 // closing question they ask, and the open request of task level 22. What they make, open,
 // save and discard is the store's (store/document.h).
 
@@ -21,5 +21,7 @@ void CloseDocumentCommand();
 void QuitCommand();
 void RevertCommand();
 void HelpCommand();
+// Special command 16: a file chosen and opened as the document.
+void OpenDatafileCommand();
 
 }  // namespace korvel

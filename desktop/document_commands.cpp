@@ -1,12 +1,12 @@
-#include "platform/document_commands.h"
+#include "desktop/document_commands.h"
 
+#include "desktop/document_title.h"
 #include "foundation/counted_strings.h"
 #include "foundation/error_state.h"
 #include "foundation/file_specs.h"
 #include "foundation/file_system.h"
 #include "foundation/list_messages.h"
 #include "foundation/task_levels.h"
-#include "platform/document_title.h"
 #include "platform/floating_palettes.h"
 #include "platform/message_boxes.h"
 #include "platform/shell_dialogs.h"
@@ -122,5 +122,7 @@ void RevertCommand() {
 }
 
 void HelpCommand() { OpenHelpIndex(0, 0); }
+
+void OpenDatafileCommand() { ChooseAndOpenDocument(kOpenAsDocument); }
 
 }  // namespace korvel

@@ -1,4 +1,4 @@
-#include "platform/document_title.h"
+#include "desktop/document_title.h"
 
 #include "foundation/counted_strings.h"
 #include "foundation/windows_text.h"
