@@ -71,6 +71,7 @@
 #include "store/object_names.h"
 #include "store/object_values.h"
 #include "store/property_table.h"
+#include "store/record_walker.h"
 #include "store/record_copier.h"
 #include "store/relation_finding.h"
 #include "store/role_slots.h"
@@ -146,6 +147,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetBlockArgs", ResetBlockArgs},
     // The output buffer, beside the store whose block it names.
     ModuleReset{"ResetOutputBuffer", ResetOutputBuffer},
+    // The record walker's visitors by record kind, beside the store whose blocks it walks.
+    ModuleReset{"ResetRecordVisitors", ResetRecordVisitors},
     // The interchange reader's state: its ids, links and read-ahead, beside the store.
     ModuleReset{"ResetInterchangeReaderState", ResetInterchangeReaderState},
     // The value-sending state: the record of the call in progress, the case-flag broadcast

@@ -61,6 +61,8 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetDamageFlags", 26},       {"ResetBlockArgs", 26},
       // The output buffer, beside the store whose block it names.
       {"ResetOutputBuffer", 26},      {"ResetInterchangeReaderState", 26},
+      // The record walker's visitors, beside the store.
+      {"ResetRecordVisitors", 26},
       {"ResetPopupMenuState", 27},
       // The value-sending state: the call record, the case-flag broadcast, the new-object
       // folder.

@@ -2,6 +2,7 @@
 
 #include "analyses/analysis_windows.h"
 #include "desktop/folder_windows.h"
+#include "desktop/relation_records.h"
 #include "desktop/sockets.h"
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
@@ -9,8 +10,10 @@
 #include "desktop/window_caches.h"
 #include "lang/result_variables.h"
 #include "platform/event_queue.h"
+#include "plots/smoother_records.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
+#include "store/record_walker.h"
 
 namespace korvel {
 
@@ -49,16 +52,36 @@ void WireObjectEvents() {
 
 void ClearObjectEvents() { ResetObjectEvents(); }
 
+// The records' owners describe the ids their records hold: the selector's case-flag record
+// and the relation record (the desktop's), the smoother records (the plots'), and the window
+// state blocks by kind. The plot records (layout 4), the other kinds' state blocks, the
+// analysis records and the smoother records by code wait for their owners.
+void WireRecordVisitors() {
+  RecordVisitorTables& visitors = RecordVisitors();
+  visitors.layouts.Fill(kCaseFlagRecordLayout, CaseFlagRecordVisitor);
+  visitors.layouts.Fill(kRelationRecordLayout, RelationRecordVisitor);
+  visitors.layouts.Fill(kSmootherRecord5Layout, SmootherRecordVisitor5);
+  visitors.layouts.Fill(kSmootherRecord6Layout, SmootherRecordVisitor6);
+  visitors.layouts.Fill(kSmootherRecord7Layout, SmootherRecordVisitor7);
+  for (int64_t kind : {13, 14, 15, 28}) visitors.windowStates.Fill(kind, TextWindowStateVisitor);
+  visitors.windowStates.Fill(20, AnalysisWindowStateVisitor);
+  visitors.windowStates.Fill(25, VariableStateVisitor);
+}
+
+void ClearRecordVisitors() { ResetRecordVisitors(); }
+
 }  // namespace
 
 void WireTablesAndHooks() {
   WireObjectKindTables();
   WireObjectEvents();
+  WireRecordVisitors();
 }
 
 void ClearTablesAndHooks() {
   ClearObjectKindTables();
   ClearObjectEvents();
+  ClearRecordVisitors();
 }
 
 }  // namespace korvel

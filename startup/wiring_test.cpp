@@ -11,6 +11,7 @@
 #include "store/cell_constructors.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
+#include "store/record_walker.h"
 #include "testing/test_support.h"
 
 namespace korvel {
@@ -94,6 +95,40 @@ TEST(Wiring, AfterShutDownNoTableOrHookReachesAModule) {
   EXPECT_EQ(ObjectMayBeUnheldHook().Count(), 0u);
   EXPECT_EQ(StoredStateNeededHook().Count(), 0u);
   EXPECT_EQ(ObjectNeedsUpdateHook().Count(), 0u);
+  ResetAllModulesForTest();
+}
+
+// The record walker's registry: the layouts' owners and the window kinds whose state blocks
+// hold ids. 12, 16, 21, 30, 32 and 33 keep no ids the walker must follow but are not
+// described either; the analysis records (2, 5, 13, 14) and the smoother records by code
+// (257, 259) wait for their owners.
+TEST(Wiring, EveryBuiltRecordOwnerDescribesItsRecords) {
+  ResetAllModulesForTest();
+  RecordVisitorTables& visitors = RecordVisitors();
+  ExpectRows(visitors.layouts, {{2, 3, 5, 6, 7}, {4}}, "record layouts");
+  ExpectRows(visitors.windowStates,
+             {{13, 14, 15, 20, 25, 28}, {17, 18, 19, 22, 23, 24, 26, 27, 29, 31, 34}},
+             "window state visitors");
+  ExpectRows(visitors.analysisRecords, {{}, {2, 5, 13, 14}}, "analysis records");
+  ExpectRows(visitors.smootherRecords, {{}, {257, 259}}, "smoother records");
+}
+
+template <typename Table>
+void ExpectEmpty(const Table& table, const char* name) {
+  for (int64_t kind = 0; kind < static_cast<int64_t>(Table::kSize); ++kind) {
+    EXPECT_FALSE(table.Filled(kind)) << name << " row " << kind;
+  }
+}
+
+TEST(Wiring, AfterShutDownNoKindTableReachesAModule) {
+  ResetAllModulesForTest();
+  ASSERT_TRUE(StartUp());
+  ShutDown();
+  const RecordVisitorTables& visitors = RecordVisitors();
+  ExpectEmpty(visitors.layouts, "record layouts");
+  ExpectEmpty(visitors.windowStates, "window state visitors");
+  ExpectEmpty(visitors.analysisRecords, "analysis records");
+  ExpectEmpty(visitors.smootherRecords, "smoother records");
   ResetAllModulesForTest();
 }
 
