@@ -68,6 +68,7 @@
 #include "store/name_table.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
+#include "store/object_kinds.h"
 #include "store/object_names.h"
 #include "store/object_values.h"
 #include "store/property_table.h"
@@ -180,6 +181,7 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetObjectRequestState", ResetObjectRequestState},
     ModuleReset{"ResetNameRequestState", ResetNameRequestState},
     ModuleReset{"ResetObjectCreators", ResetObjectCreators},
+    ModuleReset{"ResetObjectKinds", ResetObjectKinds},
     // Not in the start-up order: start-up reads the locale later, and tests start from
     // '.' and ','.
     ModuleReset{"ResetLocaleSeparators", ResetLocaleSeparators},

@@ -80,6 +80,7 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetRoleSlotState", 34},     {"ResetConstantCellState", 34},
       {"ResetSlotListState", 34},     {"ResetObjectRequestState", 34},
       {"ResetNameRequestState", 34},  {"ResetObjectCreators", 34},
+      {"ResetObjectKinds", 34},
   };
   return order;
 }

@@ -11,6 +11,7 @@
 #include "store/cell_constructors.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
+#include "store/object_kinds.h"
 #include "store/record_walker.h"
 #include "testing/test_support.h"
 
@@ -113,6 +114,28 @@ TEST(Wiring, EveryBuiltRecordOwnerDescribesItsRecords) {
   ExpectRows(visitors.smootherRecords, {{}, {257, 259}}, "smoother records");
 }
 
+// Object requests, computed objects, delivered values, default names, outputs and slots by
+// window kind, and releases, relations and deliveries by cell kind.
+TEST(Wiring, EveryBuiltKindAnswersWhatTheStoreAsks) {
+  ResetAllModulesForTest();
+  ExpectRows(ObjectRequestByKind(),
+             {{13, 14, 15, 20, 28},
+              {12, 16, 18, 19, 21, 22, 23, 24, 25, 26, 27, 29, 31, 33, 34, 35}},
+             "object requests");
+  ExpectRows(ResultItemRequestByKind(), {{20}, {22, 23, 27}}, "result item requests");
+  ExpectRows(ComputedObjectByKind(), {{15, 28}, {}}, "computed objects");
+  ExpectRows(ValueReceiverByKind(), {{14, 15}, {21, 25, 34}}, "value receivers");
+  ExpectRows(DefaultNameByKind(), {{19, 22, 23, 24, 26, 27, 29}, {}}, "default names");
+  ExpectRows(ResultItemOfFunctionByKind(), {{20, 22, 23, 27}, {}}, "items of functions");
+  ExpectRows(FunctionOfResultItemByKind(), {{20, 22, 23, 27}, {}}, "functions of items");
+  ExpectRows(SlotComputationByKind(), {{20}, {}}, "slot computations");
+  ExpectRows(DefaultCodeRecordByKind(), {{20}, {}}, "default code records");
+  ExpectRows(ObjectReleaseByCellKind(), {{13, 49, 50, 52, 53, 56, 57, 61, 70}, {}},
+             "object releases");
+  ExpectRows(RelationByCellKind(), {{50}, {}}, "relations by cell kind");
+  ExpectRows(ValueDeliveryByCellKind(), {{50}, {}}, "value deliveries by cell kind");
+}
+
 template <typename Table>
 void ExpectEmpty(const Table& table, const char* name) {
   for (int64_t kind = 0; kind < static_cast<int64_t>(Table::kSize); ++kind) {
@@ -129,6 +152,18 @@ TEST(Wiring, AfterShutDownNoKindTableReachesAModule) {
   ExpectEmpty(visitors.windowStates, "window state visitors");
   ExpectEmpty(visitors.analysisRecords, "analysis records");
   ExpectEmpty(visitors.smootherRecords, "smoother records");
+  ExpectEmpty(ObjectRequestByKind(), "object requests");
+  ExpectEmpty(ResultItemRequestByKind(), "result item requests");
+  ExpectEmpty(ComputedObjectByKind(), "computed objects");
+  ExpectEmpty(ValueReceiverByKind(), "value receivers");
+  ExpectEmpty(DefaultNameByKind(), "default names");
+  ExpectEmpty(ResultItemOfFunctionByKind(), "items of functions");
+  ExpectEmpty(FunctionOfResultItemByKind(), "functions of items");
+  ExpectEmpty(SlotComputationByKind(), "slot computations");
+  ExpectEmpty(DefaultCodeRecordByKind(), "default code records");
+  ExpectEmpty(ObjectReleaseByCellKind(), "object releases");
+  ExpectEmpty(RelationByCellKind(), "relations by cell kind");
+  ExpectEmpty(ValueDeliveryByCellKind(), "value deliveries by cell kind");
   ResetAllModulesForTest();
 }
 

@@ -7,12 +7,12 @@
 #include "foundation/number_text.h"
 #include "foundation/string_lists.h"
 #include "store/socket_chains.h"
-#include "plots/kind_names.h"
 #include "store/change_propagation.h"
 #include "store/dependency_links.h"
 #include "store/document.h"
 #include "store/evaluation_context.h"
 #include "store/name_table.h"
+#include "store/object_kinds.h"
 #include "store/object_values.h"
 #include "store/property_table.h"
 
@@ -47,7 +47,7 @@ void MakeName(CellId object, CountedString* out) {
     NameRequestScope scope(out);
     RequestOfObject(RequestMode::Name, object);
   }
-  if (CountedLength(*out) == 0) DefaultKindName(object, out);
+  if (CountedLength(*out) == 0) DefaultNameByKind().Lookup(WindowKindOfObject(object))(object, out);
   PopEvaluationContext(saved);
 }
 
