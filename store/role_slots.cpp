@@ -6,6 +6,7 @@
 #include "store/cell_space_loading.h"
 #include "store/constant_cells.h"
 #include "store/document.h"
+#include "store/object_names.h"
 #include "store/property_table.h"
 #include "store/state_block_pairs.h"
 
