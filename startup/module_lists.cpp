@@ -150,8 +150,10 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetOutputBuffer", ResetOutputBuffer},
     // The record walker's visitors by record kind, beside the store whose blocks it walks.
     ModuleReset{"ResetRecordVisitors", ResetRecordVisitors},
-    // The interchange reader's state: its ids, links and read-ahead, beside the store.
+    // The interchange reader's state: its ids, links and read-ahead, beside the store; and
+    // the window kinds' readers it calls.
     ModuleReset{"ResetInterchangeReaderState", ResetInterchangeReaderState},
+    ModuleReset{"ResetInterchangeReaders", ResetInterchangeReaders},
     // The value-sending state: the record of the call in progress, the case-flag broadcast
     // and the new-object folder.
     ModuleReset{"ResetCallbackContext", ResetCallbackContext},

@@ -5,6 +5,7 @@
 #include "analyses/analysis_windows.h"
 #include "analyses/result_items.h"
 #include "desktop/folder_windows.h"
+#include "desktop/interchange_import.h"
 #include "desktop/object_release.h"
 #include "desktop/relation_records.h"
 #include "desktop/sockets.h"
@@ -22,6 +23,7 @@
 #include "plots/kind_names.h"
 #include "plots/plot_outputs.h"
 #include "plots/smoother_records.h"
+#include "store/interchange_reader.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
 #include "store/object_kinds.h"
@@ -127,6 +129,19 @@ void WireObjectKinds() {
 
 void ClearObjectKinds() { ResetObjectKinds(); }
 
+bool DiscardFailedObject(CellId object) { return DiscardObject(object, false); }
+
+// The interchange reader: folders, sockets and variables read their own properties; an
+// object whose definition failed goes to the orphan check's discard.
+void WireInterchangeReaders() {
+  InterchangePropertyReaders().Fill(11, ReadFolderProperties);
+  InterchangePropertyReaders().Fill(21, ReadSocketProperties);
+  InterchangePropertyReaders().Fill(25, ReadVariableProperties);
+  DiscardFailedObjectUpcall().Set(DiscardFailedObject);
+}
+
+void ClearInterchangeReaders() { ResetInterchangeReaders(); }
+
 }  // namespace
 
 void WireTablesAndHooks() {
@@ -134,6 +149,7 @@ void WireTablesAndHooks() {
   WireObjectEvents();
   WireRecordVisitors();
   WireObjectKinds();
+  WireInterchangeReaders();
 }
 
 void ClearTablesAndHooks() {
@@ -141,6 +157,7 @@ void ClearTablesAndHooks() {
   ClearObjectEvents();
   ClearRecordVisitors();
   ClearObjectKinds();
+  ClearInterchangeReaders();
 }
 
 }  // namespace korvel

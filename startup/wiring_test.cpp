@@ -9,6 +9,7 @@
 #include "desktop/window_caches.h"
 #include "platform/event_queue.h"
 #include "store/cell_constructors.h"
+#include "store/interchange_reader.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
 #include "store/object_kinds.h"
@@ -134,6 +135,11 @@ TEST(Wiring, EveryBuiltKindAnswersWhatTheStoreAsks) {
              "object releases");
   ExpectRows(RelationByCellKind(), {{50}, {}}, "relations by cell kind");
   ExpectRows(ValueDeliveryByCellKind(), {{50}, {}}, "value deliveries by cell kind");
+  ExpectRows(InterchangePropertyReaders(),
+             {{11, 21, 25},
+              {12, 13, 14, 15, 16, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 33, 34, 35}},
+             "interchange property readers");
+  EXPECT_TRUE(DiscardFailedObjectUpcall().Wired());
 }
 
 template <typename Table>
@@ -164,6 +170,8 @@ TEST(Wiring, AfterShutDownNoKindTableReachesAModule) {
   ExpectEmpty(ObjectReleaseByCellKind(), "object releases");
   ExpectEmpty(RelationByCellKind(), "relations by cell kind");
   ExpectEmpty(ValueDeliveryByCellKind(), "value deliveries by cell kind");
+  ExpectEmpty(InterchangePropertyReaders(), "interchange property readers");
+  EXPECT_FALSE(DiscardFailedObjectUpcall().Wired());
   ResetAllModulesForTest();
 }
 
