@@ -85,6 +85,11 @@ bool ReadFolderObject(CellId folder, int32_t typeCode) {
     SkipObjectBody();
     return false;
   }
+  ReadFolderProperties(folder);
+  return true;
+}
+
+void ReadFolderProperties(CellId folder) {
   int32_t number = 0;
   while (ReadPropertyHeader(&number)) {
     if (number == 0) {
@@ -106,7 +111,6 @@ bool ReadFolderObject(CellId folder, int32_t typeCode) {
     }
   }
   MoveRelationUp(folder);
-  return true;
 }
 
 void ReadVariableProperties(CellId variable) {

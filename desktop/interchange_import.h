@@ -1,5 +1,6 @@
 #pragma once
-// The window kinds' readers of an interchange stream: folders, variables and sockets.
+// The window kinds' readers of an interchange stream: folders, variables and sockets, each
+// run by the store's reader once the kind's creator made the object.
 
 #include <cstdint>
 
@@ -9,10 +10,12 @@
 namespace korvel {
 
 // A folder object of the stream (type code 0, or 2 for a relation): its window is made
-// (else the body is skipped and false returned), the icon objects of property 0 are filed
+// (else the body is skipped and false returned), then its properties are read.
+bool ReadFolderObject(CellId folder, int32_t typeCode);
+// The folder's properties, once its window is made: the icon objects of property 0 are filed
 // in it, and then a plain folder whose first content is a relation with no contents and no
 // users takes that relation's place.
-bool ReadFolderObject(CellId folder, int32_t typeCode);
+void ReadFolderProperties(CellId folder);
 // Property 0 the relation object, 1 the data (kept only when the relation accepts its
 // length); the rest common.
 void ReadVariableProperties(CellId variable);

@@ -309,10 +309,6 @@ void QueueObjectForDiscard(CellId object) {
   PostTask(kDiscardLevel);
 }
 
-void ClearDiscardMark(CellId object) {
-  if (IsObjectCell(object)) RemoveProperty(object, kComputeQueueMarkKey);
-}
-
 void RemoveFromDiscardQueue(CellId object) {
   const std::span<int32_t> ids = QueueIds();
   const auto found = std::find(ids.begin(), ids.end(), object);

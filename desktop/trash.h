@@ -43,8 +43,6 @@ bool InitTrashList();
 
 // Unless the object carries -24: appends it to the queue, marks it and posts level 1.
 void QueueObjectForDiscard(CellId object);
-// The object's computed object was made: its mark (-74) for the background build goes.
-void ClearDiscardMark(CellId object);
 // Takes the object out of the queue and removes its mark.
 void RemoveFromDiscardQueue(CellId object);
 bool IsDiscardable(CellId object);

@@ -11,6 +11,9 @@ using ErrorCode = uint16_t;
 inline constexpr ErrorCode kSystemError = 512;
 inline constexpr ErrorCode kUserCancelled = 700;
 inline constexpr ErrorCode kAlertAlreadyShown = 701;
+// "That command has not been implemented yet.": a command, or a kind of object, whose owner
+// is not built.
+inline constexpr ErrorCode kUnavailableCommandError = 702;
 inline constexpr ErrorCode kOutOfMemory = 710;
 inline constexpr ErrorCode kInternalInconsistency = 712;
 inline constexpr ErrorCode kListedError = 751;

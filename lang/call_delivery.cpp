@@ -13,6 +13,7 @@
 #include "lang/vector_operands.h"
 #include "platform/front_window.h"
 #include "store/object_events.h"
+#include "store/object_names.h"
 #include "store/id_lists.h"
 #include "store/object_values.h"
 #include "store/value_delivery.h"

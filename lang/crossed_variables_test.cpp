@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analyses/analysis_windows.h"
+#include "desktop/window_output_objects.h"
 #include "foundation/error_state.h"
 #include "lang/object_answers.h"
 #include "store/owned_value.h"
@@ -19,7 +20,6 @@
 #include "store/object_values.h"
 #include "store/property_table.h"
 #include "store/role_slots.h"
-#include "store/window_outputs.h"
 #include "testing/dialog_log.h"
 #include "testing/evaluation_trees.h"
 #include "testing/object_store.h"

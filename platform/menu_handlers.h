@@ -10,8 +10,6 @@
 
 namespace korvel {
 
-inline constexpr ErrorCode kUnavailableCommandError = 702;
-
 // Posts error 702: "That command has not been implemented yet."
 void ReportUnavailableCommand();
 // An entry of the Windows submenu: brings the window it stands for to the front.

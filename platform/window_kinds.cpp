@@ -4,6 +4,7 @@
 
 #include "store/current_window.h"
 #include "store/block_store.h"
+#include "store/object_kinds.h"
 #include "store/property_table.h"
 
 namespace korvel {
@@ -32,11 +33,6 @@ uint16_t SubkindInBlock(std::span<const uint8_t> block) {
 constexpr PropertyKey kRelationObjectKey = -62;
 
 }  // namespace
-
-uint16_t WindowKindOfObject(CellId object) {
-  if (!IsLiveCell(object) || GetCellKind(object) != CellKind::KindIconObject) return kNoWindowKind;
-  return GetCellSubtype(object);
-}
 
 uint16_t AnalysisSubkindOf(CellId object) {
   if (object == GetCurrentWindow()) return SubkindInBlock(GetCurrentWindowState());

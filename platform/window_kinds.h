@@ -21,8 +21,6 @@ bool AcceptsValueDelivery(CellId object);
 // Evaluate Derived Variable makes data of kinds 14, 15 and 21, result windows of subkinds 10
 // and 22, and variables (25) that belong to no relation (-62).
 bool IsEvaluableObject(CellId object);
-// The icon kind of a window or icon object; 0xFFFF for any other cell.
-uint16_t WindowKindOfObject(CellId object);
 // A result window object's analysis subkind, from its stored state block; 0 without one.
 uint16_t AnalysisSubkindOf(CellId object);
 

@@ -72,9 +72,11 @@
 #include "store/name_table.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
+#include "store/object_kinds.h"
 #include "store/object_names.h"
 #include "store/object_values.h"
 #include "store/property_table.h"
+#include "store/record_walker.h"
 #include "store/record_copier.h"
 #include "store/relation_finding.h"
 #include "store/role_slots.h"
@@ -157,8 +159,12 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetBlockArgs", ResetBlockArgs},
     // The output buffer, beside the store whose block it names.
     ModuleReset{"ResetOutputBuffer", ResetOutputBuffer},
-    // The interchange reader's state: its ids, links and read-ahead, beside the store.
+    // The record walker's visitors by record kind, beside the store whose blocks it walks.
+    ModuleReset{"ResetRecordVisitors", ResetRecordVisitors},
+    // The interchange reader's state: its ids, links and read-ahead, beside the store; and
+    // the window kinds' readers it calls.
     ModuleReset{"ResetInterchangeReaderState", ResetInterchangeReaderState},
+    ModuleReset{"ResetInterchangeReaders", ResetInterchangeReaders},
     // The value-sending state: the record of the call in progress, the case-flag broadcast
     // and the new-object folder.
     ModuleReset{"ResetCallbackContext", ResetCallbackContext},
@@ -192,6 +198,7 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetObjectRequestState", ResetObjectRequestState},
     ModuleReset{"ResetNameRequestState", ResetNameRequestState},
     ModuleReset{"ResetObjectCreators", ResetObjectCreators},
+    ModuleReset{"ResetObjectKinds", ResetObjectKinds},
     // Not in the start-up order: start-up reads the locale later, and tests start from
     // '.' and ','.
     ModuleReset{"ResetLocaleSeparators", ResetLocaleSeparators},

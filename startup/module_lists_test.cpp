@@ -63,6 +63,9 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetDamageFlags", 26},       {"ResetBlockArgs", 26},
       // The output buffer, beside the store whose block it names.
       {"ResetOutputBuffer", 26},      {"ResetInterchangeReaderState", 26},
+      // The record walker's visitors and the interchange reader's kind readers, beside the
+      // store.
+      {"ResetRecordVisitors", 26},    {"ResetInterchangeReaders", 26},
       {"ResetPopupMenuState", 27},
       // The value-sending state: the call record, the case-flag broadcast, the new-object
       // folder.
@@ -82,6 +85,7 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetRoleSlotState", 34},     {"ResetConstantCellState", 34},
       {"ResetSlotListState", 34},     {"ResetObjectRequestState", 34},
       {"ResetNameRequestState", 34},  {"ResetObjectCreators", 34},
+      {"ResetObjectKinds", 34},
   };
   return order;
 }

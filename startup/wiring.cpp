@@ -1,8 +1,11 @@
 #include "startup/wiring.h"
 
 #include "action/interpreter.h"
+#include "analyses/analysis_requests.h"
+#include "analyses/analysis_slots.h"
 #include "analyses/analysis_windows.h"
 #include "analyses/model_iteration.h"
+#include "analyses/result_items.h"
 #include "desktop/command_arguments.h"
 #include "desktop/command_modes.h"
 #include "desktop/convert_file_dialog.h"
@@ -11,8 +14,12 @@
 #include "desktop/desktop_roles.h"
 #include "desktop/document_commands.h"
 #include "desktop/document_imports.h"
+#include "desktop/document_title.h"
 #include "desktop/document_windows.h"
 #include "desktop/folder_windows.h"
+#include "desktop/interchange_import.h"
+#include "desktop/object_release.h"
+#include "desktop/relation_records.h"
 #include "desktop/role_folder_refiling.h"
 #include "desktop/sockets.h"
 #include "desktop/template_steps.h"
@@ -26,30 +33,40 @@
 #include "foundation/shared_helpers.h"
 #include "foundation/task_levels.h"
 #include "lang/cached_values.h"
+#include "lang/call_delivery.h"
+#include "lang/call_relations.h"
+#include "lang/derived_variables.h"
+#include "lang/formula_windows.h"
 #include "lang/result_variables.h"
 #include "platform/content_resets.h"
-#include "desktop/document_title.h"
 #include "platform/error_alerts.h"
 #include "platform/event_pump.h"
 #include "platform/event_queue.h"
 #include "platform/floating_palettes.h"
+#include "platform/kind_requests.h"
 #include "platform/menu_commands.h"
+#include "platform/menu_handlers.h"
 #include "platform/menu_state.h"
 #include "platform/message_boxes.h"
-#include "platform/menu_handlers.h"
 #include "platform/scrap.h"
 #include "platform/special_commands.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_styles.h"
+#include "plots/kind_names.h"
 #include "plots/plot_display.h"
+#include "plots/plot_outputs.h"
 #include "plots/smoother_queue.h"
+#include "plots/smoother_records.h"
 #include "startup/command_table.h"
 #include "startup/module_lists.h"
 #include "store/clean_datafile_events.h"
 #include "store/document.h"
 #include "store/document_events.h"
+#include "store/interchange_reader.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
+#include "store/object_kinds.h"
+#include "store/record_walker.h"
 
 namespace korvel {
 
@@ -204,6 +221,81 @@ void WireCleanDatafile() {
 }
 
 void ClearCleanDatafile() { ResetCleanDatafileEvents(); }
+// The records' owners describe the ids their records hold: the selector's case-flag record
+// and the relation record (the desktop's), the smoother records (the plots'), and the window
+// state blocks by kind. The plot records (layout 4), the other kinds' state blocks, the
+// analysis records and the smoother records by code wait for their owners.
+void WireRecordVisitors() {
+  RecordVisitorTables& visitors = RecordVisitors();
+  visitors.layouts.Fill(kCaseFlagRecordLayout, CaseFlagRecordVisitor);
+  visitors.layouts.Fill(kRelationRecordLayout, RelationRecordVisitor);
+  visitors.layouts.Fill(kSmootherRecord5Layout, SmootherRecordVisitor5);
+  visitors.layouts.Fill(kSmootherRecord6Layout, SmootherRecordVisitor6);
+  visitors.layouts.Fill(kSmootherRecord7Layout, SmootherRecordVisitor7);
+  for (int64_t kind : {13, 14, 15, 28}) visitors.windowStates.Fill(kind, TextWindowStateVisitor);
+  visitors.windowStates.Fill(20, AnalysisWindowStateVisitor);
+  visitors.windowStates.Fill(25, VariableStateVisitor);
+}
+
+void ClearRecordVisitors() { ResetRecordVisitors(); }
+
+// The plots publish their outputs by function without regard to the window.
+int32_t XYPlotItemOfFunction(CellId, int32_t function) { return XYPlotFunctionOutput(function); }
+int32_t XYPlotFunctionOfItem(CellId, int32_t item) { return XYPlotOutputFunction(item); }
+int32_t CountPlotItemOfFunction(CellId, int32_t function) {
+  return CountPlotFunctionOutput(function);
+}
+int32_t CountPlotFunctionOfItem(CellId, int32_t item) { return CountPlotOutputFunction(item); }
+
+// What the store asks of objects by their kinds: the formula windows (14, 15), notes and
+// scratch pads (13, 28) and the analysis objects (20) answer requests; the derived formula
+// and the scratch pad compile their text into their computed object; the formula windows
+// take delivered values; the plots name their objects and publish outputs, as the analyses
+// do, whose classes compute slots and code records. By cell kind: every object's release
+// frees what its properties own, and a call node's relation and delivered value are the
+// language's.
+void WireObjectKinds() {
+  for (int64_t kind : {14, 15}) ObjectRequestByKind().Fill(kind, AnswerFormulaWindowRequest);
+  for (int64_t kind : {13, 28}) ObjectRequestByKind().Fill(kind, AnswerTextWindowRequest);
+  ObjectRequestByKind().Fill(20, AnswerAnalysisRequest);
+  ResultItemRequestByKind().Fill(20, AnswerResultItemRequest);
+  for (int64_t kind : {15, 28}) ComputedObjectByKind().Fill(kind, CompilePendingFormula);
+  for (int64_t kind : {14, 15}) ValueReceiverByKind().Fill(kind, DeliverValueToFormulaWindow);
+  for (int64_t kind : {19, 22, 23, 24, 26, 27, 29}) DefaultNameByKind().Fill(kind, DefaultKindName);
+  ResultItemOfFunctionByKind().Fill(20, FunctionToResultItem);
+  FunctionOfResultItemByKind().Fill(20, ResultItemToFunction);
+  ResultItemOfFunctionByKind().Fill(22, XYPlotItemOfFunction);
+  FunctionOfResultItemByKind().Fill(22, XYPlotFunctionOfItem);
+  for (int64_t kind : {23, 27}) {
+    ResultItemOfFunctionByKind().Fill(kind, CountPlotItemOfFunction);
+    FunctionOfResultItemByKind().Fill(kind, CountPlotFunctionOfItem);
+  }
+  SlotComputationByKind().Fill(20, ComputeAnalysisSlot);
+  DefaultCodeRecordByKind().Fill(20, SetDefaultCodeRecord);
+  for (CellKind kind : {CellKind::KindRelation, CellKind::KindObject, CellKind::KindFunctionCall,
+                        CellKind::KindStatement, CellKind::KindCodedObject, CellKind::KindAlias,
+                        CellKind::KindObject57, CellKind::KindIconObject, CellKind::KindSmoother}) {
+    ObjectReleaseByCellKind().Fill(static_cast<int64_t>(kind), ReleaseObject);
+  }
+  RelationByCellKind().Fill(static_cast<int64_t>(CellKind::KindFunctionCall), RelationOfCall);
+  ValueDeliveryByCellKind().Fill(static_cast<int64_t>(CellKind::KindFunctionCall),
+                                 DeliverValueToCall);
+}
+
+void ClearObjectKinds() { ResetObjectKinds(); }
+
+bool DiscardFailedObject(CellId object) { return DiscardObject(object, false); }
+
+// The interchange reader: folders, sockets and variables read their own properties; an
+// object whose definition failed goes to the orphan check's discard.
+void WireInterchangeReaders() {
+  InterchangePropertyReaders().Fill(11, ReadFolderProperties);
+  InterchangePropertyReaders().Fill(21, ReadSocketProperties);
+  InterchangePropertyReaders().Fill(25, ReadVariableProperties);
+  DiscardFailedObjectUpcall().Set(DiscardFailedObject);
+}
+
+void ClearInterchangeReaders() { ResetInterchangeReaders(); }
 
 }  // namespace
 
@@ -215,6 +307,9 @@ void WireTablesAndHooks() {
   WireDocument();
   WireSpecialCommands();
   WireCleanDatafile();
+  WireRecordVisitors();
+  WireObjectKinds();
+  WireInterchangeReaders();
 }
 
 void ClearTablesAndHooks() {
@@ -225,6 +320,9 @@ void ClearTablesAndHooks() {
   ClearDocument();
   ClearSpecialCommands();
   ClearCleanDatafile();
+  ClearRecordVisitors();
+  ClearObjectKinds();
+  ClearInterchangeReaders();
 }
 
 }  // namespace korvel

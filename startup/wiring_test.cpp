@@ -15,6 +15,7 @@
 #include "desktop/desktop_roles.h"
 #include "desktop/document_commands.h"
 #include "desktop/document_imports.h"
+#include "desktop/document_title.h"
 #include "desktop/document_windows.h"
 #include "desktop/role_folder_refiling.h"
 #include "desktop/template_steps.h"
@@ -29,15 +30,14 @@
 #include "lang/cached_values.h"
 #include "os/headless/headless.h"
 #include "platform/content_resets.h"
-#include "desktop/document_title.h"
 #include "platform/error_alerts.h"
 #include "platform/event_pump.h"
 #include "platform/event_queue.h"
 #include "platform/floating_palettes.h"
 #include "platform/menu_commands.h"
+#include "platform/menu_handlers.h"
 #include "platform/menu_state.h"
 #include "platform/message_boxes.h"
-#include "platform/menu_handlers.h"
 #include "platform/scrap.h"
 #include "platform/special_commands.h"
 #include "platform/text_engine_state.h"
@@ -51,8 +51,11 @@
 #include "store/clean_datafile_events.h"
 #include "store/document.h"
 #include "store/document_events.h"
+#include "store/interchange_reader.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
+#include "store/object_kinds.h"
+#include "store/record_walker.h"
 #include "testing/test_support.h"
 
 namespace korvel {
@@ -336,6 +339,81 @@ TEST(Wiring, EverySpecialCommandWithAnOwnerRunsItsRoutine) {
   ShutDown();
   ExpectRows(SpecialCommandRoutines(), {{}, {}}, "special commands after shut-down");
   EXPECT_FALSE(RequestedDocumentOpener().Wired());
+  ResetAllModulesForTest();
+}
+
+// The record walker's registry: the layouts' owners and the window kinds whose state blocks
+// hold ids. 12, 16, 21, 30, 32 and 33 keep no ids the walker must follow but are not
+// described either; the analysis records (2, 5, 13, 14) and the smoother records by code
+// (257, 259) wait for their owners.
+TEST(Wiring, EveryBuiltRecordOwnerDescribesItsRecords) {
+  ResetAllModulesForTest();
+  RecordVisitorTables& visitors = RecordVisitors();
+  ExpectRows(visitors.layouts, {{2, 3, 5, 6, 7}, {4}}, "record layouts");
+  ExpectRows(visitors.windowStates,
+             {{13, 14, 15, 20, 25, 28}, {17, 18, 19, 22, 23, 24, 26, 27, 29, 31, 34}},
+             "window state visitors");
+  ExpectRows(visitors.analysisRecords, {{}, {2, 5, 13, 14}}, "analysis records");
+  ExpectRows(visitors.smootherRecords, {{}, {257, 259}}, "smoother records");
+}
+
+// Object requests, computed objects, delivered values, default names, outputs and slots by
+// window kind, and releases, relations and deliveries by cell kind.
+TEST(Wiring, EveryBuiltKindAnswersWhatTheStoreAsks) {
+  ResetAllModulesForTest();
+  ExpectRows(ObjectRequestByKind(),
+             {{13, 14, 15, 20, 28},
+              {12, 16, 18, 19, 21, 22, 23, 24, 25, 26, 27, 29, 31, 33, 34, 35}},
+             "object requests");
+  ExpectRows(ResultItemRequestByKind(), {{20}, {22, 23, 27}}, "result item requests");
+  ExpectRows(ComputedObjectByKind(), {{15, 28}, {}}, "computed objects");
+  ExpectRows(ValueReceiverByKind(), {{14, 15}, {21, 25, 34}}, "value receivers");
+  ExpectRows(DefaultNameByKind(), {{19, 22, 23, 24, 26, 27, 29}, {}}, "default names");
+  ExpectRows(ResultItemOfFunctionByKind(), {{20, 22, 23, 27}, {}}, "items of functions");
+  ExpectRows(FunctionOfResultItemByKind(), {{20, 22, 23, 27}, {}}, "functions of items");
+  ExpectRows(SlotComputationByKind(), {{20}, {}}, "slot computations");
+  ExpectRows(DefaultCodeRecordByKind(), {{20}, {}}, "default code records");
+  ExpectRows(ObjectReleaseByCellKind(), {{13, 49, 50, 52, 53, 56, 57, 61, 70}, {}},
+             "object releases");
+  ExpectRows(RelationByCellKind(), {{50}, {}}, "relations by cell kind");
+  ExpectRows(ValueDeliveryByCellKind(), {{50}, {}}, "value deliveries by cell kind");
+  ExpectRows(InterchangePropertyReaders(),
+             {{11, 21, 25},
+              {12, 13, 14, 15, 16, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 33, 34, 35}},
+             "interchange property readers");
+  EXPECT_TRUE(DiscardFailedObjectUpcall().Wired());
+}
+
+template <typename Table>
+void ExpectEmpty(const Table& table, const char* name) {
+  for (int64_t kind = 0; kind < static_cast<int64_t>(Table::kSize); ++kind) {
+    EXPECT_FALSE(table.Filled(kind)) << name << " row " << kind;
+  }
+}
+
+TEST(Wiring, AfterShutDownNoKindTableReachesAModule) {
+  ResetAllModulesForTest();
+  ASSERT_TRUE(StartUp());
+  ShutDown();
+  const RecordVisitorTables& visitors = RecordVisitors();
+  ExpectEmpty(visitors.layouts, "record layouts");
+  ExpectEmpty(visitors.windowStates, "window state visitors");
+  ExpectEmpty(visitors.analysisRecords, "analysis records");
+  ExpectEmpty(visitors.smootherRecords, "smoother records");
+  ExpectEmpty(ObjectRequestByKind(), "object requests");
+  ExpectEmpty(ResultItemRequestByKind(), "result item requests");
+  ExpectEmpty(ComputedObjectByKind(), "computed objects");
+  ExpectEmpty(ValueReceiverByKind(), "value receivers");
+  ExpectEmpty(DefaultNameByKind(), "default names");
+  ExpectEmpty(ResultItemOfFunctionByKind(), "items of functions");
+  ExpectEmpty(FunctionOfResultItemByKind(), "functions of items");
+  ExpectEmpty(SlotComputationByKind(), "slot computations");
+  ExpectEmpty(DefaultCodeRecordByKind(), "default code records");
+  ExpectEmpty(ObjectReleaseByCellKind(), "object releases");
+  ExpectEmpty(RelationByCellKind(), "relations by cell kind");
+  ExpectEmpty(ValueDeliveryByCellKind(), "value deliveries by cell kind");
+  ExpectEmpty(InterchangePropertyReaders(), "interchange property readers");
+  EXPECT_FALSE(DiscardFailedObjectUpcall().Wired());
   ResetAllModulesForTest();
 }
 

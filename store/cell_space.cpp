@@ -6,11 +6,11 @@
 #include <cmath>
 #include <new>
 
-#include "desktop/object_release.h"
 #include "foundation/debug_assert.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/damage_flags.h"
+#include "store/object_kinds.h"
 #include "store/object_references.h"
 #include "store/property_table.h"
 #include "store/text_vectors.h"
@@ -109,6 +109,11 @@ void ForgetReferenceOf(CellId refObj, CellId object) {
   if (GetPropertyOr(object, kOwnReferenceKey, kNoCell) == refObj) ForgetObjectReference(object);
 }
 
+// What an object's properties own is released by its kind's owner.
+void ReleaseObjectOfKind(CellId id, CellKind kind) {
+  ObjectReleaseByCellKind().Lookup(static_cast<int64_t>(kind))(id);
+}
+
 // Releases what the cell owns, by kind; the cell's words were copied before, so that the
 // rules read what the cell held when its count reached 0. Cells are only queued here.
 void ReleaseContents(CellId id, const Cell& words) {
@@ -125,10 +130,10 @@ void ReleaseContents(CellId id, const Cell& words) {
     case KindObject57:
     case KindIconObject:
     case KindSmoother:
-      ReleaseObject(id);
+      ReleaseObjectOfKind(id, KindOf(words));
       break;
     case KindAlias:
-      ReleaseObject(id);
+      ReleaseObjectOfKind(id, KindAlias);
       ReleaseCellIfAny(words.fcdr);
       break;
     case KindCaseMapping:

@@ -8,11 +8,6 @@
 #include <cstring>
 #include <set>
 
-#include "desktop/folder_windows.h"
-#include "desktop/interchange_import.h"
-#include "desktop/sockets.h"
-#include "desktop/variable_objects.h"
-#include "desktop/trash.h"
 #include "foundation/byte_streams.h"
 #include "foundation/counted_strings.h"
 #include "store/object_events.h"
@@ -23,6 +18,8 @@
 #include "store/id_lists.h"
 #include "store/interchange_internal.h"
 #include "store/name_table.h"
+#include "store/object_creators.h"
+#include "store/object_names.h"
 #include "store/object_references.h"
 #include "store/object_types.h"
 #include "store/property_table.h"
@@ -36,6 +33,15 @@ namespace korvel {
 namespace {
 
 InterchangeReaderState state;
+
+bool NothingDiscarded(CellId) { return false; }
+
+// What the window kinds' owners give the reader.
+struct InterchangeReaders {
+  WindowKindTable<InterchangePropertyReader> properties{ReadCommonProperties};
+  Upcall<bool(CellId)> discardFailed{NothingDiscarded};
+};
+InterchangeReaders readers;
 
 // Small reads of a file go through this buffer, so that a stream of many short fields costs
 // few system calls; it never holds more than what the input really has.
@@ -55,6 +61,7 @@ constexpr PropertyKey kActionKey = -101;
 constexpr PropertyKey kFirstSubObjectKey = -103;
 constexpr PropertyKey kSecondSubObjectKey = -104;
 constexpr ObjectTypeCode kSocketTypeCode = 30;
+constexpr int32_t kSocketKind = 21;
 constexpr uint16_t kSequenceOpcode = 3;
 constexpr uint16_t kListCodedObject = 0;
 constexpr int32_t kTextLinesFunction = 168;
@@ -267,24 +274,17 @@ void ReadCodedBody(CellId object, int32_t code) {
   }
 }
 
-// The window kinds the reader can make: those whose creator exists.
+// The window kinds the reader can make: those whose creator exists. Each reads its own
+// properties.
 bool ReadWindowBody(CellId object, ObjectTypeCode code) {
   const int32_t kind = TypeCodeKind(code);
-  if (kind == kFolderKind) return ReadFolderObject(object, code);
   const WindowKindCreator creator = CreatorOfWindowKind(kind);
   if (creator == nullptr || !creator(object, code)) {
     NoteInterchangeIgnored();
     SkipObjectBody();
     return false;
   }
-  if (kind == kSocketKind) {
-    ReadSocketProperties(object);
-  } else if (kind == kVariableKind) {
-    ReadVariableProperties(object);
-  } else {
-    int32_t number = 0;
-    while (ReadPropertyHeader(&number)) ReadCommonProperty(object, number);
-  }
+  readers.properties.Lookup(kind)(object);
   return true;
 }
 
@@ -392,7 +392,8 @@ void UndoLinksClosingLoops() {
 // becomes a Socket too, and the stream counts as partly ignored.
 bool CompleteUndefined(CellId object) {
   if (HasProperty(object, kRelationVariablesKey)) NoteInterchangeIgnored();
-  return CreateSocketWindow(object, kSocketTypeCode);
+  const WindowKindCreator socket = CreatorOfWindowKind(kSocketKind);
+  return socket != nullptr && socket(object, kSocketTypeCode);
 }
 
 void FinishObjects(std::vector<CellId>* out) {
@@ -414,7 +415,7 @@ void FinishObjects(std::vector<CellId>* out) {
   // What is still empty is an object whose definition failed.
   for (CellId object : state.made) {
     if (!IsUntyped(object) || completed.count(object) != 0) continue;
-    if (!DiscardObject(object, false) && IsUntyped(object)) {
+    if (!readers.discardFailed(object) && IsUntyped(object)) {
       // Something holds it after all: it stays, as a Socket.
       if (CompleteUndefined(object)) out->push_back(object);
     }
@@ -493,6 +494,12 @@ constexpr std::array<int32_t, 8> kStreamRoles = {
     kActionsFolderRole, kSlideShowFolderRole, kCurrentSlideRole, kMarkedSlideRole};
 
 }  // namespace
+
+WindowKindTable<InterchangePropertyReader>& InterchangePropertyReaders() {
+  return readers.properties;
+}
+Upcall<bool(CellId)>& DiscardFailedObjectUpcall() { return readers.discardFailed; }
+void ResetInterchangeReaders() { readers = InterchangeReaders{}; }
 
 InterchangeReaderState& MutableInterchangeState() { return state; }
 const InterchangeReaderState& GetInterchangeReaderState() { return state; }
@@ -669,6 +676,11 @@ void ReadSubObjectList(CellId object) {
       NoteInterchangeLink(object, member, kSubObjectListKey);
     }
   }
+}
+
+void ReadCommonProperties(CellId object) {
+  int32_t number = 0;
+  while (ReadPropertyHeader(&number)) ReadCommonProperty(object, number);
 }
 
 void ReadCommonProperty(CellId object, int32_t number) {

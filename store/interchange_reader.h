@@ -16,8 +16,10 @@
 
 #include "foundation/error_state.h"
 #include "foundation/file_system.h"
+#include "foundation/hooks.h"
 #include "store/block_table.h"
 #include "store/cell_space.h"
+#include "store/object_kinds.h"
 #include "store/property_keys.h"
 
 namespace korvel {
@@ -80,6 +82,17 @@ struct InterchangeReaderState {
 const InterchangeReaderState& GetInterchangeReaderState();
 void ResetInterchangeReaderState();
 
+// Each window kind's reader of its own properties, run once the kind's creator made the
+// object; a kind without one reads every property as a common one (ReadCommonProperties).
+using InterchangePropertyReader = void (*)(CellId object);
+WindowKindTable<InterchangePropertyReader>& InterchangePropertyReaders();
+// An object whose definition failed is discarded at once unless something uses it (the
+// orphan check's discard, asking nothing); true when it went. Until one is wired nothing is
+// discarded, and the object stays as a Socket.
+Upcall<bool(CellId object)>& DiscardFailedObjectUpcall();
+// The table and the upcall back to their defaults.
+void ResetInterchangeReaders();
+
 // Reads the whole stream bound to the input: the pending roles are cleared first and
 // adopted after. *out is a new block of cell ids (the top-level objects in stream order,
 // then the objects referenced and never defined); true when it was made. Errors are
@@ -107,6 +120,7 @@ bool ReadPropertyObjects(std::vector<CellId>* out);
 // One object or one reference (looked up in the id table); lists are skipped, false.
 bool ReadPropertyTarget(CellId* out);
 void ReadCommonProperty(CellId object, int32_t number);
+void ReadCommonProperties(CellId object);
 // A simple block as a value; one object or reference gives its object's value.
 bool ReadValue(CellId* out);
 // The last header's simple block as its bytes; any other form is skipped, false.

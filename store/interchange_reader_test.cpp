@@ -508,6 +508,25 @@ TEST_F(InterchangeReader, DamagedStreamsStopWithTheirErrorAndPost752) {
   EXPECT_EQ(joined.posted, kInterchangeIgnoredError);
 }
 
+// A rotating plot (type 84), whose kind cannot be made yet, leaves an object whose
+// definition failed: the orphan check discards it, and a read of nothing else delivers
+// nothing. While no discard is wired, it stays, completed as a Socket.
+TEST_F(InterchangeReader, AnObjectWhoseDefinitionFailedIsDiscarded) {
+  const Bytes plot = Concat({Header(), {0x0E, 0x54, 0xFF, 0x07, 0x01}});
+  const InterchangeReading discarded = Read(plot);
+  EXPECT_FALSE(discarded.read);
+  EXPECT_EQ(discarded.posted, kInterchangeDamagedError);
+  Upcall<bool(CellId)>& discard = DiscardFailedObjectUpcall();
+  const auto wired = discard.Get();
+  discard.Clear();
+  const InterchangeReading kept = Read(plot);
+  discard.Set(wired);
+  ASSERT_TRUE(kept.read);
+  ASSERT_EQ(kept.objects.size(), 1u);
+  EXPECT_EQ(GetCellSubtype(kept.objects[0]), 21);
+  EXPECT_EQ(kept.posted, kInterchangeIgnoredError);
+}
+
 TEST_F(InterchangeReader, OutsideDataCannotForceAllocationsDepthOrLoops) {
   // A socket holding id 0x7FFFFFF0: one object is made for it, not a table of that size.
   const InterchangeReading far =

@@ -7,12 +7,14 @@
 #include "foundation/number_text.h"
 #include "foundation/string_lists.h"
 #include "store/socket_chains.h"
-#include "plots/kind_names.h"
 #include "store/change_propagation.h"
 #include "store/dependency_links.h"
 #include "store/document.h"
 #include "store/evaluation_context.h"
+#include "store/id_lists.h"
+#include "store/name_index.h"
 #include "store/name_table.h"
+#include "store/object_kinds.h"
 #include "store/object_values.h"
 #include "store/property_table.h"
 
@@ -23,6 +25,7 @@ namespace {
 constexpr int16_t kNameList = 85;
 constexpr int16_t kUnnamedItem = 2;
 constexpr int32_t kShortNameLength = 3;
+constexpr PropertyKey kContainerContentsKey = -38;
 
 NameRequestState state;
 
@@ -47,7 +50,7 @@ void MakeName(CellId object, CountedString* out) {
     NameRequestScope scope(out);
     RequestOfObject(RequestMode::Name, object);
   }
-  if (CountedLength(*out) == 0) DefaultKindName(object, out);
+  if (CountedLength(*out) == 0) DefaultNameByKind().Lookup(WindowKindOfObject(object))(object, out);
   PopEvaluationContext(saved);
 }
 
@@ -116,6 +119,28 @@ class GappedText {
   int32_t length_ = 0;
   int32_t live_ = 0;
 };
+
+// An object whose name was empty joins the name index; a renamed one has the index rebuilt
+// on next use and tells the objects that read its name.
+void NameOneObject(CellId object, const CountedString& name) {
+  int32_t record = -1;
+  if (!GetNameRecordIndex(object, &record)) return;
+  CountedString old;
+  GetPoolString(record, &old);
+  if (CompareCountedStrings(old, name) == 0) return;
+  if (!SetPoolString(record, name)) return;
+  if (CountedLength(old) == 0) {
+    CountedString upper;
+    CopyCountedString(&upper, name);
+    UpperCaseCountedString(&upper);
+    if (NameIndexExists()) AddNameIndexEntry(upper, object);
+  } else {
+    DiscardNameIndex();
+  }
+  DropShortName(object);
+  TouchObjectAndContainer(object);
+  PropagateNameChange(object);
+}
 
 // Deletes the characters the test picks from position end back to 2, while the text is
 // longer than the maximum.
@@ -203,6 +228,14 @@ void ReturnNameText(const CountedString& text) {
 
 void ReturnListName(int16_t list, int16_t item) {
   if (state.buffer != nullptr) CopyListString(state.buffer, list, item);
+}
+
+void NameNewObject(CellId object, const CountedString& name) {
+  // Contents are shallow: a content's own contents are not renamed with it.
+  for (int32_t content : IdsInProperty(object, kContainerContentsKey)) {
+    if (IsObjectCell(content) && content != object) NameOneObject(content, name);
+  }
+  NameOneObject(object, name);
 }
 
 void StampNameRecord(CellId object) {

@@ -31,6 +31,11 @@ void DropShortName(CellId object);
 void ReturnNameText(const CountedString& text);
 void ReturnListName(int16_t list, int16_t item);
 
+// Names the object (and first each of its contents, -38) when its name is still empty;
+// renames it otherwise. The name index is rebuilt on next use and the name's dependents
+// are told.
+void NameNewObject(CellId object, const CountedString& name);
+
 // Modified := now; the object that shows it (-10) redraws.
 void StampNameRecord(CellId object);
 // StampNameRecord of the object and of its container (-34), and the document changed.

@@ -3,9 +3,7 @@
 
 #include <array>
 
-#include "desktop/folder_windows.h"
 #include "foundation/error_state.h"
-#include "platform/menu_handlers.h"
 #include "store/block_store.h"
 #include "store/cell_constructors.h"
 #include "store/object_references.h"
@@ -217,13 +215,13 @@ bool AfterCreate(ObjectTypeCode code, CellId object) {
   return step(object);
 }
 
-bool OpenNewObjectWithArgument(ObjectTypeCode code, CellId argument, CellId selector) {
+bool NewObjectWithArgument(ObjectTypeCode code, CellId argument, CellId selector, CellId* out) {
   CellId object = kNoCell;
   if (!NewObjectOfType(code, &object) || !SetFirstArgument(object, argument) ||
       !FinishNewObject(code, object, selector)) {
     return false;
   }
-  PlaceAndQueueNewObject(object);
+  *out = object;
   return true;
 }
 
@@ -239,27 +237,12 @@ bool NewObjectWithTwoArguments(ObjectTypeCode code, CellId first, CellId second,
   return true;
 }
 
-bool OpenNewObjectWithTwoArguments(ObjectTypeCode code, CellId first, CellId second,
-                                   CellId selector) {
-  CellId object = kNoCell;
-  if (!NewObjectWithTwoArguments(code, first, second, selector, &object)) return false;
-  PlaceAndQueueNewObject(object);
-  return true;
-}
-
 bool NewObjectWithList(ObjectTypeCode code, BlockId list, CellId selector, CellId* out) {
   CellId object = kNoCell;
   const bool listed = NewObjectOfType(code, &object) && SetFirstList(object, list);
   FreeBlockIfAny(list);
   if (!listed || !FinishNewObject(code, object, selector)) return false;
   *out = object;
-  return true;
-}
-
-bool OpenNewObjectWithList(ObjectTypeCode code, BlockId list, CellId selector) {
-  CellId object = kNoCell;
-  if (!NewObjectWithList(code, list, selector, &object)) return false;
-  PlaceAndQueueNewObject(object);
   return true;
 }
 

@@ -43,15 +43,13 @@ bool CreateWindowObjectOfKind(CellId object, ObjectTypeCode code);
 bool AfterCreate(ObjectTypeCode code, CellId object);
 
 // A new object of the code with the argument under -36 (the object becomes a user of it),
-// the selector under -20 unless -1, AfterCreate, then filed and queued for update.
-bool OpenNewObjectWithArgument(ObjectTypeCode code, CellId argument, CellId selector);
+// the selector under -20 unless -1, then AfterCreate.
+bool NewObjectWithArgument(ObjectTypeCode code, CellId argument, CellId selector, CellId* out);
+// The same with the arguments under -36 and -37.
 bool NewObjectWithTwoArguments(ObjectTypeCode code, CellId first, CellId second,
                                CellId selector, CellId* out);
-bool OpenNewObjectWithTwoArguments(ObjectTypeCode code, CellId first, CellId second,
-                                   CellId selector);
 // The object's first argument list (-47) holds the listed objects, each linked back; the
 // block is taken (freed once copied in).
 bool NewObjectWithList(ObjectTypeCode code, BlockId list, CellId selector, CellId* out);
-bool OpenNewObjectWithList(ObjectTypeCode code, BlockId list, CellId selector);
 
 }  // namespace korvel

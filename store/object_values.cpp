@@ -1,13 +1,11 @@
 #include "store/object_values.h"
 
-#include "desktop/trash.h"
 #include "foundation/nesting_bound.h"
-#include "lang/call_relations.h"
-#include "platform/kind_requests.h"
 #include "store/argument_relations.h"
 #include "store/dependency_links.h"
 #include "store/evaluation_context.h"
 #include "store/object_accessors.h"
+#include "store/object_kinds.h"
 #include "store/object_references.h"
 #include "store/property_table.h"
 #include "store/slot_lists.h"
@@ -93,12 +91,13 @@ bool RelationOfObject(CellId object, CellId* out) {
   *out = kNoCell;
   RecordRelationDependency(object);
   return ComputeCached(object, kCachedRelationKey, kRelationContextKey, out, [&] {
-    switch (GetCellKind(object)) {
-      case CellKind::KindFunctionCall: RelationOfCall(object); break;
+    const CellKind kind = GetCellKind(object);
+    switch (kind) {
       case CellKind::KindAlias: SetResultSlot(RetainSingleCaseRelation()); break;
       case CellKind::KindIconObject: RequestOfObject(RequestMode::Relation, object); break;
       case CellKind::KindSmoother: RelationOfArguments(object); break;
-      default: break;
+      // A call's relation follows the rules of its function.
+      default: RelationByCellKind().Lookup(static_cast<int64_t>(kind))(object); break;
     }
   });
 }
@@ -121,6 +120,10 @@ bool GetComputedObject(CellId object, CellId* out) {
   SetComputedObject(object, *out);
   if (HasProperty(object, kComputeQueueMarkKey)) ClearDiscardMark(object);
   return true;
+}
+
+void ClearDiscardMark(CellId object) {
+  if (IsObjectCell(object)) RemoveProperty(object, kComputeQueueMarkKey);
 }
 
 }  // namespace korvel

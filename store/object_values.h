@@ -45,5 +45,7 @@ bool RelationOfObject(CellId object, CellId* out);
 // The object's computed object, not retained: -3, else what its window kind builds, linked
 // as -3.
 bool GetComputedObject(CellId object, CellId* out);
+// The object's computed object was made: its mark (-74) for the background build goes.
+void ClearDiscardMark(CellId object);
 
 }  // namespace korvel

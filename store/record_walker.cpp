@@ -4,12 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "analyses/analysis_windows.h"
-#include "desktop/relation_records.h"
-#include "desktop/variable_objects.h"
-#include "desktop/text_windows.h"
 #include "foundation/error_state.h"
-#include "plots/smoother_records.h"
 #include "store/block_compaction.h"
 #include "store/block_content.h"
 #include "store/block_lists.h"
@@ -28,80 +23,45 @@ namespace {
 
 RecordWalkCursor walk;
 
-// The registry of the records whose ids their owners have described. An owner registers a
-// visitor by naming it here; nullptr is a record that holds ids not described yet.
+// The registry of the records whose ids their owners have described: tables by a record's
+// layout and leading word, whose rows the owners fill at start-up. A row nobody filled is
+// none, a record kind that holds ids not described yet; a kind that holds no ids by nature
+// answers the empty visitor unless its owner fills its row.
+RecordVisitorTables tables;
 
-// Window state blocks (layout 0) by window kind, 12 to 34. Every other kind, and the
-// folder's block (11), holds no ids.
-constexpr uint16_t kFirstWindowKindWithIds = 12;
-constexpr uint16_t kLastWindowKindWithIds = 34;
-constexpr std::array<RecordVisitor, 23> kWindowStateVisitors = {
-    nullptr,  // 12 corkboard
-    TextWindowStateVisitor,  // 13 note
-    TextWindowStateVisitor,  // 14 formula
-    TextWindowStateVisitor,  // 15 formula
-    nullptr,  // 16 link
-    nullptr,  // 17 text
-    nullptr,  // 18 variable table
-    nullptr,  // 19 rotating plot
-    AnalysisWindowStateVisitor,  // 20 result
-    nullptr,  // 21 socket
-    nullptr,  // 22 XY plot
-    nullptr,  // 23 histogram
-    nullptr,  // 24 side-by-side plot
-    VariableStateVisitor,  // 25 variable
-    nullptr,  // 26 pie chart
-    nullptr,  // 27 bar chart
-    TextWindowStateVisitor,  // 28 scratch pad
-    nullptr,  // 29 cluster tree
-    nullptr,  // 30
-    nullptr,  // 31 layout
-    nullptr,  // 32
-    nullptr,  // 33 picture
-    nullptr,  // 34 slider
-};
+// Window state blocks of kinds 12 to 34 hold ids; every other kind's, and the folder's
+// block (11), holds none.
+constexpr int64_t kFirstWindowKindWithIds = 12;
+constexpr int64_t kLastWindowKindWithIds = 34;
+// Analysis records of these types, and smoother records of these codes (lowess, trewess),
+// hold ids.
+constexpr std::array<int64_t, 4> kAnalysisRecordTypesWithIds = {2, 5, 13, 14};
+constexpr std::array<int64_t, 2> kSmootherCodesWithIds = {257, 259};
 
-// Analysis records (layout 1) by record type; every other type holds no ids.
-struct KeyedVisitor {
-  uint16_t key;
-  RecordVisitor visitor;
-};
-constexpr std::array<KeyedVisitor, 4> kAnalysisRecordVisitors = {{
-    {2, nullptr},
-    {5, nullptr},
-    {13, nullptr},
-    {14, nullptr},
-}};
-
-// Smoother records (layout 8) by smoother code; every other code holds no ids.
-constexpr std::array<KeyedVisitor, 2> kSmootherCodeVisitors = {{
-    {257, nullptr},  // lowess
-    {259, nullptr},  // trewess
-}};
-
-// The array of 160-byte plot records (layout 4), nested in the plots' state blocks.
-constexpr RecordVisitor kPlotRecordsVisitor = nullptr;
-
-// The visitor of a record's leading word in one of the keyed tables, the empty visitor for
-// a word not in it; nullptr when the owner has not described it.
-template <size_t N>
-RecordVisitor KeyedVisitorOf(const std::array<KeyedVisitor, N>& table, uint16_t key) {
-  for (const KeyedVisitor& entry : table) {
-    if (entry.key == key) return entry.visitor;
-  }
-  return EmptyRecordVisitor;
+template <typename Table, size_t N>
+RecordVisitor KeyedVisitorOf(const Table& table, const std::array<int64_t, N>& keysWithIds,
+                             int64_t key) {
+  const RecordVisitor visitor = table.Lookup(key);
+  if (visitor != nullptr) return visitor;
+  return std::find(keysWithIds.begin(), keysWithIds.end(), key) != keysWithIds.end()
+             ? nullptr
+             : EmptyRecordVisitor;
 }
 
 RecordVisitor WindowStateVisitorOf(uint16_t kind) {
-  if (kind < kFirstWindowKindWithIds || kind > kLastWindowKindWithIds) return EmptyRecordVisitor;
-  return kWindowStateVisitors[static_cast<size_t>(kind - kFirstWindowKindWithIds)];
+  const RecordVisitor visitor = tables.windowStates.Lookup(kind);
+  if (visitor != nullptr) return visitor;
+  return kind >= kFirstWindowKindWithIds && kind <= kLastWindowKindWithIds ? nullptr
+                                                                           : EmptyRecordVisitor;
 }
 
 RecordVisitor LeadingWordVisitor(RecordLayoutCode layout, uint16_t word) {
   switch (layout) {
     case kWindowStateLayout: return WindowStateVisitorOf(word);
-    case kAnalysisRecordLayout: return KeyedVisitorOf(kAnalysisRecordVisitors, word);
-    case kSmootherRecord8Layout: return KeyedVisitorOf(kSmootherCodeVisitors, word);
+    case kAnalysisRecordLayout:
+      return KeyedVisitorOf(tables.analysisRecords, kAnalysisRecordTypesWithIds, word);
+    case kSmootherRecord8Layout:
+      return KeyedVisitorOf(tables.smootherRecords, kSmootherCodesWithIds, word);
     default: return EmptyRecordVisitor;
   }
 }
@@ -117,22 +77,6 @@ void ByLeadingWord() {
   WalkSetCursor(start);
   visitor();
 }
-
-void PlotRecordsVisitor() {
-  if (kPlotRecordsVisitor != nullptr) kPlotRecordsVisitor();
-}
-
-constexpr std::array<RecordVisitor, 9> kLayoutVisitors = {
-    ByLeadingWord<kWindowStateLayout>,      // 0 window state block
-    ByLeadingWord<kAnalysisRecordLayout>,   // 1 analysis record
-    CaseFlagRecordVisitor,                  // 2 selector case-flag record of a relation
-    RelationRecordVisitor,                  // 3 relation record
-    PlotRecordsVisitor,                     // 4 plot records
-    SmootherRecordVisitor5,                 // 5
-    SmootherRecordVisitor6,                 // 6
-    SmootherRecordVisitor7,                 // 7
-    ByLeadingWord<kSmootherRecord8Layout>,  // 8 smoother record by smoother code
-};
 
 class WalkScope {
  public:
@@ -228,11 +172,21 @@ const RecordWalkCursor& CurrentRecordWalk() { return walk; }
 void EmptyRecordVisitor() {}
 
 RecordVisitor RecordLayoutVisitor(RecordLayoutCode layout) {
-  if (layout < 0 || static_cast<size_t>(layout) >= kLayoutVisitors.size()) {
-    return EmptyRecordVisitor;
+  switch (layout) {
+    case kWindowStateLayout: return ByLeadingWord<kWindowStateLayout>;
+    case kAnalysisRecordLayout: return ByLeadingWord<kAnalysisRecordLayout>;
+    case kSmootherRecord8Layout: return ByLeadingWord<kSmootherRecord8Layout>;
+    default: {
+      // A layout whose visitor is not described yet (the plot records) walks nothing.
+      const RecordVisitor visitor = tables.layouts.Lookup(layout);
+      return visitor != nullptr ? visitor : EmptyRecordVisitor;
+    }
   }
-  return kLayoutVisitors[static_cast<size_t>(layout)];
 }
+
+RecordVisitorTables& RecordVisitors() { return tables; }
+
+void ResetRecordVisitors() { tables.Clear(); }
 
 bool IsRecordBlockKnown(BlockId block, RecordLayoutCode layout) {
   if (!HoldsBlock(block)) return true;
@@ -244,10 +198,12 @@ bool IsRecordBlockKnown(BlockId block, RecordLayoutCode layout) {
       if (BlockSize(block) >= 2 && !ReadBlockWord(block, 0, &word)) return false;
       return LeadingWordVisitor(layout, word) != nullptr;
     }
-    case kPlotRecordsLayout:
-      return kPlotRecordsVisitor != nullptr;
-    default:
-      return true;
+    default: {
+      // Layouts outside the table hold nothing to walk.
+      const bool inTable =
+          layout >= 0 && layout < static_cast<RecordLayoutCode>(RecordLayoutVisitorTable::kSize);
+      return !inTable || tables.layouts.Filled(layout);
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/hooks.h"
 #include "store/block_table.h"
 
 namespace korvel {
@@ -64,17 +65,45 @@ struct RecordWalkCursor {
 inline constexpr int32_t kMaxRecordWalkDepth = 16;
 
 const RecordWalkCursor& CurrentRecordWalk();
-// The visitor of a layout; the empty visitor for a code outside 0 to 8. Layouts 0, 1 and 8
-// choose the visitor of the record's leading word: window kind, record type or smoother
-// code.
+// The visitor of a layout; the empty visitor for a code outside 0 to 8 and for a layout whose
+// visitor nobody filled. Layouts 0, 1 and 8 choose the visitor of the record's leading word:
+// window kind, record type or smoother code.
 RecordVisitor RecordLayoutVisitor(RecordLayoutCode layout);
 void EmptyRecordVisitor();
 
-// Which records hold ids is told by their owners. Window state blocks of kinds outside 11 to
-// 34 and the folder's (kind 11), analysis records of types other than 2, 5, 13 and 14, and
-// smoother records of codes other than 257 and 259 hold none; layouts 2, 3, 5, 6 and 7 are
-// described. Every other record is unknown until its owner names its visitor in the
-// registry of record_walker.cpp: no whole-store pass may act on it.
+// The registry of described records: each owner fills the rows of its records' visitors at
+// start-up (startup/wiring.cpp). A row left empty is a record that holds ids not described
+// yet.
+// - layouts: by layout code, the records of one layout (2 the selector's case-flag record, 3
+//   the relation record, 4 the plot records, 5 to 7 the smoother records). Rows 0, 1 and 8
+//   are the walker's own: the record's leading word chooses from the tables below.
+// - windowStates: layout 0 by window kind, the kind's state-block visitor (WindowStateVisitor
+//   of the window operations by kind).
+// - analysisRecords: layout 1 by record type.
+// - smootherRecords: layout 8 by smoother code.
+using RecordLayoutVisitorTable = KindTable<RecordVisitor, 9>;
+struct RecordVisitorTables {
+  RecordLayoutVisitorTable layouts{nullptr};
+  KindTable<RecordVisitor, 36> windowStates{nullptr};
+  KindTable<RecordVisitor, 32> analysisRecords{nullptr};
+  KindTable<RecordVisitor, 264> smootherRecords{nullptr};
+
+  void Clear() {
+    layouts.Clear();
+    windowStates.Clear();
+    analysisRecords.Clear();
+    smootherRecords.Clear();
+  }
+};
+RecordVisitorTables& RecordVisitors();
+// Empties every table of the registry.
+void ResetRecordVisitors();
+
+// Which records hold ids is told by their owners. Window state blocks of kinds outside 12 to
+// 34 (the folder's, kind 11, among them), analysis records of types other than 2, 5, 13 and
+// 14, and smoother records of codes other than 257 and 259 hold none unless their owner fills
+// a row for them. Every other record, and every layout 2 to 7, is unknown until its owner
+// fills its row of the registry: no whole-store pass may act on it.
 bool IsRecordBlockKnown(BlockId block, RecordLayoutCode layout);
 
 // A negative or invalid block (CheckBlockId) is not walked. Duplicate, merge shift,

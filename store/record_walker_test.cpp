@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "foundation/error_state.h"
@@ -322,6 +323,35 @@ TEST_F(RecordWalker, RecordsOfUndescribedKindsAreUnknown) {
         << c.layout << " " << c.leadingWord;
   }
   EXPECT_TRUE(IsRecordBlockKnown(kNoBlock, kWindowStateLayout));
+}
+
+// An owner's row is followed wherever it is filled, also for a kind that holds no ids
+// without one; the record is unknown again once the row is emptied.
+TEST_F(RecordWalker, AFilledRowDescribesItsRecords) {
+  static int32_t visits = 0;
+  visits = 0;
+  const RecordVisitor counted = [] { ++visits; };
+  const BlockId folderState = Record(16);
+  ASSERT_TRUE(WriteBlockWord(folderState, 0, 11));
+  const BlockId plotState = Record(16);
+  ASSERT_TRUE(WriteBlockWord(plotState, 0, 22));
+  const BlockId plotRecords = Record(16);
+  {
+    SwappedRow folder(RecordVisitors().windowStates, 11, counted);
+    SwappedRow plot(RecordVisitors().windowStates, 22, counted);
+    SwappedRow records(RecordVisitors().layouts, kPlotRecordsLayout, counted);
+    for (const auto& [block, layout] : {std::pair{folderState, kWindowStateLayout},
+                                        std::pair{plotState, kWindowStateLayout},
+                                        std::pair{plotRecords, kPlotRecordsLayout}}) {
+      EXPECT_TRUE(IsRecordBlockKnown(block, layout));
+      EXPECT_TRUE(MarkRecordBlock(block, layout));
+    }
+  }
+  EXPECT_EQ(visits, 3);
+  EXPECT_TRUE(IsRecordBlockKnown(folderState, kWindowStateLayout));
+  EXPECT_FALSE(IsRecordBlockKnown(plotState, kWindowStateLayout));
+  EXPECT_FALSE(IsRecordBlockKnown(plotRecords, kPlotRecordsLayout));
+  EXPECT_EQ(RecordLayoutVisitor(kPlotRecordsLayout), EmptyRecordVisitor);
 }
 
 TEST_F(RecordWalker, OnlyReleaseAndValidationWalkAnUnknownRecord) {

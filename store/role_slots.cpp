@@ -4,6 +4,7 @@
 #include "store/cell_space_loading.h"
 #include "store/document.h"
 #include "store/document_events.h"
+#include "store/object_names.h"
 #include "store/property_table.h"
 #include "store/state_block_pairs.h"
 

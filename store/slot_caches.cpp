@@ -4,9 +4,9 @@
 #include <array>
 #include <cstring>
 
-#include "analyses/analysis_slots.h"
 #include "store/block_properties.h"
 #include "store/cell_space_passes.h"
+#include "store/object_kinds.h"
 #include "store/property_table.h"
 #include "store/slot_lists.h"
 
@@ -38,8 +38,6 @@ constexpr std::array<SlotListDescriptor, kSlotListKindCount> kSlotLists = {{
     {kBlockSlotsKey, 4, 4, SlotForm::Block, true, -1},
     {kEightValueSlotsKey, 8, 4, SlotForm::Block, false, -1},
 }};
-
-constexpr uint16_t kAnalysisIconKind = 20;
 
 SlotListState state;
 
@@ -109,10 +107,7 @@ void Load(SlotListKind kind) {
     for (size_t i = 0; i < bytes.size(); ++i) cache.entries[i] = present ? bytes[i] : 0;
     // An analysis object without a record takes its class's defaults; the cache is its
     // already, so the defaults land in it.
-    if (!present && GetCellKind(cache.owner) == CellKind::KindIconObject &&
-        GetCellSubtype(cache.owner) == kAnalysisIconKind) {
-      SetDefaultCodeRecord();
-    }
+    if (!present) DefaultCodeRecordByKind().Lookup(WindowKindOfObject(cache.owner))();
     return;
   }
   std::array<uint8_t, kLargestSlotList * 4> bytes{};

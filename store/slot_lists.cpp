@@ -2,18 +2,16 @@
 
 #include "store/slot_lists.h"
 
-#include "analyses/analysis_slots.h"
 #include "store/block_content.h"
 #include "store/block_lists.h"
 #include "store/block_properties.h"
 #include "store/block_store.h"
+#include "store/object_kinds.h"
 #include "store/property_table.h"
 
 namespace korvel {
 
 namespace {
-
-constexpr uint16_t kAnalysisIconKind = 20;
 
 // The list's cache at the current object, when the slot lies inside its buffer.
 SlotCache* CacheFor(SlotListKind kind, int32_t slot) {
@@ -48,19 +46,14 @@ bool Store(SlotListKind kind, int32_t slot, int32_t value) {
   return true;
 }
 
-bool IsAnalysisObject(CellId object) {
-  return IsLiveCell(object) && GetCellKind(object) == CellKind::KindIconObject &&
-         GetCellSubtype(object) == kAnalysisIconKind;
-}
-
 // An empty slot of an analysis object is computed by its class, then looked up once more.
 int32_t EntryComputed(SlotListKind kind, int32_t slot) {
   const int32_t entry = Entry(kind, slot);
-  if (entry >= 0 || slot < 0 || slot >= SlotListCapacity(kind) ||
-      !IsAnalysisObject(CurrentSlotObject())) {
-    return entry;
-  }
-  ComputeAnalysisSlot(slot);
+  if (entry >= 0 || slot < 0 || slot >= SlotListCapacity(kind)) return entry;
+  const SlotComputationRoutine compute =
+      SlotComputationByKind().Lookup(WindowKindOfObject(CurrentSlotObject()));
+  if (compute == SlotComputationByKind().Fallback()) return entry;
+  compute(slot);
   return Entry(kind, slot);
 }
 

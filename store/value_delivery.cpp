@@ -4,14 +4,13 @@
 
 #include "foundation/error_state.h"
 #include "foundation/nesting_bound.h"
-#include "lang/call_delivery.h"
 #include "lang/list_building.h"
 #include "store/owned_value.h"
 #include "store/current_window.h"
-#include "platform/kind_requests.h"
 #include "store/callback_context.h"
 #include "store/cell_constructors.h"
 #include "store/id_lists.h"
+#include "store/object_kinds.h"
 #include "store/object_values.h"
 
 namespace korvel {
@@ -49,16 +48,13 @@ void DeliverValueToObject(CellId object) {
   if (!IsLiveCell(object)) return;
   NestingLevel level;
   if (!level.ok()) return;
-  switch (GetCellKind(object)) {
-    case CellKind::KindFunctionCall:
-      DeliverValueToCall(object);
-      break;
-    case CellKind::KindIconObject:
-      RunInObjectWindow(object, DeliverValueByKind);
-      break;
-    default:
-      break;
+  const CellKind kind = GetCellKind(object);
+  if (kind == CellKind::KindIconObject) {
+    RunInObjectWindow(object, DeliverValueByKind);
+    return;
   }
+  // A call node writes the value through its arguments.
+  ValueDeliveryByCellKind().Lookup(static_cast<int64_t>(kind))(object);
 }
 
 bool GetDeliveredValue(CellId* value, int32_t* extra) {

@@ -1,8 +1,9 @@
 #pragma once
 // The outputs of windows that publish results by function: result windows by their
-// analysis, XY plots, histograms and bar charts by their plot kind. A statistic asked of such
-// a window (the maximum of an XY plot's Y, a residual of a regression) is the window's
-// result item; asked of any other window object, it is computed from the object's value.
+// analysis, XY plots, histograms and bar charts by their plot kind, each through its window
+// kind's rows of store/object_kinds.h. A statistic asked of such a window (the maximum of an
+// XY plot's Y, a residual of a regression) is the window's result item; asked of any other
+// window object, it is computed from the object's value.
 
 #include <cstdint>
 
@@ -17,12 +18,5 @@ namespace korvel {
 int32_t WindowItemOfFunction(CellId window, int16_t function);
 // The inverse: the function of an output item, -1 for none.
 int32_t WindowFunctionOfItem(CellId window, int32_t item);
-
-// The derived object that exposes the window's output: the result variable of the output's
-// function applied to the window, found or made, and filed when new. False when the window
-// has no such output.
-bool GetWindowOutputObject(CellId window, int32_t output, CellId* out);
-// The result variable of that output, found or made.
-bool GetWindowOutputVariable(CellId window, int32_t output, CellId* out);
 
 }  // namespace korvel
