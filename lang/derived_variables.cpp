@@ -16,13 +16,13 @@
 #include "store/object_events.h"
 #include "store/current_window.h"
 #include "platform/error_alerts.h"
-#include "platform/window_kinds.h"
 #include "store/block_store.h"
 #include "store/id_lists.h"
 #include "store/object_names.h"
 #include "store/object_values.h"
 #include "store/relation_finding.h"
 #include "store/text_vectors.h"
+#include "store/window_kinds.h"
 
 namespace korvel {
 

@@ -4,7 +4,6 @@
 
 #include "foundation/number_text.h"
 #include "store/current_window.h"
-#include "platform/window_kinds.h"
 #include "desktop/icon_selection.h"
 #include "store/document.h"
 #include "store/id_lists.h"
@@ -12,6 +11,7 @@
 #include "store/name_table.h"
 #include "store/object_accessors.h"
 #include "store/property_table.h"
+#include "store/window_kinds.h"
 
 namespace korvel {
 

@@ -4,8 +4,8 @@
 #include "lang/result_variables.h"
 #include "store/object_events.h"
 #include "store/current_window.h"
-#include "plots/window_update.h"
 #include "store/property_table.h"
+#include "store/window_update.h"
 
 namespace korvel {
 

@@ -1,6 +1,7 @@
 #pragma once
-// What the menu bar asks of a window's kind: whether an object is a plot, and whether the
-// front window shows an analysis or a plot.
+// What is asked of a window's kind: whether an object is a plot and whether the front window
+// shows an analysis or a plot (the menu bar), and which objects formulas name and make data
+// of. Facts of the kind numbers and the stored state blocks, for every layer above the store.
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "platform/window_kinds.h"
+#include "store/window_kinds.h"
 
 #include <span>
 
