@@ -6,11 +6,11 @@
 
 #include "desktop/icon_selection.h"
 #include "desktop/library_objects.h"
-#include "desktop/relation_case_records.h"
 #include "foundation/counted_strings.h"
 #include "foundation/file_specs.h"
 #include "lang/builtin_catalogue.h"
 #include "lang/builtin_routes.h"
+#include "lang/case_attributes.h"
 #include "lang/case_operations.h"
 #include "lang/element_access.h"
 #include "lang/exclusion_masks.h"
