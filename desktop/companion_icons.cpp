@@ -6,6 +6,7 @@
 #include "desktop/trash.h"
 #include "store/cell_constructors.h"
 #include "store/object_names.h"
+#include "store/object_naming.h"
 #include "store/object_pairs.h"
 
 namespace korvel {

@@ -3,6 +3,7 @@
 #include "desktop/folder_windows.h"
 #include "desktop/icon_selection.h"
 #include "store/constant_cells.h"
+#include "store/object_naming.h"
 #include "store/role_slots.h"
 
 namespace korvel {

@@ -19,6 +19,7 @@
 #include "store/name_table.h"
 #include "store/object_holders.h"
 #include "store/object_names.h"
+#include "store/object_naming.h"
 #include "store/property_table.h"
 #include "store/role_slots.h"
 #include "desktop/variable_relations.h"
@@ -33,7 +34,6 @@ constexpr PropertyKey kDesktopPositionKey = -107;
 constexpr PropertyKey kIconWindowBlockKey = -15;
 constexpr PropertyKey kIconWindowRawBlockKey = -152;
 constexpr PropertyKey kRelationsKey = -75;
-constexpr PropertyKey kContainerContentsKey = -38;
 constexpr PropertyKey kRelationRecordKey = -63;
 constexpr PropertyKey kVariableRelationKey = -62;
 
@@ -103,28 +103,6 @@ void RefileContents(CellId incoming, CellId folder) {
   }
 }
 
-// An object whose name was empty joins the name index; a renamed one has the index rebuilt
-// on next use and tells the objects that read its name.
-void NameOneObject(CellId object, const CountedString& name) {
-  int32_t record = -1;
-  if (!GetNameRecordIndex(object, &record)) return;
-  CountedString old;
-  GetPoolString(record, &old);
-  if (CompareCountedStrings(old, name) == 0) return;
-  if (!SetPoolString(record, name)) return;
-  if (CountedLength(old) == 0) {
-    CountedString upper;
-    CopyCountedString(&upper, name);
-    UpperCaseCountedString(&upper);
-    if (NameIndexExists()) AddNameIndexEntry(upper, object);
-  } else {
-    DiscardNameIndex();
-  }
-  DropShortName(object);
-  TouchObjectAndContainer(object);
-  PropagateNameChange(object);
-}
-
 }  // namespace
 
 const FolderWindowState& GetFolderWindowState() { return state; }
@@ -164,14 +142,6 @@ bool MakeFolder(const CountedString& name, CellId* out) {
   NameNewObject(folder, name);
   *out = folder;
   return true;
-}
-
-void NameNewObject(CellId object, const CountedString& name) {
-  // Contents are shallow: a content's own contents are not renamed with it.
-  for (int32_t content : IdsInProperty(object, kContainerContentsKey)) {
-    if (IsObjectCell(content) && content != object) NameOneObject(content, name);
-  }
-  NameOneObject(object, name);
 }
 
 void SetNewObjectFolder(CellId folder) { state.newObjectFolder = folder; }

@@ -39,10 +39,6 @@ bool MakeFolderWindow(CellId object, int32_t mode);
 // The window kind's creator for type codes 0 (a folder) and 2 (a relation).
 bool CreateFolderOfType(CellId object, int32_t typeCode);
 bool MakeFolder(const CountedString& name, CellId* out);
-// Names the object (and first each of its contents, -38) when its name is still empty;
-// renames it otherwise. The name index is rebuilt on next use and the name's dependents
-// are told.
-void NameNewObject(CellId object, const CountedString& name);
 
 void SetNewObjectFolder(CellId folder);
 // The destination folder when one is set, else the desktop (role 11), else -1.

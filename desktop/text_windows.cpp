@@ -16,6 +16,7 @@
 #include "store/document.h"
 #include "store/object_names.h"
 #include "store/cell_constructors.h"
+#include "store/object_naming.h"
 #include "store/object_pairs.h"
 #include "store/object_references.h"
 #include "store/property_table.h"

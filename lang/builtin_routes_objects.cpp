@@ -18,6 +18,7 @@
 #include "lang/list_building.h"
 #include "lang/object_answers.h"
 #include "store/front_window.h"
+#include "store/object_naming.h"
 #include "store/socket_chains.h"
 #include "lang/value_coercions.h"
 #include "lang/value_readers.h"

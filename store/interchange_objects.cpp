@@ -23,6 +23,7 @@
 #include "store/id_lists.h"
 #include "store/interchange_internal.h"
 #include "store/name_table.h"
+#include "store/object_naming.h"
 #include "store/object_references.h"
 #include "store/object_types.h"
 #include "store/property_table.h"

@@ -7,6 +7,7 @@
 #include "desktop/variable_relations.h"
 #include "foundation/string_lists.h"
 #include "store/front_window.h"
+#include "store/object_naming.h"
 #include "store/owned_value.h"
 #include "platform/message_boxes.h"
 #include "store/argument_relations.h"
