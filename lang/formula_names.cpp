@@ -4,8 +4,8 @@
 
 #include "foundation/number_text.h"
 #include "store/current_window.h"
-#include "desktop/icon_selection.h"
 #include "store/document.h"
+#include "store/icon_flags.h"
 #include "store/id_lists.h"
 #include "store/name_index.h"
 #include "store/name_table.h"
