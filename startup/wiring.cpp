@@ -11,8 +11,11 @@
 #include "desktop/desktop_roles.h"
 #include "desktop/document_commands.h"
 #include "desktop/document_imports.h"
+#include "desktop/document_title.h"
 #include "desktop/document_windows.h"
 #include "desktop/folder_windows.h"
+#include "desktop/icon_selection.h"
+#include "desktop/library_objects.h"
 #include "desktop/role_folder_refiling.h"
 #include "desktop/sockets.h"
 #include "desktop/template_steps.h"
@@ -26,23 +29,25 @@
 #include "foundation/shared_helpers.h"
 #include "foundation/task_levels.h"
 #include "lang/cached_values.h"
+#include "lang/language_services.h"
 #include "lang/result_variables.h"
 #include "platform/content_resets.h"
-#include "desktop/document_title.h"
 #include "platform/error_alerts.h"
 #include "platform/event_pump.h"
 #include "platform/event_queue.h"
 #include "platform/floating_palettes.h"
 #include "platform/menu_commands.h"
+#include "platform/menu_handlers.h"
 #include "platform/menu_state.h"
 #include "platform/message_boxes.h"
-#include "platform/menu_handlers.h"
 #include "platform/scrap.h"
+#include "platform/shell_time.h"
 #include "platform/special_commands.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_styles.h"
 #include "plots/plot_display.h"
 #include "plots/smoother_queue.h"
+#include "plots/smoother_results.h"
 #include "startup/command_table.h"
 #include "startup/module_lists.h"
 #include "store/clean_datafile_events.h"
@@ -205,6 +210,22 @@ void WireCleanDatafile() {
 
 void ClearCleanDatafile() { ResetCleanDatafileEvents(); }
 
+// What the formula language asks of the layers above: the desktop's icon selection and
+// Library folder, the shell's clock, the formula windows' text, the smoothers' answers and
+// the result variable's object.
+void WireLanguageServices() {
+  SelectedIconObjectsUpcall().Set(SelectedIconObjects);
+  CountSelectedIconsUpcall().Set(CountSelectedIcons);
+  SecondsSinceStartUpcall().Set(SecondsSinceStart);
+  FindLibraryObjectUpcall().Set(FindLibraryObject);
+  FormulaWindowTextCellUpcall().Set(FormulaTextOfWindow);
+  SmootherStatisticUpcall().Set(SmootherStatistic);
+  SmootherRelationUpcall().Set(SmootherRelation);
+  MakeDerivedValueWithViewUpcall().Set(MakeDerivedValueWithView);
+}
+
+void ClearLanguageServices() { ResetLanguageServices(); }
+
 }  // namespace
 
 void WireTablesAndHooks() {
@@ -215,6 +236,7 @@ void WireTablesAndHooks() {
   WireDocument();
   WireSpecialCommands();
   WireCleanDatafile();
+  WireLanguageServices();
 }
 
 void ClearTablesAndHooks() {
@@ -225,6 +247,7 @@ void ClearTablesAndHooks() {
   ClearDocument();
   ClearSpecialCommands();
   ClearCleanDatafile();
+  ClearLanguageServices();
 }
 
 }  // namespace korvel
