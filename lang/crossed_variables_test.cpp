@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analyses/analysis_windows.h"
+#include "desktop/crossed_variable_commands.h"
 #include "foundation/error_state.h"
 #include "lang/object_answers.h"
 #include "store/owned_value.h"

@@ -5,12 +5,12 @@
 #include "store/current_window.h"
 #include "store/block_store.h"
 #include "store/property_table.h"
+#include "store/slot_lists.h"
 
 namespace korvel {
 
 namespace {
 
-constexpr uint16_t kResultKind = 20;
 
 bool IsAnalysisSubkind(uint16_t subkind) {
   switch (subkind) {
@@ -46,6 +46,15 @@ uint16_t AnalysisSubkindOf(CellId object) {
   return locked.ok() ? SubkindInBlock(locked.bytes()) : 0;
 }
 
+uint16_t GetAnalysisSubkind(CellId object) {
+  if (!IsLiveCell(object) || GetCellKind(object) != CellKind::KindIconObject ||
+      GetCellSubtype(object) != kAnalysisWindowKind) {
+    return kNoAnalysisSubkind;
+  }
+  const int16_t byte = GetObjectCodeByteOf(object, 0);
+  return byte < 0 ? kNoAnalysisSubkind : static_cast<uint16_t>(byte);
+}
+
 // The result windows whose values formulas read: crossed variables and their kin.
 bool IsValueResultWindow(CellId object) {
   const uint16_t subkind = AnalysisSubkindOf(object);
@@ -55,7 +64,7 @@ bool IsValueResultWindow(CellId object) {
 bool AcceptsValueDelivery(CellId object) {
   switch (WindowKindOfObject(object)) {
     case 14: case 15: case 21: case 25: case 34: return true;
-    case kResultKind: return IsValueResultWindow(object);
+    case kAnalysisWindowKind: return IsValueResultWindow(object);
     default: return false;
   }
 }
@@ -64,7 +73,7 @@ bool IsEvaluableObject(CellId object) {
   switch (WindowKindOfObject(object)) {
     case 14: case 15: case 21: return true;
     case 25: return !HasProperty(object, kRelationObjectKey);
-    case kResultKind: return IsValueResultWindow(object);
+    case kAnalysisWindowKind: return IsValueResultWindow(object);
     default: return false;
   }
 }
@@ -86,7 +95,7 @@ bool IsFrontAnalysisOrPlotKind() {
   if (kind == 18 || kind == 19 || (kind >= 21 && kind <= 27) || kind == 29 || kind == 31) {
     return true;
   }
-  if (kind != kResultKind) return false;
+  if (kind != kAnalysisWindowKind) return false;
   return IsAnalysisSubkind(SubkindInBlock(GetCurrentWindowState()));
 }
 

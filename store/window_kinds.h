@@ -9,6 +9,11 @@
 
 namespace korvel {
 
+inline constexpr uint16_t kAnalysisWindowKind = 20;
+inline constexpr uint16_t kCrossedVariableSubkind = 10;
+// What GetAnalysisSubkind answers for an object that is no analysis.
+inline constexpr uint16_t kNoAnalysisSubkind = 255;
+
 // Kinds 19, 22, 23, 24, 26, 27 and 29.
 bool IsPlotKind(uint16_t kind);
 bool IsPlotObject(CellId object);
@@ -26,6 +31,8 @@ bool IsEvaluableObject(CellId object);
 uint16_t WindowKindOfObject(CellId object);
 // A result window object's analysis subkind, from its stored state block; 0 without one.
 uint16_t AnalysisSubkindOf(CellId object);
+// Byte 0 of the object's code record; 255 for an object that is no analysis window.
+uint16_t GetAnalysisSubkind(CellId object);
 
 // A result window keeps its analysis subkind in the 16-bit word after the state block's
 // head.
