@@ -1,4 +1,4 @@
-#include "lang/result_popup_items.h"
+#include "desktop/result_popup_items.h"
 
 #include "desktop/text_windows.h"
 #include "lang/result_variables.h"
