@@ -2,9 +2,9 @@
 
 #include <span>
 
+#include "desktop/companion_icons.h"
 #include "desktop/folder_windows.h"
 #include "foundation/error_state.h"
-#include "lang/result_variables.h"
 #include "platform/menu_handlers.h"
 #include "store/property_table.h"
 #include "store/record_walker.h"

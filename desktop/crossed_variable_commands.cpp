@@ -5,8 +5,8 @@
 
 #include "desktop/desktop_roles.h"
 #include "desktop/folder_windows.h"
+#include "desktop/result_variable_filing.h"
 #include "lang/crossed_variables.h"
-#include "lang/result_variables.h"
 #include "store/block_content.h"
 #include "store/current_window.h"
 #include "store/id_lists.h"

@@ -1,7 +1,7 @@
 #include "desktop/result_popup_items.h"
 
+#include "desktop/companion_icons.h"
 #include "desktop/text_windows.h"
-#include "lang/result_variables.h"
 #include "store/object_events.h"
 #include "store/current_window.h"
 #include "store/property_table.h"

@@ -1,6 +1,7 @@
 #include "store/window_outputs.h"
 
 #include "analyses/result_items.h"
+#include "desktop/result_variable_filing.h"
 #include "lang/result_variables.h"
 #include "plots/plot_outputs.h"
 
