@@ -19,6 +19,7 @@
 #include "desktop/library_objects.h"
 #include "desktop/role_folder_refiling.h"
 #include "desktop/sockets.h"
+#include "desktop/syntax_error_dialogs.h"
 #include "desktop/template_steps.h"
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
@@ -222,9 +223,14 @@ void WireLanguageServices() {
   SmootherStatisticUpcall().Set(SmootherStatistic);
   SmootherRelationUpcall().Set(SmootherRelation);
   MakeDerivedValueWithViewUpcall().Set(MakeDerivedValueWithView);
+  // The error report shows a syntax error in the desktop's dialog.
+  ShowSyntaxErrorUpcall().Set(ShowSyntaxError);
 }
 
-void ClearLanguageServices() { ResetLanguageServices(); }
+void ClearLanguageServices() {
+  ResetLanguageServices();
+  ShowSyntaxErrorUpcall().Clear();
+}
 
 }  // namespace
 

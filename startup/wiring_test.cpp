@@ -20,6 +20,7 @@
 #include "desktop/template_steps.h"
 #include "desktop/icon_selection.h"
 #include "desktop/library_objects.h"
+#include "desktop/syntax_error_dialogs.h"
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
 #include "desktop/window_caches.h"
@@ -363,6 +364,7 @@ TEST(Wiring, EveryLanguageServiceIsItsOwnersRoutine) {
   ExpectWired(SmootherRelationUpcall(), SmootherRelation, "SmootherRelation");
   ExpectWired(MakeDerivedValueWithViewUpcall(), MakeDerivedValueWithView,
               "MakeDerivedValueWithView");
+  ExpectWired(ShowSyntaxErrorUpcall(), ShowSyntaxError, "ShowSyntaxError");
 }
 
 // After shut-down the language asks nobody: each service answers as an empty desktop would,
@@ -383,6 +385,7 @@ TEST(Wiring, AfterShutDownTheLanguageAsksNobody) {
   EXPECT_FALSE(SmootherStatisticUpcall().Wired());
   EXPECT_FALSE(SmootherRelationUpcall().Wired());
   EXPECT_FALSE(MakeDerivedValueWithViewUpcall().Wired());
+  EXPECT_FALSE(ShowSyntaxErrorUpcall().Wired());
   SecondsSinceStartUpcall()(&seconds);
   EXPECT_EQ(seconds, 0.0);
   EXPECT_EQ(CountSelectedIconsUpcall()(), 0);
@@ -393,6 +396,7 @@ TEST(Wiring, AfterShutDownTheLanguageAsksNobody) {
   EXPECT_FALSE(MakeDerivedValueWithViewUpcall()(kNoCell, CountedString{}, &out));
   FormulaWindowTextCellUpcall()();
   SmootherRelationUpcall()(kNoCell);
+  ShowSyntaxErrorUpcall()();
   ResetAllModulesForTest();
 }
 
