@@ -31,7 +31,8 @@ Upcall<bool(CellId smoother, int16_t function, CellId* out)>& SmootherStatisticU
 Upcall<void(CellId smoother)>& SmootherRelationUpcall();
 // A new result variable whose formula is the tree, named when the name is not empty, with
 // its companion icon as its view.
-Upcall<bool(CellId tree, const CountedString& name, CellId* out)>& MakeDerivedValueWithViewUpcall();
+Upcall<bool(CellId tree, const CountedString& name, CellId* out)>&
+MakeDerivedValueWithViewUpcall();
 
 // Every upcall back to its fallback.
 void ResetLanguageServices();
