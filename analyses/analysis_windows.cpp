@@ -2,9 +2,9 @@
 
 #include <span>
 
+#include "desktop/companion_icons.h"
 #include "desktop/folder_windows.h"
 #include "foundation/error_state.h"
-#include "lang/crossed_variables.h"
 #include "platform/menu_handlers.h"
 #include "store/property_table.h"
 #include "store/record_walker.h"
@@ -37,13 +37,10 @@ bool OpenAnalysisWindow(CellId object, uint16_t subkind, int32_t extra) {
   return true;
 }
 
-uint16_t GetAnalysisSubkind(CellId object) {
-  if (!IsLiveCell(object) || GetCellKind(object) != CellKind::KindIconObject ||
-      GetCellSubtype(object) != kAnalysisWindowKind) {
-    return kNoAnalysisSubkind;
-  }
-  const int16_t byte = GetObjectCodeByteOf(object, 0);
-  return byte < 0 ? kNoAnalysisSubkind : static_cast<uint16_t>(byte);
+bool OpenCrossWindow(CellId object) {
+  if (!OpenAnalysisWindow(object, kCrossedVariableSubkind, 0)) return false;
+  CellId icon = kNoCell;
+  return MakeCompanionVariable(object, &icon);
 }
 
 bool CreateResultWindow(CellId object, int32_t typeCode) {

@@ -1,6 +1,7 @@
 #pragma once
-// Analysis windows (kind 20): the state block every analysis object's window keeps, opening
-// the window of a subkind, and the subkind as the object's code record names it.
+// Analysis windows (kind 20): the state block every analysis object's window keeps and opening
+// the window of a subkind (the subkind as the object's code record names it is the store's,
+// store/window_kinds.h).
 //
 // The report view's layout, drawing, scrolling and the update cycle come with the report
 // builder; an analysis window is opened with an empty view.
@@ -10,13 +11,9 @@
 
 #include "foundation/pixel_geometry.h"
 #include "store/cell_space.h"
+#include "store/window_kinds.h"
 
 namespace korvel {
-
-inline constexpr uint16_t kAnalysisWindowKind = 20;
-inline constexpr uint16_t kCrossedVariableSubkind = 10;
-// What GetAnalysisSubkind answers for an object that is no analysis.
-inline constexpr uint16_t kNoAnalysisSubkind = 255;
 
 // A report view as a window keeps it: the measured root box, its origin, the content
 // rectangle and the layout block.
@@ -52,8 +49,9 @@ static_assert(offsetof(AnalysisWindowState, subkind) == 14 &&
 // empty report view; byte 0 of its code record (-162) takes the subkind and byte 1 the value
 // of its -159, which goes.
 bool OpenAnalysisWindow(CellId object, uint16_t subkind, int32_t extra);
-// Byte 0 of the object's code record; 255 for an object that is no analysis window.
-uint16_t GetAnalysisSubkind(CellId object);
+// The crossed variable's window (subkind 10), with a companion variable icon as its main
+// view.
+bool OpenCrossWindow(CellId object);
 // The window kind's creator for the analysis type codes: 268 the crossed variable. FIXME: the
 // other analyses come with their subkinds; their codes are refused as unavailable (702).
 bool CreateResultWindow(CellId object, int32_t typeCode);

@@ -10,5 +10,11 @@ namespace korvel {
 // -31 names the object, the object's -32 the icon). FIXME: the variable window's state block
 // comes with the variable windows; until then the icon has none.
 bool MakeCompanionIcon(CellId object, CellId* out);
+// The object's companion (-32), else a companion made now.
+bool GetCompanionVariable(CellId object, CellId* out);
+// A new companion icon, made the object's main view.
+bool MakeCompanionVariable(CellId object, CellId* out);
+// Code 21's step after creation: the result variable's companion icon, its main view.
+bool GiveCompanionVariable(CellId object);
 
 }  // namespace korvel

@@ -19,6 +19,7 @@
 #include "store/name_table.h"
 #include "store/object_holders.h"
 #include "store/object_names.h"
+#include "store/object_names.h"
 #include "store/property_table.h"
 #include "store/role_slots.h"
 #include "desktop/variable_relations.h"

@@ -31,21 +31,6 @@ void SelectIconInRole(CellId icon, uint16_t roleBit) {
 const IconSelectionState& GetIconSelectionState() { return state; }
 void ResetIconSelectionState() { state = IconSelectionState{}; }
 
-uint16_t GetIconFlags(CellId object) {
-  int32_t word = 0;
-  if (!GetRuntimeAttribute(object, kIconStateValueAttribute, &word)) return 0;
-  return static_cast<uint16_t>(word);
-}
-
-void SetIconFlags(CellId object, uint16_t word, uint16_t old) {
-  if (word == old) return;
-  if (word == 0) {
-    RemoveRuntimeAttribute(object, kIconStateValueAttribute);
-  } else {
-    SetRuntimeAttribute(object, kIconStateValueAttribute, word);
-  }
-}
-
 int32_t CountSelectedIcons() { return static_cast<int32_t>(state.selected.size()); }
 
 bool SelectedIconObjects(BlockId* out) {
@@ -57,14 +42,6 @@ bool SelectedIconObjects(BlockId* out) {
 }
 
 std::vector<CellId> SelectedIcons() { return state.selected; }
-
-bool IsIconSelected(CellId object) {
-  int32_t container = kNoCell;
-  const CellId icon =
-      GetProperty(object, kContainerKey, &container) && IsObjectCell(container) ? container
-                                                                                 : object;
-  return (GetIconFlags(icon) & kIconSelectedBit) != 0;
-}
 
 void SelectIconAsY(CellId icon) { SelectIconInRole(icon, kIconYRoleBit); }
 void SelectIconAsX(CellId icon) { SelectIconInRole(icon, kIconXRoleBit); }

@@ -1,8 +1,7 @@
 #pragma once
-// The icons selected on the desktop: each icon's flag word (runtime attribute 7: bit 0
-// selected, bit 1 the X role, bit 2 the Y role, bit 4 the open look) and the list of the
-// selected icons in the order they were selected. Commands take their arguments from it and
-// the formula language reads it.
+// The icons selected on the desktop: the list of the selected icons in the order they were
+// selected, kept beside each icon's flag word (store/icon_flags.h). Commands take their
+// arguments from it and the formula language reads it.
 //
 // The icon windows do not exist yet: a changed flag word redraws nothing until they do.
 
@@ -11,13 +10,9 @@
 
 #include "store/block_store.h"
 #include "store/cell_space.h"
+#include "store/icon_flags.h"
 
 namespace korvel {
-
-inline constexpr uint16_t kIconSelectedBit = 0x0001;
-inline constexpr uint16_t kIconXRoleBit = 0x0002;
-inline constexpr uint16_t kIconYRoleBit = 0x0004;
-inline constexpr uint16_t kIconOpenLookBit = 0x0010;
 
 struct IconSelectionState {
   std::vector<CellId> selected;  // SelectedIconList, in selection order
@@ -26,17 +21,11 @@ struct IconSelectionState {
 const IconSelectionState& GetIconSelectionState();
 void ResetIconSelectionState();
 
-uint16_t GetIconFlags(CellId object);
-// Stores the word (a word of 0 removes the attribute); nothing when it equals the old one.
-void SetIconFlags(CellId object, uint16_t word, uint16_t old);
-
 int32_t CountSelectedIcons();
 // A new block of the selected icons' objects, in selection order.
 bool SelectedIconObjects(BlockId* out);
 // A copy of the list, in selection order.
 std::vector<CellId> SelectedIcons();
-// Bit 0 of the flag word of the object's container (-34), or of the object itself.
-bool IsIconSelected(CellId object);
 
 // Appends an icon not selected yet to the list; then sets bits 0 and 2 (Y) or 0 and 1 (X).
 // An icon already in the list changes its role without moving.

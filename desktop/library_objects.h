@@ -1,14 +1,11 @@
 #pragma once
-// Objects found by name among a folder's contents, and the Library folder's objects.
+// The Library folder's objects: the templates beside the program, read into it on demand.
 
 #include "foundation/counted_strings.h"
 #include "store/cell_space.h"
 
 namespace korvel {
 
-// Among the ids of the owner's contents (-6), from the last to the first, the first whose
-// upper-cased display name is the upper-case name.
-bool FindNamedChild(CellId owner, const CountedString& upperName, CellId* out);
 // The interchange template of that name in the Library folder beside the program, read
 // into a new folder of its name filed in the Library folder (role 8, made when missing).
 // False, posting nothing, when the name is refused or no such template exists.

@@ -5,9 +5,9 @@
 #include <span>
 #include <vector>
 
+#include "desktop/companion_icons.h"
 #include "desktop/folder_windows.h"
 #include "desktop/trash.h"
-#include "lang/result_variables.h"
 #include "store/current_window.h"
 #include "platform/event_queue.h"
 #include "store/block_content.h"
@@ -16,6 +16,7 @@
 #include "store/document.h"
 #include "store/object_names.h"
 #include "store/cell_constructors.h"
+#include "store/object_names.h"
 #include "store/object_pairs.h"
 #include "store/object_references.h"
 #include "store/property_table.h"

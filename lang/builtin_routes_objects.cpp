@@ -4,25 +4,24 @@
 
 #include <cstdint>
 
-#include "desktop/icon_selection.h"
-#include "desktop/library_objects.h"
-#include "desktop/relation_case_records.h"
 #include "foundation/counted_strings.h"
 #include "foundation/file_specs.h"
 #include "lang/builtin_catalogue.h"
 #include "lang/builtin_routes.h"
+#include "lang/case_attributes.h"
 #include "lang/case_operations.h"
 #include "lang/element_access.h"
 #include "lang/exclusion_masks.h"
 #include "lang/environment.h"
+#include "lang/language_services.h"
 #include "lang/list_building.h"
 #include "lang/object_answers.h"
+#include "store/front_window.h"
+#include "store/object_names.h"
 #include "store/socket_chains.h"
 #include "lang/value_coercions.h"
 #include "lang/value_readers.h"
 #include "lang/vector_operands.h"
-#include "platform/front_window.h"
-#include "platform/shell_time.h"
 #include "store/block_views.h"
 #include "store/cell_constructors.h"
 #include "store/constant_cells.h"
@@ -199,7 +198,7 @@ bool RouteGetListCase0(CellId node, BuiltinFunctionNumber, CellId* out) {
 bool RouteTimeSinceOpen(CellId, BuiltinFunctionNumber, CellId* out) {
   DependOnEnvironment();
   double seconds = 0.0;
-  SecondsSinceStart(&seconds);
+  SecondsSinceStartUpcall()(&seconds);
   return NewNumberCell(&seconds, out);
 }
 
@@ -244,7 +243,8 @@ bool RouteObj2Text(CellId node, BuiltinFunctionNumber, CellId* out) {
 bool RouteSelectedIcons(CellId, BuiltinFunctionNumber, CellId* out) {
   DependOnEnvironment();
   OwnedBlock objects;
-  return SelectedIconObjects(objects.out()) && ReferenceListOfObjects(objects.id(), out);
+  return SelectedIconObjectsUpcall()(objects.out()) &&
+         ReferenceListOfObjects(objects.id(), out);
 }
 
 bool RouteActiveWind(CellId, BuiltinFunctionNumber, CellId* out) {
@@ -279,7 +279,7 @@ bool RouteGetNamedLib(CellId node, BuiltinFunctionNumber, CellId* out) {
   // missing, posting nothing, or every refresh would raise an alert.
   if (!LibraryNameIsAccepted(name, kLibraryTemplateEnding)) return MissingConstant(out);
   CellId object = kNoCell;
-  const bool found = FindLibraryObject(name, &object);
+  const bool found = FindLibraryObjectUpcall()(name, &object);
   return ReferenceOrMissing(found, object, out);
 }
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "desktop/folder_windows.h"
 #include "foundation/counted_strings.h"
 #include "lang/builtin_catalogue.h"
 #include "lang/element_access.h"
 #include "lang/list_building.h"
+#include "store/front_window.h"
+#include "store/object_names.h"
 #include "store/owned_value.h"
 #include "lang/value_readers.h"
 #include "lang/vector_operands.h"
-#include "platform/front_window.h"
 #include "store/object_events.h"
 #include "store/object_names.h"
 #include "store/id_lists.h"

@@ -3,13 +3,13 @@
 #include <array>
 #include <cstddef>
 
-#include "desktop/icon_selection.h"
 #include "foundation/clamps.h"
 #include "foundation/nesting_bound.h"
 #include "lang/builtin_catalogue.h"
 #include "lang/case_operations.h"
 #include "lang/element_access.h"
 #include "lang/exclusion_masks.h"
+#include "lang/language_services.h"
 #include "lang/list_building.h"
 #include "lang/object_answers.h"
 #include "store/owned_value.h"
@@ -325,7 +325,7 @@ void RelationByRule(CellId node, BuiltinFunctionNumber function) {
       return;
     }
     case Rule::SelectedIcons:
-      HandNewRelation(CountSelectedIcons());
+      HandNewRelation(CountSelectedIconsUpcall()());
       return;
   }
 }

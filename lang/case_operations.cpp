@@ -5,7 +5,6 @@
 #include <new>
 #include <vector>
 
-#include "analyses/pair_correlations.h"
 #include "foundation/error_state.h"
 #include "store/owned_value.h"
 #include "lang/value_coercions.h"
@@ -19,6 +18,7 @@
 #include "store/category_coding.h"
 #include "store/cell_constructors.h"
 #include "store/grouped_order_statistics.h"
+#include "store/pair_correlations.h"
 #include "store/sorting_and_ranking.h"
 #include "store/text_sorting.h"
 #include "store/text_vector_matching.h"

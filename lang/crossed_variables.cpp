@@ -4,15 +4,11 @@
 #include <new>
 #include <vector>
 
-#include "analyses/analysis_windows.h"
-#include "desktop/desktop_roles.h"
-#include "desktop/folder_windows.h"
 #include "foundation/error_state.h"
 #include "foundation/string_lists.h"
 #include "lang/list_building.h"
 #include "lang/object_answers.h"
 #include "store/owned_value.h"
-#include "lang/result_variables.h"
 #include "lang/value_coercions.h"
 #include "store/current_window.h"
 #include "store/argument_relations.h"
@@ -27,12 +23,12 @@
 #include "store/property_table.h"
 #include "store/slot_lists.h"
 #include "store/text_vectors.h"
+#include "store/window_kinds.h"
 
 namespace korvel {
 
 namespace {
 
-constexpr int32_t kCrossedVariableCode = 268;
 constexpr int32_t kFirstLevelFunction = 247;
 constexpr ErrorCode kCancelledError = 700;
 
@@ -105,10 +101,6 @@ bool CrossedLabels(const LabelItems& y, const LabelItems& x, CellId* out) {
   items.reserve(joined.size());
   for (const std::vector<uint8_t>& label : joined) items.push_back(&label);
   return TextCellOf(items, out);
-}
-
-bool IsCrossedObject(CellId object) {
-  return GetAnalysisSubkind(object) == kCrossedVariableSubkind;
 }
 
 std::vector<int32_t> ArgumentsOf(CellId object) { return IdsInProperty(object, kFirstListKey); }
@@ -258,20 +250,8 @@ bool CrossOneStep(CellId y, CellId x, CellId* out);
 
 }  // namespace
 
-void CrossCommand(BlockId variables, CellId selector) {
-  BlockId list = kNoBlock;
-  if (!DuplicateBlock(variables, &list)) return;
-  CellId object = kNoCell;
-  if (!NewObjectWithList(kCrossedVariableCode, list, selector, &object)) return;
-  PlaceNewObject(object);
-  PublishLevelVariables(object);
-  SelectOnlyIcon(object);
-}
-
-bool OpenCrossWindow(CellId object) {
-  if (!OpenAnalysisWindow(object, kCrossedVariableSubkind, 0)) return false;
-  CellId icon = kNoCell;
-  return MakeCompanionVariable(object, &icon);
+bool IsCrossedObject(CellId object) {
+  return GetAnalysisSubkind(object) == kCrossedVariableSubkind;
 }
 
 bool CrossVariables(CellId y, CellId x, CellId* out) {
@@ -396,20 +376,5 @@ void AnswerItem(CellId object) {
 }
 
 }  // namespace
-
-void PublishLevelVariables(CellId object) {
-  const int32_t count =
-      std::min(static_cast<int32_t>(ArgumentsOf(object).size()), kLevelVariableCount);
-  for (int32_t item = 0; item < count; ++item) {
-    CellId variable = kNoCell;
-    GetResultVariableAndPlace(static_cast<uint16_t>(CrossResultItemToCode(item)), object,
-                              &variable);
-  }
-}
-
-void DropLabelsCommand() {
-  const CellId object = GetCurrentWindow();
-  if (IsCrossedObject(object)) PublishLevelVariables(object);
-}
 
 }  // namespace korvel

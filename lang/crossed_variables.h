@@ -5,7 +5,8 @@
 // an analysis window of subkind 10 (type code 268) that answers data, text and categories
 // from its arguments' category records, and publishes one level variable per argument
 // (YLevels, XLevels, ZLevels, TLevels) showing, for each crossed category, that argument's
-// own label.
+// own label. The command that makes one, filing it and its level variables, is the
+// desktop's (desktop/crossed_variable_commands.h); its window is the analyses'.
 
 #include <cstdint>
 
@@ -20,12 +21,10 @@ inline constexpr int16_t kDropLabelsItem = 236;       // "Drop Labels"
 inline constexpr int16_t kCrossedSeparatorItem = 237;  // ","
 inline constexpr uint16_t kNoCaseLabelsItem = 10;     // list 19: "Cannot get case labels ..."
 inline constexpr int32_t kLevelVariableCount = 4;
+inline constexpr int32_t kCrossedVariableCode = 268;  // the type code
 
-// Command 2214: the crossed object over the listed variables (the block stays the caller's),
-// filed, the level variables of its first four arguments published, its icon selected alone.
-void CrossCommand(BlockId variables, CellId selector);
-// The analysis window of subkind 10, with a companion variable icon as its main view.
-bool OpenCrossWindow(CellId object);
+// An analysis window of subkind 10.
+bool IsCrossedObject(CellId object);
 // One crossing step: a mapping from the records' common relation onto a new relation of
 // ny x nx categories, labelled "y,x" when both have labels. Records of different relations
 // post 717; more than 2147483647 categories post 714.
@@ -39,10 +38,5 @@ int32_t CrossResultCodeToItem(int32_t function);
 void AnswerCrossedVariableRequest();
 // For the current object: modes 0-4 of the result item asked.
 void AnswerCrossedResultItem();
-// The popup item "Drop Labels": the level variables of the current window's crossed object,
-// published again.
-void DropLabelsCommand();
-// The level variables of the object's first four arguments, found or made, and filed.
-void PublishLevelVariables(CellId object);
 
 }  // namespace korvel

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "analyses/analysis_windows.h"
+#include "desktop/crossed_variable_commands.h"
 #include "desktop/window_output_objects.h"
 #include "foundation/error_state.h"
 #include "lang/object_answers.h"
-#include "store/owned_value.h"
 #include "lang/result_variables.h"
 #include "platform/error_alerts.h"
 #include "store/block_content.h"
@@ -18,6 +18,7 @@
 #include "store/object_names.h"
 #include "store/object_types.h"
 #include "store/object_values.h"
+#include "store/owned_value.h"
 #include "store/property_table.h"
 #include "store/role_slots.h"
 #include "testing/dialog_log.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/derived_variable_commands.h"
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
 #include "lang/cached_values.h"

@@ -4,14 +4,14 @@
 
 #include "foundation/number_text.h"
 #include "store/current_window.h"
-#include "platform/window_kinds.h"
-#include "desktop/icon_selection.h"
 #include "store/document.h"
+#include "store/icon_flags.h"
 #include "store/id_lists.h"
 #include "store/name_index.h"
 #include "store/name_table.h"
 #include "store/object_accessors.h"
 #include "store/property_table.h"
+#include "store/window_kinds.h"
 
 namespace korvel {
 

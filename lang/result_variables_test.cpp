@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/companion_icons.h"
 #include "desktop/folder_windows.h"
+#include "desktop/result_variable_filing.h"
 #include "desktop/text_windows.h"
 #include "foundation/preferences_store.h"
 #include "store/cell_constructors.h"

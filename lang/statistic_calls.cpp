@@ -4,10 +4,10 @@
 #include "lang/builtin_routes.h"
 #include "lang/call_relations.h"
 #include "lang/case_operations.h"
+#include "lang/language_services.h"
 #include "lang/object_answers.h"
 #include "store/socket_chains.h"
 #include "lang/statistics.h"
-#include "plots/smoother_results.h"
 #include "store/dependency_links.h"
 #include "store/object_values.h"
 #include "store/window_outputs.h"
@@ -80,7 +80,7 @@ bool EvaluateStatisticCall(CellId node, BuiltinFunctionNumber function, CellId* 
       break;
     }
     case CellKind::KindSmoother:
-      return SmootherStatistic(target, function, out);
+      return SmootherStatisticUpcall()(target, function, out);
     default:
       break;
   }
@@ -117,7 +117,7 @@ void RelationOfStatisticCall(CellId node, BuiltinFunctionNumber function) {
       break;
     }
     case CellKind::KindSmoother:
-      SmootherRelation(target);
+      SmootherRelationUpcall()(target);
       return;
     default:
       break;

@@ -1,9 +1,9 @@
 #pragma once
-// The one pending syntax error of the formula compiler and its report. Only the first syntax
-// error of a compilation is kept: once error 709 is pending, every later one is dropped. The
-// error report shows it in the "Syntax Error" dialog (620), or, for a name that several
-// variables share, in "Duplicate Variable Name" (610); either can take the user back to the
-// formula with the offending text selected.
+// The one pending syntax error of the formula compiler. Only the first syntax error of a
+// compilation is kept: once error 709 is pending, every later one is dropped. The error
+// report shows it in the "Syntax Error" dialog (620), or, for a name that several variables
+// share, in "Duplicate Variable Name" (610), the desktop's (desktop/syntax_error_dialogs.h);
+// either can take the user back to the formula with the offending text selected.
 
 #include <cstdint>
 
@@ -42,16 +42,12 @@ struct SyntaxErrorRecord {
 };
 
 const SyntaxErrorRecord& GetSyntaxErrorRecord();
+// Once the record was shown: no syntax error is pending.
+void ClearSyntaxErrorRecord();
 void ResetSyntaxErrorState();
 
 // Unless an error is pending: keeps the record (with the current token's text for a negative
 // code), puts the current window's object in role slot 2 and posts 709.
 void RecordSyntaxError(int16_t code, int32_t start, int32_t end);
-// The report of 709: the dialog of the pending record; Edit selects the span in the failed
-// formula's window, Locate selects every icon of the ambiguous name. The record and role 2
-// are cleared afterwards.
-void ShowSyntaxError();
-// Selects the icon of every object listed under the name, and shows them.
-void LocateIconsNamed(const CountedString& name);
 
 }  // namespace korvel

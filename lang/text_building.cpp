@@ -6,7 +6,6 @@
 #include <limits>
 #include <optional>
 
-#include "desktop/character_set_blocks.h"
 #include "foundation/error_state.h"
 #include "store/owned_value.h"
 #include "lang/value_coercions.h"
@@ -15,6 +14,7 @@
 #include "store/block_content.h"
 #include "store/block_views.h"
 #include "store/cell_constructors.h"
+#include "store/character_set_blocks.h"
 #include "store/text_vector_builders.h"
 
 namespace korvel {

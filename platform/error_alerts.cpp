@@ -7,7 +7,6 @@
 #include "foundation/string_lists.h"
 #include "foundation/task_levels.h"
 #include "foundation/windows_text.h"
-#include "lang/syntax_errors.h"
 #include "platform/event_queue.h"
 #include "platform/message_boxes.h"
 #include "platform/version_text.h"
@@ -93,6 +92,7 @@ constexpr std::array<ErrorCode, 10> kInputProblemCodes = {702, 711, 714, 717, 71
 
 AlertState state;
 Hook<> errorCleanUp;
+Upcall<void()> showSyntaxError{[] {}};
 
 AlertEntry AlertFor(ErrorCode code) {
   for (const AlertEntry& entry : kAlerts) {
@@ -119,7 +119,10 @@ void PostTextError(const CountedString& text, int16_t helpTopic) {
 void ResetAlertState() {
   state = AlertState{};
   errorCleanUp.Clear();
+  showSyntaxError.Clear();
 }
+
+Upcall<void()>& ShowSyntaxErrorUpcall() { return showSyntaxError; }
 
 void ErrorCleanUp() {
   ClearPendingUpdates();
@@ -190,7 +193,7 @@ void ShowPendingError() {
       state.keptText.reset();
       break;
     case AlertKind::SyntaxError:
-      ShowSyntaxError();
+      ShowSyntaxErrorUpcall()();
       break;
     case AlertKind::Unknown:
       ShowUnknownErrorAlert(error.errorCode);

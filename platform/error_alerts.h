@@ -26,6 +26,10 @@ struct AlertState {
 const AlertState& GetAlertState();
 void ResetAlertState();
 
+// The alert of error 709: the dialog of the pending syntax error, shown by the document's
+// formula windows' owner; nothing while none is wired.
+Upcall<void()>& ShowSyntaxErrorUpcall();
+
 void ReportErrorTask();
 // Keeps the text and posts 701, whose alert shows it; nothing while an error is pending.
 void PostTextError(const CountedString& text, int16_t helpTopic);

@@ -10,9 +10,9 @@
 #include "platform/menu_bar.h"
 #include "platform/menu_handlers.h"
 #include "platform/shell_state.h"
-#include "platform/window_kinds.h"
 #include "store/block_store.h"
 #include "store/document.h"
+#include "store/window_kinds.h"
 
 namespace korvel {
 

@@ -3,8 +3,8 @@
 #include <span>
 
 #include "platform/menu_handlers.h"
-#include "plots/window_update.h"
 #include "store/current_window.h"
+#include "store/window_update.h"
 
 namespace korvel {
 

@@ -1,8 +1,8 @@
 #include "startup/command_table.h"
 
+#include "desktop/crossed_variable_commands.h"
+#include "desktop/derived_variable_commands.h"
 #include "foundation/file_specs.h"
-#include "lang/crossed_variables.h"
-#include "lang/derived_variables.h"
 #include "platform/about_box.h"
 #include "desktop/document_commands.h"
 #include "platform/menu_handlers.h"

@@ -26,6 +26,7 @@
 #include "foundation/task_levels.h"
 #include "lang/builtin_catalogue.h"
 #include "lang/formula_scanner.h"
+#include "lang/language_services.h"
 #include "lang/syntax_errors.h"
 #include "lang/output_buffer.h"
 #include "numeric/random_generators.h"
@@ -179,6 +180,8 @@ constexpr std::array kModuleResets = {
     // names in.
     ModuleReset{"ResetScannerState", ResetScannerState},
     ModuleReset{"ResetSyntaxErrorState", ResetSyntaxErrorState},
+    // What the language asks of the layers above, which start-up wires after the resets.
+    ModuleReset{"ResetLanguageServices", ResetLanguageServices},
     ModuleReset{"ResetInterpreterStacks", ResetInterpreterStacks},
     ModuleReset{"ResetEventQueueState", ResetEventQueueState},
     ModuleReset{"ResetDocumentState", ResetDocumentState},

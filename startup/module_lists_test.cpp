@@ -73,8 +73,10 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetRelationFindingState", 28}, {"ResetDuplicateState", 28},
       {"ResetSpecialCommand", 29},    {"ResetSpecialCommandRoutines", 29},
       {"ResetNameIndex", 31},
-      // The formula compiler's scanner and syntax error, beside the name index.
+      // The formula compiler's scanner and syntax error, beside the name index, and what the
+      // language asks of the layers above.
       {"ResetScannerState", 31},      {"ResetSyntaxErrorState", 31},
+      {"ResetLanguageServices", 31},
       {"ResetInterpreterStacks", 32},
       {"ResetEventQueueState", 33},   {"ResetDocumentState", 34},
       {"ResetDocumentEvents", 34},

@@ -8,6 +8,7 @@
 #include "analyses/result_items.h"
 #include "desktop/command_arguments.h"
 #include "desktop/command_modes.h"
+#include "desktop/companion_icons.h"
 #include "desktop/convert_file_dialog.h"
 #include "desktop/convert_file_open.h"
 #include "desktop/desktop.h"
@@ -17,11 +18,14 @@
 #include "desktop/document_title.h"
 #include "desktop/document_windows.h"
 #include "desktop/folder_windows.h"
+#include "desktop/icon_selection.h"
 #include "desktop/interchange_import.h"
+#include "desktop/library_objects.h"
 #include "desktop/object_release.h"
 #include "desktop/relation_records.h"
 #include "desktop/role_folder_refiling.h"
 #include "desktop/sockets.h"
+#include "desktop/syntax_error_dialogs.h"
 #include "desktop/template_steps.h"
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
@@ -37,6 +41,7 @@
 #include "lang/call_relations.h"
 #include "lang/derived_variables.h"
 #include "lang/formula_windows.h"
+#include "lang/language_services.h"
 #include "lang/result_variables.h"
 #include "platform/content_resets.h"
 #include "platform/error_alerts.h"
@@ -49,6 +54,7 @@
 #include "platform/menu_state.h"
 #include "platform/message_boxes.h"
 #include "platform/scrap.h"
+#include "platform/shell_time.h"
 #include "platform/special_commands.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_styles.h"
@@ -57,6 +63,7 @@
 #include "plots/plot_outputs.h"
 #include "plots/smoother_queue.h"
 #include "plots/smoother_records.h"
+#include "plots/smoother_results.h"
 #include "startup/command_table.h"
 #include "startup/module_lists.h"
 #include "store/clean_datafile_events.h"
@@ -297,6 +304,27 @@ void WireInterchangeReaders() {
 
 void ClearInterchangeReaders() { ResetInterchangeReaders(); }
 
+// What the formula language asks of the layers above: the desktop's icon selection and
+// Library folder, the shell's clock, the formula windows' text, the smoothers' answers and
+// the result variable's object.
+void WireLanguageServices() {
+  SelectedIconObjectsUpcall().Set(SelectedIconObjects);
+  CountSelectedIconsUpcall().Set(CountSelectedIcons);
+  SecondsSinceStartUpcall().Set(SecondsSinceStart);
+  FindLibraryObjectUpcall().Set(FindLibraryObject);
+  FormulaWindowTextCellUpcall().Set(FormulaTextOfWindow);
+  SmootherStatisticUpcall().Set(SmootherStatistic);
+  SmootherRelationUpcall().Set(SmootherRelation);
+  MakeDerivedValueWithViewUpcall().Set(MakeDerivedValueWithView);
+  // The error report shows a syntax error in the desktop's dialog.
+  ShowSyntaxErrorUpcall().Set(ShowSyntaxError);
+}
+
+void ClearLanguageServices() {
+  ResetLanguageServices();
+  ShowSyntaxErrorUpcall().Clear();
+}
+
 }  // namespace
 
 void WireTablesAndHooks() {
@@ -310,6 +338,7 @@ void WireTablesAndHooks() {
   WireRecordVisitors();
   WireObjectKinds();
   WireInterchangeReaders();
+  WireLanguageServices();
 }
 
 void ClearTablesAndHooks() {
@@ -323,6 +352,7 @@ void ClearTablesAndHooks() {
   ClearRecordVisitors();
   ClearObjectKinds();
   ClearInterchangeReaders();
+  ClearLanguageServices();
 }
 
 }  // namespace korvel

@@ -17,8 +17,12 @@
 #include "desktop/document_imports.h"
 #include "desktop/document_title.h"
 #include "desktop/document_windows.h"
+#include "desktop/icon_selection.h"
+#include "desktop/library_objects.h"
 #include "desktop/role_folder_refiling.h"
+#include "desktop/syntax_error_dialogs.h"
 #include "desktop/template_steps.h"
+#include "desktop/text_windows.h"
 #include "desktop/trash.h"
 #include "desktop/window_caches.h"
 #include "foundation/error_state.h"
@@ -28,6 +32,7 @@
 #include "foundation/task_levels.h"
 #include "foundation/windows_text.h"
 #include "lang/cached_values.h"
+#include "lang/language_services.h"
 #include "os/headless/headless.h"
 #include "platform/content_resets.h"
 #include "platform/error_alerts.h"
@@ -39,11 +44,13 @@
 #include "platform/menu_state.h"
 #include "platform/message_boxes.h"
 #include "platform/scrap.h"
+#include "platform/shell_time.h"
 #include "platform/special_commands.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_styles.h"
 #include "plots/plot_display.h"
 #include "plots/smoother_queue.h"
+#include "plots/smoother_results.h"
 #include "startup/command_table.h"
 #include "startup/module_lists.h"
 #include "startup/startup.h"
@@ -414,6 +421,60 @@ TEST(Wiring, AfterShutDownNoKindTableReachesAModule) {
   ExpectEmpty(ValueDeliveryByCellKind(), "value deliveries by cell kind");
   ExpectEmpty(InterchangePropertyReaders(), "interchange property readers");
   EXPECT_FALSE(DiscardFailedObjectUpcall().Wired());
+  ResetAllModulesForTest();
+}
+
+template <typename UpcallType>
+void ExpectWired(const UpcallType& upcall, typename UpcallType::Routine routine,
+                 const char* name) {
+  EXPECT_TRUE(upcall.Wired()) << name;
+  EXPECT_EQ(upcall.Get(), routine) << name;
+}
+
+TEST(Wiring, EveryLanguageServiceIsItsOwnersRoutine) {
+  ResetAllModulesForTest();
+  ExpectWired(SelectedIconObjectsUpcall(), SelectedIconObjects, "SelectedIconObjects");
+  ExpectWired(CountSelectedIconsUpcall(), CountSelectedIcons, "CountSelectedIcons");
+  ExpectWired(SecondsSinceStartUpcall(), SecondsSinceStart, "SecondsSinceStart");
+  ExpectWired(FindLibraryObjectUpcall(), FindLibraryObject, "FindLibraryObject");
+  ExpectWired(FormulaWindowTextCellUpcall(), FormulaTextOfWindow, "FormulaWindowTextCell");
+  ExpectWired(SmootherStatisticUpcall(), SmootherStatistic, "SmootherStatistic");
+  ExpectWired(SmootherRelationUpcall(), SmootherRelation, "SmootherRelation");
+  ExpectWired(MakeDerivedValueWithViewUpcall(), MakeDerivedValueWithView,
+              "MakeDerivedValueWithView");
+  ExpectWired(ShowSyntaxErrorUpcall(), ShowSyntaxError, "ShowSyntaxError");
+}
+
+// After shut-down the language asks nobody: each service answers as an empty desktop would,
+// touching no module that is gone.
+TEST(Wiring, AfterShutDownTheLanguageAsksNobody) {
+  ResetAllModulesForTest();
+  ASSERT_TRUE(StartUp());
+  os::Headless().AdvanceClock(5000);
+  double seconds = 0.0;
+  SecondsSinceStartUpcall()(&seconds);
+  EXPECT_GT(seconds, 0.0);
+  ShutDown();
+  EXPECT_FALSE(SelectedIconObjectsUpcall().Wired());
+  EXPECT_FALSE(CountSelectedIconsUpcall().Wired());
+  EXPECT_FALSE(SecondsSinceStartUpcall().Wired());
+  EXPECT_FALSE(FindLibraryObjectUpcall().Wired());
+  EXPECT_FALSE(FormulaWindowTextCellUpcall().Wired());
+  EXPECT_FALSE(SmootherStatisticUpcall().Wired());
+  EXPECT_FALSE(SmootherRelationUpcall().Wired());
+  EXPECT_FALSE(MakeDerivedValueWithViewUpcall().Wired());
+  EXPECT_FALSE(ShowSyntaxErrorUpcall().Wired());
+  SecondsSinceStartUpcall()(&seconds);
+  EXPECT_EQ(seconds, 0.0);
+  EXPECT_EQ(CountSelectedIconsUpcall()(), 0);
+  CellId out = 7;
+  EXPECT_FALSE(FindLibraryObjectUpcall()(CountedString{}, &out));
+  EXPECT_FALSE(SmootherStatisticUpcall()(kNoCell, 30, &out));
+  EXPECT_EQ(out, kNoCell);
+  EXPECT_FALSE(MakeDerivedValueWithViewUpcall()(kNoCell, CountedString{}, &out));
+  FormulaWindowTextCellUpcall()();
+  SmootherRelationUpcall()(kNoCell);
+  ShowSyntaxErrorUpcall()();
   ResetAllModulesForTest();
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "desktop/relation_case_records.h"
 #include "foundation/error_state.h"
 #include "foundation/task_levels.h"
 #include "lang/element_conversion.h"
@@ -18,6 +17,7 @@
 #include "store/document.h"
 #include "store/id_lists.h"
 #include "store/property_table.h"
+#include "store/relation_case_records.h"
 #include "store/relation_finding.h"
 #include "store/role_slots.h"
 

@@ -7,7 +7,6 @@
 
 #include <vector>
 
-#include "desktop/relation_case_records.h"
 #include "foundation/task_levels.h"
 #include "lang/builtin_catalogue.h"
 #include "os/headless/headless.h"
@@ -15,6 +14,7 @@
 #include "store/block_content.h"
 #include "store/id_lists.h"
 #include "store/property_table.h"
+#include "store/relation_case_records.h"
 #include "store/role_slots.h"
 #include "testing/block_fixtures.h"
 #include "testing/evaluation_trees.h"

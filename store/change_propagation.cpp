@@ -7,12 +7,12 @@
 #include "desktop/object_release.h"
 #include "lang/cached_values.h"
 #include "plots/smoother_queue.h"
-#include "plots/window_update.h"
 #include "store/damage_flags.h"
 #include "store/dependency_links.h"
 #include "store/link_table.h"
 #include "store/object_references.h"
 #include "store/property_table.h"
+#include "store/window_update.h"
 
 namespace korvel {
 

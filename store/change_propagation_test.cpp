@@ -7,7 +7,6 @@
 #include "foundation/error_state.h"
 #include "store/current_window.h"
 #include "plots/smoother_queue.h"
-#include "plots/window_update.h"
 #include "store/block_content.h"
 #include "store/cell_constructors.h"
 #include "store/damage_flags.h"
@@ -16,6 +15,7 @@
 #include "store/id_lists.h"
 #include "store/object_references.h"
 #include "store/property_table.h"
+#include "store/window_update.h"
 #include "testing/object_store.h"
 
 namespace korvel {

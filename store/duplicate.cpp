@@ -1,3 +1,4 @@
+#include "store/front_window.h"
 #include "store/object_events.h"
 #include "store/duplicate.h"
 
@@ -11,8 +12,6 @@
 #include "lang/result_variables.h"
 #include "store/current_window.h"
 #include "platform/event_queue.h"
-#include "platform/front_window.h"
-#include "plots/window_update.h"
 #include "store/block_content.h"
 #include "store/callback_context.h"
 #include "store/cell_constructors.h"
@@ -22,6 +21,7 @@
 #include "store/object_accessors.h"
 #include "store/property_table.h"
 #include "store/role_slots.h"
+#include "store/window_update.h"
 
 namespace korvel {
 

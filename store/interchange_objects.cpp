@@ -10,7 +10,6 @@
 
 #include "foundation/byte_streams.h"
 #include "foundation/counted_strings.h"
-#include "store/object_events.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/cell_constructors.h"
@@ -19,6 +18,7 @@
 #include "store/interchange_internal.h"
 #include "store/name_table.h"
 #include "store/object_creators.h"
+#include "store/object_events.h"
 #include "store/object_names.h"
 #include "store/object_references.h"
 #include "store/object_types.h"

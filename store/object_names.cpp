@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "foundation/dates.h"
 #include "foundation/number_text.h"
@@ -236,6 +237,21 @@ void NameNewObject(CellId object, const CountedString& name) {
     if (IsObjectCell(content) && content != object) NameOneObject(content, name);
   }
   NameOneObject(object, name);
+}
+
+bool FindNamedChild(CellId owner, const CountedString& upperName, CellId* out) {
+  constexpr PropertyKey kContentsKey = -6;
+  const std::vector<int32_t> contents = IdsInProperty(owner, kContentsKey);
+  for (auto child = contents.rbegin(); child != contents.rend(); ++child) {
+    CountedString name;
+    GetDisplayName(*child, &name);
+    UpperCaseCountedString(&name);
+    if (CompareCountedStrings(name, upperName) == 0) {
+      *out = *child;
+      return true;
+    }
+  }
+  return false;
 }
 
 void StampNameRecord(CellId object) {

@@ -35,6 +35,9 @@ void ReturnListName(int16_t list, int16_t item);
 // renames it otherwise. The name index is rebuilt on next use and the name's dependents
 // are told.
 void NameNewObject(CellId object, const CountedString& name);
+// Among the ids of the owner's contents (-6), from the last to the first, the first whose
+// upper-cased display name is the upper-case name.
+bool FindNamedChild(CellId owner, const CountedString& upperName, CellId* out);
 
 // Modified := now; the object that shows it (-10) redraws.
 void StampNameRecord(CellId object);

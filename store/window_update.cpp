@@ -1,4 +1,4 @@
-#include "plots/window_update.h"
+#include "store/window_update.h"
 
 #include <span>
 

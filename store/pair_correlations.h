@@ -1,6 +1,8 @@
 #pragma once
 // The correlations' statistics of one pair of variables: two number blocks of n cases with a
-// mask of n bytes (0 for a case that takes part) and the included count m.
+// mask of n bytes (0 for a case that takes part) and the included count m. They are made of
+// the masked block statistics alone, so they live beside them, where the formula language's
+// corr and the correlation analyses both reach them.
 
 #include <cstdint>
 

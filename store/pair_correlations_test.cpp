@@ -1,4 +1,4 @@
-#include "analyses/pair_correlations.h"
+#include "store/pair_correlations.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "lang/result_popup_items.h"
+#include "desktop/result_popup_items.h"
 
+#include "desktop/companion_icons.h"
 #include "desktop/text_windows.h"
-#include "lang/result_variables.h"
 #include "store/object_events.h"
 #include "store/current_window.h"
-#include "plots/window_update.h"
 #include "store/property_table.h"
+#include "store/window_update.h"
 
 namespace korvel {
 

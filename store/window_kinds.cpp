@@ -1,4 +1,4 @@
-#include "platform/window_kinds.h"
+#include "store/window_kinds.h"
 
 #include <span>
 
@@ -6,12 +6,12 @@
 #include "store/block_store.h"
 #include "store/object_kinds.h"
 #include "store/property_table.h"
+#include "store/slot_lists.h"
 
 namespace korvel {
 
 namespace {
 
-constexpr uint16_t kResultKind = 20;
 
 bool IsAnalysisSubkind(uint16_t subkind) {
   switch (subkind) {
@@ -42,6 +42,15 @@ uint16_t AnalysisSubkindOf(CellId object) {
   return locked.ok() ? SubkindInBlock(locked.bytes()) : 0;
 }
 
+uint16_t GetAnalysisSubkind(CellId object) {
+  if (!IsLiveCell(object) || GetCellKind(object) != CellKind::KindIconObject ||
+      GetCellSubtype(object) != kAnalysisWindowKind) {
+    return kNoAnalysisSubkind;
+  }
+  const int16_t byte = GetObjectCodeByteOf(object, 0);
+  return byte < 0 ? kNoAnalysisSubkind : static_cast<uint16_t>(byte);
+}
+
 // The result windows whose values formulas read: crossed variables and their kin.
 bool IsValueResultWindow(CellId object) {
   const uint16_t subkind = AnalysisSubkindOf(object);
@@ -51,7 +60,7 @@ bool IsValueResultWindow(CellId object) {
 bool AcceptsValueDelivery(CellId object) {
   switch (WindowKindOfObject(object)) {
     case 14: case 15: case 21: case 25: case 34: return true;
-    case kResultKind: return IsValueResultWindow(object);
+    case kAnalysisWindowKind: return IsValueResultWindow(object);
     default: return false;
   }
 }
@@ -60,7 +69,7 @@ bool IsEvaluableObject(CellId object) {
   switch (WindowKindOfObject(object)) {
     case 14: case 15: case 21: return true;
     case 25: return !HasProperty(object, kRelationObjectKey);
-    case kResultKind: return IsValueResultWindow(object);
+    case kAnalysisWindowKind: return IsValueResultWindow(object);
     default: return false;
   }
 }
@@ -82,7 +91,7 @@ bool IsFrontAnalysisOrPlotKind() {
   if (kind == 18 || kind == 19 || (kind >= 21 && kind <= 27) || kind == 29 || kind == 31) {
     return true;
   }
-  if (kind != kResultKind) return false;
+  if (kind != kAnalysisWindowKind) return false;
   return IsAnalysisSubkind(SubkindInBlock(GetCurrentWindowState()));
 }
 

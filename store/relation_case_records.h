@@ -1,8 +1,7 @@
 #pragma once
 // Every relation cell carries a case record in its property -45, made on first use: the
 // first case its variable windows show, the last marked range of cases, and the block of
-// its per-case state words (colour, selection, symbol). The built-ins Selected, Symbols and
-// Colors read the state words as vectors.
+// its per-case state words (colour, selection, symbol).
 
 #include <cstdint>
 
@@ -34,12 +33,5 @@ bool WriteRelationCaseRecord(CellId relation, const RelationCaseRecord& record);
 // per-case words under the copy and keep masks; the changes are what differed: 1 the
 // selection, 2 the symbols, 4 the colours. The window's block must hold a word per case.
 bool ApplySelectorToCaseWords(CellId relation, BlockId words, int32_t* changes);
-
-// 0 a boolean vector of the selection, 1 a number vector of the symbols 0-7, 2 a number
-// vector of the colours (0 without one, else the colour byte + 1); any other form fails.
-bool CaseAttributeVector(CellId relation, int32_t form, CellId* out);
-// The attribute vector of the object's cached relation (-30): code 0 selected, 1 symbol,
-// 2 colour.
-bool ReadCaseAttribute(CellId object, int32_t code, CellId* out);
 
 }  // namespace korvel

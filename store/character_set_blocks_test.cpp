@@ -1,4 +1,4 @@
-#include "desktop/character_set_blocks.h"
+#include "store/character_set_blocks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #pragma once
 // The front window's object and the rectangle an object's window shows, as the formula
-// language reads and sets them.
+// language and the commands read and set them. Like the current window they stand with the
+// store: what they read is the current window and the objects' name records.
 
 #include "foundation/pixel_geometry.h"
 #include "store/cell_space.h"

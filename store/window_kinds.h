@@ -1,12 +1,18 @@
 #pragma once
-// What the menu bar asks of a window's kind: whether an object is a plot, and whether the
-// front window shows an analysis or a plot.
+// What is asked of a window's kind: whether an object is a plot and whether the front window
+// shows an analysis or a plot (the menu bar), and which objects formulas name and make data
+// of. Facts of the kind numbers and the stored state blocks, for every layer above the store.
 
 #include <cstdint>
 
 #include "store/cell_space.h"
 
 namespace korvel {
+
+inline constexpr uint16_t kAnalysisWindowKind = 20;
+inline constexpr uint16_t kCrossedVariableSubkind = 10;
+// What GetAnalysisSubkind answers for an object that is no analysis.
+inline constexpr uint16_t kNoAnalysisSubkind = 255;
 
 // Kinds 19, 22, 23, 24, 26, 27 and 29.
 bool IsPlotKind(uint16_t kind);
@@ -23,6 +29,8 @@ bool AcceptsValueDelivery(CellId object);
 bool IsEvaluableObject(CellId object);
 // A result window object's analysis subkind, from its stored state block; 0 without one.
 uint16_t AnalysisSubkindOf(CellId object);
+// Byte 0 of the object's code record; 255 for an object that is no analysis window.
+uint16_t GetAnalysisSubkind(CellId object);
 
 // A result window keeps its analysis subkind in the 16-bit word after the state block's
 // head.

@@ -1,4 +1,4 @@
-#include "platform/front_window.h"
+#include "store/front_window.h"
 
 #include "store/current_window.h"
 #include "store/name_table.h"
