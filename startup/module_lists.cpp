@@ -76,6 +76,7 @@
 #include "store/role_slots.h"
 #include "store/slot_lists.h"
 #include "store/store_marking.h"
+#include "store/store_passes.h"
 
 namespace korvel {
 
@@ -126,6 +127,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetDependencyLinkState", ResetDependencyLinkState},
     // The work stack of garbage collection's mark phase, beside the tables it marks.
     ModuleReset{"ResetMarkingState", ResetMarkingState},
+    // The events the whole-store passes tell the holders of ids outside the tables.
+    ModuleReset{"ResetStorePassEvents", ResetStorePassEvents},
     // How deeply evaluation nests, and how often each built-in ran, beside the context.
     ModuleReset{"ResetNestingState", ResetNestingState},
     ModuleReset{"ResetEvaluationCounters", ResetEvaluationCounters},

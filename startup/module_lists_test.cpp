@@ -55,6 +55,8 @@ const std::map<std::string, int>& ResetOrder() {
       // built-ins' counters, beside the context.
       {"ResetMarkingState", 20},      {"ResetNestingState", 20},
       {"ResetEvaluationCounters", 20},
+      // The whole-store passes' events, beside the marking.
+      {"ResetStorePassEvents", 20},
       {"CancelModelIteration", 24},   {"ResetCurrentSmoother", 25},
       {"ResetBlockStoreState", 26},
       // Clean Datafile's damage flags, beside the block store whose validators set them.

@@ -1,7 +1,9 @@
 #include "startup/wiring.h"
 
+#include "action/interpreter.h"
 #include "analyses/analysis_windows.h"
 #include "desktop/folder_windows.h"
+#include "desktop/icon_selection.h"
 #include "desktop/sockets.h"
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
@@ -9,8 +11,10 @@
 #include "desktop/window_caches.h"
 #include "lang/result_variables.h"
 #include "platform/event_queue.h"
+#include "platform/scrap.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
+#include "store/store_passes.h"
 
 namespace korvel {
 
@@ -49,16 +53,34 @@ void WireObjectEvents() {
 
 void ClearObjectEvents() { ResetObjectEvents(); }
 
+// The store's walks over its objects and who hears of them.
+void WireStoreWalks() {
+  // The whole-store passes: the orphan check runs to the end and the clipboard lets go of
+  // its blocks before a pass, the interpreter's stack holds roots, and the discard queue and
+  // the icon selection take the new ids after compaction.
+  WholeStorePassBeginsHook().Register(RunDiscardQueue);
+  WholeStorePassBeginsHook().Register(ReleaseScrapHandles);
+  RootCellsPassHook().Register(RunInterpreterStorePass);
+  CellsRenumberedHook().Register(RenumberDiscardQueue);
+  CellsRenumberedHook().Register(RemapSelectedIconIds);
+}
+
+void ClearStoreWalks() {
+  ResetStorePassEvents();
+}
+
 }  // namespace
 
 void WireTablesAndHooks() {
   WireObjectKindTables();
   WireObjectEvents();
+  WireStoreWalks();
 }
 
 void ClearTablesAndHooks() {
   ClearObjectKindTables();
   ClearObjectEvents();
+  ClearStoreWalks();
 }
 
 }  // namespace korvel

@@ -5,12 +5,16 @@
 #include <set>
 
 #include "startup/startup.h"
+#include "action/interpreter.h"
+#include "desktop/icon_selection.h"
 #include "desktop/trash.h"
 #include "desktop/window_caches.h"
 #include "platform/event_queue.h"
+#include "platform/scrap.h"
 #include "store/cell_constructors.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
+#include "store/store_passes.h"
 #include "testing/test_support.h"
 
 namespace korvel {
@@ -94,6 +98,31 @@ TEST(Wiring, AfterShutDownNoTableOrHookReachesAModule) {
   EXPECT_EQ(ObjectMayBeUnheldHook().Count(), 0u);
   EXPECT_EQ(StoredStateNeededHook().Count(), 0u);
   EXPECT_EQ(ObjectNeedsUpdateHook().Count(), 0u);
+  ResetAllModulesForTest();
+}
+
+// The store's walks: the whole-store passes, change propagation, the case flags, Duplicate
+// and the Locate walkers.
+TEST(Wiring, TheStoreWalksHooksHaveTheirListenersInOrder) {
+  ResetAllModulesForTest();
+  ExpectListeners(WholeStorePassBeginsHook(), {RunDiscardQueue, ReleaseScrapHandles},
+                  "WholeStorePassBeginsHook");
+  ExpectListeners(RootCellsPassHook(), {RunInterpreterStorePass}, "RootCellsPassHook");
+  ExpectListeners(CellsRenumberedHook(), {RenumberDiscardQueue, RemapSelectedIconIds},
+                  "CellsRenumberedHook");
+}
+
+TEST(Wiring, AfterShutDownTheStoreWalksReachNobody) {
+  ResetAllModulesForTest();
+  ASSERT_TRUE(StartUp());
+  ShutDown();
+  EXPECT_EQ(WholeStorePassBeginsHook().Count(), 0u);
+  EXPECT_EQ(RootCellsPassHook().Count(), 0u);
+  EXPECT_EQ(CellsRenumberedHook().Count(), 0u);
+  // Told now, with the queue and the selection gone, they touch nothing.
+  WholeStorePassBeginsHook().Tell();
+  RootCellsPassHook().Tell([](CellId*) { FAIL() << "a root reached after shut-down"; });
+  CellsRenumberedHook().Tell();
   ResetAllModulesForTest();
 }
 
