@@ -56,6 +56,7 @@
 #include "store/interchange_reader.h"
 #include "store/callback_context.h"
 #include "store/case_flags.h"
+#include "store/change_propagation.h"
 #include "store/cell_space.h"
 #include "store/clean_datafile.h"
 #include "store/constant_cells.h"
@@ -125,6 +126,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetNameTableState", ResetNameTableState},
     // The evaluation context, with the link table it records into.
     ModuleReset{"ResetDependencyLinkState", ResetDependencyLinkState},
+    // The events change propagation tells the caches above the store.
+    ModuleReset{"ResetChangePropagationEvents", ResetChangePropagationEvents},
     // The work stack of garbage collection's mark phase, beside the tables it marks.
     ModuleReset{"ResetMarkingState", ResetMarkingState},
     // The events the whole-store passes tell the holders of ids outside the tables.

@@ -51,6 +51,8 @@ const std::map<std::string, int>& ResetOrder() {
       // command's.
       {"ResetRandomGeneratorState", 16},
       {"ResetDependencyLinkState", 20},
+      // The events change propagation tells, beside the links it follows.
+      {"ResetChangePropagationEvents", 20},
       // The mark phase's work stack, beside the tables it marks; the nesting depth and the
       // built-ins' counters, beside the context.
       {"ResetMarkingState", 20},      {"ResetNestingState", 20},

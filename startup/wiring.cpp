@@ -2,16 +2,22 @@
 
 #include "action/interpreter.h"
 #include "analyses/analysis_windows.h"
+#include "analyses/model_caches.h"
 #include "desktop/folder_windows.h"
 #include "desktop/icon_selection.h"
+#include "desktop/object_release.h"
 #include "desktop/sockets.h"
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
 #include "desktop/variable_objects.h"
 #include "desktop/window_caches.h"
+#include "lang/cached_values.h"
 #include "lang/result_variables.h"
 #include "platform/event_queue.h"
 #include "platform/scrap.h"
+#include "plots/smoother_queue.h"
+#include "plots/window_update.h"
+#include "store/change_propagation.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
 #include "store/store_passes.h"
@@ -63,10 +69,18 @@ void WireStoreWalks() {
   RootCellsPassHook().Register(RunInterpreterStorePass);
   CellsRenumberedHook().Register(RenumberDiscardQueue);
   CellsRenumberedHook().Register(RemapSelectedIconIds);
+  // Change propagation: cached values are flushed, windows note their changed inputs,
+  // cached relations are released, and models and smoothers are told.
+  DataInvalidatedHook().Register(FlushCachedValues);
+  DisplayInvalidatedHook().Register(NoteObjectInputsChanged);
+  RelationInvalidatedHook().Register(ReleaseCachedValue);
+  ModelInvalidatedHook().Register(NotifyModelInputsChanged);
+  SmootherInvalidatedHook().Register(TellSmoother);
 }
 
 void ClearStoreWalks() {
   ResetStorePassEvents();
+  ResetChangePropagationEvents();
 }
 
 }  // namespace

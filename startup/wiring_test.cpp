@@ -6,12 +6,18 @@
 
 #include "startup/startup.h"
 #include "action/interpreter.h"
+#include "analyses/model_caches.h"
 #include "desktop/icon_selection.h"
+#include "desktop/object_release.h"
 #include "desktop/trash.h"
 #include "desktop/window_caches.h"
+#include "lang/cached_values.h"
 #include "platform/event_queue.h"
 #include "platform/scrap.h"
+#include "plots/smoother_queue.h"
+#include "plots/window_update.h"
 #include "store/cell_constructors.h"
+#include "store/change_propagation.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
 #include "store/store_passes.h"
@@ -110,6 +116,11 @@ TEST(Wiring, TheStoreWalksHooksHaveTheirListenersInOrder) {
   ExpectListeners(RootCellsPassHook(), {RunInterpreterStorePass}, "RootCellsPassHook");
   ExpectListeners(CellsRenumberedHook(), {RenumberDiscardQueue, RemapSelectedIconIds},
                   "CellsRenumberedHook");
+  ExpectListeners(DataInvalidatedHook(), {FlushCachedValues}, "DataInvalidatedHook");
+  ExpectListeners(DisplayInvalidatedHook(), {NoteObjectInputsChanged}, "DisplayInvalidatedHook");
+  ExpectListeners(RelationInvalidatedHook(), {ReleaseCachedValue}, "RelationInvalidatedHook");
+  ExpectListeners(ModelInvalidatedHook(), {NotifyModelInputsChanged}, "ModelInvalidatedHook");
+  ExpectListeners(SmootherInvalidatedHook(), {TellSmoother}, "SmootherInvalidatedHook");
 }
 
 TEST(Wiring, AfterShutDownTheStoreWalksReachNobody) {
@@ -119,6 +130,11 @@ TEST(Wiring, AfterShutDownTheStoreWalksReachNobody) {
   EXPECT_EQ(WholeStorePassBeginsHook().Count(), 0u);
   EXPECT_EQ(RootCellsPassHook().Count(), 0u);
   EXPECT_EQ(CellsRenumberedHook().Count(), 0u);
+  for (const Hook<CellId>* hook : {&DataInvalidatedHook(), &DisplayInvalidatedHook(),
+                                   &RelationInvalidatedHook(), &ModelInvalidatedHook(),
+                                   &SmootherInvalidatedHook()}) {
+    EXPECT_EQ(hook->Count(), 0u);
+  }
   // Told now, with the queue and the selection gone, they touch nothing.
   WholeStorePassBeginsHook().Tell();
   RootCellsPassHook().Tell([](CellId*) { FAIL() << "a root reached after shut-down"; });
