@@ -158,6 +158,7 @@ constexpr std::array kModuleResets = {
     // and the new-object folder.
     ModuleReset{"ResetCallbackContext", ResetCallbackContext},
     ModuleReset{"ResetCaseFlagState", ResetCaseFlagState},
+    ModuleReset{"ResetCaseFlagEvents", ResetCaseFlagEvents},
     ModuleReset{"ResetRelationFindingState", ResetRelationFindingState},
     // The copy root of Duplicate, beside the callback record that names its copy.
     ModuleReset{"ResetDuplicateState", ResetDuplicateState},

@@ -70,6 +70,8 @@ const std::map<std::string, int>& ResetOrder() {
       // folder.
       {"ResetCallbackContext", 28},   {"ResetCaseFlagState", 28},
       {"ResetRelationFindingState", 28}, {"ResetDuplicateState", 28},
+      // The events of the case flags and of the walks over objects, beside their state.
+      {"ResetCaseFlagEvents", 28},
       {"ResetSpecialCommand", 29},    {"ResetNameIndex", 31},
       // The formula compiler's scanner and syntax error, beside the name index.
       {"ResetScannerState", 31},      {"ResetSyntaxErrorState", 31},

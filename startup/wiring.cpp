@@ -14,9 +14,11 @@
 #include "lang/cached_values.h"
 #include "lang/result_variables.h"
 #include "platform/event_queue.h"
+#include "platform/floating_palettes.h"
 #include "platform/scrap.h"
 #include "plots/smoother_queue.h"
 #include "plots/window_update.h"
+#include "store/case_flags.h"
 #include "store/change_propagation.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
@@ -76,11 +78,14 @@ void WireStoreWalks() {
   RelationInvalidatedHook().Register(ReleaseCachedValue);
   ModelInvalidatedHook().Register(NotifyModelInputsChanged);
   SmootherInvalidatedHook().Register(TellSmoother);
+  // The colour palette follows every change of the cases' flags.
+  CaseFlagsChangedHook().Register(ColourMarksFromBroadcast);
 }
 
 void ClearStoreWalks() {
   ResetStorePassEvents();
   ResetChangePropagationEvents();
+  ResetCaseFlagEvents();
 }
 
 }  // namespace

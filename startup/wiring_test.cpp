@@ -13,9 +13,11 @@
 #include "desktop/window_caches.h"
 #include "lang/cached_values.h"
 #include "platform/event_queue.h"
+#include "platform/floating_palettes.h"
 #include "platform/scrap.h"
 #include "plots/smoother_queue.h"
 #include "plots/window_update.h"
+#include "store/case_flags.h"
 #include "store/cell_constructors.h"
 #include "store/change_propagation.h"
 #include "store/object_creators.h"
@@ -121,6 +123,7 @@ TEST(Wiring, TheStoreWalksHooksHaveTheirListenersInOrder) {
   ExpectListeners(RelationInvalidatedHook(), {ReleaseCachedValue}, "RelationInvalidatedHook");
   ExpectListeners(ModelInvalidatedHook(), {NotifyModelInputsChanged}, "ModelInvalidatedHook");
   ExpectListeners(SmootherInvalidatedHook(), {TellSmoother}, "SmootherInvalidatedHook");
+  ExpectListeners(CaseFlagsChangedHook(), {ColourMarksFromBroadcast}, "CaseFlagsChangedHook");
 }
 
 TEST(Wiring, AfterShutDownTheStoreWalksReachNobody) {
@@ -135,6 +138,7 @@ TEST(Wiring, AfterShutDownTheStoreWalksReachNobody) {
                                    &SmootherInvalidatedHook()}) {
     EXPECT_EQ(hook->Count(), 0u);
   }
+  EXPECT_EQ(CaseFlagsChangedHook().Count(), 0u);
   // Told now, with the queue and the selection gone, they touch nothing.
   WholeStorePassBeginsHook().Tell();
   RootCellsPassHook().Tell([](CellId*) { FAIL() << "a root reached after shut-down"; });

@@ -7,14 +7,15 @@
 
 #include <vector>
 
-#include "desktop/relation_case_records.h"
 #include "foundation/task_levels.h"
 #include "lang/builtin_catalogue.h"
+#include "lang/case_selection_values.h"
 #include "os/headless/headless.h"
 #include "store/current_window.h"
 #include "store/block_content.h"
 #include "store/id_lists.h"
 #include "store/property_table.h"
+#include "store/relation_case_records.h"
 #include "store/role_slots.h"
 #include "testing/block_fixtures.h"
 #include "testing/evaluation_trees.h"
