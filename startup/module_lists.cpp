@@ -56,6 +56,7 @@
 #include "store/interchange_reader.h"
 #include "store/callback_context.h"
 #include "store/case_flags.h"
+#include "store/case_state_blocks.h"
 #include "store/change_propagation.h"
 #include "store/cell_space.h"
 #include "store/clean_datafile.h"
@@ -109,6 +110,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetTextDrawingState", ResetTextDrawingState},
     // The display globals beside the graphics layer's picture state.
     ModuleReset{"ResetDisplayGlobals", ResetDisplayGlobals},
+    // The masks of copies between case-state blocks, which the display globals set.
+    ModuleReset{"ResetCaseStateMasks", ResetCaseStateMasks},
     ModuleReset{"ResetCursorState", ResetCursorState},
     ModuleReset{"ResetAlertState", ResetAlertState},
     ModuleReset{"ResetDialogState", ResetDialogState},

@@ -12,10 +12,10 @@
 #include "foundation/handles.h"
 #include "foundation/offscreen_budget.h"
 #include "foundation/task_levels.h"
-#include "platform/display_globals.h"
 #include "platform/event_queue.h"
 #include "platform/frame_buffer.h"
 #include "plots/smoother_queue.h"
+#include "store/case_state_blocks.h"
 #include "store/property_table.h"
 
 namespace korvel {
@@ -28,7 +28,7 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetAreaArena", 1},          {"ResetFileState", 2},
       {"ResetPreferences", 3},        {"ResetTasks", 4},
       {"ResetErrorState", 5},         {"ResetGraphicsState", 6},
-      {"ResetDisplayGlobals", 6},
+      {"ResetDisplayGlobals", 6},     {"ResetCaseStateMasks", 6},
       // The port, the frame buffer, the regions, the device context and the text drawing
       // state, of the graphics layer.
       {"ResetPortGeometry", 6},       {"ResetFrameBufferState", 6},
