@@ -1,6 +1,7 @@
 #include "platform/command_table.h"
 
 
+#include "desktop/duplicate_icons.h"
 #include "foundation/file_specs.h"
 #include "lang/crossed_variables.h"
 #include "lang/derived_variables.h"
@@ -8,7 +9,6 @@
 #include "platform/menu_handlers.h"
 #include "platform/preferences_dialog.h"
 #include "store/document.h"
-#include "store/duplicate.h"
 #include "store/locate_walkers.h"
 
 namespace korvel {

@@ -165,6 +165,7 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetRelationFindingState", ResetRelationFindingState},
     // The copy root of Duplicate, beside the callback record that names its copy.
     ModuleReset{"ResetDuplicateState", ResetDuplicateState},
+    ModuleReset{"ResetDuplicateEvents", ResetDuplicateEvents},
     ModuleReset{"ResetSpecialCommand", ResetSpecialCommand},
     ModuleReset{"ResetNameIndex", ResetNameIndex},
     // The formula compiler's scanner and pending syntax error, beside the name index it finds

@@ -3,6 +3,7 @@
 #include "action/interpreter.h"
 #include "analyses/analysis_windows.h"
 #include "analyses/model_caches.h"
+#include "desktop/duplicate_icons.h"
 #include "desktop/folder_windows.h"
 #include "desktop/icon_selection.h"
 #include "desktop/object_release.h"
@@ -20,6 +21,7 @@
 #include "plots/window_update.h"
 #include "store/case_flags.h"
 #include "store/change_propagation.h"
+#include "store/duplicate.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
 #include "store/store_passes.h"
@@ -80,12 +82,17 @@ void WireStoreWalks() {
   SmootherInvalidatedHook().Register(TellSmoother);
   // The colour palette follows every change of the cases' flags.
   CaseFlagsChangedHook().Register(ColourMarksFromBroadcast);
+  // Duplicate: each icon object's copy is placed on the desktop, and an unowned formula
+  // window's copy becomes a new result variable.
+  IconObjectCopiedHook().Register(PlaceCopy);
+  NewResultVariableUpcall().Set(NewResultVariableFor);
 }
 
 void ClearStoreWalks() {
   ResetStorePassEvents();
   ResetChangePropagationEvents();
   ResetCaseFlagEvents();
+  ResetDuplicateEvents();
 }
 
 }  // namespace

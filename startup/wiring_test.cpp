@@ -7,11 +7,13 @@
 #include "startup/startup.h"
 #include "action/interpreter.h"
 #include "analyses/model_caches.h"
+#include "desktop/duplicate_icons.h"
 #include "desktop/icon_selection.h"
 #include "desktop/object_release.h"
 #include "desktop/trash.h"
 #include "desktop/window_caches.h"
 #include "lang/cached_values.h"
+#include "lang/result_variables.h"
 #include "platform/event_queue.h"
 #include "platform/floating_palettes.h"
 #include "platform/scrap.h"
@@ -20,6 +22,7 @@
 #include "store/case_flags.h"
 #include "store/cell_constructors.h"
 #include "store/change_propagation.h"
+#include "store/duplicate.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
 #include "store/store_passes.h"
@@ -124,6 +127,8 @@ TEST(Wiring, TheStoreWalksHooksHaveTheirListenersInOrder) {
   ExpectListeners(ModelInvalidatedHook(), {NotifyModelInputsChanged}, "ModelInvalidatedHook");
   ExpectListeners(SmootherInvalidatedHook(), {TellSmoother}, "SmootherInvalidatedHook");
   ExpectListeners(CaseFlagsChangedHook(), {ColourMarksFromBroadcast}, "CaseFlagsChangedHook");
+  ExpectListeners(IconObjectCopiedHook(), {PlaceCopy}, "IconObjectCopiedHook");
+  EXPECT_EQ(NewResultVariableUpcall().Get(), NewResultVariableFor);
 }
 
 TEST(Wiring, AfterShutDownTheStoreWalksReachNobody) {
@@ -139,6 +144,11 @@ TEST(Wiring, AfterShutDownTheStoreWalksReachNobody) {
     EXPECT_EQ(hook->Count(), 0u);
   }
   EXPECT_EQ(CaseFlagsChangedHook().Count(), 0u);
+  EXPECT_EQ(IconObjectCopiedHook().Count(), 0u);
+  EXPECT_FALSE(NewResultVariableUpcall().Wired());
+  CellId none = 0;
+  EXPECT_FALSE(NewResultVariableUpcall()(kNoCell, &none));
+  EXPECT_EQ(none, kNoCell);
   // Told now, with the queue and the selection gone, they touch nothing.
   WholeStorePassBeginsHook().Tell();
   RootCellsPassHook().Tell([](CellId*) { FAIL() << "a root reached after shut-down"; });
