@@ -2,6 +2,7 @@
 
 
 #include "desktop/duplicate_icons.h"
+#include "desktop/locate_commands.h"
 #include "foundation/file_specs.h"
 #include "lang/crossed_variables.h"
 #include "lang/derived_variables.h"
@@ -9,7 +10,6 @@
 #include "platform/menu_handlers.h"
 #include "platform/preferences_dialog.h"
 #include "store/document.h"
-#include "store/locate_walkers.h"
 
 namespace korvel {
 

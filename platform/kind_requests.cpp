@@ -101,9 +101,4 @@ void DeliverValueByKind() {
 
 void CaseFlagsChangedByKind(CellId) {}
 
-bool FirstShownObjectOfWindow(CellId* out) {
-  *out = kNoCell;
-  return false;
-}
-
 }  // namespace korvel

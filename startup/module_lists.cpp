@@ -54,6 +54,7 @@
 #include "store/block_op_frames.h"
 #include "store/block_store.h"
 #include "store/interchange_reader.h"
+#include "store/locate_walkers.h"
 #include "store/callback_context.h"
 #include "store/case_flags.h"
 #include "store/case_state_blocks.h"
@@ -166,6 +167,7 @@ constexpr std::array kModuleResets = {
     // The copy root of Duplicate, beside the callback record that names its copy.
     ModuleReset{"ResetDuplicateState", ResetDuplicateState},
     ModuleReset{"ResetDuplicateEvents", ResetDuplicateEvents},
+    ModuleReset{"ResetLocateWalkerEvents", ResetLocateWalkerEvents},
     ModuleReset{"ResetSpecialCommand", ResetSpecialCommand},
     ModuleReset{"ResetNameIndex", ResetNameIndex},
     // The formula compiler's scanner and pending syntax error, beside the name index it finds

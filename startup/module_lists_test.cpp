@@ -73,6 +73,7 @@ const std::map<std::string, int>& ResetOrder() {
       // The events of the case flags and of the walks over objects, beside their state.
       {"ResetCaseFlagEvents", 28},
       {"ResetDuplicateEvents", 28},
+      {"ResetLocateWalkerEvents", 28},
       {"ResetSpecialCommand", 29},    {"ResetNameIndex", 31},
       // The formula compiler's scanner and syntax error, beside the name index.
       {"ResetScannerState", 31},      {"ResetSyntaxErrorState", 31},

@@ -6,6 +6,7 @@
 #include "desktop/duplicate_icons.h"
 #include "desktop/folder_windows.h"
 #include "desktop/icon_selection.h"
+#include "desktop/locate_commands.h"
 #include "desktop/object_release.h"
 #include "desktop/sockets.h"
 #include "desktop/text_windows.h"
@@ -22,6 +23,7 @@
 #include "store/case_flags.h"
 #include "store/change_propagation.h"
 #include "store/duplicate.h"
+#include "store/locate_walkers.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
 #include "store/store_passes.h"
@@ -86,6 +88,9 @@ void WireStoreWalks() {
   // window's copy becomes a new result variable.
   IconObjectCopiedHook().Register(PlaceCopy);
   NewResultVariableUpcall().Set(NewResultVariableFor);
+  // The Locate walkers select the icons they reach. No built kind shows a first object in
+  // its window yet, so FirstShownObjectByKind has no rows.
+  ObjectLocatedHook().Register(SelectLocatedIcon);
 }
 
 void ClearStoreWalks() {
@@ -93,6 +98,7 @@ void ClearStoreWalks() {
   ResetChangePropagationEvents();
   ResetCaseFlagEvents();
   ResetDuplicateEvents();
+  ResetLocateWalkerEvents();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "analyses/model_caches.h"
 #include "desktop/duplicate_icons.h"
 #include "desktop/icon_selection.h"
+#include "desktop/locate_commands.h"
 #include "desktop/object_release.h"
 #include "desktop/trash.h"
 #include "desktop/window_caches.h"
@@ -23,6 +24,7 @@
 #include "store/cell_constructors.h"
 #include "store/change_propagation.h"
 #include "store/duplicate.h"
+#include "store/locate_walkers.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
 #include "store/store_passes.h"
@@ -129,6 +131,10 @@ TEST(Wiring, TheStoreWalksHooksHaveTheirListenersInOrder) {
   ExpectListeners(CaseFlagsChangedHook(), {ColourMarksFromBroadcast}, "CaseFlagsChangedHook");
   ExpectListeners(IconObjectCopiedHook(), {PlaceCopy}, "IconObjectCopiedHook");
   EXPECT_EQ(NewResultVariableUpcall().Get(), NewResultVariableFor);
+  ExpectListeners(ObjectLocatedHook(), {SelectLocatedIcon}, "ObjectLocatedHook");
+  // No kind names a routine for its first shown object yet; the windows that will have one
+  // come with their kinds.
+  ExpectRows(FirstShownObjectByKind(), {{}, {}}, "first shown objects");
 }
 
 TEST(Wiring, AfterShutDownTheStoreWalksReachNobody) {
@@ -149,6 +155,10 @@ TEST(Wiring, AfterShutDownTheStoreWalksReachNobody) {
   CellId none = 0;
   EXPECT_FALSE(NewResultVariableUpcall()(kNoCell, &none));
   EXPECT_EQ(none, kNoCell);
+  EXPECT_EQ(ObjectLocatedHook().Count(), 0u);
+  for (int64_t kind = 0; kind < static_cast<int64_t>(FirstShownObjectTable::kSize); ++kind) {
+    EXPECT_FALSE(FirstShownObjectByKind().Filled(kind)) << kind;
+  }
   // Told now, with the queue and the selection gone, they touch nothing.
   WholeStorePassBeginsHook().Tell();
   RootCellsPassHook().Tell([](CellId*) { FAIL() << "a root reached after shut-down"; });
