@@ -111,7 +111,7 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetTextDrawingState", ResetTextDrawingState},
     // The display globals beside the graphics layer's picture state.
     ModuleReset{"ResetDisplayGlobals", ResetDisplayGlobals},
-    // The masks of copies between case-state blocks, which the display globals set.
+    // The copy and keep masks of the case-state blocks, at the display globals' place.
     ModuleReset{"ResetCaseStateMasks", ResetCaseStateMasks},
     ModuleReset{"ResetCursorState", ResetCursorState},
     ModuleReset{"ResetAlertState", ResetAlertState},
