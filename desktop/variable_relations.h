@@ -1,26 +1,19 @@
 #pragma once
-// What a relation object (a folder whose -30 holds its relation cell) and its variables (-61
-// on the relation object, -62 on each variable) agree on: the relation's case count, the
-// variables that belong to it, and the edit checks of its variable windows.
+// A relation object's variable windows: its case-edit record, their checks and adjustments
+// of the relation's edits, and plain variables made from values. What the relation object
+// and its variables agree on is the store's (store/variable_relations.h).
 
 #include <cstdint>
 
 #include "foundation/counted_strings.h"
 #include "store/cell_space.h"
+#include "store/variable_relations.h"
 
 namespace korvel {
 
-// With a relation cell (-30) the count must be its case count, and -1 receives it; without
-// one, a new relation cell of the count (0 for -1) becomes the relation object's.
-bool AcceptCaseCount(CellId relationObject, int32_t* count);
 // A new relation object's case-edit record (-63): 28 bytes, the layout mark 0 and every
 // id -1; the object joins the desktop's relation list (-75).
 bool NewCaseEditRecord(CellId relationObject);
-bool GetVariableRelation(CellId variable, CellId* relationObject);
-// The relation object's -61 gains the variable and the variable's -62 names it.
-bool SetVariableRelation(CellId variable, CellId relationObject);
-// True at once without -62; else the variable leaves its relation object's -61 and loses -62.
-bool ClearVariableRelation(CellId variable);
 // True at once without a front data block (-63) or with its word 5 -1. FIXME: a pending
 // front data edit is settled by the variable windows, which do not exist yet; until then it
 // is taken as settled.

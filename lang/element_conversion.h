@@ -1,6 +1,6 @@
 #pragma once
-// Typed-vector elements converted between the nine element types, and the checked view of
-// a typed vector that every value operation reads vectors through.
+// Typed-vector elements converted between the nine element types. Every value operation
+// reads vectors through the checked view of store/typed_vector_views.h.
 //
 // One rule covers all 81 pairs, each element converted by itself. The source is read as a
 // value: a boolean byte counts 1 when it is non-zero, an integer its signed or unsigned
@@ -15,6 +15,7 @@
 
 #include "store/block_store.h"
 #include "store/cell_space.h"
+#include "store/typed_vector_views.h"
 
 namespace korvel {
 
@@ -26,18 +27,5 @@ bool ConvertElements(int32_t count, std::span<uint8_t> destination,
 // A new typed vector of the vector's count and the new type, filled by ConvertElements; the
 // old type must be the vector's own. The new cell is released on failure.
 bool ConvertTypedVector(CellId vector, ElementType newType, ElementType oldType, CellId* out);
-
-// A typed vector's words as stored; the element type may be one outside the nine.
-struct TypedVectorView {
-  int32_t type = 0;
-  BlockId block = kNoBlock;
-  int32_t count = 0;
-  ElementType elementType() const { return static_cast<ElementType>(type); }
-};
-// False, posting nothing, for a cell that is not a live typed vector.
-bool ViewTypedVector(CellId vector, TypedVectorView* out);
-// Whether a view of a known element type has a count of at least 0 and a block holding
-// count elements; a vector from a damaged file fails with 712.
-bool CheckTypedVectorView(const TypedVectorView& view);
 
 }  // namespace korvel

@@ -12,9 +12,4 @@ void AnswerTextWindowRequest() {
 
 void CaseFlagsChangedByKind(CellId) {}
 
-bool FirstShownObjectOfWindow(CellId* out) {
-  *out = kNoCell;
-  return false;
-}
-
 }  // namespace korvel

@@ -14,8 +14,5 @@ void AnswerTextWindowRequest();
 // FIXME: the displays (18, 19, 22 to 27, 29) react with their windows; until then no kind
 // reacts.
 void CaseFlagsChangedByKind(CellId window);
-// With the window current: the first object its kind shows. FIXME: the kinds' routines come
-// with their windows; until then no kind shows one.
-bool FirstShownObjectOfWindow(CellId* out);
 
 }  // namespace korvel

@@ -47,6 +47,8 @@ void WithSmoother(CellId smoother, uint16_t code, SmootherMessageRecord* message
   state.currentWorkRecord = savedRecord;
 }
 
+void TellSmoother(CellId smoother) { WithSmoother(smoother, kSmootherInputsChanged, nullptr); }
+
 CellId CurrentSmoother() { return state.currentSmoother; }
 
 void SmootherMessage(uint16_t code, SmootherMessageRecord* /*message*/) {

@@ -51,6 +51,8 @@ void DeliverSmootherMessages();
 // (257 to 259); the previous smoother is current again afterwards. A smoother without a
 // work record receives nothing. The message may be none.
 void WithSmoother(CellId smoother, uint16_t code, SmootherMessageRecord* message);
+// The smoother's inputs changed: message 18 delivered at once.
+void TellSmoother(CellId smoother);
 CellId CurrentSmoother();
 // The message codes. Only the invalidation (18) does anything yet: the others come with
 // the smoothers' computation.

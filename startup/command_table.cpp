@@ -2,15 +2,15 @@
 
 #include "desktop/crossed_variable_commands.h"
 #include "desktop/derived_variable_commands.h"
+#include "desktop/document_commands.h"
+#include "desktop/duplicate_icons.h"
+#include "desktop/locate_commands.h"
 #include "foundation/file_specs.h"
 #include "platform/about_box.h"
-#include "desktop/document_commands.h"
 #include "platform/menu_handlers.h"
 #include "platform/preferences_dialog.h"
 #include "plots/plot_display.h"
 #include "store/document.h"
-#include "store/duplicate.h"
-#include "store/locate_walkers.h"
 
 namespace korvel {
 

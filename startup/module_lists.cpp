@@ -57,8 +57,11 @@
 #include "store/block_op_frames.h"
 #include "store/block_store.h"
 #include "store/interchange_reader.h"
+#include "store/locate_walkers.h"
 #include "store/callback_context.h"
 #include "store/case_flags.h"
+#include "store/case_state_blocks.h"
+#include "store/change_propagation.h"
 #include "store/cell_space.h"
 #include "store/clean_datafile.h"
 #include "store/clean_datafile_events.h"
@@ -83,6 +86,7 @@
 #include "store/role_slots.h"
 #include "store/slot_lists.h"
 #include "store/store_marking.h"
+#include "store/store_passes.h"
 
 namespace korvel {
 
@@ -121,6 +125,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetTextDrawingState", ResetTextDrawingState},
     // The display globals beside the graphics layer's picture state.
     ModuleReset{"ResetDisplayGlobals", ResetDisplayGlobals},
+    // The copy and keep masks of the case-state blocks, at the display globals' place.
+    ModuleReset{"ResetCaseStateMasks", ResetCaseStateMasks},
     ModuleReset{"ResetCursorState", ResetCursorState},
     ModuleReset{"ResetAlertState", ResetAlertState},
     ModuleReset{"ResetDialogState", ResetDialogState},
@@ -138,8 +144,12 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetNameTableState", ResetNameTableState},
     // The evaluation context, with the link table it records into.
     ModuleReset{"ResetDependencyLinkState", ResetDependencyLinkState},
+    // The events change propagation tells the caches above the store.
+    ModuleReset{"ResetChangePropagationEvents", ResetChangePropagationEvents},
     // The work stack of garbage collection's mark phase, beside the tables it marks.
     ModuleReset{"ResetMarkingState", ResetMarkingState},
+    // The events the whole-store passes tell the holders of ids outside the tables.
+    ModuleReset{"ResetStorePassEvents", ResetStorePassEvents},
     // How deeply evaluation nests, and how often each built-in ran, beside the context.
     ModuleReset{"ResetNestingState", ResetNestingState},
     ModuleReset{"ResetEvaluationCounters", ResetEvaluationCounters},
@@ -170,9 +180,12 @@ constexpr std::array kModuleResets = {
     // and the new-object folder.
     ModuleReset{"ResetCallbackContext", ResetCallbackContext},
     ModuleReset{"ResetCaseFlagState", ResetCaseFlagState},
+    ModuleReset{"ResetCaseFlagEvents", ResetCaseFlagEvents},
     ModuleReset{"ResetRelationFindingState", ResetRelationFindingState},
     // The copy root of Duplicate, beside the callback record that names its copy.
     ModuleReset{"ResetDuplicateState", ResetDuplicateState},
+    ModuleReset{"ResetDuplicateEvents", ResetDuplicateEvents},
+    ModuleReset{"ResetLocateWalkerEvents", ResetLocateWalkerEvents},
     ModuleReset{"ResetSpecialCommand", ResetSpecialCommand},
     ModuleReset{"ResetSpecialCommandRoutines", ResetSpecialCommandRoutines},
     ModuleReset{"ResetNameIndex", ResetNameIndex},

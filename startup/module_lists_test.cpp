@@ -12,10 +12,10 @@
 #include "foundation/handles.h"
 #include "foundation/offscreen_budget.h"
 #include "foundation/task_levels.h"
-#include "platform/display_globals.h"
 #include "platform/event_queue.h"
 #include "platform/frame_buffer.h"
 #include "plots/smoother_queue.h"
+#include "store/case_state_blocks.h"
 #include "store/property_table.h"
 
 namespace korvel {
@@ -30,7 +30,7 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetPreferences", 3},        {"ResetPreferenceSlotTables", 3},
       {"ResetTasks", 4},
       {"ResetErrorState", 5},         {"ResetGraphicsState", 6},
-      {"ResetDisplayGlobals", 6},
+      {"ResetDisplayGlobals", 6},     {"ResetCaseStateMasks", 6},
       // The port, the frame buffer, the regions, the device context and the text drawing
       // state, of the graphics layer.
       {"ResetPortGeometry", 6},       {"ResetFrameBufferState", 6},
@@ -53,10 +53,14 @@ const std::map<std::string, int>& ResetOrder() {
       // command's.
       {"ResetRandomGeneratorState", 16},
       {"ResetDependencyLinkState", 20},
+      // The events change propagation tells, beside the links it follows.
+      {"ResetChangePropagationEvents", 20},
       // The mark phase's work stack, beside the tables it marks; the nesting depth and the
       // built-ins' counters, beside the context.
       {"ResetMarkingState", 20},      {"ResetNestingState", 20},
       {"ResetEvaluationCounters", 20},
+      // The whole-store passes' events, beside the marking.
+      {"ResetStorePassEvents", 20},
       {"CancelModelIteration", 24},   {"ResetCurrentSmoother", 25},
       {"ResetBlockStoreState", 26},
       // Clean Datafile's damage flags, beside the block store whose validators set them.
@@ -71,6 +75,10 @@ const std::map<std::string, int>& ResetOrder() {
       // folder.
       {"ResetCallbackContext", 28},   {"ResetCaseFlagState", 28},
       {"ResetRelationFindingState", 28}, {"ResetDuplicateState", 28},
+      // The events of the case flags and of the walks over objects, beside their state.
+      {"ResetCaseFlagEvents", 28},
+      {"ResetDuplicateEvents", 28},
+      {"ResetLocateWalkerEvents", 28},
       {"ResetSpecialCommand", 29},    {"ResetSpecialCommandRoutines", 29},
       {"ResetNameIndex", 31},
       // The formula compiler's scanner and syntax error, beside the name index, and what the

@@ -4,6 +4,7 @@
 #include "analyses/analysis_requests.h"
 #include "analyses/analysis_slots.h"
 #include "analyses/analysis_windows.h"
+#include "analyses/model_caches.h"
 #include "analyses/model_iteration.h"
 #include "analyses/result_items.h"
 #include "desktop/command_arguments.h"
@@ -17,10 +18,12 @@
 #include "desktop/document_imports.h"
 #include "desktop/document_title.h"
 #include "desktop/document_windows.h"
+#include "desktop/duplicate_icons.h"
 #include "desktop/folder_windows.h"
 #include "desktop/icon_selection.h"
 #include "desktop/interchange_import.h"
 #include "desktop/library_objects.h"
+#include "desktop/locate_commands.h"
 #include "desktop/object_release.h"
 #include "desktop/relation_records.h"
 #include "desktop/role_folder_refiling.h"
@@ -64,16 +67,22 @@
 #include "plots/smoother_queue.h"
 #include "plots/smoother_records.h"
 #include "plots/smoother_results.h"
+#include "store/window_update.h"
 #include "startup/command_table.h"
 #include "startup/module_lists.h"
+#include "store/case_flags.h"
+#include "store/change_propagation.h"
 #include "store/clean_datafile_events.h"
 #include "store/document.h"
 #include "store/document_events.h"
+#include "store/duplicate.h"
 #include "store/interchange_reader.h"
+#include "store/locate_walkers.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
 #include "store/object_kinds.h"
 #include "store/record_walker.h"
+#include "store/store_passes.h"
 
 namespace korvel {
 
@@ -325,6 +334,42 @@ void ClearLanguageServices() {
   ShowSyntaxErrorUpcall().Clear();
 }
 
+// The store's walks over its objects and who hears of them.
+void WireStoreWalks() {
+  // The whole-store passes: the orphan check runs to the end and the clipboard lets go of
+  // its blocks before a pass, the interpreter's stack holds roots, and the discard queue and
+  // the icon selection take the new ids after compaction.
+  WholeStorePassBeginsHook().Register(RunDiscardQueue);
+  WholeStorePassBeginsHook().Register(ReleaseScrapHandles);
+  RootCellsPassHook().Register(RunInterpreterStorePass);
+  CellsRenumberedHook().Register(RenumberDiscardQueue);
+  CellsRenumberedHook().Register(RemapSelectedIconIds);
+  // Change propagation: cached values are flushed, windows note their changed inputs,
+  // cached relations are released, and models and smoothers are told.
+  DataInvalidatedHook().Register(FlushCachedValues);
+  DisplayInvalidatedHook().Register(NoteObjectInputsChanged);
+  RelationInvalidatedHook().Register(ReleaseCachedValue);
+  ModelInvalidatedHook().Register(NotifyModelInputsChanged);
+  SmootherInvalidatedHook().Register(TellSmoother);
+  // The colour palette follows every change of the cases' flags.
+  CaseFlagsChangedHook().Register(ColourMarksFromBroadcast);
+  // Duplicate: each icon object's copy is placed on the desktop, and an unowned formula
+  // window's copy becomes a new result variable.
+  IconObjectCopiedHook().Register(PlaceCopy);
+  NewResultVariableUpcall().Set(NewResultVariableFor);
+  // The Locate walkers select the icons they reach. No built kind shows a first object in
+  // its window yet, so FirstShownObjectByKind has no rows.
+  ObjectLocatedHook().Register(SelectLocatedIcon);
+}
+
+void ClearStoreWalks() {
+  ResetStorePassEvents();
+  ResetChangePropagationEvents();
+  ResetCaseFlagEvents();
+  ResetDuplicateEvents();
+  ResetLocateWalkerEvents();
+}
+
 }  // namespace
 
 void WireTablesAndHooks() {
@@ -339,6 +384,7 @@ void WireTablesAndHooks() {
   WireObjectKinds();
   WireInterchangeReaders();
   WireLanguageServices();
+  WireStoreWalks();
 }
 
 void ClearTablesAndHooks() {
@@ -353,6 +399,7 @@ void ClearTablesAndHooks() {
   ClearObjectKinds();
   ClearInterchangeReaders();
   ClearLanguageServices();
+  ClearStoreWalks();
 }
 
 }  // namespace korvel

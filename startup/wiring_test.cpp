@@ -6,6 +6,7 @@
 #include <string>
 
 #include "action/interpreter.h"
+#include "analyses/model_caches.h"
 #include "analyses/model_iteration.h"
 #include "desktop/command_arguments.h"
 #include "desktop/command_modes.h"
@@ -17,8 +18,11 @@
 #include "desktop/document_imports.h"
 #include "desktop/document_title.h"
 #include "desktop/document_windows.h"
+#include "desktop/duplicate_icons.h"
 #include "desktop/icon_selection.h"
 #include "desktop/library_objects.h"
+#include "desktop/locate_commands.h"
+#include "desktop/object_release.h"
 #include "desktop/role_folder_refiling.h"
 #include "desktop/syntax_error_dialogs.h"
 #include "desktop/template_steps.h"
@@ -33,6 +37,7 @@
 #include "foundation/windows_text.h"
 #include "lang/cached_values.h"
 #include "lang/language_services.h"
+#include "lang/result_variables.h"
 #include "os/headless/headless.h"
 #include "platform/content_resets.h"
 #include "platform/error_alerts.h"
@@ -51,18 +56,24 @@
 #include "plots/plot_display.h"
 #include "plots/smoother_queue.h"
 #include "plots/smoother_results.h"
+#include "store/window_update.h"
 #include "startup/command_table.h"
 #include "startup/module_lists.h"
 #include "startup/startup.h"
+#include "store/case_flags.h"
 #include "store/cell_constructors.h"
+#include "store/change_propagation.h"
 #include "store/clean_datafile_events.h"
 #include "store/document.h"
 #include "store/document_events.h"
+#include "store/duplicate.h"
 #include "store/interchange_reader.h"
+#include "store/locate_walkers.h"
 #include "store/object_creators.h"
 #include "store/object_events.h"
 #include "store/object_kinds.h"
 #include "store/record_walker.h"
+#include "store/store_passes.h"
 #include "testing/test_support.h"
 
 namespace korvel {
@@ -475,6 +486,58 @@ TEST(Wiring, AfterShutDownTheLanguageAsksNobody) {
   FormulaWindowTextCellUpcall()();
   SmootherRelationUpcall()(kNoCell);
   ShowSyntaxErrorUpcall()();
+  ResetAllModulesForTest();
+}
+
+// The store's walks: the whole-store passes, change propagation, the case flags, Duplicate
+// and the Locate walkers.
+TEST(Wiring, TheStoreWalksHooksHaveTheirListenersInOrder) {
+  ResetAllModulesForTest();
+  ExpectListeners(WholeStorePassBeginsHook(), {RunDiscardQueue, ReleaseScrapHandles},
+                  "WholeStorePassBeginsHook");
+  ExpectListeners(RootCellsPassHook(), {RunInterpreterStorePass}, "RootCellsPassHook");
+  ExpectListeners(CellsRenumberedHook(), {RenumberDiscardQueue, RemapSelectedIconIds},
+                  "CellsRenumberedHook");
+  ExpectListeners(DataInvalidatedHook(), {FlushCachedValues}, "DataInvalidatedHook");
+  ExpectListeners(DisplayInvalidatedHook(), {NoteObjectInputsChanged}, "DisplayInvalidatedHook");
+  ExpectListeners(RelationInvalidatedHook(), {ReleaseCachedValue}, "RelationInvalidatedHook");
+  ExpectListeners(ModelInvalidatedHook(), {NotifyModelInputsChanged}, "ModelInvalidatedHook");
+  ExpectListeners(SmootherInvalidatedHook(), {TellSmoother}, "SmootherInvalidatedHook");
+  ExpectListeners(CaseFlagsChangedHook(), {ColourMarksFromBroadcast}, "CaseFlagsChangedHook");
+  ExpectListeners(IconObjectCopiedHook(), {PlaceCopy}, "IconObjectCopiedHook");
+  EXPECT_EQ(NewResultVariableUpcall().Get(), NewResultVariableFor);
+  ExpectListeners(ObjectLocatedHook(), {SelectLocatedIcon}, "ObjectLocatedHook");
+  // No kind names a routine for its first shown object yet; the windows that will have one
+  // come with their kinds.
+  ExpectRows(FirstShownObjectByKind(), {{}, {}}, "first shown objects");
+}
+
+TEST(Wiring, AfterShutDownTheStoreWalksReachNobody) {
+  ResetAllModulesForTest();
+  ASSERT_TRUE(StartUp());
+  ShutDown();
+  EXPECT_EQ(WholeStorePassBeginsHook().Count(), 0u);
+  EXPECT_EQ(RootCellsPassHook().Count(), 0u);
+  EXPECT_EQ(CellsRenumberedHook().Count(), 0u);
+  for (const Hook<CellId>* hook : {&DataInvalidatedHook(), &DisplayInvalidatedHook(),
+                                   &RelationInvalidatedHook(), &ModelInvalidatedHook(),
+                                   &SmootherInvalidatedHook()}) {
+    EXPECT_EQ(hook->Count(), 0u);
+  }
+  EXPECT_EQ(CaseFlagsChangedHook().Count(), 0u);
+  EXPECT_EQ(IconObjectCopiedHook().Count(), 0u);
+  EXPECT_FALSE(NewResultVariableUpcall().Wired());
+  CellId none = 0;
+  EXPECT_FALSE(NewResultVariableUpcall()(kNoCell, &none));
+  EXPECT_EQ(none, kNoCell);
+  EXPECT_EQ(ObjectLocatedHook().Count(), 0u);
+  for (int64_t kind = 0; kind < static_cast<int64_t>(FirstShownObjectTable::kSize); ++kind) {
+    EXPECT_FALSE(FirstShownObjectByKind().Filled(kind)) << kind;
+  }
+  // Told now, with the queue and the selection gone, they touch nothing.
+  WholeStorePassBeginsHook().Tell();
+  RootCellsPassHook().Tell([](CellId*) { FAIL() << "a root reached after shut-down"; });
+  CellsRenumberedHook().Tell();
   ResetAllModulesForTest();
 }
 

@@ -5,21 +5,19 @@
 
 #include "foundation/error_state.h"
 #include "foundation/task_levels.h"
-#include "lang/element_conversion.h"
-#include "store/owned_value.h"
-#include "lang/value_coercions.h"
-#include "store/current_window.h"
-#include "platform/floating_palettes.h"
 #include "store/block_views.h"
 #include "store/callback_context.h"
 #include "store/case_state_blocks.h"
 #include "store/change_propagation.h"
+#include "store/current_window.h"
 #include "store/document.h"
 #include "store/id_lists.h"
+#include "store/owned_value.h"
 #include "store/property_table.h"
 #include "store/relation_case_records.h"
 #include "store/relation_finding.h"
 #include "store/role_slots.h"
+#include "store/typed_vector_views.h"
 
 namespace korvel {
 
@@ -35,6 +33,7 @@ constexpr int32_t kColorsFunction = 162;
 constexpr int32_t kSymbolsFunction = 163;
 
 CaseFlagState state;
+Hook<> caseFlagsChanged;
 
 void SetPendingWord(CellId relation, uint16_t word) {
   const auto third = static_cast<uint32_t>(GetCellThird(relation));
@@ -55,7 +54,7 @@ void Broadcast(const CaseFlagChangeRecord& record) {
     const CellId window = GetCurrentWindow();
     // FIXME: every document window's object is handed to CaseFlagsChangedByKind here; the
     // window list comes with the window manager.
-    ColourMarksFromBroadcast();
+    caseFlagsChanged.Tell();
     EnterWindowPort(window);
   }
   if (state.broadcastSuppressed || !IsLiveCell(record.relation) ||
@@ -140,6 +139,8 @@ bool SetCaseAttribute(CellId relation, CellId vector, Attribute attribute, int32
 
 const CaseFlagState& GetCaseFlagState() { return state; }
 void ResetCaseFlagState() { state = CaseFlagState{}; }
+Hook<>& CaseFlagsChangedHook() { return caseFlagsChanged; }
+void ResetCaseFlagEvents() { caseFlagsChanged.Clear(); }
 void SuppressCaseFlagBroadcast(bool suppressed) { state.broadcastSuppressed = suppressed; }
 
 uint16_t PendingCaseFlagChanges(CellId relation) {
@@ -187,30 +188,6 @@ bool SetCaseSymbols(CellId relation, CellId vector) {
 
 bool SetCaseSelection(CellId relation, CellId vector) {
   return SetCaseAttribute(relation, vector, Attribute::Selection, kSelectionFlags);
-}
-
-void SetCaseSelectionFromValue(CellId relation, CellId value) {
-  BlockId states = kNoBlock;
-  int32_t count = 0;
-  if (!OpenCaseFlagsForChange(relation, &states, &count)) return;
-  OwnedValue truths;
-  BlockId block = kNoBlock;
-  int32_t length = 0;
-  if (BooleanVectorParts(value, truths.out(), &block, &length) && length == count) {
-    LockedBlock bytes(block, LockedBlock::Access::Read);
-    LockedBlock words(states, LockedBlock::Access::Write);
-    const std::span<uint16_t> target = ElementsOf<uint16_t>(words.bytes());
-    if (bytes.ok() && words.ok() && bytes.bytes().size() >= static_cast<size_t>(count) &&
-        target.size() >= static_cast<size_t>(count)) {
-      for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
-        target[i] = static_cast<uint16_t>(bytes.bytes()[i] != 0 ? (target[i] | kCaseSelectedBit)
-                                                                : (target[i] & ~kCaseSelectedBit));
-      }
-    }
-  } else {
-    SoundBeep();
-  }
-  NotifyCaseFlagChange(relation, kSelectionFlags, states, count);
 }
 
 void SelectAllRelationCases(CellId relation) {

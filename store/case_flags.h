@@ -1,12 +1,14 @@
 #pragma once
 // Changes of a relation's case flags (the selection, symbol and colour bits of its per-case
 // state words) and how they reach the windows and the formulas that read them: every change
-// is broadcast to the relation's windows and the colour palette, and collected in the
-// relation cell's pending change word until task level 7 invalidates the users of the
-// built-ins Selected, Symbols and Colors that react to it.
+// is broadcast to the relation's windows and told to the listeners of CaseFlagsChangedHook
+// (the colour palette), and collected in the relation cell's pending change word until task
+// level 7 invalidates the users of the built-ins Selected, Symbols and Colors that react to
+// it. A selection set from any value is the formula language's (lang/case_selection_values.h).
 
 #include <cstdint>
 
+#include "foundation/hooks.h"
 #include "store/block_store.h"
 #include "store/cell_space.h"
 
@@ -35,6 +37,11 @@ const CaseFlagState& GetCaseFlagState();
 void ResetCaseFlagState();
 void SuppressCaseFlagBroadcast(bool suppressed);
 
+// A relation's case flags changed; the change record is published in the callback context
+// while its listeners are told, after the windows were.
+Hook<>& CaseFlagsChangedHook();
+void ResetCaseFlagEvents();
+
 // The pending change word of a relation cell: 0x0100 selection, 0x0E00 symbols, 0x00FF
 // colours.
 uint16_t PendingCaseFlagChanges(CellId relation);
@@ -56,8 +63,6 @@ void MarkFrontRelationCase(int32_t index);
 bool SetCaseColors(CellId relation, CellId vector);
 bool SetCaseSymbols(CellId relation, CellId vector);
 bool SetCaseSelection(CellId relation, CellId vector);
-// The value as truth values: with one per case the selection is set from it, else the beep.
-void SetCaseSelectionFromValue(CellId relation, CellId value);
 void SelectAllRelationCases(CellId relation);
 void SelectAllFrontRelationCases();
 bool FrontRelationHasSelection();

@@ -9,6 +9,7 @@
 
 #include "foundation/task_levels.h"
 #include "lang/builtin_catalogue.h"
+#include "lang/case_selection_values.h"
 #include "os/headless/headless.h"
 #include "store/current_window.h"
 #include "store/block_content.h"

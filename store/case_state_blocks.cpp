@@ -3,12 +3,13 @@
 #include <array>
 
 #include "numeric/case_state_kernels.h"
-#include "platform/display_globals.h"
 #include "store/block_views.h"
 
 namespace korvel {
 
 namespace {
+
+CaseStateMasks masks;
 
 // The state words of a block locked for writing, at least count of them.
 class StateWords {
@@ -89,6 +90,15 @@ bool SelectCasesSharingKey(BlockId mask, BlockId states, int32_t n, Key key) {
 }
 
 }  // namespace
+
+void ResetCaseStateMasks() { masks = CaseStateMasks{}; }
+uint16_t CaseStateCopyMask() { return masks.copyMask; }
+uint16_t CaseStateKeepMask() { return masks.keepMask; }
+
+void SetCaseStateMasks(uint16_t copyMask, uint16_t keepMask) {
+  masks.copyMask = copyMask;
+  masks.keepMask = keepMask;
+}
 
 bool DeselectAllInStateBlock(BlockId states, int32_t n) {
   StateWords words(states, n);

@@ -21,6 +21,20 @@ inline constexpr uint16_t kCaseHiddenBit = 0x2000;
 // Extending a selection by colour looks at bits 0-5 only.
 inline constexpr uint16_t kCaseColourMatchBits = 0x003F;
 
+// The bits a copy between case-state blocks takes from the source and keeps of the target:
+// these at start-up; a plot sets others for the time of one copy and restores them.
+inline constexpr uint16_t kDefaultCaseStateCopyMask = 0x0FFF;
+inline constexpr uint16_t kDefaultCaseStateKeepMask = 0xF000;
+
+struct CaseStateMasks {
+  uint16_t copyMask = kDefaultCaseStateCopyMask;
+  uint16_t keepMask = kDefaultCaseStateKeepMask;
+};
+void ResetCaseStateMasks();
+uint16_t CaseStateCopyMask();
+uint16_t CaseStateKeepMask();
+void SetCaseStateMasks(uint16_t copyMask, uint16_t keepMask);
+
 // What CopyCaseStateBitsReportChanges saw change.
 inline constexpr int32_t kSelectionChanged = 1;
 inline constexpr int32_t kSymbolsChanged = 2;

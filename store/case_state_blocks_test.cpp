@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "foundation/error_state.h"
-#include "platform/display_globals.h"
 #include "testing/block_fixtures.h"
 
 namespace korvel {

@@ -6,9 +6,7 @@
 
 #include "foundation/error_state.h"
 #include "foundation/number_text.h"
-#include "foundation/string_lists.h"
 #include "foundation/task_levels.h"
-#include "platform/text_drawing.h"
 #include "store/block_content.h"
 #include "store/block_views.h"
 #include "store/id_lists.h"
@@ -16,13 +14,6 @@
 #include "store/text_vector_matching.h"
 
 namespace korvel {
-
-namespace {
-
-constexpr int16_t kZeroTextList = 90;
-constexpr int16_t kZeroTextItem = 22;
-
-}  // namespace
 
 bool CategoryCoding(const TextVector& vector, int32_t* k, BlockId* codes, TextVector* labels) {
   OwnedBlock numbers;
@@ -66,17 +57,6 @@ bool CategoryCoding(const TextVector& vector, int32_t* k, BlockId* codes, TextVe
   *codes = numbers.Release();
   *labels = made;
   return true;
-}
-
-int16_t WidestItemWidth(const TextVector& vector) {
-  CountedString item;
-  CopyListString(&item, kZeroTextList, kZeroTextItem);
-  int16_t widest = MeasurePascalText(item);
-  for (int32_t i = 0; i < vector.count; ++i) {
-    if (!GetTextVectorItem(vector, i, &item)) break;
-    widest = std::max(widest, MeasurePascalText(item));
-  }
-  return widest;
 }
 
 bool ReadWholeBlockPString(BlockId block, CountedString* out) {

@@ -1,5 +1,6 @@
 #pragma once
-// Coding a text vector by categories, and small helpers over text vectors and blocks.
+// Coding a text vector by categories, and small helpers over text vectors and blocks. The
+// drawn width of the widest item is the platform's (platform/text_vector_widths.h).
 
 #include <cstdint>
 
@@ -13,8 +14,6 @@ namespace korvel {
 // categories: codes is a new block of n 32-bit codes (the item's category, -1 for an item
 // that is empty or begins with the missing-value bullet) and labels the k category texts.
 bool CategoryCoding(const TextVector& vector, int32_t* k, BlockId* codes, TextVector* labels);
-// The largest drawn width among the items, at least that of the text "0".
-int16_t WidestItemWidth(const TextVector& vector);
 // The block's bytes from offset 0, at most 255.
 bool ReadWholeBlockPString(BlockId block, CountedString* out);
 // 0 nothing, 1 PollErrorPending, 2 PollTaskPreemption.

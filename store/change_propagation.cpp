@@ -3,37 +3,47 @@
 #include <array>
 #include <vector>
 
-#include "analyses/model_caches.h"
-#include "desktop/object_release.h"
-#include "lang/cached_values.h"
-#include "plots/smoother_queue.h"
+#include "foundation/error_state.h"
 #include "store/damage_flags.h"
 #include "store/dependency_links.h"
 #include "store/link_table.h"
 #include "store/object_references.h"
 #include "store/property_table.h"
-#include "store/window_update.h"
 
 namespace korvel {
 
 namespace {
+
+struct ChangePropagationEvents {
+  Hook<CellId> data;
+  Hook<CellId> display;
+  Hook<CellId> relation;
+  Hook<CellId> model;
+  Hook<CellId> smoother;
+};
+
+ChangePropagationEvents events;
 
 // What each handler drops of its object, between propagating and dropping its links; in
 // the order of the key pairs.
 void DropNothing(CellId) {}
 void RemoveShortName(CellId object) { RemoveProperty(object, kShortNameKey); }
 void UnlinkComputedObject(CellId object) { UnlinkReference(object, kComputedObjectKey); }
-void TellSmoother(CellId object) { WithSmoother(object, kSmootherInputsChanged, nullptr); }
+
+template <Hook<CellId> ChangePropagationEvents::*hook>
+void Tell(CellId object) {
+  (events.*hook).Tell(object);
+}
 
 constexpr std::array<InvalidationHandler, kDependencyKeyPairCount> kHandlerSteps = {
-    FlushCachedValues,         // -13 data
-    NoteObjectInputsChanged,   // -42 display
-    ReleaseCachedValue,        // -43 relation
-    UnlinkComputedObject,      // -50 computed object
-    NotifyModelInputsChanged,  // -53 model
-    DropNothing,               // -55 name
-    RemoveShortName,           // -57 short name
-    TellSmoother,              // -90 smoother
+    Tell<&ChangePropagationEvents::data>,      // -13 data
+    Tell<&ChangePropagationEvents::display>,   // -42 display
+    Tell<&ChangePropagationEvents::relation>,  // -43 relation
+    UnlinkComputedObject,                      // -50 computed object
+    Tell<&ChangePropagationEvents::model>,     // -53 model
+    DropNothing,                               // -55 name
+    RemoveShortName,                           // -57 short name
+    Tell<&ChangePropagationEvents::smoother>,  // -90 smoother
 };
 
 constexpr std::array<InvalidationHandler, kDependencyKeyPairCount> kHandlers = {
@@ -150,6 +160,13 @@ void RunHandler(CellId object, int32_t pair) {
 }
 
 }  // namespace
+
+Hook<CellId>& DataInvalidatedHook() { return events.data; }
+Hook<CellId>& DisplayInvalidatedHook() { return events.display; }
+Hook<CellId>& RelationInvalidatedHook() { return events.relation; }
+Hook<CellId>& ModelInvalidatedHook() { return events.model; }
+Hook<CellId>& SmootherInvalidatedHook() { return events.smoother; }
+void ResetChangePropagationEvents() { events = ChangePropagationEvents{}; }
 
 void PropagateChange(CellId target, PropertyKey linkKey) {
   PropagationFrame root;

@@ -6,18 +6,32 @@
 // smoother told), then drops the object's recorded links under its context, which are
 // recorded afresh at its next computation.
 //
+// What the store cannot drop itself it tells through a hook per handler, after the object's
+// dependents were told and before its links go: the cached data values, the window's
+// display, the cached relation, the model and the smoother are the layers above's.
+//
 // The walk keeps its own stack, so a chain of dependents may be as long as the table. A
 // handler whose link is still at the head of its chain when it is done (its object had no
 // window, a bad cell, an error pending) has that link removed, so every turn shortens the
 // chain; a handler already running on its object, which only a cycle of links can reach,
 // is not entered again: its link is removed instead.
 
+#include "foundation/hooks.h"
 #include "store/cell_space.h"
 #include "store/property_keys.h"
 
 namespace korvel {
 
 using InvalidationHandler = void (*)(CellId object);
+
+// The object's data (-13), its window's display (-42), its relation (-43), its model's
+// results (-53) or its smoother's results (-90) were computed from something that changed.
+Hook<CellId>& DataInvalidatedHook();
+Hook<CellId>& DisplayInvalidatedHook();
+Hook<CellId>& RelationInvalidatedHook();
+Hook<CellId>& ModelInvalidatedHook();
+Hook<CellId>& SmootherInvalidatedHook();
+void ResetChangePropagationEvents();
 
 // Runs the handler of every dependent on the target's chain under the link key.
 void PropagateChange(CellId target, PropertyKey linkKey);

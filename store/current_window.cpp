@@ -42,6 +42,14 @@ bool ObjectHasWindow(CellId object) {
   return IsObjectCell(object) && HasRuntimeAttribute(object, kOpenWindowAttribute);
 }
 
+bool FrontWindowObject(CellId* out) {
+  *out = kNoCell;
+  const CellId current = GetCurrentWindow();
+  if (!IsWindowObjectCurrent() || !ObjectHasWindow(current)) return false;
+  *out = current;
+  return true;
+}
+
 bool ShowsComputedContent(uint16_t windowKind) {
   return (windowKind >= 13 && windowKind <= 15) || (windowKind >= 17 && windowKind <= 29) ||
          windowKind == 31 || windowKind == 34;

@@ -38,6 +38,9 @@ bool IsWindowObjectCurrent();
 uint16_t GetCurrentWindowKind();
 // Whether the object's window is open (its runtime attribute 5).
 bool ObjectHasWindow(CellId object);
+// The front window's object; false when no window is open. Until the window list exists,
+// the front window is the current window when its object's window is open.
+bool FrontWindowObject(CellId* out);
 // Kinds 13 to 15, 17 to 29, 31 and 34 show content computed from their inputs.
 bool ShowsComputedContent(uint16_t windowKind);
 

@@ -1,27 +1,19 @@
-#include "store/front_window.h"
-#include "store/object_events.h"
 #include "store/duplicate.h"
 
 #include <vector>
 
-#include "desktop/folder_windows.h"
-#include "desktop/icon_selection.h"
-#include "desktop/text_windows.h"
 #include "foundation/error_state.h"
 #include "foundation/nesting_bound.h"
-#include "lang/result_variables.h"
-#include "store/current_window.h"
-#include "platform/event_queue.h"
 #include "store/block_content.h"
 #include "store/callback_context.h"
 #include "store/cell_constructors.h"
 #include "store/change_propagation.h"
+#include "store/current_window.h"
 #include "store/dependency_links.h"
 #include "store/id_lists.h"
 #include "store/object_accessors.h"
+#include "store/object_events.h"
 #include "store/property_table.h"
-#include "store/role_slots.h"
-#include "store/window_update.h"
 
 namespace korvel {
 
@@ -29,8 +21,23 @@ namespace {
 
 constexpr PropertyKey kCopyMapKey = -19;
 constexpr uint16_t kMustUpdateBeforeEditItem = 1;
+constexpr uint16_t kResultFormulaKind = 14;
+constexpr uint16_t kDerivedFormulaKind = 15;
+// The update state in a window's state block (byte 12): 0 when it is up to date.
+constexpr int32_t kUpdateStateOffset = 12;
+
+bool NoResultVariable(CellId, CellId* out) {
+  *out = kNoCell;
+  return false;
+}
+
+struct DuplicateEvents {
+  Hook<CellId, CellId> iconObjectCopied;
+  Upcall<bool(CellId, CellId*)> newResultVariable{NoResultVariable};
+};
 
 DuplicateState state;
+DuplicateEvents events;
 
 // The duplicate in progress: the sources in the order they were collected, the objects that
 // got -19 through CopyOrMap outside the collection, and whether a step failed.
@@ -85,29 +92,6 @@ bool CopyPropertiesOf(CellId source) {
       source, [&](PropertyKey key, int32_t value) { return CopyProperty(source, key, value); });
 }
 
-void PlaceCopy(CellId source) {
-  const CellId copy = CopyOf(source);
-  if (!IsObjectCell(copy) || GetCellKind(source) != CellKind::KindIconObject) return;
-  TransferIconSelection(source, copy);
-  CellId owner = kNoCell;
-  if (GetOwnerLink(copy, &owner) || source == state.copyRoot) return;
-  CellId root = kNoCell;
-  GetRoleObject(kRootFolderRole, &root);
-  int32_t folder = kNoCell;
-  if (!GetProperty(source, kShownInFolderKey, &folder) || folder == root) {
-    PlaceInRoleFolder(kResultsFolderRole, copy);
-  } else {
-    MoveObjectToFolder(copy, folder);
-  }
-  // FIXME: a source without an open window has its copy opened by a queued event record,
-  // which the event queue does not run yet; it is queued for update like the others.
-  if (ObjectHasWindow(source)) {
-    QueueBoundObjectUpdate(copy);
-  } else {
-    ObjectNeedsUpdateHook().Tell(copy);
-  }
-}
-
 // Every copy made goes to the orphan check, which keeps those something uses; a relation
 // made as a copy hands back the reference it was made with.
 void LeaveCopiesToTheOrphanCheck(const std::vector<CellId>& sources) {
@@ -137,21 +121,6 @@ class CopyMapRemoval {
   DuplicateRun& run_;
 };
 
-void CollectSelectedIcons(CellId) {
-  for (const CellId icon : SelectedIcons()) {
-    if (ErrorPending()) return;
-    CollectForDuplicate(icon);
-  }
-}
-
-void RequestUpdate() { SetWindowUpdateState(kWindowUpdateRequested); }
-
-// In the copy's stored state, with the plot kinds' update flags.
-void MarkUpdateRequested(CellId copy) {
-  RunInObjectWindow(copy, RequestUpdate);
-  StoredStateNeededHook().Tell();
-}
-
 uint8_t StoredUpdateState(CellId object) {
   int32_t block = kNoBlock;
   uint8_t update = 0;
@@ -165,6 +134,11 @@ uint8_t StoredUpdateState(CellId object) {
 
 const DuplicateState& GetDuplicateState() { return state; }
 void ResetDuplicateState() { state = DuplicateState{}; }
+void SetDuplicateCopyRoot(CellId object) { state.copyRoot = object; }
+
+Hook<CellId, CellId>& IconObjectCopiedHook() { return events.iconObjectCopied; }
+Upcall<bool(CellId, CellId*)>& NewResultVariableUpcall() { return events.newResultVariable; }
+void ResetDuplicateEvents() { events = DuplicateEvents{}; }
 
 bool DuplicateClosure(CellId start, DuplicateCollector collector) {
   DuplicateRun duplicate;
@@ -181,7 +155,12 @@ bool DuplicateClosure(CellId start, DuplicateCollector collector) {
       }
     }
     if (!duplicate.failed) {
-      for (const CellId source : duplicate.collected) PlaceCopy(source);
+      for (const CellId source : duplicate.collected) {
+        const CellId copy = CopyOf(source);
+        if (IsObjectCell(copy) && GetCellKind(source) == CellKind::KindIconObject) {
+          events.iconObjectCopied.Tell(source, copy);
+        }
+      }
     }
     const CellId rootCopy = state.copyRoot >= 0 ? CopyOf(state.copyRoot) : kNoCell;
     state.copyRoot = duplicate.failed ? kNoCell : rootCopy;
@@ -262,7 +241,7 @@ bool CopyOrMap(CellId object, CellId* out) {
     int32_t tree = kNoCell;
     if (!GetOwnerLink(object, &owner) && GetProperty(object, kComputedObjectKey, &tree)) {
       CellId treeCopy = kNoCell;
-      if (!CopyOrMap(tree, &treeCopy) || !NewResultVariableFor(treeCopy, &result)) return false;
+      if (!CopyOrMap(tree, &treeCopy) || !events.newResultVariable(treeCopy, &result)) return false;
     }
   }
   if (IsObjectCell(object) && AddProperty(object, kCopyMapKey, result) && run != nullptr) {
@@ -292,25 +271,8 @@ bool CopyCallNode(CellId node, CellId* out) {
   return true;
 }
 
-void DuplicateSelectedIcons() {
-  state.copyRoot = kNoCell;
-  DuplicateClosure(kNoCell, CollectSelectedIcons);
-}
-
-void DuplicateCommand() {
-  CellId front = kNoCell;
-  if (!FrontWindowObject(&front)) return;
-  state.copyRoot = front;
-  if (!DuplicateClosure(ContainerOrSelf(front), CollectForDuplicate)) return;
-  const CellId copy = state.copyRoot;
-  if (!IsObjectCell(copy)) return;
-  PlaceInRoleFolder(kResultsFolderRole, copy);
-  QueueBoundObjectUpdate(copy);
-  MarkUpdateRequested(copy);
-}
-
 bool DuplicateObject(CellId object, CellId* out) {
-  state.copyRoot = object;
+  SetDuplicateCopyRoot(object);
   const bool done = DuplicateClosure(object, CollectForDuplicate);
   *out = state.copyRoot;
   return done && *out != kNoCell;

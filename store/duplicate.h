@@ -9,10 +9,16 @@
 // of the nesting bound each: objects that name each other (a damaged file) end there with 708,
 // and the duplicate then fails whole before anything is placed, its copies left to the
 // orphan check.
+//
+// Placing the copies of icon objects (the selection, the folders, the update queue) and the
+// two commands are the user interface's: IconObjectCopiedHook tells of each copy to place,
+// Data > "&Duplicate" is the desktop's (desktop/duplicate_icons.h) and "Redo in New Window"
+// the plots' update popup's (plots/redo_in_new_window.h).
 
 #include <cstdint>
 #include <vector>
 
+#include "foundation/hooks.h"
 #include "store/cell_space.h"
 #include "store/property_keys.h"
 
@@ -24,6 +30,17 @@ struct DuplicateState {
 
 const DuplicateState& GetDuplicateState();
 void ResetDuplicateState();
+// The object whose copy the next duplicate hands back in the state, -1 for none.
+void SetDuplicateCopyRoot(CellId object);
+
+// Step 4 of a duplicate, for each collected icon or window object that got a copy, in the
+// order collected: the copy is to be placed (source, copy). The copy root is still the
+// source's, as the caller set it.
+Hook<CellId, CellId>& IconObjectCopiedHook();
+// A formula window without an owner is copied as a new result variable over the copy of its
+// tree (tree copy, out variable); false, failing the copy, while none is wired.
+Upcall<bool(CellId, CellId*)>& NewResultVariableUpcall();
+void ResetDuplicateEvents();
 
 // The record published while a source's properties are copied.
 struct DuplicateCopyRecord {
@@ -31,11 +48,6 @@ struct DuplicateCopyRecord {
   CellId copy = kNoCell;
 };
 
-// Data > "&Duplicate": the objects of the selected icons, in selection order.
-void DuplicateSelectedIcons();
-// "Redo in New Window": the front window's object (from its container), the copy filed in
-// the Results folder and marked update requested.
-void DuplicateCommand();
 // The object and what it owns; true when a copy was made.
 bool DuplicateObject(CellId object, CellId* out);
 

@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "desktop/variable_relations.h"
 #include "store/block_content.h"
 #include "store/block_lists.h"
 #include "store/callback_context.h"
@@ -18,6 +17,7 @@
 #include "store/property_table.h"
 #include "store/record_walker.h"
 #include "store/role_slots.h"
+#include "store/variable_relations.h"
 
 namespace korvel {
 

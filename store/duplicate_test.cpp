@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "desktop/duplicate_icons.h"
 #include "desktop/icon_selection.h"
 #include "desktop/text_windows.h"
 #include "foundation/error_state.h"
 #include "foundation/nesting_bound.h"
 #include "store/current_window.h"
 #include "platform/event_queue.h"
+#include "plots/redo_in_new_window.h"
 #include "store/block_content.h"
 #include "store/block_lists.h"
 #include "store/cell_constructors.h"

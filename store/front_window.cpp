@@ -1,17 +1,8 @@
 #include "store/front_window.h"
 
-#include "store/current_window.h"
 #include "store/name_table.h"
 
 namespace korvel {
-
-bool FrontWindowObject(CellId* out) {
-  *out = kNoCell;
-  const CellId current = GetCurrentWindow();
-  if (!IsWindowObjectCurrent() || !ObjectHasWindow(current)) return false;
-  *out = current;
-  return true;
-}
 
 bool GetObjectViewRect(CellId object, PixelRect* out) {
   int32_t record = -1;

@@ -4,11 +4,8 @@
 #include <new>
 #include <vector>
 
-#include "desktop/desktop_roles.h"
-#include "desktop/icon_selection.h"
 #include "foundation/error_state.h"
 #include "store/current_window.h"
-#include "platform/kind_requests.h"
 #include "store/id_lists.h"
 #include "store/object_accessors.h"
 #include "store/property_table.h"
@@ -16,6 +13,18 @@
 namespace korvel {
 
 namespace {
+
+bool NoFirstShownObject(CellId* out) {
+  *out = kNoCell;
+  return false;
+}
+
+struct LocateWalkerEvents {
+  Hook<CellId, LocateMode> objectLocated;
+  FirstShownObjectTable firstShown{NoFirstShownObject};
+};
+
+LocateWalkerEvents events;
 
 bool IsWalkedNodeKind(CellKind kind) {
   switch (kind) {
@@ -213,14 +222,7 @@ bool VisitArgument(const LocateStep& step) {
   if (step.object < 0 || !IsLiveCell(step.object)) return false;
   const CellKind kind = GetCellKind(step.object);
   if (kind == CellKind::KindIconObject) {
-    switch (step.mode) {
-      case LocateMode::SelectAsY: SelectIconAsY(step.object); break;
-      case LocateMode::SelectAsX: SelectIconAsX(step.object); break;
-      case LocateMode::MakeSelector:
-        AssignSelectorRole(step.object);
-        SelectIconAsX(step.object);
-        break;
-    }
+    events.objectLocated.Tell(step.object, step.mode);
     return false;
   }
   return IsWalkedNodeKind(kind);
@@ -244,13 +246,17 @@ void RunWalk(LocateWalk::Expand expandStart, LocateWalk::Expand expand, LocateWa
 
 }  // namespace
 
+Hook<CellId, LocateMode>& ObjectLocatedHook() { return events.objectLocated; }
+FirstShownObjectTable& FirstShownObjectByKind() { return events.firstShown; }
+void ResetLocateWalkerEvents() { events = LocateWalkerEvents{}; }
+
 void WalkUsersOf(CellId object) { RunWalk(ExpandUsers, ExpandUsers, VisitUser, object); }
 
 void SelectShownIcon(CellId object) {
   CellId current = object;
   for (int32_t steps = 0; steps <= GetCellSpaceState().cellCount; ++steps) {
     if (HasProperty(current, kShownInFolderKey)) {
-      SelectIconAsY(current);
+      events.objectLocated.Tell(current, LocateMode::SelectAsY);
       return;
     }
     CellId owner = kNoCell;
@@ -263,14 +269,8 @@ void WalkArgumentsOf(CellId object) {
   RunWalk(ExpandSelectedObject, ExpandNode, VisitArgument, object);
 }
 
-void LocateUsersCommand() {
-  ApplyToEachSelectedAfterDeselect(WalkUsersOf);
-  LocateSelectedIcons();
-}
-
-void LocateArgumentsCommand() {
-  ApplyToEachSelectedAfterDeselect(WalkArgumentsOf);
-  LocateSelectedIcons();
+bool FirstShownObjectOfWindow(CellId* out) {
+  return events.firstShown.Lookup(GetCurrentWindowKind())(out);
 }
 
 bool FirstObjectInWindow(CellId object, CellId* out) {

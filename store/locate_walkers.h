@@ -8,9 +8,14 @@
 // recursion's selection, a cycle (only a damaged file makes one) ends, and a long chain
 // needs no stack depth. A graph that reaches one node along very many paths is stopped
 // after kLocateVisitsPerCell visits per cell of the document, keeping what it selected.
+//
+// The walks select nothing themselves: each window object they reach is told through
+// ObjectLocatedHook, whose listener (the desktop's icon selection) selects it. The two
+// commands are the desktop's (desktop/locate_commands.h).
 
 #include <cstdint>
 
+#include "foundation/hooks.h"
 #include "store/cell_space.h"
 
 namespace korvel {
@@ -20,10 +25,16 @@ inline constexpr int64_t kLocateVisitsPerCell = 16;
 // How an argument walk selects the window objects it reaches.
 enum class LocateMode : uint8_t { SelectAsY = 0, SelectAsX = 1, MakeSelector = 2 };
 
-// Special > Locate > "Users of" and "Arguments of": each selected icon walked after every
-// icon was deselected, then the selected icons revealed.
-void LocateUsersCommand();
-void LocateArgumentsCommand();
+// A walk reached a window object: its icon is selected by the mode (a users walk and
+// SelectShownIcon select as Y).
+Hook<CellId, LocateMode>& ObjectLocatedHook();
+
+// With the window current, the first object shown in it, by its window kind; a kind without
+// a routine shows none.
+using FirstShownObjectRoutine = bool (*)(CellId* out);
+using FirstShownObjectTable = KindTable<FirstShownObjectRoutine, 36>;
+FirstShownObjectTable& FirstShownObjectByKind();
+void ResetLocateWalkerEvents();
 
 // Every user (-39) of the object and its owner (-102), with VisitUser: nodes (kinds 50, 52,
 // 53, 56, 70) and window objects without an owner link are walked further; window objects
@@ -39,5 +50,8 @@ void WalkArgumentsOf(CellId object);
 
 // The first object shown in the object's window, found by its kind with the window current.
 bool FirstObjectInWindow(CellId object, CellId* out);
+// With the window current: the first object its kind shows (FirstShownObjectByKind).
+// FIXME: the kinds' routines come with their windows; until then no kind shows one.
+bool FirstShownObjectOfWindow(CellId* out);
 
 }  // namespace korvel

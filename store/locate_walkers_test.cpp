@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "desktop/icon_selection.h"
+#include "desktop/locate_commands.h"
 #include "store/cell_constructors.h"
+#include "store/current_window.h"
 #include "store/id_lists.h"
 #include "store/object_references.h"
 #include "store/property_table.h"
@@ -264,6 +266,32 @@ TEST_F(LocateWalkers, RandomAcyclicGraphsSelectWhatTheRecursionSelects) {
       EXPECT_EQ(Selection(), expectedUsers) << "round " << round;
     }
   }
+}
+
+// The first object of a window is its kind's answer, asked with the window current; a kind
+// without a routine shows none.
+CellId shownByTheTestKind = kNoCell;
+CellId currentWhenAsked = kNoCell;
+
+bool FirstShownForTest(CellId* out) {
+  currentWhenAsked = GetCurrentWindow();
+  *out = shownByTheTestKind;
+  return true;
+}
+
+TEST_F(LocateWalkers, TheFirstObjectInAWindowIsItsKindsAnswer) {
+  const CellId window = Window();
+  const CellId other = NamedObjectForTest("", 18);
+  shownByTheTestKind = Window();
+  SwappedRow<FirstShownObjectTable, FirstShownObjectRoutine> row(FirstShownObjectByKind(), 25,
+                                                                 FirstShownForTest);
+  CellId first = kNoCell;
+  ASSERT_TRUE(FirstObjectInWindow(window, &first));
+  EXPECT_EQ(first, shownByTheTestKind);
+  EXPECT_EQ(currentWhenAsked, window);
+  EXPECT_EQ(GetCurrentWindow(), kNoCell);  // the previous current window is back
+  EXPECT_FALSE(FirstObjectInWindow(other, &first));
+  EXPECT_EQ(first, kNoCell);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "foundation/error_state.h"
 #include "lang/call_relations.h"
+#include "platform/text_vector_widths.h"
 #include "store/socket_chains.h"
 #include "store/argument_relations.h"
 #include "store/block_content.h"

@@ -3,27 +3,23 @@
 #include <string_view>
 #include <vector>
 
-#include "desktop/folder_windows.h"
-#include "desktop/variable_relations.h"
 #include "foundation/string_lists.h"
-#include "store/front_window.h"
-#include "store/object_names.h"
-#include "store/owned_value.h"
-#include "platform/message_boxes.h"
 #include "store/argument_relations.h"
 #include "store/block_content.h"
 #include "store/block_views.h"
 #include "store/callback_context.h"
 #include "store/cell_constructors.h"
-#include "store/change_propagation.h"
+#include "store/current_window.h"
 #include "store/document.h"
 #include "store/id_lists.h"
 #include "store/object_accessors.h"
 #include "store/object_names.h"
 #include "store/object_values.h"
+#include "store/owned_value.h"
 #include "store/property_table.h"
 #include "store/role_slots.h"
 #include "store/text_vector_builders.h"
+#include "store/variable_relations.h"
 
 namespace korvel {
 
@@ -39,12 +35,9 @@ constexpr uint16_t kXYPlotKind = 22;
 // The two links of an XY plot whose objects stand for its relation's variables.
 constexpr PropertyKey kPlotLinkKey = -21;
 constexpr PropertyKey kPlotWindowsLinkKey = -150;
-constexpr int kNotEditableVariableItem = 10;
-constexpr int16_t kDefaultNamesList = 11;
-constexpr int16_t kDataNameItem = 6;
+constexpr uint16_t kFolderKind = 11;
 constexpr int16_t kWordsList = 70;
 constexpr int16_t kVariablesItem = 12;
-// The state block of a folder: its kind and rectangle.
 
 RelationFindingState state;
 
@@ -63,6 +56,18 @@ std::vector<int32_t> RootRelations() {
   return IdsInProperty(root, kRootRelationsKey);
 }
 
+// A relation object that new variables of the criteria may go into.
+bool AcceptsCriteria(CellId relationObject, const RelationCriteria& criteria) {
+  if (IsInTrash(relationObject)) return false;
+  int32_t count = criteria.caseCount;
+  return AcceptCaseCount(relationObject, &count);
+}
+
+}  // namespace
+
+const RelationFindingState& GetRelationFindingState() { return state; }
+void ResetRelationFindingState() { state = RelationFindingState{}; }
+
 bool RelationCellOf(CellId relationObject, CellId* out) {
   int32_t relation = kNoCell;
   if (!IsObjectCell(relationObject) ||
@@ -73,42 +78,6 @@ bool RelationCellOf(CellId relationObject, CellId* out) {
   return true;
 }
 
-bool FrontObject(CellId* out) {
-  if (!GetDocumentState().documentOpen) return false;
-  return FrontWindowObject(out);
-}
-
-// A relation object that new variables of the criteria may go into.
-bool AcceptsCriteria(CellId relationObject, const RelationCriteria& criteria) {
-  if (IsInTrash(relationObject)) return false;
-  int32_t count = criteria.caseCount;
-  return AcceptCaseCount(relationObject, &count);
-}
-
-// A new relation object named "Data" for the criteria, listed with the root folder's
-// relations.
-bool MakeDataRelation(const RelationCriteria& criteria, CellId* out) {
-  OwnedValue object;
-  if (!NewObjectCell(object.out())) return false;
-  uint8_t folderState[kFolderStateBytes] = {kFolderKind, 0};
-  if (!CreateObjectWindow(object.id(), kFolderKind, folderState)) return false;
-  int32_t count = criteria.caseCount;
-  if (!AcceptCaseCount(object.id(), &count)) return false;
-  CountedString name;
-  CopyListString(&name, kDefaultNamesList, kDataNameItem);
-  NameNewObject(object.id(), name);
-  CellId root = kNoCell;
-  if (GetRoleObject(kRootFolderRole, &root)) AddIdToProperty(root, kRootRelationsKey, object.id());
-  // FIXME: filing into the "Data" folder (role 14) and the relation's front data come with
-  // the desktop's role folders and the variable windows.
-  *out = object.Release();
-  return true;
-}
-
-}  // namespace
-
-const RelationFindingState& GetRelationFindingState() { return state; }
-void ResetRelationFindingState() { state = RelationFindingState{}; }
 bool FindRelationByValue(CellId relation, CellId* out) {
   const std::vector<int32_t> relations = RootRelations();
   for (auto it = relations.rbegin(); it != relations.rend(); ++it) {
@@ -176,6 +145,11 @@ bool GetWindowRelation(CellId window, CellId* out) {
          GetCachedRelation(relationObject, out);
 }
 
+bool FrontObject(CellId* out) {
+  if (!GetDocumentState().documentOpen) return false;
+  return FrontWindowObject(out);
+}
+
 bool GetFrontWindowStoredRelation(CellId* out) {
   CellId front = kNoCell;
   *out = kNoCell;
@@ -186,13 +160,6 @@ bool GetFrontWindowRelation(CellId* out) {
   if (GetFrontWindowStoredRelation(out)) return true;
   CellId front = kNoCell;
   return FrontObject(&front) && RelationOfObject(front, out);
-}
-
-bool GetFrontVariableRelation(CellId* out) {
-  CellId front = kNoCell;
-  if (FrontObject(&front) && GetProperty(front, kVariableRelationKey, out)) return true;
-  AlertGeneralMessage(kNotEditableVariableItem);
-  return false;
 }
 
 bool FrontRelationVariableObjects(bool all, BlockId* out) {
@@ -241,65 +208,6 @@ bool FindDestinationRelation(const RelationCriteria& criteria, CellId* folder,
     }
   }
   return false;
-}
-
-bool FindOrMakeRelationForCases(const RelationCriteria& criteria, CellId* previous) {
-  CellId folder = kNoCell;
-  CellId relationObject = kNoCell;
-  if (!FindDestinationRelation(criteria, &folder, &relationObject)) {
-    if (!GetDocumentState().documentOpen || !MakeDataRelation(criteria, &relationObject)) {
-      return false;
-    }
-    folder = relationObject;
-  }
-  *previous = GetFolderWindowState().newObjectFolder;
-  SetNewObjectFolder(folder);
-  return true;
-}
-
-bool UseRelationForCases(const RelationCriteria& criteria, CellId* previous) {
-  // FIXME: with three or more variables a results folder inside the relation becomes the
-  // destination; results folders come with the desktop's folders.
-  return FindOrMakeRelationForCases(criteria, previous);
-}
-
-void TellRelationVariableWindows(CellId, int32_t) {}
-
-bool ApplyCaseEdit(CellId relationObject, int32_t editCode) {
-  switch (editCode) {
-    case -19: case -12: case -7: case -6: case 4:
-      break;
-    default:
-      if (!AcceptCaseEdit(relationObject)) return false;
-      break;
-  }
-  AdjustFrontDataForEdit(relationObject, editCode);
-  AdjustCaseFlagsForEdit(relationObject, editCode);
-  CellId relation = kNoCell;
-  int32_t record = kNoBlock;
-  if (RelationCellOf(relationObject, &relation) &&
-      GetProperty(relation, kCaseFlagRecordKey, &record)) {
-    int32_t states = kNoBlock;
-    if (ReadBlockLong(record, 3, &states)) SetCellFcdr(relation, BlockSize(states) / 2);
-  }
-  TellRelationVariableWindows(relationObject, editCode);
-  return true;
-}
-
-bool MoveVariableToRelation(CellId variable, CellId relationObject, CellId target) {
-  int32_t count = -1;
-  CellId relation = kNoCell;
-  if (RelationCellOf(relationObject, &relation)) count = RelationCaseCount(relation);
-  if (!AcceptCaseCount(target, &count)) {
-    PostError(kVariableDoesNotFitError);
-    return false;
-  }
-  if (!CheckRelationFrontData(relationObject) || !CheckRelationFrontData(target) ||
-      !ClearVariableRelation(variable) || !SetVariableRelation(variable, target)) {
-    return false;
-  }
-  InvalidateRelation(variable);
-  return true;
 }
 
 bool RelationVariablesItem(CellId relationObject, CountedString* heading, CellId* names) {

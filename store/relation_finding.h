@@ -1,8 +1,10 @@
 #pragma once
 // Which relation a command works in: the relation the front window shows, the one objects
-// share, the relation object above an object, and the relation new variables go into (a
-// relation named "Data" is made when none fits). Relations are handed out as relation cells
-// with a reference the caller releases.
+// share, the relation object above an object, and the relation new variables go into.
+// Relations are handed out as relation cells with a reference the caller releases. Making a
+// relation named "Data" when none fits and filing into its folder, and the relations' part
+// in the variable windows' edits and drops, are the desktop's
+// (desktop/relation_finding_folders.h, desktop/relation_finding_variables.h).
 
 #include <cstdint>
 
@@ -29,6 +31,8 @@ struct RelationCriteria {
   int32_t variableCount = 1;
 };
 
+// The relation cell a relation object caches in -30, not retained.
+bool RelationCellOf(CellId relationObject, CellId* out);
 // The last relation object of the root folder's list (-75) whose -30 is the relation cell.
 bool FindRelationByValue(CellId relation, CellId* out);
 // False, with 746, when both objects have relations, they differ and neither is the
@@ -43,12 +47,11 @@ bool FindRelationObjectAbove(CellId object, CellId* out);
 bool RequireFrontWindow();
 // A window object's stored relation (-46), or for a variable its relation object's relation.
 bool GetWindowRelation(CellId window, CellId* out);
+// The front window's object while a datafile is open.
+bool FrontObject(CellId* out);
 bool GetFrontWindowStoredRelation(CellId* out);
 // The front window's stored relation, else the relation of its object.
 bool GetFrontWindowRelation(CellId* out);
-// The front window's relation object (-62); else the alert "The active window is not an
-// editable variable.".
-bool GetFrontVariableRelation(CellId* out);
 // A new id block of the objects of the variable windows that show the front window's stored
 // relation: with all, each such window in window order (at most 6), else only the first.
 // When all were wanted and fewer than 5 were found, or only the first and none was, an XY
@@ -61,19 +64,6 @@ bool FindRelationFolderOf(CellId object, CellId* out);
 // The relation object new variables of the criteria go into, and its folder.
 bool FindDestinationRelation(const RelationCriteria& criteria, CellId* folder,
                              CellId* relationObject);
-// Finds the relation, or makes a new one named "Data", and makes its folder the new-object
-// folder; the previous one is handed back.
-bool FindOrMakeRelationForCases(const RelationCriteria& criteria, CellId* previous);
-bool UseRelationForCases(const RelationCriteria& criteria, CellId* previous);
-
-// Every open variable window of the relation object is given the code. FIXME: the variable
-// windows do not exist yet.
-void TellRelationVariableWindows(CellId relationObject, int32_t code);
-// After an edit of the relation's cases in a variable window; false when the edit was
-// refused.
-bool ApplyCaseEdit(CellId relationObject, int32_t editCode);
-// A variable dropped on another relation's folder joins that relation.
-bool MoveVariableToRelation(CellId variable, CellId relationObject, CellId target);
 // The two parts of the item that lists a relation's variables: the heading "Variables" and a
 // text vector of the display names of the relation's variables (-61), or of "(none)".
 bool RelationVariablesItem(CellId relationObject, CountedString* heading, CellId* names);

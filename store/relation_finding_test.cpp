@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "desktop/folder_windows.h"
+#include "desktop/relation_finding_folders.h"
+#include "desktop/relation_finding_variables.h"
 #include "desktop/variable_relations.h"
 #include "foundation/error_state.h"
 #include "store/owned_value.h"

@@ -1,15 +1,9 @@
-#include "store/object_events.h"
 #include "store/store_passes.h"
 
 #include <algorithm>
 #include <array>
 
-#include "action/interpreter.h"
-#include "desktop/icon_selection.h"
-#include "desktop/trash.h"
 #include "foundation/error_state.h"
-#include "store/current_window.h"
-#include "platform/scrap.h"
 #include "store/block_compaction.h"
 #include "store/block_maps.h"
 #include "store/block_store.h"
@@ -18,11 +12,13 @@
 #include "store/cell_space_loading.h"
 #include "store/cell_space_passes.h"
 #include "store/constant_cells.h"
+#include "store/current_window.h"
 #include "store/link_table.h"
 #include "store/link_table_passes.h"
 #include "store/name_index.h"
 #include "store/name_table.h"
 #include "store/name_table_passes.h"
+#include "store/object_events.h"
 #include "store/property_table.h"
 #include "store/property_table_passes.h"
 #include "store/role_slots.h"
@@ -32,6 +28,14 @@
 namespace korvel {
 
 namespace {
+
+struct StorePassEvents {
+  Hook<> passBegins;
+  Hook<CellIdStep> rootCells;
+  Hook<> cellsRenumbered;
+};
+
+StorePassEvents events;
 
 // One table's part of every pass; nullptr where the table has none (the blocks are loaded
 // and merged from the file's map by the datafile's open and merge).
@@ -87,28 +91,27 @@ void MarkRoots() {
   MarkCellRoots();
   RunRoleSlotPass(MarkCell);
   RunConstantCellPass(MarkCell);
-  RunInterpreterStorePass(MarkCell);
+  events.rootCells.Tell(MarkCell);
 }
 
 void CountRootReferences() {
   CountConstantCellReferences();
-  RunInterpreterStorePass([](CellId* id) { CountCellReference(*id); });
+  events.rootCells.Tell([](CellId* id) { CountCellReference(*id); });
 }
 
 void RenumberIdsOutsideTables() {
   RunRoleSlotPass(RenumberCellId);
   RunConstantCellPass(RenumberCellId);
-  RunInterpreterStorePass(RenumberCellId);
+  events.rootCells.Tell(RenumberCellId);
   RenumberCurrentWindowIds();
   RenumberCurrentSlotObject();
-  RenumberDiscardQueue();
-  RemapSelectedIconIds();
+  events.cellsRenumbered.Tell();
 }
 
 void CheckIdsOutsideTables() {
   RunRoleSlotPass(CheckCellIdField);
   RunConstantCellPass(CheckCellIdField);
-  RunInterpreterStorePass(CheckCellIdField);
+  events.rootCells.Tell(CheckCellIdField);
 }
 
 // The slot caches hold cell ids of their owners' lists: before a pass frees or renumbers
@@ -150,6 +153,11 @@ bool MakeMaps() {
 }
 
 }  // namespace
+
+Hook<>& WholeStorePassBeginsHook() { return events.passBegins; }
+Hook<CellIdStep>& RootCellsPassHook() { return events.rootCells; }
+Hook<>& CellsRenumberedHook() { return events.cellsRenumbered; }
+void ResetStorePassEvents() { events = StorePassEvents{}; }
 
 bool LoadObjectTables() {
   for (size_t i = 0; i < kTables.size(); ++i) {
@@ -193,8 +201,7 @@ void UndoStoreMerge() {
 
 void PrepareWholeStorePass() {
   DiscardNameIndex();
-  RunDiscardQueue();
-  ReleaseScrapHandles();
+  events.passBegins.Tell();
   StoredStateNeededHook().Tell();
 }
 

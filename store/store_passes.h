@@ -3,16 +3,35 @@
 // properties, names, links; sweeping runs the other way round, links first. Loading,
 // merging, validation, mark and sweep, the reference recount and compaction each walk the
 // one list of the tables' passes (store_passes.cpp), so that a table joins every sequence
-// by taking its place there. The roots and the ids kept outside the store (the role slots,
-// the constant cells, the statement interpreter, the current window and current object,
-// the discard queue) join the sequences in the same file; the slot caches are written back
-// and emptied before cells are freed or renumbered.
+// by taking its place there. The roots and the ids kept in the store outside the tables
+// (the role slots, the constant cells, the current window and current object) join the
+// sequences in the same file; the holders above the store (the statement interpreter, the
+// discard queue, the icon selection, the clipboard) are told through the hooks below. The
+// slot caches are written back and emptied before cells are freed or renumbered.
 //
 // The passes that move or count ids (mark and sweep, recount, compaction) refuse to start,
 // posting 712 and changing nothing, while a property holds a record block whose ids its
 // owner has not described.
 
+#include "foundation/hooks.h"
+#include "store/cell_space.h"
+
 namespace korvel {
+
+// A step over one cell id held outside the tables; it may change the id.
+using CellIdStep = void (*)(CellId* id);
+
+// A whole-document pass is about to walk the tables: the holders of store ids outside them
+// let go of what they need not keep (the orphan check runs to the end, the clipboard's
+// private blocks are released), before the window caches are written back.
+Hook<>& WholeStorePassBeginsHook();
+// A pass reaches the cells held from outside the tables as roots (marked, counted, checked
+// and renumbered with the store): each holder applies the step to every id it holds.
+Hook<CellIdStep>& RootCellsPassHook();
+// The cells were compacted: every id kept outside the tables takes its new id (one whose
+// cell went is dropped).
+Hook<>& CellsRenumberedHook();
+void ResetStorePassEvents();
 
 // The cell, property, name and link tables of a datafile, in that order, from the read
 // file's position (after the state block id). A table that fails frees those read so far,

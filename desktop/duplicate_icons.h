@@ -1,0 +1,17 @@
+#pragma once
+// Duplicate on the desktop: the Data menu's "&Duplicate" over the selected icons, and where
+// the copy of each icon object goes (the selection passes to it, it is filed beside its
+// source and queued for update).
+
+#include "store/cell_space.h"
+
+namespace korvel {
+
+// Data > "&Duplicate": the objects of the selected icons, in selection order.
+void DuplicateSelectedIcons();
+// The listener of IconObjectCopiedHook: the selection passes from the source to its copy;
+// a copy without an owner link, unless it is the copy root's, goes into its source's folder
+// (the Results folder for a source on the desktop or in none) and is queued for update.
+void PlaceCopy(CellId source, CellId copy);
+
+}  // namespace korvel

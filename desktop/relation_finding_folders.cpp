@@ -1,0 +1,63 @@
+#include "desktop/relation_finding_folders.h"
+
+#include "desktop/folder_windows.h"
+#include "foundation/string_lists.h"
+#include "store/cell_constructors.h"
+#include "store/document.h"
+#include "store/id_lists.h"
+#include "store/object_names.h"
+#include "store/owned_value.h"
+#include "store/role_slots.h"
+#include "store/variable_relations.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr PropertyKey kRootRelationsKey = -75;
+constexpr int16_t kDefaultNamesList = 11;
+constexpr int16_t kDataNameItem = 6;
+
+// A new relation object named "Data" for the criteria, listed with the root folder's
+// relations.
+bool MakeDataRelation(const RelationCriteria& criteria, CellId* out) {
+  OwnedValue object;
+  if (!NewObjectCell(object.out())) return false;
+  uint8_t folderState[kFolderStateBytes] = {kFolderKind, 0};
+  if (!CreateObjectWindow(object.id(), kFolderKind, folderState)) return false;
+  int32_t count = criteria.caseCount;
+  if (!AcceptCaseCount(object.id(), &count)) return false;
+  CountedString name;
+  CopyListString(&name, kDefaultNamesList, kDataNameItem);
+  NameNewObject(object.id(), name);
+  CellId root = kNoCell;
+  if (GetRoleObject(kRootFolderRole, &root)) AddIdToProperty(root, kRootRelationsKey, object.id());
+  // FIXME: filing into the "Data" folder (role 14) and the relation's front data come with
+  // the desktop's role folders and the variable windows.
+  *out = object.Release();
+  return true;
+}
+
+}  // namespace
+
+bool FindOrMakeRelationForCases(const RelationCriteria& criteria, CellId* previous) {
+  CellId folder = kNoCell;
+  CellId relationObject = kNoCell;
+  if (!FindDestinationRelation(criteria, &folder, &relationObject)) {
+    if (!GetDocumentState().documentOpen || !MakeDataRelation(criteria, &relationObject)) {
+      return false;
+    }
+    folder = relationObject;
+  }
+  *previous = GetFolderWindowState().newObjectFolder;
+  SetNewObjectFolder(folder);
+  return true;
+}
+
+bool UseRelationForCases(const RelationCriteria& criteria, CellId* previous) {
+  // FIXME: with three or more variables a results folder inside the relation becomes the
+  // destination; results folders come with the desktop's folders.
+  return FindOrMakeRelationForCases(criteria, previous);
+}
+
+}  // namespace korvel

@@ -1,0 +1,15 @@
+#pragma once
+// The relation new variables go into, on the desktop: the one that fits, or a new relation
+// named "Data", whose folder becomes the folder new objects are filed in.
+
+#include "store/cell_space.h"
+#include "store/relation_finding.h"
+
+namespace korvel {
+
+// Finds the relation, or makes a new one named "Data", and makes its folder the new-object
+// folder; the previous one is handed back.
+bool FindOrMakeRelationForCases(const RelationCriteria& criteria, CellId* previous);
+bool UseRelationForCases(const RelationCriteria& criteria, CellId* previous);
+
+}  // namespace korvel
