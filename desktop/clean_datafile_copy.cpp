@@ -3,12 +3,12 @@
 #include <string>
 
 #include "desktop/clean_datafile_dialogs.h"
+#include "desktop/document_title.h"
 #include "foundation/error_state.h"
 #include "foundation/file_replace.h"
 #include "foundation/file_specs.h"
 #include "foundation/string_lists.h"
 #include "foundation/windows_text.h"
-#include "desktop/document_title.h"
 #include "platform/message_boxes.h"
 #include "store/block_store.h"
 #include "store/clean_datafile.h"

@@ -4,14 +4,14 @@
 
 #include <string>
 
+#include "desktop/clean_datafile_dialogs.h"
+#include "desktop/folder_windows.h"
 #include "foundation/error_state.h"
 #include "foundation/file_system.h"
 #include "foundation/scratch_file.h"
 #include "os/headless/headless.h"
 #include "platform/dialog_templates.h"
 #include "platform/main_window.h"
-#include "desktop/clean_datafile_dialogs.h"
-#include "desktop/folder_windows.h"
 #include "store/cell_constructors.h"
 #include "store/clean_datafile.h"
 #include "store/dependency_links.h"

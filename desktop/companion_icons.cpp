@@ -7,7 +7,6 @@
 #include "desktop/trash.h"
 #include "store/cell_constructors.h"
 #include "store/object_names.h"
-#include "store/object_names.h"
 #include "store/object_pairs.h"
 #include "store/property_table.h"
 

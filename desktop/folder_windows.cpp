@@ -6,6 +6,7 @@
 #include "desktop/desktop.h"
 #include "desktop/named_icons.h"
 #include "desktop/trash.h"
+#include "desktop/variable_relations.h"
 #include "foundation/error_state.h"
 #include "platform/event_queue.h"
 #include "platform/menu_handlers.h"
@@ -19,10 +20,8 @@
 #include "store/name_table.h"
 #include "store/object_holders.h"
 #include "store/object_names.h"
-#include "store/object_names.h"
 #include "store/property_table.h"
 #include "store/role_slots.h"
-#include "desktop/variable_relations.h"
 
 namespace korvel {
 

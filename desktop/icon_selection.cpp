@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "store/current_window.h"
 #include "store/block_content.h"
 #include "store/cell_space_passes.h"
+#include "store/current_window.h"
 #include "store/property_table.h"
 
 namespace korvel {

@@ -14,7 +14,6 @@
 #include "store/id_lists.h"
 #include "store/interchange_reader.h"
 #include "store/object_names.h"
-#include "store/object_names.h"
 #include "store/property_table.h"
 #include "store/role_slots.h"
 #include "testing/counted_text.h"

@@ -13,7 +13,6 @@
 
 #include "store/id_lists.h"
 #include "store/object_names.h"
-#include "store/object_names.h"
 #include "store/role_slots.h"
 
 namespace korvel {

@@ -2,9 +2,9 @@
 
 #include "desktop/icon_selection.h"
 #include "desktop/trash.h"
+#include "store/block_store.h"
 #include "store/current_window.h"
 #include "store/dependency_links.h"
-#include "store/block_store.h"
 #include "store/property_table.h"
 #include "store/record_walker.h"
 #include "store/slot_lists.h"

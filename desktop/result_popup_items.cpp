@@ -2,8 +2,8 @@
 
 #include "desktop/companion_icons.h"
 #include "desktop/text_windows.h"
-#include "store/object_events.h"
 #include "store/current_window.h"
+#include "store/object_events.h"
 #include "store/property_table.h"
 #include "store/window_update.h"
 

@@ -1,7 +1,6 @@
 #include "desktop/window_output_objects.h"
 
 #include "desktop/result_variable_filing.h"
-
 #include "lang/result_variables.h"
 #include "store/window_outputs.h"
 

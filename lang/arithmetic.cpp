@@ -6,7 +6,6 @@
 
 #include "foundation/error_state.h"
 #include "lang/element_conversion.h"
-#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "lang/value_readers.h"
 #include "numeric/chi_square_distribution.h"
@@ -20,6 +19,7 @@
 #include "store/block_views.h"
 #include "store/cell_constructors.h"
 #include "store/constant_cells.h"
+#include "store/owned_value.h"
 
 namespace korvel {
 

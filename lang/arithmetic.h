@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
-#include "store/owned_value.h"
 #include "numeric/double_kernels.h"
 #include "store/cell_space.h"
+#include "store/owned_value.h"
 
 namespace korvel {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "lang/arithmetic.h"
-#include "store/owned_value.h"
 #include "store/cell_space.h"
+#include "store/owned_value.h"
 #include "store/property_keys.h"
 
 namespace korvel {

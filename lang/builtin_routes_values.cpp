@@ -13,7 +13,6 @@
 #include "lang/list_building.h"
 #include "lang/multi_argument_functions.h"
 #include "lang/object_answers.h"
-#include "store/socket_chains.h"
 #include "lang/text_building.h"
 #include "lang/value_coercions.h"
 #include "lang/value_readers.h"
@@ -22,6 +21,7 @@
 #include "store/cell_constructors.h"
 #include "store/constant_cells.h"
 #include "store/object_values.h"
+#include "store/socket_chains.h"
 
 namespace korvel {
 

@@ -1,9 +1,9 @@
 #include "lang/cached_values.h"
 
-#include "store/object_events.h"
 #include "store/block_store.h"
 #include "store/change_propagation.h"
 #include "store/damage_flags.h"
+#include "store/object_events.h"
 #include "store/property_table.h"
 #include "store/slot_lists.h"
 

@@ -7,15 +7,14 @@
 #include "lang/builtin_catalogue.h"
 #include "lang/element_access.h"
 #include "lang/list_building.h"
-#include "store/front_window.h"
-#include "store/object_names.h"
-#include "store/owned_value.h"
 #include "lang/value_readers.h"
 #include "lang/vector_operands.h"
+#include "store/front_window.h"
+#include "store/id_lists.h"
 #include "store/object_events.h"
 #include "store/object_names.h"
-#include "store/id_lists.h"
 #include "store/object_values.h"
+#include "store/owned_value.h"
 #include "store/value_delivery.h"
 
 namespace korvel {

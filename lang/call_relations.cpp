@@ -12,8 +12,6 @@
 #include "lang/language_services.h"
 #include "lang/list_building.h"
 #include "lang/object_answers.h"
-#include "store/owned_value.h"
-#include "store/socket_chains.h"
 #include "lang/statistic_calls.h"
 #include "lang/value_readers.h"
 #include "lang/vector_operands.h"
@@ -22,7 +20,9 @@
 #include "store/constant_cells.h"
 #include "store/id_lists.h"
 #include "store/object_values.h"
+#include "store/owned_value.h"
 #include "store/property_table.h"
+#include "store/socket_chains.h"
 
 namespace korvel {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "store/owned_value.h"
 #include "store/object_values.h"
+#include "store/owned_value.h"
 #include "testing/evaluation_trees.h"
 #include "testing/object_store.h"
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "foundation/error_state.h"
-#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "lang/value_readers.h"
 #include "lang/vector_operands.h"
@@ -18,6 +17,7 @@
 #include "store/category_coding.h"
 #include "store/cell_constructors.h"
 #include "store/grouped_order_statistics.h"
+#include "store/owned_value.h"
 #include "store/pair_correlations.h"
 #include "store/sorting_and_ranking.h"
 #include "store/text_sorting.h"

@@ -4,12 +4,12 @@
 #include <array>
 
 #include "foundation/error_state.h"
-#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "lang/value_readers.h"
 #include "lang/vector_operands.h"
 #include "store/cell_constructors.h"
 #include "store/natural_text_order.h"
+#include "store/owned_value.h"
 #include "store/text_vector_builders.h"
 
 namespace korvel {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "foundation/error_state.h"
-#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "numeric/special_values.h"
 #include "os/headless/headless.h"
 #include "store/cell_constructors.h"
+#include "store/owned_value.h"
 #include "testing/object_store.h"
 #include "testing/value_description.h"
 #include "testing/value_fixtures.h"

@@ -8,7 +8,6 @@
 #include "foundation/error_state.h"
 #include "lang/comparisons.h"
 #include "lang/element_conversion.h"
-#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "lang/value_readers.h"
 #include "lang/vector_operands.h"
@@ -18,6 +17,7 @@
 #include "store/cell_constructors.h"
 #include "store/cell_readers.h"
 #include "store/index_selections.h"
+#include "store/owned_value.h"
 #include "store/text_vector_builders.h"
 
 namespace korvel {

@@ -4,10 +4,10 @@
 #include <type_traits>
 
 #include "foundation/clamps.h"
-#include "store/owned_value.h"
 #include "numeric/special_values.h"
 #include "store/block_views.h"
 #include "store/cell_constructors.h"
+#include "store/owned_value.h"
 
 namespace korvel {
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "foundation/handles.h"
-#include "store/owned_value.h"
 #include "numeric/special_values.h"
 #include "store/block_content.h"
 #include "store/cell_constructors.h"
+#include "store/owned_value.h"
 #include "testing/object_store.h"
 
 namespace korvel {

@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "lang/object_answers.h"
-#include "store/owned_value.h"
-#include "store/socket_chains.h"
 #include "lang/value_coercions.h"
 #include "lang/vector_operands.h"
 #include "numeric/special_values.h"
@@ -17,7 +15,9 @@
 #include "store/id_lists.h"
 #include "store/index_selections.h"
 #include "store/object_values.h"
+#include "store/owned_value.h"
 #include "store/property_table.h"
+#include "store/socket_chains.h"
 
 namespace korvel {
 

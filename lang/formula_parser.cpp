@@ -11,9 +11,9 @@
 #include "lang/formula_names.h"
 #include "lang/formula_scanner.h"
 #include "lang/syntax_errors.h"
-#include "store/current_window.h"
 #include "store/block_content.h"
 #include "store/cell_constructors.h"
+#include "store/current_window.h"
 #include "store/expression_nodes.h"
 #include "store/object_references.h"
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "lang/arithmetic.h"
-#include "store/owned_value.h"
 #include "numeric/special_values.h"
 #include "store/block_content.h"
 #include "store/cell_constructors.h"
+#include "store/owned_value.h"
 #include "testing/block_fixtures.h"
 #include "testing/object_store.h"
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "lang/comparisons.h"
-#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "lang/value_readers.h"
 #include "lang/vector_operands.h"
@@ -15,6 +14,7 @@
 #include "store/block_views.h"
 #include "store/cell_constructors.h"
 #include "store/object_accessors.h"
+#include "store/owned_value.h"
 
 namespace korvel {
 

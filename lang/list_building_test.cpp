@@ -8,10 +8,10 @@
 
 #include "foundation/error_state.h"
 #include "lang/list_subscripts.h"
-#include "store/owned_value.h"
 #include "os/headless/headless.h"
 #include "store/cell_constructors.h"
 #include "store/object_accessors.h"
+#include "store/owned_value.h"
 #include "testing/block_fixtures.h"
 #include "testing/object_store.h"
 #include "testing/value_description.h"

@@ -7,7 +7,6 @@
 
 #include "foundation/error_state.h"
 #include "lang/element_conversion.h"
-#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "numeric/special_values.h"
 #include "store/block_content.h"
@@ -15,6 +14,7 @@
 #include "store/block_views.h"
 #include "store/cell_constructors.h"
 #include "store/cell_readers.h"
+#include "store/owned_value.h"
 #include "store/sorting_and_ranking.h"
 
 namespace korvel {

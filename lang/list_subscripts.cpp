@@ -4,10 +4,10 @@
 
 #include "foundation/error_state.h"
 #include "lang/element_access.h"
-#include "store/owned_value.h"
 #include "lang/vector_operands.h"
 #include "store/block_content.h"
 #include "store/cell_constructors.h"
+#include "store/owned_value.h"
 
 namespace korvel {
 

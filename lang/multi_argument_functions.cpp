@@ -11,7 +11,6 @@
 #include "foundation/dates.h"
 #include "foundation/error_state.h"
 #include "foundation/handles.h"
-#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "lang/value_readers.h"
 #include "lang/vector_operands.h"
@@ -21,6 +20,7 @@
 #include "numeric/special_values.h"
 #include "store/block_views.h"
 #include "store/cell_constructors.h"
+#include "store/owned_value.h"
 
 namespace korvel {
 

@@ -8,10 +8,10 @@
 
 #include "foundation/dates.h"
 #include "foundation/error_state.h"
-#include "store/owned_value.h"
 #include "numeric/special_values.h"
 #include "os/headless/headless.h"
 #include "store/cell_constructors.h"
+#include "store/owned_value.h"
 #include "testing/block_fixtures.h"
 #include "testing/counted_text.h"
 #include "testing/object_store.h"

@@ -12,8 +12,8 @@
 
 #include "lang/case_operations.h"
 #include "lang/multi_argument_functions.h"
-#include "store/owned_value.h"
 #include "store/cell_constructors.h"
+#include "store/owned_value.h"
 #include "testing/block_fixtures.h"
 #include "testing/object_store.h"
 

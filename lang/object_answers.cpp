@@ -4,7 +4,6 @@
 
 #include "foundation/error_state.h"
 #include "lang/builtin_catalogue.h"
-#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "store/block_content.h"
 #include "store/block_views.h"
@@ -14,6 +13,7 @@
 #include "store/evaluation_context.h"
 #include "store/id_lists.h"
 #include "store/object_values.h"
+#include "store/owned_value.h"
 #include "store/property_table.h"
 
 namespace korvel {

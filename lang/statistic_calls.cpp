@@ -6,10 +6,10 @@
 #include "lang/case_operations.h"
 #include "lang/language_services.h"
 #include "lang/object_answers.h"
-#include "store/socket_chains.h"
 #include "lang/statistics.h"
 #include "store/dependency_links.h"
 #include "store/object_values.h"
+#include "store/socket_chains.h"
 #include "store/window_outputs.h"
 
 namespace korvel {

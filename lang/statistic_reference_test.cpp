@@ -8,9 +8,9 @@
 #include <limits>
 #include <vector>
 
-#include "store/owned_value.h"
 #include "lang/statistics.h"
 #include "store/cell_constructors.h"
+#include "store/owned_value.h"
 #include "testing/block_fixtures.h"
 #include "testing/object_store.h"
 #include "testing/statistic_reference.h"

@@ -7,7 +7,6 @@
 #include <span>
 
 #include "lang/included_order_statistics.h"
-#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "numeric/special_values.h"
 #include "store/block_content.h"
@@ -15,6 +14,7 @@
 #include "store/block_views.h"
 #include "store/cell_constructors.h"
 #include "store/grouped_order_statistics.h"
+#include "store/owned_value.h"
 
 namespace korvel {
 

@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "foundation/error_state.h"
-#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "lang/value_readers.h"
 #include "lang/vector_operands.h"
@@ -15,6 +14,7 @@
 #include "store/block_views.h"
 #include "store/cell_constructors.h"
 #include "store/character_set_blocks.h"
+#include "store/owned_value.h"
 #include "store/text_vector_builders.h"
 
 namespace korvel {

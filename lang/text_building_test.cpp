@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "foundation/error_state.h"
-#include "store/owned_value.h"
 #include "os/headless/headless.h"
 #include "store/cell_constructors.h"
+#include "store/owned_value.h"
 #include "testing/block_fixtures.h"
 #include "testing/object_store.h"
 #include "testing/value_description.h"

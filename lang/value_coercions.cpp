@@ -7,7 +7,6 @@
 #include "foundation/number_parsing.h"
 #include "foundation/number_text.h"
 #include "lang/element_conversion.h"
-#include "store/owned_value.h"
 #include "lang/value_readers.h"
 #include "lang/value_text.h"
 #include "numeric/special_values.h"
@@ -15,6 +14,7 @@
 #include "store/block_views.h"
 #include "store/cell_constructors.h"
 #include "store/cell_readers.h"
+#include "store/owned_value.h"
 
 namespace korvel {
 

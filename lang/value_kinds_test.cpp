@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "foundation/error_state.h"
-#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "lang/value_readers.h"
 #include "numeric/special_values.h"
 #include "store/block_content.h"
 #include "store/cell_constructors.h"
+#include "store/owned_value.h"
 #include "testing/block_fixtures.h"
 #include "testing/counted_text.h"
 #include "testing/object_store.h"

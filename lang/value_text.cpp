@@ -8,12 +8,12 @@
 #include "foundation/list_messages.h"
 #include "foundation/preferences_store.h"
 #include "foundation/string_lists.h"
-#include "store/owned_value.h"
 #include "lang/value_coercions.h"
 #include "numeric/special_values.h"
 #include "store/block_content.h"
 #include "store/block_views.h"
 #include "store/cell_constructors.h"
+#include "store/owned_value.h"
 
 namespace korvel {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "foundation/counted_strings.h"
-#include "store/owned_value.h"
 #include "store/block_store.h"
 #include "store/block_views.h"
 #include "store/cell_constructors.h"
 #include "store/cell_space.h"
+#include "store/owned_value.h"
 #include "store/text_vectors.h"
 
 namespace korvel {

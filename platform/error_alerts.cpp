@@ -1,5 +1,5 @@
-#include "platform/special_commands.h"
 #include "platform/error_alerts.h"
+#include "platform/special_commands.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
-#include "platform/special_commands.h"
 #include "platform/event_pump.h"
+#include "platform/special_commands.h"
 
 #include "foundation/error_state.h"
 #include "foundation/file_specs.h"

@@ -4,7 +4,6 @@
 
 #include "foundation/error_state.h"
 #include "os/headless/headless.h"
-#include "store/current_window.h"
 #include "platform/dialog_templates.h"
 #include "platform/display_globals.h"
 #include "platform/event_pump.h"
@@ -12,6 +11,7 @@
 #include "platform/menu_handlers.h"
 #include "platform/shell_state.h"
 #include "platform/special_commands.h"
+#include "store/current_window.h"
 #include "store/property_table.h"
 #include "testing/object_store.h"
 

@@ -1,7 +1,7 @@
 #include "platform/menu_handlers.h"
 
-#include "store/current_window.h"
 #include "platform/display_globals.h"
+#include "store/current_window.h"
 
 namespace korvel {
 

@@ -5,12 +5,12 @@
 #include "foundation/shared_helpers.h"
 #include "foundation/string_lists.h"
 #include "os/menu.h"
-#include "store/current_window.h"
 #include "platform/display_globals.h"
 #include "platform/menu_bar.h"
 #include "platform/menu_handlers.h"
 #include "platform/shell_state.h"
 #include "store/block_store.h"
+#include "store/current_window.h"
 #include "store/document.h"
 #include "store/window_kinds.h"
 

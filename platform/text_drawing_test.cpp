@@ -9,9 +9,9 @@
 
 #include "foundation/handles.h"
 #include "platform/colours.h"
-#include "store/current_window.h"
 #include "platform/port_geometry.h"
 #include "store/block_content.h"
+#include "store/current_window.h"
 #include "store/property_keys.h"
 #include "store/property_table.h"
 #include "testing/counted_text.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "foundation/byte_streams.h"
-#include "store/current_window.h"
 #include "platform/text_drawing.h"
 #include "store/block_content.h"
+#include "store/current_window.h"
 #include "store/property_keys.h"
 #include "store/property_table.h"
 

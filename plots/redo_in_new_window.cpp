@@ -2,12 +2,12 @@
 
 #include "desktop/folder_windows.h"
 #include "platform/event_queue.h"
-#include "store/window_update.h"
 #include "store/current_window.h"
 #include "store/duplicate.h"
 #include "store/object_accessors.h"
 #include "store/object_events.h"
 #include "store/role_slots.h"
+#include "store/window_update.h"
 
 namespace korvel {
 

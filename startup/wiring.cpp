@@ -67,7 +67,6 @@
 #include "plots/smoother_queue.h"
 #include "plots/smoother_records.h"
 #include "plots/smoother_results.h"
-#include "store/window_update.h"
 #include "startup/command_table.h"
 #include "startup/module_lists.h"
 #include "store/case_flags.h"
@@ -83,6 +82,7 @@
 #include "store/object_kinds.h"
 #include "store/record_walker.h"
 #include "store/store_passes.h"
+#include "store/window_update.h"
 
 namespace korvel {
 

@@ -56,7 +56,6 @@
 #include "plots/plot_display.h"
 #include "plots/smoother_queue.h"
 #include "plots/smoother_results.h"
-#include "store/window_update.h"
 #include "startup/command_table.h"
 #include "startup/module_lists.h"
 #include "startup/startup.h"
@@ -74,6 +73,7 @@
 #include "store/object_kinds.h"
 #include "store/record_walker.h"
 #include "store/store_passes.h"
+#include "store/window_update.h"
 #include "testing/test_support.h"
 
 namespace korvel {

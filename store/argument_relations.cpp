@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "store/socket_chains.h"
 #include "store/id_lists.h"
 #include "store/object_values.h"
 #include "store/property_table.h"
+#include "store/socket_chains.h"
 
 namespace korvel {
 

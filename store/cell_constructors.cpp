@@ -1,5 +1,5 @@
-#include "store/object_events.h"
 #include "store/cell_constructors.h"
+#include "store/object_events.h"
 
 #include <array>
 #include <bit>

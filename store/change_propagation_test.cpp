@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "foundation/error_state.h"
-#include "store/current_window.h"
 #include "plots/smoother_queue.h"
 #include "store/block_content.h"
 #include "store/cell_constructors.h"
+#include "store/current_window.h"
 #include "store/damage_flags.h"
 #include "store/dependency_links.h"
 #include "store/evaluation_context.h"

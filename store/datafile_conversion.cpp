@@ -1,5 +1,5 @@
-#include "store/object_events.h"
 #include "store/datafile_conversion.h"
+#include "store/object_events.h"
 
 #include <string>
 
@@ -18,8 +18,8 @@
 #include "store/id_lists.h"
 #include "store/object_accessors.h"
 #include "store/object_holders.h"
-#include "store/old_block_conversion.h"
 #include "store/object_references.h"
+#include "store/old_block_conversion.h"
 #include "store/property_table.h"
 #include "store/record_copier.h"
 #include "store/slot_lists.h"

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "desktop/desktop.h"
+#include "desktop/document_commands.h"
 #include "foundation/byte_streams.h"
 #include "foundation/error_state.h"
 #include "foundation/file_specs.h"
 #include "foundation/scratch_file.h"
 #include "os/headless/headless.h"
 #include "platform/dialog_templates.h"
-#include "desktop/document_commands.h"
 #include "platform/event_queue.h"
 #include "store/block_content.h"
 #include "store/block_maps.h"

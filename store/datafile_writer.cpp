@@ -1,5 +1,5 @@
-#include "store/object_events.h"
 #include "store/datafile_writer.h"
+#include "store/object_events.h"
 
 #include <algorithm>
 #include <array>

@@ -8,7 +8,6 @@
 #include "foundation/file_specs.h"
 #include "foundation/file_system.h"
 #include "foundation/handles.h"
-#include "store/object_events.h"
 #include "store/block_maps.h"
 #include "store/block_store.h"
 #include "store/cell_space_loading.h"
@@ -18,6 +17,7 @@
 #include "store/document_events.h"
 #include "store/document_state_block.h"
 #include "store/name_index.h"
+#include "store/object_events.h"
 #include "store/role_slots.h"
 #include "store/store_passes.h"
 

@@ -1,5 +1,5 @@
-#include "store/object_events.h"
 #include "store/document_state_block.h"
+#include "store/object_events.h"
 
 #include <algorithm>
 #include <array>

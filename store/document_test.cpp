@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/document_commands.h"
 #include "desktop/folder_windows.h"
 #include "foundation/error_state.h"
 #include "foundation/file_specs.h"
@@ -22,7 +23,6 @@
 #include "foundation/handles.h"
 #include "foundation/scratch_file.h"
 #include "os/headless/headless.h"
-#include "desktop/document_commands.h"
 #include "store/block_content.h"
 #include "store/block_maps.h"
 #include "store/block_store.h"

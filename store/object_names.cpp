@@ -7,7 +7,6 @@
 #include "foundation/dates.h"
 #include "foundation/number_text.h"
 #include "foundation/string_lists.h"
-#include "store/socket_chains.h"
 #include "store/change_propagation.h"
 #include "store/dependency_links.h"
 #include "store/document.h"
@@ -18,6 +17,7 @@
 #include "store/object_kinds.h"
 #include "store/object_values.h"
 #include "store/property_table.h"
+#include "store/socket_chains.h"
 
 namespace korvel {
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "foundation/dates.h"
-#include "store/socket_chains.h"
 #include "store/cell_constructors.h"
 #include "store/change_propagation.h"
 #include "store/dependency_links.h"
@@ -17,6 +16,7 @@
 #include "store/name_table.h"
 #include "store/object_references.h"
 #include "store/property_table.h"
+#include "store/socket_chains.h"
 #include "testing/counted_text.h"
 #include "testing/object_store.h"
 

@@ -11,11 +11,11 @@
 
 #include "desktop/trash.h"
 #include "foundation/error_state.h"
-#include "store/current_window.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/cell_constructors.h"
 #include "store/cell_space_passes.h"
+#include "store/current_window.h"
 #include "store/damage_flags.h"
 #include "store/dependency_links.h"
 #include "store/id_lists.h"

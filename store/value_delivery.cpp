@@ -5,13 +5,13 @@
 #include "foundation/error_state.h"
 #include "foundation/nesting_bound.h"
 #include "lang/list_building.h"
-#include "store/owned_value.h"
-#include "store/current_window.h"
 #include "store/callback_context.h"
 #include "store/cell_constructors.h"
+#include "store/current_window.h"
 #include "store/id_lists.h"
 #include "store/object_kinds.h"
 #include "store/object_values.h"
+#include "store/owned_value.h"
 
 namespace korvel {
 

@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "store/current_window.h"
 #include "store/block_store.h"
+#include "store/current_window.h"
 #include "store/object_kinds.h"
 #include "store/property_table.h"
 #include "store/slot_lists.h"

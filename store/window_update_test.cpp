@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "store/current_window.h"
 #include "store/block_content.h"
 #include "store/cell_constructors.h"
+#include "store/current_window.h"
 #include "store/property_keys.h"
 #include "store/property_table.h"
 #include "testing/object_store.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "foundation/error_state.h"
-#include "store/owned_value.h"
 #include "lang/value_readers.h"
 #include "os/headless/headless.h"
 #include "store/block_content.h"
+#include "store/owned_value.h"
 #include "testing/block_fixtures.h"
 
 namespace korvel::fixtures {
