@@ -1,6 +1,7 @@
 #include "platform/menu_handlers.h"
 
 #include "platform/display_globals.h"
+#include "platform/window_port.h"
 #include "store/current_window.h"
 
 namespace korvel {
@@ -11,12 +12,8 @@ constexpr uint16_t kDesktopKind = 10;
 
 }  // namespace
 
-bool WindowRecordCurrent() {
-  return IsWindowObjectCurrent() && ObjectHasWindow(GetCurrentWindow());
-}
-
 uint16_t FrontWindowKind() {
-  return WindowRecordCurrent() ? GetCurrentWindowKind() : kDesktopKind;
+  return HasCurrentWindowRecord() ? GetCurrentWindowKind() : kDesktopKind;
 }
 
 bool ShowsWhiteOnBlack(uint16_t kind) {

@@ -21,6 +21,7 @@
 #include "testing/evaluation_trees.h"
 #include "testing/object_store.h"
 #include "testing/value_fixtures.h"
+#include "testing/window_records_for_test.h"
 
 namespace korvel {
 namespace {
@@ -49,8 +50,7 @@ class CaseFlags : public ObjectStoreTest {
     const CellId window = WindowObjectForTest(22, 376);
     RetainCell(relation);
     ASSERT_TRUE(AddProperty(window, -46, relation));
-    ASSERT_TRUE(AddRuntimeAttribute(window, kOpenWindowAttribute, 0));
-    EnterWindowPort(window);
+    ASSERT_NE(OpenFrontWindowForTest(window), kNoWindowRecord);
   }
   std::vector<uint16_t> States(CellId relation) {
     int32_t count = 0;

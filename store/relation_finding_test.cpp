@@ -25,6 +25,7 @@
 #include "testing/evaluation_trees.h"
 #include "testing/object_store.h"
 #include "testing/value_description.h"
+#include "testing/window_records_for_test.h"
 
 namespace korvel {
 namespace {
@@ -76,8 +77,7 @@ TEST_F(RelationFinding, TheFrontWindowsRelationIsItsStoredOneOrItsVariables) {
   ASSERT_TRUE(AddProperty(data, kCachedRelationKey, cases));
   const CellId variable = WindowObjectForTest(25, 28);
   ASSERT_TRUE(SetVariableRelation(variable, data));
-  ASSERT_TRUE(AddRuntimeAttribute(variable, kOpenWindowAttribute, 0));
-  EnterWindowPort(variable);
+  ASSERT_NE(OpenFrontWindowForTest(variable), kNoWindowRecord);
   ASSERT_TRUE(GetFrontWindowStoredRelation(&relation));
   EXPECT_EQ(relation, cases);
   ReleaseCell(relation);
@@ -94,8 +94,7 @@ TEST_F(RelationFinding, AnXYPlotInFrontStandsInForTheVariableWindowsOfItsRelatio
   BlockId list = kNoBlock;
   EXPECT_FALSE(FrontRelationVariableObjects(true, &list));
   const CellId plot = WindowObjectForTest(22, 376);
-  ASSERT_TRUE(AddRuntimeAttribute(plot, kOpenWindowAttribute, 0));
-  EnterWindowPort(plot);
+  ASSERT_NE(OpenFrontWindowForTest(plot), kNoWindowRecord);
   EXPECT_FALSE(FrontRelationVariableObjects(true, &list));
   EXPECT_EQ(list, kNoBlock);
   const CellId y = NumberVariable("y", {1, 2});
@@ -112,8 +111,7 @@ TEST_F(RelationFinding, AnXYPlotInFrontStandsInForTheVariableWindowsOfItsRelatio
   // Another kind in front adds nothing.
   const CellId histogram = WindowObjectForTest(23, 376);
   ASSERT_TRUE(LinkReference(histogram, y, -21));
-  ASSERT_TRUE(AddRuntimeAttribute(histogram, kOpenWindowAttribute, 0));
-  EnterWindowPort(histogram);
+  ASSERT_NE(OpenFrontWindowForTest(histogram), kNoWindowRecord);
   EXPECT_FALSE(FrontRelationVariableObjects(true, &list));
   EXPECT_FALSE(ErrorPending());
 }
