@@ -25,7 +25,11 @@ namespace {
 constexpr int32_t kLockedFlagBit = 0;
 constexpr int32_t kUserSizedFlagBit = 3;
 
-WindowManagerState& State() { return MutableWindowManagerState(); }
+// The window manager's one state record, which never moves.
+WindowManagerState& State() {
+  static WindowManagerState& state = MutableWindowManagerState();
+  return state;
+}
 
 PixelPoint ToLocal(PixelPoint point) {
   const PortGeometry& port = GetPortGeometry();
@@ -105,6 +109,7 @@ WindowRecordId PortRecord() { return State().port; }
 
 void SetPortToRecord(WindowRecordId record) {
   WindowManagerState& state = State();
+  if (record == state.port) return;
   if (record != kNoWindowRecord && !IsLiveWindowRecord(record)) record = state.rootRecord;
   if (record == state.port) return;
   if (OpenWindowRecord* old = MutableWindowRecordOf(state.port)) old->boldFlag = IsBold() ? 1 : 0;
@@ -226,9 +231,10 @@ void EnterRecordOfObject(CellId object) {
 }
 
 void LeaveCurrentRecord() {
-  if (State().currentRecord != kNoWindowRecord) PortLeaveCurrentWindow();
-  WriteBackWindowScratch();
-  State().currentRecord = kNoWindowRecord;
+  WindowManagerState& state = State();
+  if (state.currentRecord != kNoWindowRecord) PortLeaveCurrentWindow();
+  if (state.scratchHandle != kNoMemHandle) WriteBackWindowScratch();
+  state.currentRecord = kNoWindowRecord;
 }
 
 uint16_t CurrentRecordKind() {

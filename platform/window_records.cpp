@@ -224,7 +224,9 @@ bool OwnerObjectOfRecord(WindowRecordId record, CellId* out) {
 bool GetObjectWindowRecord(CellId object, WindowRecordId* out) {
   *out = kNoWindowRecord;
   int32_t value = 0;
-  if (!IsObjectCell(object) || !GetRuntimeAttribute(object, kOpenWindowAttribute, &value)) {
+  // Most objects entered have no runtime attributes at all: their window is closed.
+  if (!IsObjectCell(object) || GetRuntimeAttributeHead(object) == -1 ||
+      !GetRuntimeAttribute(object, kOpenWindowAttribute, &value)) {
     return false;
   }
   const auto record = static_cast<WindowRecordId>(value);

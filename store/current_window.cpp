@@ -1,8 +1,9 @@
 #include "store/current_window.h"
 
 #include <algorithm>
+#include <cstring>
 
-#include "store/block_content.h"
+#include "store/block_store.h"
 #include "store/cell_space_passes.h"
 #include "store/property_keys.h"
 #include "store/property_table.h"
@@ -140,11 +141,15 @@ std::span<uint8_t> GetCurrentWindowState() {
   return std::span<uint8_t>(state.stateCache).first(static_cast<size_t>(state.cacheSize));
 }
 
+// The cache moves through one lock of the block each way, as many bytes as both hold: every
+// window switch takes this path.
 void SaveWindowStateCache() {
   BlockId block = kNoBlock;
-  if (state.cacheOwner >= 0 && OwnerBlock(&block)) {
-    const int32_t count = std::min(state.cacheSize, BlockSize(block));
-    WriteBlockBytes(state.stateCache, block, 0, count);
+  if (state.cacheOwner >= 0 && state.cacheSize > 0 && OwnerBlock(&block)) {
+    const LockedBlock locked(block, LockedBlock::Access::Write);
+    const std::span<uint8_t> bytes = locked.ok() ? locked.bytes() : std::span<uint8_t>();
+    const size_t count = std::min(static_cast<size_t>(state.cacheSize), bytes.size());
+    if (count > 0) std::memmove(bytes.data(), state.stateCache.data(), count);
   }
   state.cacheOwner = kNoCell;
   state.cacheSize = 0;
@@ -154,8 +159,12 @@ void LoadWindowStateCache() {
   state.cacheSize = 0;
   BlockId block = kNoBlock;
   if (state.cacheOwner < 0 || !OwnerBlock(&block)) return;
-  const int32_t count = std::min(BlockSize(block), kWindowStateCacheBytes);
-  if (ReadBlockBytes(state.stateCache, block, 0, count)) state.cacheSize = count;
+  const LockedBlock locked(block, LockedBlock::Access::Read);
+  if (!locked.ok()) return;
+  const std::span<uint8_t> bytes = locked.bytes();
+  const size_t count = std::min(bytes.size(), state.stateCache.size());
+  if (count > 0) std::memmove(state.stateCache.data(), bytes.data(), count);
+  state.cacheSize = static_cast<int32_t>(count);
 }
 
 void FlushWindowStateCache() { SaveWindowStateCache(); }
