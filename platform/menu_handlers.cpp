@@ -25,8 +25,8 @@ bool ShowsWhiteOnBlack(uint16_t kind) {
 
 void ReportUnavailableCommand() { PostError(kUnavailableCommandError); }
 
-// The window manager's list of windows, which maps an entry back to its window, does not
-// exist yet; until it does no entry stands for a window.
+// FIXME: the entry's window (NthWindowObject of its item number) is brought to the front
+// with the window manager's activation and ordering; until then an entry does nothing.
 void SelectWindowFromMenu(CommandWord /*command*/) {}
 
 void TogglePrintBlackOnWhite() { SetPrintBlackOnWhite(!PrintBlackOnWhite()); }

@@ -98,11 +98,7 @@ void MovePaletteRecord(int32_t palette, int32_t h, int32_t v) {
   HideCurrentWindowRecord(record);
   moved->rect = ShiftedRect(moved->rect, h - moved->rect.left, v - moved->rect.top);
   ShowCurrentWindowRecord(record);
-  if (PortRecord() == record) {
-    const WindowRecordId root = GetWindowManagerState().rootRecord;
-    SetPortToRecord(root);
-    SetPortToRecord(record);
-  }
+  if (PortRecord() == record) RefreshPortPlacement();
 }
 
 void detail::RunInPaletteRecordCall(int32_t palette, void* context, PaletteCall call) {

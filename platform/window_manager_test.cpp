@@ -9,6 +9,7 @@
 #include "foundation/task_levels.h"
 #include "platform/main_window_geometry.h"
 #include "platform/palette_records.h"
+#include "platform/port_geometry.h"
 #include "platform/screen_regions.h"
 #include "platform/window_frames.h"
 #include "platform/window_port.h"
@@ -232,8 +233,13 @@ TEST_F(WindowManager, PalettesKeepTheirPlacesInTheirPreferences) {
   PixelRect local;
   PaletteLocalRect(1, &local);
   EXPECT_EQ(local, (PixelRect{0, 0, 53, 35}));
+  // Moved while it is the port: the origin follows.
+  SetPortToRecord(PaletteRecord(1));
   MovePaletteRecord(1, 10, 20);
   EXPECT_EQ(WindowRecordOf(PaletteRecord(1))->rect, (PixelRect{20, 10, 73, 45}));
+  EXPECT_EQ(GetPortGeometry().originH, 10);
+  EXPECT_EQ(GetPortGeometry().originV, 20);
+  SetPortToRecord(port);
   EXPECT_EQ(WindowRecordOf(PaletteRecord(1))->frameRect, (PixelRect{5, 9, 74, 46}));
   // Closing saves its place, taken while it is still open; shut-down saves all six, the
   // closed one's flag then cleared.

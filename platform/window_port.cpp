@@ -107,27 +107,40 @@ void SetLocalMousePoint(PixelPoint point) { State().localMousePoint = point; }
 
 WindowRecordId PortRecord() { return State().port; }
 
+namespace {
+
+// The port's origin, port rect and clip from its record.
+void PlacePort(const OpenWindowRecord* record) {
+  PortGeometry& port = MutablePortGeometry();
+  if (record == nullptr) {
+    port.originH = 0;
+    port.originV = 0;
+    return;
+  }
+  port.originH = record->rect.left;
+  port.originV = record->rect.top;
+  port.portRect =
+      ShiftedRect(record->rect, -int32_t{record->rect.left}, -int32_t{record->rect.top});
+  ApplyPortClip(record->visibleRegion);
+}
+
+}  // namespace
+
 void SetPortToRecord(WindowRecordId record) {
   WindowManagerState& state = State();
   if (record == state.port) return;
   if (record != kNoWindowRecord && !IsLiveWindowRecord(record)) record = state.rootRecord;
   if (record == state.port) return;
   if (OpenWindowRecord* old = MutableWindowRecordOf(state.port)) old->boldFlag = IsBold() ? 1 : 0;
-  PortGeometry& port = MutablePortGeometry();
-  OpenWindowRecord* now = MutableWindowRecordOf(record);
+  const OpenWindowRecord* now = WindowRecordOf(record);
   state.port = record;
-  if (now == nullptr) {
-    port.originH = 0;
-    port.originV = 0;
-    return;
-  }
-  port.originH = now->rect.left;
-  port.originV = now->rect.top;
-  port.portRect = ShiftedRect(now->rect, -int32_t{now->rect.left}, -int32_t{now->rect.top});
-  ApplyPortClip(now->visibleRegion);
+  PlacePort(now);
+  if (now == nullptr) return;
   SetBold(now->boldFlag != 0);
   SetInverseDisplay(now->darkBackground != 0);
 }
+
+void RefreshPortPlacement() { PlacePort(WindowRecordOf(State().port)); }
 
 void SetCurrentRecordDarkBackground(uint8_t flag) {
   WindowManagerState& state = State();

@@ -49,6 +49,8 @@ WindowRecordId PortRecord();
 // the clip becomes its visible region; its bold flag and its background (dark or not) apply.
 // None makes no record the port, with origin (0, 0) and the clip left alone.
 void SetPortToRecord(WindowRecordId record);
+// The port record's rect or visible region changed: the origin, port rect and clip follow.
+void RefreshPortPlacement();
 // The byte of the current record, applied at once when that record is the port.
 void SetCurrentRecordDarkBackground(uint8_t flag);
 // The window-local region of the port, placed at the origin, becomes the clip.
