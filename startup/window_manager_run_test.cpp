@@ -202,5 +202,18 @@ TEST_F(WindowManagerDocument, CompactionRenumbersTheCurrentWindowTheCacheAndTheR
   LeaveWindowPort();
 }
 
+// The objects of the open windows are roots of the mark and sweep: an object nothing else
+// holds stays while its window is open.
+TEST_F(WindowManagerDocument, AnOpenWindowsObjectIsARootOfTheSweep) {
+  ASSERT_TRUE(NewDocument());
+  const CellId open = WindowObjectForTest(28, 48);
+  const CellId closed = WindowObjectForTest(25, 28);
+  OpenWindowRecordForTest(open);
+  ASSERT_TRUE(FindStoreOrphans());
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_TRUE(IsObjectCell(open));
+  EXPECT_FALSE(IsLiveCell(closed));
+}
+
 }  // namespace
 }  // namespace korvel

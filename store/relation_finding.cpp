@@ -70,21 +70,28 @@ bool AcceptsCriteria(CellId relationObject, const RelationCriteria& criteria) {
 // keeps the one found here.
 CellId windowRelationFound = kNoCell;
 
+CellId CandidateRelationObject(CellId window, int32_t caseCount) {
+  if (HasProperty(window, kFrontDataKey)) return window;
+  int32_t relationObject = kNoCell;
+  if (KindOf(window) == kVariableKind &&
+      GetProperty(window, kVariableRelationKey, &relationObject)) {
+    return relationObject;
+  }
+  int32_t relation = kNoCell;
+  CellId found = kNoCell;
+  if (GetProperty(window, kStoredRelationKey, &relation) && IsLiveCell(relation) &&
+      GetCellKind(relation) == CellKind::KindRelation &&
+      (caseCount < 0 || RelationCaseCount(relation) == caseCount) &&
+      FindRelationByValue(relation, &found)) {
+    return found;
+  }
+  return kNoCell;
+}
+
 bool SuppliesDestinationRelation(CellId window) {
   const auto* criteria = CallbackRecord<RelationCriteria>(CallbackRecordKind::RelationCriteria);
   if (criteria == nullptr || !IsObjectCell(window)) return false;
-  int32_t candidate = kNoCell;
-  int32_t relation = kNoCell;
-  if (HasProperty(window, kFrontDataKey)) {
-    candidate = window;
-  } else if (KindOf(window) == kVariableKind &&
-             GetProperty(window, kVariableRelationKey, &candidate)) {
-  } else if (GetProperty(window, kStoredRelationKey, &relation) && IsLiveCell(relation) &&
-             GetCellKind(relation) == CellKind::KindRelation &&
-             (criteria->caseCount < 0 || RelationCaseCount(relation) == criteria->caseCount)) {
-    CellId found = kNoCell;
-    if (FindRelationByValue(relation, &found)) candidate = found;
-  }
+  const CellId candidate = CandidateRelationObject(window, criteria->caseCount);
   if (!IsObjectCell(candidate) || !AcceptsCriteria(candidate, *criteria)) return false;
   windowRelationFound = candidate;
   return true;
