@@ -114,25 +114,32 @@ TEST_F(KindSwitchboardTest, HideAxesAndAxisNamesToggleTheirBytes) {
   }
 }
 
-// On a histogram with its window open the whole content joins the update region, and Hide
-// Axis Names lays the content out afresh once, at its local rect.
+// On a histogram or bar chart with its window open the whole content joins the update
+// region, and Hide Axis Names lays the content out afresh once, at its local rect.
 TEST_F(KindSwitchboardTest, CountPlotAxisTogglesInvalidateExactlyTheContent) {
-  SwappedRow resize(WindowKindRoutines().operations.contentResized, 23, CountResize);
-  for (void (*command)() : {HideAxesByKind, HideAxisNamesByKind}) {
-    const CellId window = KindWindow(23, 40);
+  SwappedRow resize23(WindowKindRoutines().operations.contentResized, 23, CountResize);
+  SwappedRow resize27(WindowKindRoutines().operations.contentResized, 27, CountResize);
+  const PixelRect local{0, 0, static_cast<int16_t>(kTestWindowRect.bottom - kTestWindowRect.top),
+                        static_cast<int16_t>(kTestWindowRect.right - kTestWindowRect.left)};
+  struct Case {
+    uint16_t kind;
+    void (*command)();
+    int resizes;
+  };
+  const Case cases[] = {{23, HideAxesByKind, 0}, {23, HideAxisNamesByKind, 1},
+                        {27, HideAxesByKind, 0}, {27, HideAxisNamesByKind, 1}};
+  for (const Case& c : cases) {
+    const CellId window = KindWindow(c.kind, 40);
     const WindowRecordId record = OpenWindowRecordForTest(window);
     ASSERT_NE(record, kNoWindowRecord);
     OpenWindowRecord* open = MutableWindowRecordOf(record);
     if (IsLiveRegion(open->updateRegion)) MakeRegionEmpty(open->updateRegion);
     seen = Seen{};
-    RunInObjectWindow(window, command);
-    const PixelRect local{0, 0, static_cast<int16_t>(kTestWindowRect.bottom - kTestWindowRect.top),
-                          static_cast<int16_t>(kTestWindowRect.right - kTestWindowRect.left)};
-    EXPECT_TRUE(RegionEqualsRect(local, WindowRecordOf(record)->updateRegion));
+    RunInObjectWindow(window, c.command);
+    EXPECT_TRUE(RegionEqualsRect(local, WindowRecordOf(record)->updateRegion)) << c.kind;
     EXPECT_TRUE(TaskIsPending(kContentPassLevel));
-    const bool names = command == HideAxisNamesByKind;
-    EXPECT_EQ(seen.resizes, names ? 1 : 0);
-    if (names) {
+    EXPECT_EQ(seen.resizes, c.resizes) << c.kind;
+    if (c.resizes == 1) {
       EXPECT_EQ(seen.resizedTo.bottom, local.bottom);
       EXPECT_EQ(seen.resizedTo.right, local.right);
     }
