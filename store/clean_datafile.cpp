@@ -21,6 +21,7 @@
 #include "store/role_slots.h"
 #include "store/slot_lists.h"
 #include "store/store_passes.h"
+#include "store/window_kinds.h"
 
 namespace korvel {
 
@@ -74,10 +75,6 @@ std::vector<CellId> ObjectCells() {
 
 bool IsWindowObject(CellId object) { return GetCellKind(object) == CellKind::KindIconObject; }
 uint16_t WindowKindOf(CellId object) { return GetCellSubtype(object); }
-
-bool ShowsComputedContent(uint16_t kind) {
-  return (kind >= 13 && kind <= 15) || (kind >= 17 && kind <= 29) || kind == 31 || kind == 34;
-}
 
 void LockObject(CellId object) { SetObjectFlagOf(object, kLockedBit, true); }
 
@@ -179,7 +176,7 @@ void RemoveAllComputations() {
     } else if (IsWindowObject(object)) {
       DropShortName(object);
       const uint16_t kind = WindowKindOf(object);
-      if (ShowsComputedContent(kind)) ComputationDiscardsByKind().Lookup(kind)(object);
+      if (IsComputedKind(kind)) ComputationDiscardsByKind().Lookup(kind)(object);
     }
   }
 }
