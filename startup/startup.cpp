@@ -6,6 +6,7 @@
 #include "foundation/memory_areas.h"
 #include "foundation/preferences_file.h"
 #include "foundation/scratch_file.h"
+#include "foundation/text_encoding.h"
 #include "foundation/task_levels.h"
 #include "lang/locale_separators.h"
 #include "platform/command_line.h"
@@ -13,6 +14,7 @@
 #include "platform/main_window.h"
 #include "platform/main_window_geometry.h"
 #include "platform/shell_state.h"
+#include "platform/version_text.h"
 #include "startup/module_lists.h"
 #include "startup/wiring.h"
 #include "store/document.h"
@@ -61,6 +63,14 @@ int ProgramEntry(std::vector<std::string> commandLine) {
   MainLoop();
   ShutDown();
   return 0;
+}
+
+std::string ProgramVersionLine() {
+  ResetModuleStates();
+  if (!CreateAreaArena()) return "Korvel";
+  CountedString version;
+  VersionTextWithPlatform(&version);
+  return CountedToUtf8(version);
 }
 
 }  // namespace korvel
