@@ -13,8 +13,10 @@
 #include "platform/interface_palette.h"
 #include "platform/main_window.h"
 #include "platform/main_window_geometry.h"
+#include "platform/palette_records.h"
 #include "platform/shell_state.h"
 #include "platform/version_text.h"
+#include "platform/window_manager.h"
 #include "startup/module_lists.h"
 #include "startup/wiring.h"
 #include "store/document.h"
@@ -33,6 +35,7 @@ bool StartUp() {
   CreateMainWindow();
   MutableShellState().windowsCreated = true;
   ReadLocaleSeparators();
+  InitWindowManager();
   if (!CreateInterfacePalette()) {
     ShutDown();
     return false;
@@ -48,7 +51,10 @@ bool StartUp() {
 }
 
 void ShutDown() {
-  if (GetShellState().windowsCreated) SaveMainWindowPlacement();
+  if (GetShellState().windowsCreated) {
+    SavePalettePlacements();
+    SaveMainWindowPlacement();
+  }
   CloseDocument();
   CloseScratchFile();
   SavePreferences();
