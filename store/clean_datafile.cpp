@@ -53,17 +53,6 @@ constexpr int32_t kPermanentlyLockedBit = 2;
 constexpr PropertyKey kComputationKeys[] = {-12, -13, -42, -43, -44, -49, -50, -51, -53,
                                             -54, -55, -56, -57, -58, -67, -90, -91};
 
-bool IsIdError(ErrorCode code) { return code == kInternalInconsistency || code == kFreeCellError; }
-
-// A 712 or 713 posted since the saved state is damage already counted: it is taken back,
-// without being recorded as reported. Any other error stays.
-void TakeBackIdErrors(const ErrorState& saved) {
-  const ErrorState& now = GetErrorState();
-  if (saved.errorPending || !now.errorPending || !IsIdError(now.errorCode)) return;
-  MarkDamaged();
-  RestoreErrorState(saved);
-}
-
 std::vector<CellId> ObjectCells() {
   std::vector<CellId> objects;
   const int32_t cells = GetCellSpaceState().cellCount;
@@ -117,19 +106,19 @@ void CleanTemplateObject(CellId object) {
   }
 }
 
-// Runs one step; its 712 and 713 are taken back at its end.
+// Runs one step; its 712 and 713 are counted as damage at its end.
 template <typename Step>
 void RunStep(Step step) {
   const ErrorState saved = GetErrorState();
   step();
-  TakeBackIdErrors(saved);
+  TakeBackIdErrorsAsDamage(saved);
 }
 
 void RepairAllIdLists() {
   for (CellId object : ObjectCells()) {
     const ErrorState saved = GetErrorState();
     RepairObjectIdLists(object);
-    TakeBackIdErrors(saved);
+    TakeBackIdErrorsAsDamage(saved);
     if (ErrorPending()) return;
   }
 }
