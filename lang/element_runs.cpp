@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <deque>
 #include <new>
@@ -99,6 +100,19 @@ struct RunNode {
   TernaryKernel ternary{};
   uint8_t fill = 0;
 };
+
+// out[i] := condition[i] != 0 ? t[i] : e[i], a scalar branch its one element at every i; the
+// bits are chosen by a mask, so that no branch waits on the condition.
+template <bool kTScalar, bool kEScalar>
+void SelectLoop(const uint8_t* condition, const double* t, const double* e, double* out,
+                size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t pick = uint64_t{0} - static_cast<uint64_t>(condition[i] != 0);
+    const auto chosen = (std::bit_cast<uint64_t>(t[kTScalar ? 0 : i]) & pick) |
+                        (std::bit_cast<uint64_t>(e[kEScalar ? 0 : i]) & ~pick);
+    out[i] = std::bit_cast<double>(chosen);
+  }
+}
 
 bool IsScalarTerm(const Term& term) { return !term.IsNode() && IsScalarCell(term.cell); }
 
@@ -813,15 +827,14 @@ bool Plan::EvaluateNode(int32_t index, size_t start, size_t length, uint8_t* out
       std::memset(out, node.fill, length);
       return true;
     case RunOp::Select: {
-      const uint8_t* c = in[0];
-      const bool tScalar = scalar(1);
-      const bool eScalar = scalar(2);
-      const double t = node.sources[1].number;
-      const double e = node.sources[2].number;
-      const double* tv = numbers(1);
-      const double* ev = numbers(2);
-      for (size_t i = 0; i < length; ++i) {
-        x[i] = c[i] != 0 ? (tScalar ? t : tv[i]) : (eScalar ? e : ev[i]);
+      const double* t = scalar(1) ? &node.sources[1].number : numbers(1);
+      const double* e = scalar(2) ? &node.sources[2].number : numbers(2);
+      if (scalar(1)) {
+        scalar(2) ? SelectLoop<true, true>(in[0], t, e, x, length)
+                  : SelectLoop<true, false>(in[0], t, e, x, length);
+      } else {
+        scalar(2) ? SelectLoop<false, true>(in[0], t, e, x, length)
+                  : SelectLoop<false, false>(in[0], t, e, x, length);
       }
       return true;
     }
