@@ -64,16 +64,13 @@ bool NewComparison(bool single, int32_t count, Compare compare, CellId* out) {
   return true;
 }
 
-// A comparison involving a NaN is FALSE, whatever the operator.
-template <typename Op>
-bool CompareNumbers(double a, double b, Op op) {
-  return op(a, b) & (a == a) & (b == b);
-}
-
+// A comparison involving a NaN is FALSE, whatever the operator. The ordered comparisons
+// and == already answer so; "not equal" is "less or greater", which does too, so that each
+// loop stays one or two comparisons the compiler can widen.
 template <bool kAScalar, bool kBScalar, typename Op>
 void CompareLoop(const double* a, const double* b, uint8_t* out, size_t n, Op op) {
   for (size_t i = 0; i < n; ++i) {
-    out[i] = CompareNumbers(a[kAScalar ? 0 : i], b[kBScalar ? 0 : i], op) ? 1 : 0;
+    out[i] = op(a[kAScalar ? 0 : i], b[kBScalar ? 0 : i]) ? 1 : 0;
   }
 }
 
@@ -231,7 +228,7 @@ void CompareNumberElements(BuiltinFunctionNumber op, const double* a, bool aScal
     case kGreaterOrEqualFunction: shapes([](double x, double y) { return x >= y; }); return;
     case kGreaterFunction: shapes([](double x, double y) { return x > y; }); return;
     case kEqualFunction: shapes([](double x, double y) { return x == y; }); return;
-    default: shapes([](double x, double y) { return x != y; }); return;
+    default: shapes([](double x, double y) { return (x < y) | (x > y); }); return;
   }
 }
 

@@ -767,17 +767,16 @@ bool Plan::EvaluateNode(int32_t index, size_t start, size_t length, uint8_t* out
   auto* x = reinterpret_cast<double*>(out);
   const auto numbers = [&](size_t k) { return reinterpret_cast<const double*>(in[k]); };
   const auto scalar = [&](size_t k) { return node.sources[k].form == Source::Form::Scalar; };
-  // The operand that an operation in place starts from.
-  const auto copyIn = [&](size_t k) {
-    if (in[k] != out) std::memcpy(out, in[k], length * SizeOf(node.sources[k].want));
-  };
   switch (node.op) {
     case RunOp::Unary:
-      copyIn(0);
       if (node.hasCode) {
-        ApplyUnaryOperationToArray(x, n, node.code);
+        ApplyUnaryOperationInto(x, numbers(0), n, node.code);
       } else {
-        for (size_t i = 0; i < length; ++i) node.unary(&x[i]);
+        for (size_t i = 0; i < length; ++i) {
+          double element = numbers(0)[i];
+          node.unary(&element);
+          x[i] = element;
+        }
       }
       return true;
     case RunOp::Not:
@@ -792,21 +791,20 @@ bool Plan::EvaluateNode(int32_t index, size_t start, size_t length, uint8_t* out
         std::fill(x, x + length, MissingValue);
         return true;
       }
-      copyIn(aScalar ? 1 : 0);
       if (node.hasCode) {
         if (aScalar) {
-          ApplyBinaryOperationScalarArray(x, &a, n, node.code);
+          ApplyBinaryOperationScalarArrayInto(x, &a, numbers(1), n, node.code);
         } else if (bScalar) {
-          ApplyBinaryOperationArrayScalar(x, &b, n, node.code);
+          ApplyBinaryOperationArrayScalarInto(x, numbers(0), &b, n, node.code);
         } else {
-          ApplyBinaryOperationArrays(x, numbers(1), n, node.code);
+          ApplyBinaryOperationArraysInto(x, numbers(0), numbers(1), n, node.code);
         }
         return true;
       }
       // The kernel works on copies of both operands.
       for (size_t i = 0; i < length; ++i) {
-        double first = aScalar ? a : x[i];
-        double second = aScalar ? x[i] : (bScalar ? b : numbers(1)[i]);
+        double first = aScalar ? a : numbers(0)[i];
+        double second = bScalar ? b : numbers(1)[i];
         node.binary(&first, &second);
         x[i] = first;
       }
