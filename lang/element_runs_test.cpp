@@ -361,12 +361,31 @@ TEST_F(ElementRuns, AnOperandNothingElseHoldsLendsItsBlockWithTheSameBits) {
   const CellId zero = fixtures::NumberConstant(0);
   const CellId half = fixtures::NumberConstant(0.5);
   const auto fresh = [&](CellId variable) { return Call(kLag, {variable, zero}); };
-  for (const int16_t f : std::vector<int16_t>{0, 1, 2, 3, 24, 25, 36, 39, 46, 206}) {
-    const CellId lent = Call(f, {fresh(xs)});
+  // The tree's result is the copy itself: the cell made first, whose id the copy made just
+  // before and let go had.
+  const auto lendsTheCopy = [](CellId copy, CellId tree) {
+    CellId first = kNoCell;
+    if (!ValueOfCell(copy, &first)) return false;
+    ReleaseCell(first);
+    OwnedValue value;
+    return ValueOfCell(tree, value.out()) && value.id() == first;
+  };
+  // The numbers of the one- and two-operand routes of the catalogue.
+  const std::vector<int16_t> unaryRoute = {
+      0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 13, 14, 15, 16,  17,  18,  19,  20, 21,
+      22, 24, 25, 36, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 200, 206, 220, 221, 222};
+  const std::vector<int16_t> binaryRoute = {70,  71,  72,  73,  74,  75,  84,  85,  86,
+                                            89,  90,  91,  106, 201, 202, 209, 223, 224,
+                                            225, 226, 227, 228, 235, 236, 237};
+  for (const int16_t f : unaryRoute) {
+    const CellId copy = fresh(xs);
+    const CellId lent = Call(f, {copy});
     EXPECT_EQ(ThroughRuns(lent), ThroughWholeVectors(Call(f, {xs}))) << f;
+    EXPECT_TRUE(lendsTheCopy(copy, lent)) << f;
   }
-  for (const int16_t f :
-       std::vector<int16_t>{70, 71, 72, 73, 74, 75, 84, 85, 86, 91, 106, 201, 235}) {
+  for (const int16_t f : binaryRoute) {
+    const CellId copy = fresh(xs);
+    EXPECT_TRUE(lendsTheCopy(copy, Call(f, {copy, fresh(ys)}))) << f;
     EXPECT_EQ(ThroughRuns(Call(f, {fresh(xs), fresh(ys)})), ThroughWholeVectors(Call(f, {xs, ys})))
         << f;
     EXPECT_EQ(ThroughRuns(Call(f, {fresh(xs), half})), ThroughWholeVectors(Call(f, {xs, half})))
@@ -374,20 +393,20 @@ TEST_F(ElementRuns, AnOperandNothingElseHoldsLendsItsBlockWithTheSameBits) {
     EXPECT_EQ(ThroughRuns(Call(f, {half, fresh(ys)})), ThroughWholeVectors(Call(f, {half, ys})))
         << f;
   }
+  // Unequal counts beep and fail, as the whole vectors do.
+  const CellId shorter = fixtures::NumberVariable("s", std::vector<double>(x.size() - 1, 1.0));
+  const std::string unequal = ThroughRuns(Call(70, {fresh(xs), fresh(shorter)}));
+  EXPECT_EQ(unequal, ThroughWholeVectors(Call(70, {xs, shorter})));
+  EXPECT_EQ(unequal, "false beeps 1");
   // The held variables kept their numbers.
   OwnedValue xValue;
   ASSERT_TRUE(GetObjectData(xs, xValue.out()));
   EXPECT_EQ(Fingerprint(xValue.id()), Fingerprint(NumbersOf(x)));
-  // The result is the lag's copy itself: the cell made first, whose id the copy made just
-  // before and let go had.
-  const CellId copy = fresh(xs);
-  const CellId tree = Call(72, {copy, half});
-  CellId first = kNoCell;
-  ASSERT_TRUE(ValueOfCell(copy, &first));
-  ReleaseCell(first);
-  OwnedValue value;
-  ASSERT_TRUE(ValueOfCell(tree, value.out()));
-  EXPECT_EQ(value.id(), first);
+  // A vector held elsewhere lends nothing.
+  OwnedValue result;
+  ASSERT_TRUE(ValueOfCell(Call(72, {xs, half}), result.out()));
+  EXPECT_NE(result.id(), xValue.id());
+  EXPECT_EQ(Fingerprint(xValue.id()), Fingerprint(NumbersOf(x)));
 }
 
 }  // namespace
