@@ -27,44 +27,42 @@ double SumTerms(int32_t n, Term term) {
 // the count of those that do comes out of the same pass.
 template <typename Kept, typename Term>
 double KeptSumTerms(int32_t n, Kept kept, Term term, int32_t* count = nullptr) {
-  constexpr size_t kBlock = 16;
+  constexpr int32_t kBlock = 16;
   double terms[kBlock];
   double sum = 0.0;
-  int64_t taken = 0;
-  const size_t total = n > 0 ? static_cast<size_t>(n) : 0;
-  for (size_t start = 0; start < total; start += kBlock) {
-    const size_t length = std::min(kBlock, total - start);
-    for (size_t k = 0; k < length; ++k) {
-      uint64_t keep = uint64_t{0} - static_cast<uint64_t>(kept(start + k));
-      terms[k] = std::bit_cast<double>(std::bit_cast<uint64_t>(term(start + k)) & keep);
-      taken += static_cast<int64_t>(keep & 1);
+  int32_t taken = 0;
+  for (int64_t start = 0; start < n; start += kBlock) {
+    auto length = static_cast<int32_t>(std::min<int64_t>(kBlock, n - start));
+    auto first = static_cast<int32_t>(start);
+    for (int32_t k = 0; k < length; ++k) {
+      uint64_t keep = uint64_t{0} - static_cast<uint64_t>(kept(first + k));
+      terms[k] = std::bit_cast<double>(std::bit_cast<uint64_t>(term(first + k)) & keep);
+      if (count != nullptr) taken += static_cast<int32_t>(keep & 1);
     }
-    for (size_t k = 0; k < length; ++k) sum += terms[k];
+    for (int32_t k = 0; k < length; ++k) sum += terms[k];
   }
-  if (count != nullptr) *count = static_cast<int32_t>(taken);
+  if (count != nullptr) *count = taken;
   return sum;
 }
 
 template <typename Term>
 double MaskedSumTerms(int32_t n, const uint8_t* mask, Term term) {
-  return KeptSumTerms(
-      n, [mask](size_t i) { return mask[i] == 0; },
-      [&term](size_t i) { return term(static_cast<int32_t>(i)); });
+  return KeptSumTerms(n, [mask](int32_t i) { return mask[i] == 0; }, term);
 }
 
 // The cases that the finite and flagged kernels take.
 auto FiniteCases(const double* x) {
-  return [x](size_t i) { return !IsNonFinite(x[i]); };
+  return [x](int32_t i) { return !IsNonFinite(x[i]); };
 }
 auto FlaggedCases(const uint8_t* flags) {
-  return [flags](size_t i) { return flags[i] != 0; };
+  return [flags](int32_t i) { return flags[i] != 0; };
 }
 
 template <typename Kept>
 void KeptMinMax(double* min, double* max, int32_t n, const double* x, Kept kept) {
   double lo = *min;
   double hi = *max;
-  for (size_t i = 0; i < static_cast<size_t>(std::max(n, 0)); ++i) {
+  for (int32_t i = 0; i < n; ++i) {
     if (!kept(i)) continue;
     if (x[i] < lo) lo = x[i];
     if (x[i] > hi) hi = x[i];
@@ -189,17 +187,17 @@ void MaskedMinMaxDoubles(double* min, double* max, int32_t n, const double* x,
 }
 
 void FiniteSumDoubles(double* out, int32_t* count, int32_t n, const double* x) {
-  *out = KeptSumTerms(n, FiniteCases(x), [x](size_t i) { return x[i]; }, count);
+  *out = KeptSumTerms(n, FiniteCases(x), [x](int32_t i) { return x[i]; }, count);
 }
 
 void FlaggedSumDoubles(double* out, int32_t* count, int32_t n, const double* x,
                        const uint8_t* flags) {
-  *out = KeptSumTerms(n, FlaggedCases(flags), [x](size_t i) { return x[i]; }, count);
+  *out = KeptSumTerms(n, FlaggedCases(flags), [x](int32_t i) { return x[i]; }, count);
 }
 
 void FiniteSquaredDeviationSum(double* out, int32_t n, const double* x, const double* mean) {
   double m = *mean;
-  *out = KeptSumTerms(n, FiniteCases(x), [x, m](size_t i) {
+  *out = KeptSumTerms(n, FiniteCases(x), [x, m](int32_t i) {
     double d = x[i] - m;
     return d * d;
   });
@@ -208,7 +206,7 @@ void FiniteSquaredDeviationSum(double* out, int32_t n, const double* x, const do
 void FlaggedSquaredDeviationSum(double* out, int32_t n, const double* x, const uint8_t* flags,
                                 const double* mean) {
   double m = *mean;
-  *out = KeptSumTerms(n, FlaggedCases(flags), [x, m](size_t i) {
+  *out = KeptSumTerms(n, FlaggedCases(flags), [x, m](int32_t i) {
     double d = x[i] - m;
     return d * d;
   });
