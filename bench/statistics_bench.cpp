@@ -1,16 +1,20 @@
 // The statistics of the formula language over big vectors, against the plain loops a
-// programmer would write on arrays:
+// programmer would write on arrays, each pair's results checked equal bit for bit once
+// before either is timed:
 // - mean of 10 million values (one in fifty missing) through StatisticOverAllCases, which
-//   coerces the value, builds the exclusion mask, counts and sums, against one loop that
-//   skips NaNs;
-// - their median, which copies the included values and selects, against std::nth_element
-//   on a copy;
+//   coerces the value and sums and counts the finite values, against one loop that skips the
+//   non-finite values;
+// - their variance, the same pass then one over the deviations from the mean, against the
+//   same two loops;
+// - their median, which copies the finite values and selects, against std::nth_element on
+//   a copy of them;
 // - CorrelationMatrixOfList of 20 items of 1 million cases, each entry a masked kernel over
 //   two locked blocks, against the same masked loops over arrays.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -80,18 +84,31 @@ double PlainMean(const std::vector<double>& values) {
   double sum = 0.0;
   int64_t count = 0;
   for (const double x : values) {
-    if (std::isnan(x)) continue;
+    if (!std::isfinite(x)) continue;
     sum += x;
     ++count;
   }
   return sum / static_cast<double>(count);
 }
 
+double PlainVariance(const std::vector<double>& values) {
+  const double mean = PlainMean(values);
+  double squares = 0.0;
+  int64_t count = 0;
+  for (const double x : values) {
+    if (!std::isfinite(x)) continue;
+    const double d = x - mean;
+    squares += d * d;
+    ++count;
+  }
+  return squares / (static_cast<double>(count) - 1.0);
+}
+
 double PlainMedian(const std::vector<double>& values) {
   std::vector<double> copy;
   copy.reserve(values.size());
   for (const double x : values) {
-    if (!std::isnan(x)) copy.push_back(x);
+    if (std::isfinite(x)) copy.push_back(x);
   }
   const size_t m = copy.size();
   const auto middle = copy.begin() + static_cast<ptrdiff_t>(m / 2);
@@ -100,9 +117,13 @@ double PlainMedian(const std::vector<double>& values) {
   return (*middle + *std::max_element(copy.begin(), middle)) * 0.5;
 }
 
+bool SameBits(double a, double b) {
+  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
 void BM_MeanThroughStatistic(benchmark::State& state) {
   const Variable& v = TheVariable();
-  if (!v.ok || StatisticOf(v.cell, 29) != PlainMean(v.values)) {
+  if (!v.ok || !SameBits(StatisticOf(v.cell, 29), PlainMean(v.values))) {
     state.SkipWithError("the statistic's mean is not the plain loop's");
     return;
   }
@@ -118,9 +139,27 @@ void BM_MeanPlainLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_MeanPlainLoop)->Unit(benchmark::kMillisecond);
 
+void BM_VarianceThroughStatistic(benchmark::State& state) {
+  const Variable& v = TheVariable();
+  if (!v.ok || !SameBits(StatisticOf(v.cell, 35), PlainVariance(v.values))) {
+    state.SkipWithError("the statistic's variance is not the plain loops'");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(StatisticOf(v.cell, 35));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(v.values.size()));
+}
+BENCHMARK(BM_VarianceThroughStatistic)->Unit(benchmark::kMillisecond);
+
+void BM_VariancePlainLoops(benchmark::State& state) {
+  const Variable& v = TheVariable();
+  for (auto _ : state) benchmark::DoNotOptimize(PlainVariance(v.values));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(v.values.size()));
+}
+BENCHMARK(BM_VariancePlainLoops)->Unit(benchmark::kMillisecond);
+
 void BM_MedianThroughStatistic(benchmark::State& state) {
   const Variable& v = TheVariable();
-  if (!v.ok || StatisticOf(v.cell, 34) != PlainMedian(v.values)) {
+  if (!v.ok || !SameBits(StatisticOf(v.cell, 34), PlainMedian(v.values))) {
     state.SkipWithError("the statistic's median is not the plain selection's");
     return;
   }
@@ -241,7 +280,7 @@ void BM_CorrelationMatrixOfList(benchmark::State& state) {
   for (size_t e = 0; e < plain.size(); ++e) {
     double got = 0;
     if (!ReadBlockDouble(GetCellFcdr(matrix), static_cast<int32_t>(e), &got) ||
-        std::fabs(got - plain[e]) > 1e-12) {
+        !SameBits(got, plain[e])) {
       state.SkipWithError("the correlation matrix is not the plain loops'");
       return;
     }

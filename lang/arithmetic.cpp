@@ -262,16 +262,6 @@ bool ApplyToVectors(const ElementOperation& operation, CellId left, CellId right
   return ok && NumberVectorFromCopy(&copy, aCount, out);
 }
 
-// A number vector whose only reference is the caller's, whose block holds its count: its
-// block may take the result.
-bool IsLendable(CellId value, TypedVectorView* view) {
-  if (!ViewTypedVector(value, view) || view->elementType() != ElementType::Double ||
-      GetCellRefCount(value) != 1) {
-    return false;
-  }
-  return view->count >= 0 && BlockDoubleCount(view->block) >= view->count;
-}
-
 }  // namespace
 
 bool UnaryOpCodeFor(BuiltinFunctionNumber function, UnaryOperationCode* code) {
@@ -374,65 +364,6 @@ bool ApplyArithmeticOperator(CellId left, CellId right, BuiltinFunctionNumber fu
   if (leftScalar) return ApplyWithScalar(operation, a, right, true, out);
   if (rightScalar) return ApplyWithScalar(operation, b, left, false, out);
   return ApplyToVectors(operation, left, right, out);
-}
-
-bool ApplyUnaryFunctionToOwned(OwnedValue* value, BuiltinFunctionNumber function, CellId* out) {
-  UnaryOperationCode code = 0;
-  UnaryKernel kernel = nullptr;
-  const bool hasCode = UnaryOpCodeFor(function, &code);
-  const bool hasKernel = !hasCode && UnaryKernelFor(function, &kernel);
-  TypedVectorView view;
-  if (!hasCode && !hasKernel) return ApplyUnaryFunction(value->id(), function, out);
-  if (IsScalarCell(value->id()) || !IsLendable(value->id(), &view)) {
-    return ApplyUnaryFunction(value->id(), function, out);
-  }
-  const bool ok = hasCode ? ApplyUnaryOpToBlock(code, view.block, view.count)
-                          : ForEachElement(view.block, view.count, [kernel](double x, size_t) {
-                              kernel(&x);
-                              return x;
-                            });
-  if (!ok) return false;
-  *out = value->Release();
-  return true;
-}
-
-bool ApplyArithmeticToOwned(OwnedValue* left, OwnedValue* right, BuiltinFunctionNumber function,
-                            CellId* out) {
-  TypedVectorView view;
-  if (IsScalarCell(left->id()) || !IsLendable(left->id(), &view)) {
-    return ApplyArithmeticOperator(left->id(), right->id(), function, out);
-  }
-  const ElementOperation operation = OperationFor(function);
-  bool ok = false;
-  if (IsScalarCell(right->id())) {
-    double b = 0.0;
-    if (!ValueAsNumber(right->id(), &b)) return false;
-    ok = operation.hasCode ? ApplyScalarOpToBlock(operation.code, view.block, &b, view.count)
-                           : ForEachElement(view.block, view.count, [&](double x, size_t) {
-                               return operation.Apply(x, b);
-                             });
-  } else {
-    OwnedValue b;
-    BlockId bBlock = kNoBlock;
-    int32_t bCount = 0;
-    if (!NumberVectorParts(right->id(), b.out(), &bBlock, &bCount)) return false;
-    if (bCount != view.count) {
-      SoundBeep();
-      return false;
-    }
-    if (operation.hasCode) {
-      ok = ApplyBinaryOpToBlocks(operation.code, view.block, bBlock, view.count);
-    } else {
-      LockedBlock second(bBlock, LockedBlock::Access::Read);
-      if (!second.ok()) return false;
-      const std::span<const double> y = ElementsOf<const double>(second.bytes());
-      ok = ForEachElement(view.block, view.count,
-                          [&](double x, size_t i) { return operation.Apply(x, y[i]); });
-    }
-  }
-  if (!ok) return false;
-  *out = left->Release();
-  return true;
 }
 
 bool AddOneToValue(CellId value, CellId* out) {

@@ -46,13 +46,6 @@ bool ApplyNot(CellId value, CellId* out);
 // error. A function without code or kernel gives the missing value for every element.
 bool ApplyArithmeticOperator(CellId left, CellId right, BuiltinFunctionNumber function,
                              CellId* out);
-// The same for operands the caller hands over and has no further use for: an operand that
-// nothing else holds (a number vector whose one reference is the caller's) lends its block to
-// the result, which is computed in place with the bits the plain forms give. The first operand
-// lends before the second is ever considered; a scalar operand never lends.
-bool ApplyUnaryFunctionToOwned(OwnedValue* value, BuiltinFunctionNumber function, CellId* out);
-bool ApplyArithmeticToOwned(OwnedValue* left, OwnedValue* right, BuiltinFunctionNumber function,
-                            CellId* out);
 // value + 1 and value - 1: the 1-based built-ins call their 0-based twins through them.
 bool AddOneToValue(CellId value, CellId* out);
 bool SubtractOneFromValue(CellId value, CellId* out);

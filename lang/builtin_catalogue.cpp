@@ -6,6 +6,7 @@
 #include "foundation/nesting_bound.h"
 #include "foundation/string_lists.h"
 #include "lang/builtin_routes.h"
+#include "lang/element_runs.h"
 #include "lang/object_answers.h"
 #include "lang/value_coercions.h"
 #include "lang/value_readers.h"
@@ -96,12 +97,12 @@ using R = BuiltinRoute;
 
 // In the route order, so that a route is its row's index.
 constexpr std::array<CatalogueRow, kBuiltinRouteCount> kRows = {{
-    {R::UnaryNumeric, "unary numeric", kUnaryNumeric, RouteUnaryNumeric},
-    {R::Not, "not", kNot, RouteNot},
-    {R::BinaryNumeric, "binary numeric", kBinaryNumeric, RouteBinaryNumeric},
-    {R::Comparison, "comparison", kComparison, RouteComparison},
-    {R::Logical, "logical", kLogical, RouteLogical},
-    {R::Ternary, "ternary", kTernary, RouteTernary},
+    {R::UnaryNumeric, "unary numeric", kUnaryNumeric, EvaluateElementwiseCall},
+    {R::Not, "not", kNot, EvaluateElementwiseCall},
+    {R::BinaryNumeric, "binary numeric", kBinaryNumeric, EvaluateElementwiseCall},
+    {R::Comparison, "comparison", kComparison, EvaluateElementwiseCall},
+    {R::Logical, "logical", kLogical, EvaluateElementwiseCall},
+    {R::Ternary, "ternary", kTernary, EvaluateElementwiseCall},
     {R::Statistic, "statistic", kStatistic, RouteStatistic},
     {R::StatisticOfOneArgument, "statistic of one argument", kStatisticOfOneArgument,
      RouteStatistic},
@@ -116,7 +117,7 @@ constexpr std::array<CatalogueRow, kBuiltinRouteCount> kRows = {{
     {R::Plugged, "plugged", kPlugged, RoutePlugged},
     {R::CaseAccess, "case access", kCaseAccess, RouteCaseAccess},
     {R::TextJoin, "text joins", kTextJoin, RouteTextJoin},
-    {R::If, "IF", kIf, RouteIf},
+    {R::If, "IF", kIf, EvaluateElementwiseCall},
     {R::CoerceToRelation, "coercetorelation", kCoerceToRelation, RouteCoerceToRelation},
     {R::CaseNum0, "casenum0", kCaseNum0, RouteCaseNum0},
     {R::Sort0, "sort0", kSort0, RouteSort0},
@@ -203,8 +204,12 @@ bool CallBuiltin(CellId node, BuiltinFunctionNumber function, CellId* out) {
   if (!RouteOfFunction(function, &route)) return false;
   NestingLevel level;
   if (!level.ok()) return false;
-  ++counters.calls[static_cast<size_t>(function)];
+  NoteBuiltinCall(function);
   return kRows[static_cast<size_t>(route)].routine(node, function, out);
+}
+
+void NoteBuiltinCall(BuiltinFunctionNumber function) {
+  ++counters.calls[static_cast<size_t>(function)];
 }
 
 bool CallBuiltinPlusOne(CellId node, BuiltinFunctionNumber twin, CellId* out) {

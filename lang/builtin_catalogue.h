@@ -107,6 +107,9 @@ bool RouteOfFunction(BuiltinFunctionNumber function, BuiltinRoute* out);
 
 // Evaluates the node as the function: false at once for a number outside 0-306.
 bool CallBuiltin(CellId node, BuiltinFunctionNumber function, CellId* out);
+// Counts a call of the function (0-306) in the evaluation counters, as CallBuiltin does before
+// its route runs.
+void NoteBuiltinCall(BuiltinFunctionNumber function);
 // CallBuiltin of the same node as its 0-based twin, plus one.
 bool CallBuiltinPlusOne(CellId node, BuiltinFunctionNumber twin, CellId* out);
 

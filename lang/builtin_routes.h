@@ -18,19 +18,12 @@ inline constexpr PropertyKey kOperandKeys[3] = {kFirstArgumentKey, kSecondArgume
 // The first count operands evaluated in order; the first missing or failed one stops.
 bool EvaluateOperands(CellId node, int32_t count, OwnedValue* values);
 
-// Numbers and their kernels.
-bool RouteUnaryNumeric(CellId node, BuiltinFunctionNumber n, CellId* out);
-bool RouteNot(CellId node, BuiltinFunctionNumber n, CellId* out);
-bool RouteBinaryNumeric(CellId node, BuiltinFunctionNumber n, CellId* out);
-bool RouteComparison(CellId node, BuiltinFunctionNumber n, CellId* out);
-bool RouteLogical(CellId node, BuiltinFunctionNumber n, CellId* out);
-bool RouteTernary(CellId node, BuiltinFunctionNumber n, CellId* out);
+// Numbers and their kernels; the element-wise routes are element_runs.h's.
 bool RouteRankFamily(CellId node, BuiltinFunctionNumber n, CellId* out);
 bool RouteOneBasedTwin(CellId node, BuiltinFunctionNumber n, CellId* out);
 bool RouteConversion(CellId node, BuiltinFunctionNumber n, CellId* out);
 bool RouteTrueCases0(CellId node, BuiltinFunctionNumber n, CellId* out);
 bool RouteCaseAccess(CellId node, BuiltinFunctionNumber n, CellId* out);
-bool RouteIf(CellId node, BuiltinFunctionNumber n, CellId* out);
 bool RouteCoerceToRelation(CellId node, BuiltinFunctionNumber n, CellId* out);
 bool RouteCaseNum0(CellId node, BuiltinFunctionNumber n, CellId* out);
 bool RouteSort0(CellId node, BuiltinFunctionNumber n, CellId* out);

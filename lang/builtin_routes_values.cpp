@@ -1,5 +1,5 @@
-// The routes over values: numbers, comparisons and logic, conversions, element access, IF,
-// case sequences and the shared constants.
+// The routes over values: ranks and scores, conversions, element access, case sequences and
+// the shared constants.
 
 #include <algorithm>
 
@@ -8,10 +8,8 @@
 #include "lang/builtin_catalogue.h"
 #include "lang/builtin_routes.h"
 #include "lang/case_operations.h"
-#include "lang/comparisons.h"
 #include "lang/element_access.h"
 #include "lang/list_building.h"
-#include "lang/multi_argument_functions.h"
 #include "lang/object_answers.h"
 #include "lang/text_building.h"
 #include "lang/value_coercions.h"
@@ -65,37 +63,6 @@ bool IsTextValue(CellId value) {
 }
 
 }  // namespace
-
-bool RouteUnaryNumeric(CellId node, BuiltinFunctionNumber n, CellId* out) {
-  OwnedValue a;
-  return ArgumentValueOf(node, kFirstArgumentKey, a.out()) && ApplyUnaryFunctionToOwned(&a, n, out);
-}
-
-bool RouteNot(CellId node, BuiltinFunctionNumber, CellId* out) {
-  OwnedValue a;
-  return ArgumentValueOf(node, kFirstArgumentKey, a.out()) && ApplyNot(a.id(), out);
-}
-
-bool RouteBinaryNumeric(CellId node, BuiltinFunctionNumber n, CellId* out) {
-  OwnedValue ab[2];
-  return EvaluateOperands(node, 2, ab) && ApplyArithmeticToOwned(&ab[0], &ab[1], n, out);
-}
-
-bool RouteComparison(CellId node, BuiltinFunctionNumber n, CellId* out) {
-  OwnedValue ab[2];
-  return EvaluateOperands(node, 2, ab) && ApplyComparisonOperator(ab[0].id(), ab[1].id(), n, out);
-}
-
-bool RouteLogical(CellId node, BuiltinFunctionNumber n, CellId* out) {
-  OwnedValue ab[2];
-  return EvaluateOperands(node, 2, ab) && ApplyLogicalOperator(ab[0].id(), ab[1].id(), n, out);
-}
-
-bool RouteTernary(CellId node, BuiltinFunctionNumber n, CellId* out) {
-  OwnedValue abc[3];
-  return EvaluateOperands(node, 3, abc) &&
-         ApplyThreeNumbers(abc[0].id(), abc[1].id(), abc[2].id(), n, out);
-}
 
 bool RouteRankFamily(CellId node, BuiltinFunctionNumber n, CellId* out) {
   OwnedValue value;
@@ -172,23 +139,6 @@ bool RouteCaseAccess(CellId node, BuiltinFunctionNumber n, CellId* out) {
     default:
       return false;
   }
-}
-
-bool RouteIf(CellId node, BuiltinFunctionNumber, CellId* out) {
-  OwnedValue condition;
-  if (!ArgumentValueOf(node, kFirstArgumentKey, condition.out())) return false;
-  if (IsScalarCell(condition.id())) {
-    const bool truth = ValueIsTrue(condition.id());
-    if (ErrorPending()) return false;
-    return ArgumentValueOf(node, truth ? kSecondArgumentKey : kThirdArgumentKey, out);
-  }
-  OwnedValue whenTrue;
-  OwnedValue whenFalse;
-  if (!ArgumentValueOf(node, kSecondArgumentKey, whenTrue.out()) ||
-      !ArgumentValueOf(node, kThirdArgumentKey, whenFalse.out()) || ErrorPending()) {
-    return false;
-  }
-  return SelectByCondition(condition.id(), whenTrue.id(), whenFalse.id(), out);
 }
 
 bool RouteCoerceToRelation(CellId node, BuiltinFunctionNumber, CellId* out) {

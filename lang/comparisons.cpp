@@ -64,55 +64,58 @@ bool NewComparison(bool single, int32_t count, Compare compare, CellId* out) {
   return true;
 }
 
-// A comparison involving a NaN is FALSE, whatever the operator.
-template <typename Op>
-bool CompareNumbers(double a, double b, Op op) {
-  return op(a, b) & (a == a) & (b == b);
+// A comparison involving a NaN is FALSE, whatever the operator. The ordered comparisons
+// and == already answer so; "not equal" is "less or greater", which does too, so that each
+// loop stays one or two comparisons the compiler can widen.
+template <bool kAScalar, bool kBScalar, typename Op>
+void CompareLoop(const double* a, const double* b, uint8_t* out, size_t n, Op op) {
+  for (size_t i = 0; i < n; ++i) {
+    out[i] = op(a[kAScalar ? 0 : i], b[kBScalar ? 0 : i]) ? 1 : 0;
+  }
 }
 
+// Each operator and shape as its own loop, so that every loop compiles to one comparison.
 template <typename Op>
-bool NumberShapes(CellId left, CellId right, bool leftSingle, bool rightSingle, Op op,
-                  CellId* out) {
+void CompareShapes(const double* a, bool aScalar, const double* b, bool bScalar, uint8_t* out,
+                   size_t n, Op op) {
+  if (aScalar) {
+    CompareLoop<true, false>(a, b, out, n, op);
+  } else if (bScalar) {
+    CompareLoop<false, true>(a, b, out, n, op);
+  } else {
+    CompareLoop<false, false>(a, b, out, n, op);
+  }
+}
+
+bool NumberShapes(CellId left, CellId right, bool leftSingle, bool rightSingle,
+                  BuiltinFunctionNumber op, CellId* out) {
   double a = 0.0;
   double b = 0.0;
   if (leftSingle && !ValueAsNumber(left, &a)) return false;
   if (rightSingle && !ValueAsNumber(right, &b)) return false;
+  uint8_t single = 0;
   if (leftSingle && rightSingle) {
-    return NewBooleanCell(CompareNumbers(a, b, op) ? 1 : 0, out);
+    CompareNumberElements(op, &a, true, &b, true, &single, 1);
+    return NewBooleanCell(single, out);
   }
+  const auto compare = [&](const NumberOperand& vector, const double* other) {
+    ResultVector<uint8_t> result(ElementType::Boolean, vector.count());
+    if (!result.ok()) return false;
+    const double* x = vector.elements().data();
+    CompareNumberElements(op, leftSingle ? &a : x, leftSingle, rightSingle ? &b : other,
+                          rightSingle, result.elements().data(), result.elements().size());
+    *out = result.Release();
+    return true;
+  };
   if (leftSingle || rightSingle) {
     const NumberOperand vector(leftSingle ? right : left);
     if (!vector.ok()) return false;
-    const double* x = vector.elements().data();
-    const double s = leftSingle ? a : b;
-    return leftSingle ? NewComparison(false, vector.count(),
-                                      [&](size_t i) { return CompareNumbers(s, x[i], op); }, out)
-                      : NewComparison(false, vector.count(),
-                                      [&](size_t i) { return CompareNumbers(x[i], s, op); }, out);
+    return compare(vector, vector.elements().data());
   }
   const NumberOperand x(left);
   const NumberOperand y(right);
   if (!x.ok() || !y.ok() || x.count() != y.count()) return false;
-  const double* xs = x.elements().data();
-  const double* ys = y.elements().data();
-  return NewComparison(false, x.count(),
-                       [&](size_t i) { return CompareNumbers(xs[i], ys[i], op); }, out);
-}
-
-// Each operator as its own predicate, so that every loop compiles to one comparison.
-bool CompareNumberValues(CellId left, CellId right, bool leftSingle, bool rightSingle,
-                         BuiltinFunctionNumber op, CellId* out) {
-  auto run = [&](auto predicate) {
-    return NumberShapes(left, right, leftSingle, rightSingle, predicate, out);
-  };
-  switch (op) {
-    case kLessFunction: return run([](double a, double b) { return a < b; });
-    case kLessOrEqualFunction: return run([](double a, double b) { return a <= b; });
-    case kGreaterOrEqualFunction: return run([](double a, double b) { return a >= b; });
-    case kGreaterFunction: return run([](double a, double b) { return a > b; });
-    case kEqualFunction: return run([](double a, double b) { return a == b; });
-    default: return run([](double a, double b) { return a != b; });
-  }
+  return compare(x, y.elements().data());
 }
 
 bool CompareTextValues(CellId left, CellId right, bool leftSingle, bool rightSingle,
@@ -167,22 +170,20 @@ bool IsLogical(BuiltinFunctionNumber op) {
          op == kOrFunction || op == kXorFunction || op == kDiffFunction;
 }
 
-enum class Outcome : uint8_t { Other, NotOther, True, False };
+}  // namespace
 
-// What a scalar's truth makes of the other operand.
-Outcome ScalarOutcome(BuiltinFunctionNumber op, bool truth, bool scalarOnLeft) {
+LogicalOutcome ScalarLogicalOutcome(BuiltinFunctionNumber op, bool truth, bool scalarOnLeft) {
+  using enum LogicalOutcome;
   switch (op) {
-    case kEqualFunction: return truth ? Outcome::Other : Outcome::NotOther;
-    case kAndFunction: return truth ? Outcome::Other : Outcome::False;
-    case kOrFunction: return truth ? Outcome::True : Outcome::Other;
+    case kEqualFunction: return truth ? Other : NotOther;
+    case kAndFunction: return truth ? Other : False;
+    case kOrFunction: return truth ? True : Other;
     case kDiffFunction:
-      if (scalarOnLeft) return truth ? Outcome::NotOther : Outcome::False;
-      return truth ? Outcome::False : Outcome::Other;
-    default: return truth ? Outcome::NotOther : Outcome::Other;  // <> and xor
+      if (scalarOnLeft) return truth ? NotOther : False;
+      return truth ? False : Other;
+    default: return truth ? NotOther : Other;  // <> and xor
   }
 }
-
-}  // namespace
 
 bool ElementKindRank(CellKind kind, int32_t* rank) {
   for (const RankEntry& entry : kKindRanks) {
@@ -200,6 +201,10 @@ bool CommonElementKind(CellId a, CellId b, CellKind* common, bool* aSingle, bool
   CellKind bKind{};
   GetElementKind(a, &aKind, aSingle);
   GetElementKind(b, &bKind, bSingle);
+  return CommonOfElementKinds(aKind, bKind, common);
+}
+
+bool CommonOfElementKinds(CellKind aKind, CellKind bKind, CellKind* common) {
   if (aKind == bKind) {
     *common = aKind;
     return true;
@@ -214,6 +219,24 @@ bool CommonElementKind(CellId a, CellId b, CellKind* common, bool* aSingle, bool
   return true;
 }
 
+void CompareNumberElements(BuiltinFunctionNumber op, const double* a, bool aScalar,
+                           const double* b, bool bScalar, uint8_t* out, size_t n) {
+  auto shapes = [&](auto predicate) { CompareShapes(a, aScalar, b, bScalar, out, n, predicate); };
+  switch (op) {
+    case kLessFunction: shapes([](double x, double y) { return x < y; }); return;
+    case kLessOrEqualFunction: shapes([](double x, double y) { return x <= y; }); return;
+    case kGreaterOrEqualFunction: shapes([](double x, double y) { return x >= y; }); return;
+    case kGreaterFunction: shapes([](double x, double y) { return x > y; }); return;
+    case kEqualFunction: shapes([](double x, double y) { return x == y; }); return;
+    default: shapes([](double x, double y) { return (x < y) | (x > y); }); return;
+  }
+}
+
+void CombineTruthElements(BuiltinFunctionNumber op, const uint8_t* a, const uint8_t* b,
+                          uint8_t* out, size_t n) {
+  for (size_t i = 0; i < n; ++i) out[i] = LogicalOfTruths(op, a[i] != 0, b[i] != 0) ? 1 : 0;
+}
+
 bool ApplyComparisonOperator(CellId left, CellId right, BuiltinFunctionNumber op, CellId* out) {
   if (!IsComparison(op)) return false;
   CellKind common{};
@@ -226,7 +249,7 @@ bool ApplyComparisonOperator(CellId left, CellId right, BuiltinFunctionNumber op
   if (common == KindString) {
     return CompareTextValues(left, right, leftSingle, rightSingle, op, out);
   }
-  return CompareNumberValues(left, right, leftSingle, rightSingle, op, out);
+  return NumberShapes(left, right, leftSingle, rightSingle, op, out);
 }
 
 bool ApplyLogicalOperator(CellId left, CellId right, BuiltinFunctionNumber op, CellId* out) {
@@ -241,9 +264,12 @@ bool ApplyLogicalOperator(CellId left, CellId right, BuiltinFunctionNumber op, C
       SoundBeep();
       return false;
     }
-    return NewComparison(
-        false, a.count(),
-        [&](size_t i) { return LogicalOfTruths(op, a[i] != 0, b[i] != 0); }, out);
+    ResultVector<uint8_t> result(ElementType::Boolean, a.count());
+    if (!result.ok()) return false;
+    CombineTruthElements(op, a.elements().data(), b.elements().data(), result.elements().data(),
+                         result.elements().size());
+    *out = result.Release();
+    return true;
   }
   const CellId scalar = leftScalar ? left : right;
   const CellId other = leftScalar ? right : left;
@@ -251,17 +277,17 @@ bool ApplyLogicalOperator(CellId left, CellId right, BuiltinFunctionNumber op, C
   // A truth the coercions refused has posted its error.
   if (ErrorPending()) return false;
   int32_t length = 0;
-  switch (ScalarOutcome(op, truth, leftScalar)) {
-    case Outcome::Other:
+  const LogicalOutcome outcome = ScalarLogicalOutcome(op, truth, leftScalar);
+  switch (outcome) {
+    case LogicalOutcome::Other:
       *out = RetainCellId(other);
       return true;
-    case Outcome::NotOther:
+    case LogicalOutcome::NotOther:
       return ApplyNot(other, out);
-    case Outcome::True:
-    case Outcome::False:
+    case LogicalOutcome::True:
+    case LogicalOutcome::False:
       if (!GetValueLength(other, &length)) return false;
-      return FilledBooleans(IsScalarCell(other), length,
-                            ScalarOutcome(op, truth, leftScalar) == Outcome::True, out);
+      return FilledBooleans(IsScalarCell(other), length, outcome == LogicalOutcome::True, out);
   }
   return false;
 }

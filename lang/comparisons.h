@@ -33,6 +33,8 @@ bool ElementKindRank(CellKind kind, int32_t* rank);
 // otherwise the higher ranked, so that a number meets a text as text. Posts 725 when the kinds
 // differ and either has no rank. The single flags are the operands'.
 bool CommonElementKind(CellId a, CellId b, CellKind* common, bool* aSingle, bool* bSingle);
+// The same for two element kinds.
+bool CommonOfElementKinds(CellKind aKind, CellKind bKind, CellKind* common);
 
 // 76 <, 77 <=, 78 >=, 79 >, 80 =, 81 <>: a boolean, or a boolean vector. Numbers compare as
 // numbers with every comparison involving a NaN FALSE (<> included); texts as texts, = and <>
@@ -44,6 +46,19 @@ bool ApplyComparisonOperator(CellId left, CellId right, BuiltinFunctionNumber op
 // handed back itself (retained, whatever its kind), negated, or replaced by TRUE or FALSE of
 // its shape.
 bool ApplyLogicalOperator(CellId left, CellId right, BuiltinFunctionNumber op, CellId* out);
+// What a scalar operand's truth makes of the other operand of a logical operator: the other
+// itself, its negation, or TRUE or FALSE of its shape.
+enum class LogicalOutcome : uint8_t { Other, NotOther, True, False };
+LogicalOutcome ScalarLogicalOutcome(BuiltinFunctionNumber op, bool truth, bool scalarOnLeft);
+
+// The element loops of the numeric comparisons and of the logical operators over two
+// vectors, for n elements: out[i] := a[i] op b[i] as a truth byte. A scalar operand is its
+// one element read at every i. Numeric comparisons involving a NaN are FALSE.
+void CompareNumberElements(BuiltinFunctionNumber op, const double* a, bool aScalar,
+                           const double* b, bool bScalar, uint8_t* out, size_t n);
+void CombineTruthElements(BuiltinFunctionNumber op, const uint8_t* a, const uint8_t* b,
+                          uint8_t* out, size_t n);
+
 // 93 &: the texts joined, cut at 255 bytes for two scalars; item by item for two vectors; the
 // scalar's text before or after each item of a vector.
 bool ConcatenateValues(CellId left, CellId right, CellId* out);

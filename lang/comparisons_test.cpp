@@ -154,6 +154,14 @@ TEST_F(Comparisons, AMissingOperandIsFalseForAllSixOperators) {
   OwnedValue big(NumberCellForTest(1e308));
   EXPECT_EQ(Compare(infinity.id(), big.id(), kGreaterFunction), "B:1");
   EXPECT_EQ(Compare(infinity.id(), infinity.id(), kEqualFunction), "B:1");
+  EXPECT_EQ(Compare(infinity.id(), infinity.id(), kNotEqualFunction), "B:0");
+  EXPECT_EQ(Compare(infinity.id(), big.id(), kNotEqualFunction), "B:1");
+  // The zeros are equal whatever their signs.
+  OwnedValue zeros(NumbersOf({0.0, -0.0, -0.0, 0.0}));
+  OwnedValue signs(NumbersOf({-0.0, 0.0, -0.0, 0.0}));
+  EXPECT_EQ(Compare(zeros.id(), signs.id(), kNotEqualFunction), "b{0,0,0,0}");
+  EXPECT_EQ(Compare(zeros.id(), signs.id(), kEqualFunction), "b{1,1,1,1}");
+  EXPECT_EQ(Compare(zeros.id(), signs.id(), kLessFunction), "b{0,0,0,0}");
 }
 
 // Shapes: two scalars give a boolean, a one-element vector counts as a scalar, a scalar and a

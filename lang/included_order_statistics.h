@@ -21,4 +21,16 @@ bool IncludedQuantiles(BlockId values, BlockId mask, int32_t n, std::span<const 
 // A new block of the m included values in case order; m must be the included count.
 bool NewBlockOfIncludedValues(BlockId values, BlockId mask, int32_t n, int32_t m, BlockId* out);
 
+// The cases a statistic takes without a mask: the finite values of all cases, or, with a
+// condition, the cases whose flag byte is non-zero (their values whatever they are).
+struct CaseChoice {
+  std::span<const double> values;
+  const uint8_t* flags = nullptr;  // as many bytes as values; none for the finite values
+};
+
+// IncludedMedian and IncludedQuantiles over the chosen cases: the copy that the selection
+// works in is made in the pass that picks the cases, and selected in place.
+bool MedianOfChosen(const CaseChoice& cases, double* out);
+bool QuantilesOfChosen(const CaseChoice& cases, std::span<const double> p, std::span<double> out);
+
 }  // namespace korvel

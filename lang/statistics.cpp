@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
+#include <optional>
 #include <span>
 
 #include "lang/included_order_statistics.h"
 #include "lang/value_coercions.h"
+#include "numeric/double_sums.h"
 #include "numeric/special_values.h"
 #include "store/block_content.h"
 #include "store/block_vector_operations.h"
@@ -64,16 +65,6 @@ struct MaskedValues {
   int32_t m = 0;
 };
 
-// The sample variance; with no included case the kernel's sum of no squares over -1 would
-// give -0, where the statistic of nothing is missing.
-bool Variance(const MaskedValues& v, double* out) {
-  if (v.m < 1) {
-    *out = MissingValue;
-    return true;
-  }
-  return MaskedVarianceInBlocks(v.values, v.mask, v.n, v.m, out);
-}
-
 bool PopulationStandardDeviation(const MaskedValues& v, double* mean, double* out) {
   double squares = 0.0;
   if (!MaskedMeanInBlocks(v.values, v.mask, v.n, v.m, mean) ||
@@ -97,104 +88,151 @@ bool Moment(const MaskedValues& v, bool kurtosis, double* out) {
                   : SkewnessInRange(included.id(), 0, v.m, &mean, &deviation, out);
 }
 
-bool ComputeStatistic(const MaskedValues& v, Statistic statistic, double* out) {
+// The moments about the mean, from the values under a mask.
+bool MomentUnderMask(const MaskedValues& v, Statistic statistic, double* out) {
+  double mean = 0.0;
+  switch (statistic) {
+    case Statistic::PopulationStandardDeviation:
+      return PopulationStandardDeviation(v, &mean, out);
+    case Statistic::Skewness: return Moment(v, false, out);
+    case Statistic::Kurtosis: return Moment(v, true, out);
+    default: return false;
+  }
+}
+
+// The statistics computed in one pass over the values (two for the variance, whose
+// deviations need the mean first) without a mask: what the masked kernels give under the
+// mask bit for bit, since an excluded case adds +0.0 to their sums, which changes no sum
+// that starts at +0.0, and is passed over by their extremes and their order statistics.
+// The moments keep the mask.
+bool IsOnePassStatistic(Statistic statistic) {
+  switch (statistic) {
+    case Statistic::PopulationStandardDeviation:
+    case Statistic::Skewness:
+    case Statistic::Kurtosis:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// The chosen cases' sum and count.
+void SumAndCount(const CaseChoice& cases, double* sum, int32_t* m) {
+  const auto n = static_cast<int32_t>(cases.values.size());
+  if (cases.flags == nullptr) {
+    FiniteSumDoubles(sum, m, n, cases.values.data());
+  } else {
+    FlaggedSumDoubles(sum, m, n, cases.values.data(), cases.flags);
+  }
+}
+
+double SquaredDeviations(const CaseChoice& cases, double mean) {
+  const auto n = static_cast<int32_t>(cases.values.size());
+  double squares = 0.0;
+  if (cases.flags == nullptr) {
+    FiniteSquaredDeviationSum(&squares, n, cases.values.data(), &mean);
+  } else {
+    FlaggedSquaredDeviationSum(&squares, n, cases.values.data(), cases.flags, &mean);
+  }
+  return squares;
+}
+
+// The sample variance of m values whose sum is given; the statistic of nothing is missing.
+double VarianceOf(const CaseChoice& cases, double sum, int32_t m) {
+  if (m < 1) return MissingValue;
+  const double mean = sum / static_cast<double>(m);
+  return SquaredDeviations(cases, mean) / (static_cast<double>(m) - 1.0);
+}
+
+void Extremes(const CaseChoice& cases, double* low, double* high) {
+  const auto n = static_cast<int32_t>(cases.values.size());
+  *low = PlusInfinity;
+  *high = MinusInfinity;
+  if (cases.flags == nullptr) {
+    FiniteMinMaxDoubles(low, high, n, cases.values.data());
+  } else {
+    FlaggedMinMaxDoubles(low, high, n, cases.values.data(), cases.flags);
+  }
+}
+
+bool OnePassStatistic(const CaseChoice& cases, Statistic statistic, double* out) {
+  double sum = 0.0;
+  int32_t m = 0;
   double low = 0.0;
   double high = 0.0;
   std::array<double, 2> quartiles{};
   switch (statistic) {
-    case Statistic::Max: return MaskedMaximumInBlocks(v.values, v.mask, v.n, out);
-    case Statistic::Min: return MaskedMinimumInBlocks(v.values, v.mask, v.n, out);
-    case Statistic::Sum: return MaskedSumInBlocks(v.values, v.mask, v.n, out);
-    case Statistic::Mean: return MaskedMeanInBlocks(v.values, v.mask, v.n, v.m, out);
+    case Statistic::Sum:
+    case Statistic::Mean:
+    case Statistic::NumNum:
+    case Statistic::NumNonNum:
+    case Statistic::Variance:
     case Statistic::StandardDeviation:
-      if (!Variance(v, out)) return false;
-      *out = std::sqrt(*out);
-      return true;
-    case Statistic::SumOfSquares: return MaskedSumSquaresInBlocks(v.values, v.mask, v.n, 0.0, out);
-    case Statistic::NumNum: *out = v.m; return true;
-    case Statistic::NumNonNum: *out = v.n - v.m; return true;
-    case Statistic::Median: return IncludedMedian(v.values, v.mask, v.n, out);
-    case Statistic::Variance: return Variance(v, out);
     case Statistic::StandardError:
-      if (!Variance(v, out)) return false;
-      *out = std::sqrt(*out / v.m);
-      return true;
-    case Statistic::Range:
-      if (!MaskedRangeInBlocks(v.values, v.mask, v.n, &low, &high)) return false;
-      *out = high - low;
-      return true;
-    case Statistic::MidRange:
-      if (!MaskedRangeInBlocks(v.values, v.mask, v.n, &low, &high)) return false;
-      *out = (high + low) / 2;
-      return true;
-    case Statistic::MidQuartileRange:
-      if (!IncludedQuantiles(v.values, v.mask, v.n, kQuartileFractions, quartiles)) return false;
-      *out = (quartiles[1] + quartiles[0]) / 2;
-      return true;
-    case Statistic::PopulationStandardDeviation:
-      return PopulationStandardDeviation(v, &low, out);
-    case Statistic::InterQuartileRange:
-      if (!IncludedQuantiles(v.values, v.mask, v.n, kQuartileFractions, quartiles)) return false;
-      *out = quartiles[1] - quartiles[0];
-      return true;
-    case Statistic::Skewness: return Moment(v, false, out);
-    case Statistic::Kurtosis: return Moment(v, true, out);
+      SumAndCount(cases, &sum, &m);
+      break;
+    default:
+      break;
   }
-  return false;
-}
-
-// The sum of the finite values in case order and their count, in one pass: over all cases
-// this is what the missing-value mask and the masked kernels give, bit for bit (an excluded
-// case adds +0.0 there, which changes no sum that starts at +0.0), without the mask's own
-// two passes.
-bool FiniteSumAndCount(BlockId values, int32_t n, double* sum, int32_t* count) {
-  LockedBlock locked(values, LockedBlock::Access::Read);
-  if (!locked.ok()) return false;
-  const std::span<const double> x = ElementsOf<const double>(locked.bytes());
-  if (n < 0 || static_cast<size_t>(n) > x.size()) return RefuseBadArgument();
-  constexpr size_t kRun = 16;
-  double terms[kRun];
-  double total = 0.0;
-  int64_t finite = 0;
-  for (size_t start = 0; start < static_cast<size_t>(n); start += kRun) {
-    const size_t length = std::min(kRun, static_cast<size_t>(n) - start);
-    for (size_t k = 0; k < length; ++k) {
-      const double value = x[start + k];
-      const uint64_t keep = uint64_t{0} - static_cast<uint64_t>(!IsNonFinite(value));
-      terms[k] = std::bit_cast<double>(std::bit_cast<uint64_t>(value) & keep);
-      finite += static_cast<int64_t>(keep & 1);
-    }
-    for (size_t k = 0; k < length; ++k) total += terms[k];
-  }
-  *sum = total;
-  *count = static_cast<int32_t>(finite);
-  return true;
-}
-
-// Sum, mean and the counts over all cases, from the one pass above.
-bool CountingStatistic(BlockId values, int32_t n, Statistic statistic, double* out) {
-  double sum = 0.0;
-  int32_t m = 0;
-  if (!FiniteSumAndCount(values, n, &sum, &m)) return false;
   switch (statistic) {
     case Statistic::Sum: *out = sum; return true;
     case Statistic::Mean: *out = sum / static_cast<double>(m); return true;
     case Statistic::NumNum: *out = m; return true;
-    default: *out = n - m; return true;
+    case Statistic::NumNonNum: *out = static_cast<double>(cases.values.size()) - m; return true;
+    case Statistic::Variance: *out = VarianceOf(cases, sum, m); return true;
+    case Statistic::StandardDeviation: *out = std::sqrt(VarianceOf(cases, sum, m)); return true;
+    case Statistic::StandardError: *out = std::sqrt(VarianceOf(cases, sum, m) / m); return true;
+    case Statistic::SumOfSquares: *out = SquaredDeviations(cases, 0.0); return true;
+    case Statistic::Max:
+    case Statistic::Min:
+    case Statistic::Range:
+    case Statistic::MidRange:
+      Extremes(cases, &low, &high);
+      *out = statistic == Statistic::Max   ? high
+             : statistic == Statistic::Min ? low
+             : statistic == Statistic::Range ? high - low
+                                             : (high + low) / 2;
+      return true;
+    case Statistic::Median: return MedianOfChosen(cases, out);
+    case Statistic::MidQuartileRange:
+    case Statistic::InterQuartileRange:
+      if (!QuantilesOfChosen(cases, kQuartileFractions, quartiles)) return false;
+      *out = statistic == Statistic::MidQuartileRange ? (quartiles[1] + quartiles[0]) / 2
+                                                      : quartiles[1] - quartiles[0];
+      return true;
+    default:
+      return false;
   }
 }
 
-bool IsCountingStatistic(Statistic statistic) {
-  return statistic == Statistic::Sum || statistic == Statistic::Mean ||
-         statistic == Statistic::NumNum || statistic == Statistic::NumNonNum;
+// The one-pass statistic of n values, over their finite ones or over the cases whose flag
+// byte is non-zero.
+bool StatisticOfBlocks(BlockId values, BlockId flags, int32_t n, Statistic statistic,
+                       CellId* out) {
+  LockedBlock valueLock(values, LockedBlock::Access::Read);
+  if (!valueLock.ok()) return false;
+  std::optional<LockedBlock> flagLock;
+  if (flags != kNoBlock) {
+    flagLock.emplace(flags, LockedBlock::Access::Read);
+    if (!flagLock->ok()) return false;
+  }
+  const std::span<const double> x = ElementsOf<const double>(valueLock.bytes());
+  if (n < 0 || static_cast<size_t>(n) > x.size() ||
+      (flagLock && static_cast<size_t>(n) > flagLock->bytes().size())) {
+    return RefuseBadArgument();
+  }
+  const CaseChoice cases{x.first(static_cast<size_t>(n)),
+                         flagLock ? flagLock->bytes().data() : nullptr};
+  double result = 0.0;
+  return OnePassStatistic(cases, statistic, &result) && NewNumberCell(&result, out);
 }
 
-// The statistic of the values under the mask block (n bytes, 0 for an included case).
+// The moment of the values under the mask block (n bytes, 0 for an included case).
 bool StatisticUnderMask(BlockId values, BlockId mask, int32_t n, Statistic statistic,
                         CellId* out) {
   MaskedValues v{values, mask, n, 0};
   double result = 0.0;
-  return CountIncludedCases(mask, n, &v.m) && ComputeStatistic(v, statistic, &result) &&
+  return CountIncludedCases(mask, n, &v.m) && MomentUnderMask(v, statistic, &result) &&
          NewNumberCell(&result, out);
 }
 
@@ -207,10 +245,7 @@ bool StatisticOverAllCases(CellId value, BuiltinFunctionNumber function, CellId*
   int32_t n = 0;
   if (!NumberVectorParts(value, numbers.out(), &values, &n)) return false;
   const auto statistic = static_cast<Statistic>(function);
-  if (IsCountingStatistic(statistic)) {
-    double result = 0.0;
-    return CountingStatistic(values, n, statistic, &result) && NewNumberCell(&result, out);
-  }
+  if (IsOnePassStatistic(statistic)) return StatisticOfBlocks(values, kNoBlock, n, statistic, out);
   OwnedBlock mask;
   if (!NewBlockOfBytes(n, mask.out()) || !ZeroBytesInBlock(mask.id(), n) ||
       !MarkMissingInMaskBlock(values, mask.id(), n)) {
@@ -233,9 +268,11 @@ bool StatisticWhereCondition(CellId value, CellId condition, BuiltinFunctionNumb
       conditionCount != n) {
     return false;
   }
+  const auto statistic = static_cast<Statistic>(function);
+  if (IsOnePassStatistic(statistic)) return StatisticOfBlocks(values, flags, n, statistic, out);
   OwnedBlock mask;
   if (!DuplicateBlock(flags, mask.out()) || !InvertMaskBlock(mask.id(), n)) return false;
-  return StatisticUnderMask(values, mask.id(), n, static_cast<Statistic>(function), out);
+  return StatisticUnderMask(values, mask.id(), n, statistic, out);
 }
 
 }  // namespace korvel

@@ -15,6 +15,7 @@
 #include "store/block_vector_operations.h"
 #include "store/cell_constructors.h"
 #include "store/grouped_order_statistics.h"
+#include "store/masked_block_statistics.h"
 #include "store/owned_value.h"
 #include "store/sorting_and_ranking.h"
 #include "testing/block_fixtures.h"
@@ -122,38 +123,98 @@ TEST_F(Statistics, SelectionGivesTheSortedOrderStatistics) {
   }
 }
 
-// Over all cases, sum, mean and the counts come from one pass that skips non-finite values;
-// bit for bit they are what the missing-value mask and the masked kernels give.
-TEST_F(Statistics, OnePassCountsEqualTheMaskedKernels) {
+// A statistic as the masked block kernels give it under a mask (1 for a case left out), in
+// the formulas the statistics read.
+double UnderMask(BlockId values, BlockId mask, int32_t n, int function) {
+  int32_t m = 0;
+  EXPECT_TRUE(CountIncludedCases(mask, n, &m));
+  double r = 0;
+  double lo = 0;
+  double hi = 0;
+  const std::vector<double> fractions = {0.25, 0.75};
+  std::vector<double> q(2);
+  const auto variance = [&] {
+    double v = MissingValue;
+    if (m >= 1) {
+      EXPECT_TRUE(MaskedVarianceInBlocks(values, mask, n, m, &v));
+    }
+    return v;
+  };
+  switch (function) {
+    case 26: EXPECT_TRUE(MaskedMaximumInBlocks(values, mask, n, &r)); return r;
+    case 27: EXPECT_TRUE(MaskedMinimumInBlocks(values, mask, n, &r)); return r;
+    case 28: EXPECT_TRUE(MaskedSumInBlocks(values, mask, n, &r)); return r;
+    case 29: EXPECT_TRUE(MaskedMeanInBlocks(values, mask, n, m, &r)); return r;
+    case 30: return std::sqrt(variance());
+    case 31: EXPECT_TRUE(MaskedSumSquaresInBlocks(values, mask, n, 0.0, &r)); return r;
+    case 32: return m;
+    case 33: return n - m;
+    case 34: EXPECT_TRUE(IncludedMedian(values, mask, n, &r)); return r;
+    case 35: return variance();
+    case 54: return std::sqrt(variance() / m);
+    case 111: EXPECT_TRUE(MaskedRangeInBlocks(values, mask, n, &lo, &hi)); return hi - lo;
+    case 113: EXPECT_TRUE(MaskedRangeInBlocks(values, mask, n, &lo, &hi)); return (hi + lo) / 2;
+    case 114:
+      EXPECT_TRUE(IncludedQuantiles(values, mask, n, fractions, q));
+      return (q[1] + q[0]) / 2;
+    case 116:
+      EXPECT_TRUE(IncludedQuantiles(values, mask, n, fractions, q));
+      return q[1] - q[0];
+    default: ADD_FAILURE() << function; return 0;
+  }
+}
+
+// Over all cases and with a condition, the statistics come from passes over the values that
+// take the cases as they go, with no mask; bit for bit they are what the mask of missing
+// values (or of the condition's FALSE cases) and the masked kernels give. The values mix
+// ties, zeros of both signs, infinities and NaNs of several payloads; the condition's bytes
+// include 2, which counts as TRUE.
+TEST_F(Statistics, OnePassStatisticsEqualTheMaskedKernels) {
   std::mt19937 random(11);
-  const double specials[] = {MissingValue, PlusInfinity, MinusInfinity, -0.0, 0.0};
-  for (int trial = 0; trial < 50; ++trial) {
-    const int32_t n = static_cast<int32_t>(random() % 100);
+  const double specials[] = {MissingValue, std::nan(""), -std::nan("7"), PlusInfinity,
+                             MinusInfinity, -0.0, 0.0};
+  const int functions[] = {26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 54, 111, 113, 114, 116};
+  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  for (int trial = 0; trial < 300; ++trial) {
+    const int32_t n = trial % 50 == 0 ? 3000 + static_cast<int32_t>(random() % 100)
+                                      : static_cast<int32_t>(random() % 60);
+    const auto specialShare = 2 + random() % 6;
     std::vector<double> x(static_cast<size_t>(n));
-    for (double& v : x) {
-      v = random() % 5 == 0 ? specials[random() % 5]
-                            : std::ldexp(static_cast<double>(random()), -static_cast<int>(random() % 40));
+    std::vector<uint8_t> condition(static_cast<size_t>(n));
+    for (size_t i = 0; i < x.size(); ++i) {
+      double v = random() % specialShare == 0 ? specials[random() % 7]
+                 : trial % 3 == 0            ? static_cast<double>(random() % 5) - 2
+                                   : std::ldexp(static_cast<double>(random()),
+                                                -static_cast<int>(random() % 40));
       if (random() % 2 == 0) v = -v;
+      x[i] = v;
+      condition[i] = static_cast<uint8_t>(random() % 3);
     }
     OwnedValue values(NumbersOf(x));
+    OwnedValue truths(fixtures::BooleansOf(condition));
     const BlockId block = GetCellFcdr(values.id());
-    BlockId mask = kNoBlock;
-    ASSERT_TRUE(NewBlockOfBytes(n, &mask));
-    ASSERT_TRUE(ZeroBytesInBlock(mask, n));
-    ASSERT_TRUE(MarkMissingInMaskBlock(block, mask, n));
-    int32_t m = 0;
-    double sum = 0;
-    double mean = 0;
-    ASSERT_TRUE(CountIncludedCases(mask, n, &m));
-    ASSERT_TRUE(MaskedSumInBlocks(block, mask, n, &sum));
-    ASSERT_TRUE(MaskedMeanInBlocks(block, mask, n, m, &mean));
-    const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
-    EXPECT_EQ(bits(Statistic(values.id(), 28)), bits(sum)) << trial;
-    EXPECT_EQ(bits(Statistic(values.id(), 29)), bits(mean)) << trial;
-    EXPECT_EQ(Statistic(values.id(), 32), m) << trial;
-    EXPECT_EQ(Statistic(values.id(), 33), n - m) << trial;
-    FreeBlock(mask);
+    BlockId missing = kNoBlock;
+    ASSERT_TRUE(NewBlockOfBytes(n, &missing));
+    ASSERT_TRUE(ZeroBytesInBlock(missing, n));
+    ASSERT_TRUE(MarkMissingInMaskBlock(block, missing, n));
+    std::vector<uint8_t> unmet(condition.size());
+    for (size_t i = 0; i < unmet.size(); ++i) unmet[i] = condition[i] == 0 ? 1 : 0;
+    const BlockId unmetMask = MakeBlock(unmet);
+    for (const int function : functions) {
+      const auto number = static_cast<BuiltinFunctionNumber>(function);
+      OwnedValue all;
+      OwnedValue where;
+      ASSERT_TRUE(StatisticOverAllCases(values.id(), number, all.out()));
+      ASSERT_TRUE(StatisticWhereCondition(values.id(), truths.id(), number, where.out()));
+      EXPECT_EQ(bits(GetCellNumber(all.id())), bits(UnderMask(block, missing, n, function)))
+          << "trial " << trial << " function " << function;
+      EXPECT_EQ(bits(GetCellNumber(where.id())), bits(UnderMask(block, unmetMask, n, function)))
+          << "trial " << trial << " function " << function << " FOR";
+    }
+    FreeBlock(missing);
+    FreeBlock(unmetMask);
   }
+  EXPECT_FALSE(ErrorPending());
 }
 
 TEST_F(Statistics, AnIncludedNonFiniteValueHasNoOrder) {

@@ -86,14 +86,25 @@ bool VisitBinaryOperation(BinaryOperationCode code, Visit&& visit) {
   }
 }
 
+// out may be in: each element is read before it is written.
+template <typename Op>
+void MapInto(double* out, const double* in, int32_t n, Op op) {
+  for (size_t i = 0; i < static_cast<size_t>(std::max(n, 0)); ++i) out[i] = op(in[i]);
+}
+
 template <typename Op>
 void MapInPlace(double* array, int32_t n, Op op) {
-  for (int32_t i = 0; i < n; ++i) array[i] = op(array[i]);
+  MapInto(array, array, n, op);
+}
+
+template <typename Op>
+void CombineInto(double* out, const double* a, const double* b, int32_t n, Op op) {
+  for (size_t i = 0; i < static_cast<size_t>(std::max(n, 0)); ++i) out[i] = op(a[i], b[i]);
 }
 
 template <typename Op>
 void CombineArrays(double* dst, const double* src, int32_t n, Op op) {
-  for (int32_t i = 0; i < n; ++i) dst[i] = op(dst[i], src[i]);
+  CombineInto(dst, dst, src, n, op);
 }
 
 }  // namespace
@@ -270,29 +281,49 @@ void MultiplyDoublesByScalar(double* array, const double* s, int32_t n) {
 
 void ApplyBinaryOperationArrays(double* dst, const double* src, int32_t n,
                                 BinaryOperationCode code) {
-  VisitBinaryOperation(code, [=](auto op) { CombineArrays(dst, src, n, op); });
+  ApplyBinaryOperationArraysInto(dst, dst, src, n, code);
 }
 
 void ApplyBinaryOperationArrayScalar(double* dst, const double* s, int32_t n,
                                      BinaryOperationCode code) {
-  double v = *s;
-  VisitBinaryOperation(
-      code, [=](auto op) { MapInPlace(dst, n, [op, v](double x) { return op(x, v); }); });
+  ApplyBinaryOperationArrayScalarInto(dst, dst, s, n, code);
 }
 
 void ApplyBinaryOperationScalarArray(double* dst, const double* s, int32_t n,
                                      BinaryOperationCode code) {
+  ApplyBinaryOperationScalarArrayInto(dst, s, dst, n, code);
+}
+
+void ApplyUnaryOperationToArray(double* array, int32_t n, UnaryOperationCode code) {
+  ApplyUnaryOperationInto(array, array, n, code);
+}
+
+void ApplyBinaryOperationArraysInto(double* out, const double* a, const double* b, int32_t n,
+                                    BinaryOperationCode code) {
+  VisitBinaryOperation(code, [=](auto op) { CombineInto(out, a, b, n, op); });
+}
+
+void ApplyBinaryOperationArrayScalarInto(double* out, const double* a, const double* s,
+                                         int32_t n, BinaryOperationCode code) {
+  double v = *s;
+  VisitBinaryOperation(
+      code, [=](auto op) { MapInto(out, a, n, [op, v](double x) { return op(x, v); }); });
+}
+
+void ApplyBinaryOperationScalarArrayInto(double* out, const double* s, const double* b,
+                                         int32_t n, BinaryOperationCode code) {
   if (code == kAddOperation || code == kMultiplyOperation) {
-    ApplyBinaryOperationArrayScalar(dst, s, n, code);
+    ApplyBinaryOperationArrayScalarInto(out, b, s, n, code);
     return;
   }
   double v = *s;
   VisitBinaryOperation(
-      code, [=](auto op) { MapInPlace(dst, n, [op, v](double x) { return op(v, x); }); });
+      code, [=](auto op) { MapInto(out, b, n, [op, v](double x) { return op(v, x); }); });
 }
 
-void ApplyUnaryOperationToArray(double* array, int32_t n, UnaryOperationCode code) {
-  VisitUnaryOperation(code, [=](auto op) { MapInPlace(array, n, op); });
+void ApplyUnaryOperationInto(double* out, const double* in, int32_t n,
+                             UnaryOperationCode code) {
+  VisitUnaryOperation(code, [=](auto op) { MapInto(out, in, n, op); });
 }
 
 void NegateDoubles(double* array, int32_t n) {

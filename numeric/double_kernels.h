@@ -120,6 +120,15 @@ void ApplyBinaryOperationArrayScalar(double* dst, const double* s, int32_t n,
 void ApplyBinaryOperationScalarArray(double* dst, const double* s, int32_t n,
                                      BinaryOperationCode code);
 void ApplyUnaryOperationToArray(double* array, int32_t n, UnaryOperationCode code);
+// The same operations from operands into out, which may be one of them.
+void ApplyBinaryOperationArraysInto(double* out, const double* a, const double* b, int32_t n,
+                                    BinaryOperationCode code);
+void ApplyBinaryOperationArrayScalarInto(double* out, const double* a, const double* s,
+                                         int32_t n, BinaryOperationCode code);
+// out[i] := s op b[i], as ApplyBinaryOperationScalarArray computes it.
+void ApplyBinaryOperationScalarArrayInto(double* out, const double* s, const double* b,
+                                         int32_t n, BinaryOperationCode code);
+void ApplyUnaryOperationInto(double* out, const double* in, int32_t n, UnaryOperationCode code);
 void NegateDoubles(double* array, int32_t n);
 void SqrtDoubles(double* array, int32_t n);
 void SquareDoubles(double* array, int32_t n);

@@ -193,9 +193,13 @@ TEST(DoubleKernels, ArrayFormMatchesOneValueForm) {
     std::vector<double> array = inputs;
     ApplyUnaryOperationToArray(array.data(), static_cast<int32_t>(array.size()),
                                static_cast<UnaryOperationCode>(code));
+    std::vector<double> into(inputs.size(), 99.0);
+    ApplyUnaryOperationInto(into.data(), inputs.data(), static_cast<int32_t>(inputs.size()),
+                            static_cast<UnaryOperationCode>(code));
     for (size_t i = 0; i < inputs.size(); ++i) {
       double one = Unary(inputs[i], static_cast<UnaryOperationCode>(code));
       EXPECT_EQ(Bits(array[i]), Bits(one)) << "code " << code << " x " << inputs[i];
+      EXPECT_EQ(Bits(into[i]), Bits(one)) << "code " << code << " x " << inputs[i];
     }
   }
   struct Named {
@@ -238,6 +242,15 @@ TEST(DoubleKernels, BinaryOperationShapes) {
     v = a;
     ApplyBinaryOperationScalarArray(v.data(), &s, 4, c.code);
     EXPECT_EQ(v, c.scalarArray) << c.code;
+    // Into a third array, the operands untouched.
+    std::vector<double> out(4, 99.0);
+    ApplyBinaryOperationArraysInto(out.data(), a.data(), b.data(), 4, c.code);
+    for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(Close(out[i], c.arrays[i], 0)) << c.code << i;
+    ApplyBinaryOperationArrayScalarInto(out.data(), a.data(), &s, 4, c.code);
+    EXPECT_EQ(out, c.arrayScalar) << c.code;
+    ApplyBinaryOperationScalarArrayInto(out.data(), &s, a.data(), 4, c.code);
+    EXPECT_EQ(out, c.scalarArray) << c.code;
+    EXPECT_EQ(a, (std::vector<double>{6.0, -1.0, 0.0, 3.0}));
     double x = a[0];
     ApplyBinaryOperation(&x, &b[0], c.code);
     EXPECT_EQ(x, c.arrays[0]);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "numeric/double_kernels.h"
+#include "numeric/special_values.h"
 
 namespace korvel {
 
@@ -22,21 +23,52 @@ double SumTerms(int32_t n, Term term) {
 // instead of a branch, which would be mispredicted at every missing value. The terms of
 // a short block are formed first (the compiler vectorises that) and then added one by
 // one, so that the chain of additions is all the loop waits on, as in a plain sum.
-template <typename Term>
-double MaskedSumTerms(int32_t n, const uint8_t* mask, Term term) {
+// The same rule serves every choice of cases: kept(i) says whether case i takes part, and
+// the count of those that do comes out of the same pass.
+template <typename Kept, typename Term>
+double KeptSumTerms(int32_t n, Kept kept, Term term, int32_t* count = nullptr) {
   constexpr int32_t kBlock = 16;
   double terms[kBlock];
   double sum = 0.0;
+  int32_t taken = 0;
   for (int64_t start = 0; start < n; start += kBlock) {
-    auto count = static_cast<int32_t>(std::min<int64_t>(kBlock, n - start));
+    auto length = static_cast<int32_t>(std::min<int64_t>(kBlock, n - start));
     auto first = static_cast<int32_t>(start);
-    for (int32_t k = 0; k < count; ++k) {
-      uint64_t keep = uint64_t{0} - static_cast<uint64_t>(mask[first + k] == 0);
+    for (int32_t k = 0; k < length; ++k) {
+      uint64_t keep = uint64_t{0} - static_cast<uint64_t>(kept(first + k));
       terms[k] = std::bit_cast<double>(std::bit_cast<uint64_t>(term(first + k)) & keep);
+      if (count != nullptr) taken += static_cast<int32_t>(keep & 1);
     }
-    for (int32_t k = 0; k < count; ++k) sum += terms[k];
+    for (int32_t k = 0; k < length; ++k) sum += terms[k];
   }
+  if (count != nullptr) *count = taken;
   return sum;
+}
+
+template <typename Term>
+double MaskedSumTerms(int32_t n, const uint8_t* mask, Term term) {
+  return KeptSumTerms(n, [mask](int32_t i) { return mask[i] == 0; }, term);
+}
+
+// The cases that the finite and flagged kernels take.
+auto FiniteCases(const double* x) {
+  return [x](int32_t i) { return !IsNonFinite(x[i]); };
+}
+auto FlaggedCases(const uint8_t* flags) {
+  return [flags](int32_t i) { return flags[i] != 0; };
+}
+
+template <typename Kept>
+void KeptMinMax(double* min, double* max, int32_t n, const double* x, Kept kept) {
+  double lo = *min;
+  double hi = *max;
+  for (int32_t i = 0; i < n; ++i) {
+    if (!kept(i)) continue;
+    if (x[i] < lo) lo = x[i];
+    if (x[i] > hi) hi = x[i];
+  }
+  *min = lo;
+  *max = hi;
 }
 
 void SkipGroup(const double** x, int32_t size) { *x += std::max<int32_t>(size, 0); }
@@ -152,6 +184,41 @@ void MaskedMinMaxDoubles(double* min, double* max, int32_t n, const double* x,
                          const uint8_t* mask) {
   MaskedMinimum(min, n, x, mask);
   MaskedMaximum(max, n, x, mask);
+}
+
+void FiniteSumDoubles(double* out, int32_t* count, int32_t n, const double* x) {
+  *out = KeptSumTerms(n, FiniteCases(x), [x](int32_t i) { return x[i]; }, count);
+}
+
+void FlaggedSumDoubles(double* out, int32_t* count, int32_t n, const double* x,
+                       const uint8_t* flags) {
+  *out = KeptSumTerms(n, FlaggedCases(flags), [x](int32_t i) { return x[i]; }, count);
+}
+
+void FiniteSquaredDeviationSum(double* out, int32_t n, const double* x, const double* mean) {
+  double m = *mean;
+  *out = KeptSumTerms(n, FiniteCases(x), [x, m](int32_t i) {
+    double d = x[i] - m;
+    return d * d;
+  });
+}
+
+void FlaggedSquaredDeviationSum(double* out, int32_t n, const double* x, const uint8_t* flags,
+                                const double* mean) {
+  double m = *mean;
+  *out = KeptSumTerms(n, FlaggedCases(flags), [x, m](int32_t i) {
+    double d = x[i] - m;
+    return d * d;
+  });
+}
+
+void FiniteMinMaxDoubles(double* min, double* max, int32_t n, const double* x) {
+  KeptMinMax(min, max, n, x, FiniteCases(x));
+}
+
+void FlaggedMinMaxDoubles(double* min, double* max, int32_t n, const double* x,
+                          const uint8_t* flags) {
+  KeptMinMax(min, max, n, x, FlaggedCases(flags));
 }
 
 void AccumulateSum(double* acc, int32_t n, const double* x) {

@@ -43,6 +43,19 @@ void MaskedMinimum(double* out, int32_t n, const double* x, const uint8_t* mask)
 void MaskedMaximum(double* out, int32_t n, const double* x, const uint8_t* mask);
 void MaskedMinMaxDoubles(double* min, double* max, int32_t n, const double* x, const uint8_t* mask);
 
+// The same over the finite values (all exponent bits clear of the missing test), and over the
+// cases whose flag byte is non-zero, in one pass each: bit for bit what the masked kernels
+// give under the mask that excludes the other cases. The sums also count the cases they take.
+void FiniteSumDoubles(double* out, int32_t* count, int32_t n, const double* x);
+void FlaggedSumDoubles(double* out, int32_t* count, int32_t n, const double* x,
+                       const uint8_t* flags);
+void FiniteSquaredDeviationSum(double* out, int32_t n, const double* x, const double* mean);
+void FlaggedSquaredDeviationSum(double* out, int32_t n, const double* x, const uint8_t* flags,
+                                const double* mean);
+void FiniteMinMaxDoubles(double* min, double* max, int32_t n, const double* x);
+void FlaggedMinMaxDoubles(double* min, double* max, int32_t n, const double* x,
+                          const uint8_t* flags);
+
 // The accumulating kernels fold n values into *acc, which the caller has set: 0 for the
 // sums, plus infinity for the minimum, minus infinity for the maximum.
 using AccumulateKernelCode = int16_t;

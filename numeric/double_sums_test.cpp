@@ -139,6 +139,63 @@ TEST(DoubleSums, MomentsAgreeWithNumpy) {
   EXPECT_EQ(hi, kMomentMax);
 }
 
+// The finite and flagged forms take the cases as they go: bit for bit the masked forms under
+// the mask of the other cases, with the counts of those they took.
+TEST(DoubleSums, FiniteAndFlaggedFormsEqualTheMaskedForms) {
+  MomentData d;
+  const int32_t n = kMomentCount;
+  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  std::vector<uint8_t> unflagged(d.flags.size());
+  for (size_t i = 0; i < unflagged.size(); ++i) unflagged[i] = d.flags[i] == 0 ? 1 : 0;
+  struct Form {
+    const char* name;
+    const uint8_t* flags;  // none: the finite values
+    const uint8_t* mask;
+  };
+  for (const Form& form : {Form{"finite", nullptr, d.mask.data()},
+                           Form{"flagged", d.flags.data(), unflagged.data()}}) {
+    double sum = 0.0;
+    int32_t count = -1;
+    double squares = 0.0;
+    double lo = kInf;
+    double hi = -kInf;
+    if (form.flags == nullptr) {
+      FiniteSumDoubles(&sum, &count, n, d.x.data());
+      FiniteSquaredDeviationSum(&squares, n, d.x.data(), &kMomentMeanX);
+      FiniteMinMaxDoubles(&lo, &hi, n, d.x.data());
+    } else {
+      FlaggedSumDoubles(&sum, &count, n, d.x.data(), form.flags);
+      FlaggedSquaredDeviationSum(&squares, n, d.x.data(), form.flags, &kMomentMeanX);
+      FlaggedMinMaxDoubles(&lo, &hi, n, d.x.data(), form.flags);
+    }
+    double maskedSum = 0.0;
+    double maskedSquares = 0.0;
+    double maskedLo = kInf;
+    double maskedHi = -kInf;
+    MaskedSumDoubles(&maskedSum, n, d.x.data(), form.mask);
+    MaskedSquaredDeviationSum(&maskedSquares, n, d.x.data(), form.mask, &kMomentMeanX);
+    MaskedMinMaxDoubles(&maskedLo, &maskedHi, n, d.x.data(), form.mask);
+    int32_t included = 0;
+    for (int32_t i = 0; i < n; ++i) included += form.mask[i] == 0 ? 1 : 0;
+    EXPECT_EQ(bits(sum), bits(maskedSum)) << form.name;
+    EXPECT_EQ(count, included) << form.name;
+    EXPECT_EQ(bits(squares), bits(maskedSquares)) << form.name;
+    EXPECT_EQ(bits(lo), bits(maskedLo)) << form.name;
+    EXPECT_EQ(bits(hi), bits(maskedHi)) << form.name;
+  }
+  // A flagged missing value takes part, and makes the sum missing.
+  const double x[] = {1.0, kNaN, 2.0};
+  const uint8_t all[] = {1, 2, 1};
+  double sum = 0.0;
+  int32_t count = 0;
+  FlaggedSumDoubles(&sum, &count, 3, x, all);
+  EXPECT_TRUE(std::isnan(sum));
+  EXPECT_EQ(count, 3);
+  FiniteSumDoubles(&sum, &count, 3, x);
+  EXPECT_EQ(sum, 3.0);
+  EXPECT_EQ(count, 2);
+}
+
 TEST(DoubleSums, UnmaskedFormsMatchAllIncluded) {
   const double x[] = {1.5, -2.0, 4.0};
   const double mean = 1.0;
