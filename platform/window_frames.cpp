@@ -5,6 +5,7 @@
 #include "platform/window_manager.h"
 #include "platform/window_port.h"
 #include "platform/window_walks.h"
+#include "store/front_window.h"
 #include "store/property_keys.h"
 #include "store/property_table.h"
 
@@ -96,17 +97,43 @@ void FrameRectOfObject(CellId object, PixelRect* out) {
   *out = RectIsEmpty(rect) ? rect : ExpandToFrameRect(rect, FrameStyleOfObject(object));
 }
 
-void FrameRectForValue(CellId object, PixelRect* out) {
-  FrameRectOfObject(object, out);
-  if (RectIsEmpty(*out)) return;
+namespace {
+
+// The top left of the corkboard the object lies in, or (0, 0).
+PixelPoint CorkboardOrigin(CellId object) {
   int32_t corkboard = kNoCell;
-  if (GetProperty(object, kWindowParentKey, &corkboard)) {
-    PixelRect board;
-    GetOpenOrSavedWindowRect(corkboard, &board);
-    ShiftRect(out, -int32_t{board.left}, -int32_t{board.top});
-  }
+  if (!GetProperty(object, kWindowParentKey, &corkboard)) return PixelPoint{};
+  PixelRect board;
+  GetOpenOrSavedWindowRect(corkboard, &board);
+  return PixelPoint{board.top, board.left};
+}
+
+}  // namespace
+
+bool FrameRectForValue(CellId object, PixelRect* out) {
+  *out = PixelRect{};
+  if (!IsObjectCell(object)) return false;
+  FrameRectOfObject(object, out);
+  if (RectIsEmpty(*out)) return true;
+  const PixelPoint board = CorkboardOrigin(object);
   const PixelPoint offset = DesktopOffset();
-  ShiftRect(out, -int32_t{offset.h}, -int32_t{offset.v});
+  ShiftRect(out, -(int32_t{board.h} + offset.h), -(int32_t{board.v} + offset.v));
+  return true;
+}
+
+void SetObjectWindowFrameFromValue(CellId object, const PixelRect& rect) {
+  if (!IsObjectCell(object)) return;
+  const PixelPoint board = CorkboardOrigin(object);
+  const PixelPoint offset = DesktopOffset();
+  const PixelRect content = ShrinkToContentRect(
+      ShiftedRect(rect, int32_t{board.h} + offset.h, int32_t{board.v} + offset.v),
+      FrameStyleOfObject(object));
+  if (ObjectHasWindow(object)) {
+    // FIXME: an open window is moved and sized to the content rect (and a corkboard's
+    // members with it) once window geometry exists.
+    return;
+  }
+  SetSavedObjectViewRect(object, ShiftedRect(content, -int32_t{offset.h}, -int32_t{offset.v}));
 }
 
 TitleBarParts TitleBarPartsOf(const OpenWindowRecord& record, bool closeBoxOnRight) {

@@ -33,7 +33,11 @@ uint16_t FrameStyleOfObject(CellId object);
 void FrameRectOfObject(CellId object, PixelRect* out);
 // FrameRectOfObject moved, when not empty, by minus the top left of the enclosing
 // corkboard's rect and by minus the desktop offset: a window's geometry as a formula sees it.
-void FrameRectForValue(CellId object, PixelRect* out);
+// False for what is no object.
+bool FrameRectForValue(CellId object, PixelRect* out);
+// The inverse: the frame rect moved by the desktop offset (and the corkboard's top left)
+// and shrunk to the content rect, which a closed object keeps as its saved rect.
+void SetObjectWindowFrameFromValue(CellId object, const PixelRect& rect);
 
 // The parts of a titled or palette frame's title bar, cut from the bar in this order: close
 // box from the left (from the right with the close-box preference) when the window has boxes,

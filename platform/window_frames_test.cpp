@@ -8,6 +8,7 @@
 #include "platform/window_manager.h"
 #include "platform/window_port.h"
 #include "store/cell_constructors.h"
+#include "store/front_window.h"
 #include "store/name_table.h"
 #include "store/property_keys.h"
 #include "store/property_table.h"
@@ -158,6 +159,31 @@ TEST_F(FrameGeometry, TitleBarPartsAreCutFromBothEnds) {
   EXPECT_TRUE(RectIsEmpty(parts.updateBox));
   EXPECT_TRUE(RectIsEmpty(parts.selectionBox));
   EXPECT_EQ(parts.titleArea, (PixelRect{26, 74, 39, 300}));
+}
+
+// A formula's view rect of a closed object is set and read back through the same frame: the
+// saved content rect lies inside it, relative to the desktop.
+TEST_F(FrameGeometry, AViewRectSetOnAClosedObjectReadsBack) {
+  OpenDesktopForTest();
+  MutableWindowRecordOf(DesktopRecord())->rect = PixelRect{20, 10, 600, 800};
+  const CellId plot = NamedObjectForTest("plot", 22);
+  const CellId board = NamedObjectForTest("board", kCorkboardKind);
+  const CellId member = NamedObjectForTest("member", 22);
+  ASSERT_TRUE(SetProperty(member, kWindowParentKey, board));
+  OpenWindowRecordForTest(board, PixelRect{50, 40, 300, 400});
+  SetObjectViewRect(plot, PixelRect{10, 20, 110, 220});
+  PixelRect rect;
+  ASSERT_TRUE(GetSavedObjectViewRect(plot, &rect));
+  EXPECT_EQ(rect, (PixelRect{25, 21, 109, 219}));
+  ASSERT_TRUE(GetObjectViewRect(plot, &rect));
+  EXPECT_EQ(rect, (PixelRect{10, 20, 110, 220}));
+  SetObjectViewRect(member, PixelRect{5, 6, 80, 90});
+  ASSERT_TRUE(GetSavedObjectViewRect(member, &rect));
+  // {5, 6, 80, 90} plus the corkboard's top left (50, 40), shrunk by the titled frame.
+  EXPECT_EQ(rect, (PixelRect{70, 47, 129, 129}));
+  ASSERT_TRUE(GetObjectViewRect(member, &rect));
+  EXPECT_EQ(rect, (PixelRect{5, 6, 80, 90}));
+  EXPECT_FALSE(GetObjectViewRect(kNoCell, &rect));
 }
 
 }  // namespace
