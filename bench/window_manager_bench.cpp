@@ -8,12 +8,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "bench/bench_scale.h"
 #include "bench/object_store_for_bench.h"
 #include "bench/windows_for_bench.h"
 #include "platform/main_window.h"
+#include "platform/mouse_down_dispatch.h"
+#include "platform/pixel_rects.h"
+#include "platform/shell_state.h"
 #include "platform/window_manager.h"
 #include "platform/window_regions.h"
 #include "platform/window_walks.h"
@@ -158,6 +162,93 @@ BENCHMARK(BM_CallInClosedWindowObjects)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadAndWriteEachStateBlock)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenWindowRecords)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindWindowObjectOverOpenWindows)->Unit(benchmark::kMicrosecond);
+
+
+// The cursor chosen at 10,000 random points among 1,000 windows of random places and sizes,
+// against a plain front-to-back scan of their frame rects for the same points (goal: at most
+// twice the scan).
+const int32_t kHitWindows = bench::ScaledCount32(1000, 2);
+const int32_t kHitPoints = bench::ScaledCount32(10000, 4);
+
+bool OpenRandomWindows(std::vector<CellId>* objects, std::vector<PixelPoint>* points) {
+  std::vector<BlockId> blocks;
+  if (!MakeWindowObjects(kHitWindows, objects, &blocks)) return false;
+  std::mt19937 random(41);
+  std::uniform_int_distribution<int32_t> left(0, 1400);
+  std::uniform_int_distribution<int32_t> top(16, 1000);
+  std::uniform_int_distribution<int32_t> side(20, 300);
+  for (CellId object : *objects) {
+    const int32_t l = left(random);
+    const int32_t t = top(random);
+    const PixelRect rect{static_cast<int16_t>(t), static_cast<int16_t>(l),
+                         static_cast<int16_t>(t + side(random)),
+                         static_cast<int16_t>(l + side(random))};
+    WindowRecordId record = kNoWindowRecord;
+    if (!NewOpenWindowRecord(rect, kTitledFrame, kXYPlotKind, &record, BackmostPaletteRecord()) ||
+        !AddRuntimeAttribute(object, kOpenWindowAttribute, static_cast<int32_t>(record))) {
+      return false;
+    }
+    OpenWindowRecord* opened = MutableWindowRecordOf(record);
+    opened->layer = kDocumentLayer;
+    opened->owner = object;
+    ShowCurrentWindowRecord(record);
+  }
+  std::uniform_int_distribution<int32_t> h(0, 1700);
+  std::uniform_int_distribution<int32_t> v(0, 1300);
+  points->clear();
+  for (int32_t i = 0; i < kHitPoints; ++i) {
+    points->push_back(PixelPoint{static_cast<int16_t>(v(random)), static_cast<int16_t>(h(random))});
+  }
+  return true;
+}
+
+void BM_SetCursorByHitAmongWindows(benchmark::State& state) {
+  std::vector<CellId> objects;
+  std::vector<PixelPoint> points;
+  if (!OpenRandomWindows(&objects, &points)) {
+    state.SkipWithError(kNoStore);
+    return;
+  }
+  for (auto _ : state) {
+    for (const PixelPoint& point : points) {
+      MutableInputState().mousePoint = point;
+      SetCursorByHit();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kHitPoints);
+  CloseWindows(objects);
+  FreeObjectStoreForBench();
+}
+
+void BM_ScanFrameRectsFrontToBack(benchmark::State& state) {
+  std::vector<CellId> objects;
+  std::vector<PixelPoint> points;
+  if (!OpenRandomWindows(&objects, &points)) {
+    state.SkipWithError(kNoStore);
+    return;
+  }
+  for (auto _ : state) {
+    int64_t found = 0;
+    for (const PixelPoint& point : points) {
+      const PackedPoint packed = PackPoint(point);
+      for (WindowRecordId at = GetWindowManagerState().listHead; at != kNoWindowRecord;) {
+        const OpenWindowRecord* record = WindowRecordOf(at);
+        if (record->shown != 0 && RectContainsPoint(packed, record->frameRect)) {
+          found += at;
+          break;
+        }
+        at = record->next;
+      }
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetItemsProcessed(state.iterations() * kHitPoints);
+  CloseWindows(objects);
+  FreeObjectStoreForBench();
+}
+
+BENCHMARK(BM_SetCursorByHitAmongWindows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanFrameRectsFrontToBack)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvel

@@ -9,7 +9,6 @@ namespace korvel {
 
 namespace {
 
-constexpr PropertyKey kFrameStyleKey = -4;
 constexpr int32_t kThinFrameStyle = 3;
 
 }  // namespace

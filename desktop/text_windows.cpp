@@ -29,7 +29,6 @@ constexpr int32_t kDerivedVariableCode = 10;
 constexpr int32_t kResultVariableCode = 21;
 constexpr int32_t kNoteCode = 29;
 constexpr int32_t kScratchPadCode = 1;
-constexpr PropertyKey kFrameStyleKey = -4;
 constexpr int32_t kThinFrameStyle = 3;
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/floating_palettes.h"
 #include "platform/interface_palette.h"
 #include "platform/main_window.h"
+#include "platform/mouse_down_dispatch.h"
 #include "platform/screen_regions.h"
 #include "platform/shell_state.h"
 #include "platform/window_operations.h"
@@ -75,7 +76,7 @@ void DispatchWindowMessage() {
       if (input.buttonWentDown) {
         ClearLastErrorCode();
         SnapshotEventModifiers();
-        // The window manager's mouse-down dispatch goes here once it exists.
+        MouseDownDispatch();
         ClearEventModifiers();
         input.buttonWentDown = false;
       }
@@ -134,7 +135,7 @@ void UpdateCursorForPointer() {
     input.cursorRecheck = false;
     ClearCursorChosen();
     SnapshotEventModifiers();
-    // The window manager's hit test lets the window under the pointer choose here.
+    SetCursorByHit();
     ClearEventModifiers();
     if (!CursorWasChosen()) SelectCursor(kArrowCursor);
   }

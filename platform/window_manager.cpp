@@ -110,10 +110,11 @@ void GetDesktopWindowRect(PixelRect* out) {
   GetMainClientRect(out);
 }
 
+// The client rect's top left is (0, 0): without a desktop nothing need be asked of the main
+// window, which may not exist.
 PixelPoint DesktopOffset() {
-  PixelRect rect;
-  GetDesktopWindowRect(&rect);
-  return PixelPoint{rect.top, rect.left};
+  const OpenWindowRecord* desktop = WindowRecordOf(State().desktopRecord);
+  return desktop != nullptr ? PixelPoint{desktop->rect.top, desktop->rect.left} : PixelPoint{};
 }
 
 }  // namespace korvel

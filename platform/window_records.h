@@ -120,6 +120,9 @@ struct WindowManagerState {
   // The record waiting to be activated, and the frame part shown pressed (-1 none).
   WindowRecordId waitingForActivation = kNoWindowRecord;
   int16_t hilitedFramePart = -1;
+  // What the last mouse dispatch was for (ClickPhase: 0 a press, 1 the cursor, 2 and 3 the
+  // hover and drop of dragged icons); the part handlers read it and never change it.
+  int16_t clickPhase = 0;
   // The mouse in the port's local coordinates.
   PixelPoint localMousePoint;
   // The current window's scratch record and the handle it came from.

@@ -61,6 +61,7 @@
 #include "platform/special_commands.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_styles.h"
+#include "platform/window_frames.h"
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
 #include "platform/window_walks.h"
@@ -380,8 +381,8 @@ void ClearStoreWalks() {
 }
 
 // The window manager: entering and leaving the store's current window reach its records,
-// the port and the scratch record; the store asks it for the active window and walks its
-// list; and the kinds' owners answer the window operations by kind.
+// the port and the scratch record; the store asks it for the active window and an object's
+// view rect and walks its list; and the kinds' owners answer the window operations by kind.
 void WireWindowManager() {
   WindowManagerUpcalls& manager = WindowManager();
   manager.enterRecord.Set(EnterRecordOfObject);
@@ -394,6 +395,8 @@ void WireWindowManager() {
   manager.forEachWindowObject.Set(ForEachWindowObject);
   manager.forEachPlainWindow.Set(ForEachPlainWindow);
   manager.renumberRecordOwners.Set(RenumberRecordOwners);
+  manager.objectViewRect.Set(FrameRectForValue);
+  manager.setObjectViewRect.Set(SetObjectWindowFrameFromValue);
   FillWindowKindRows();
   FillSwitchboardRows();
   TitleMarkRefresher().Set(StoreCurrentTitleMark);

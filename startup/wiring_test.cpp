@@ -54,6 +54,7 @@
 #include "platform/special_commands.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_styles.h"
+#include "platform/window_frames.h"
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
 #include "platform/window_walks.h"
@@ -566,6 +567,8 @@ TEST(Wiring, TheStoreReachesTheWindowManagerThroughItsUpcalls) {
   ExpectWired(manager.forEachWindowObject, ForEachWindowObject, "forEachWindowObject");
   ExpectWired(manager.forEachPlainWindow, ForEachPlainWindow, "forEachPlainWindow");
   ExpectWired(manager.renumberRecordOwners, RenumberRecordOwners, "renumberRecordOwners");
+  ExpectWired(manager.objectViewRect, FrameRectForValue, "objectViewRect");
+  ExpectWired(manager.setObjectViewRect, SetObjectWindowFrameFromValue, "setObjectViewRect");
 }
 
 // The rows of the tables by window kind: which kinds' owners are built, and the rows left to
@@ -625,6 +628,8 @@ TEST(Wiring, AfterShutDownTheWindowManagerIsReachedNoMore) {
   EXPECT_FALSE(manager.forEachWindowObject.Wired());
   EXPECT_FALSE(manager.forEachPlainWindow.Wired());
   EXPECT_FALSE(manager.renumberRecordOwners.Wired());
+  EXPECT_FALSE(manager.objectViewRect.Wired());
+  EXPECT_FALSE(manager.setObjectViewRect.Wired());
   const WindowKindRoutineTables& tables = WindowKindRoutines();
   ExpectEmpty(tables.operations.portEnter, "PortEnter");
   ExpectEmpty(tables.selectAll, "SelectAll");

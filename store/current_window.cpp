@@ -5,6 +5,7 @@
 
 #include "store/block_store.h"
 #include "store/cell_space_passes.h"
+#include "store/front_window.h"
 #include "store/property_keys.h"
 #include "store/property_table.h"
 
@@ -49,7 +50,9 @@ WindowManagerUpcalls::WindowManagerUpcalls()
       findWindowObject(NoWindowMatches),
       forEachWindowObject(NoWindowToVisit),
       forEachPlainWindow(NoWindowToVisit),
-      renumberRecordOwners(NoRecordOwners) {}
+      renumberRecordOwners(NoRecordOwners),
+      objectViewRect(GetSavedObjectViewRect),
+      setObjectViewRect(SetSavedObjectViewRect) {}
 
 WindowManagerUpcalls& WindowManager() { return upcalls; }
 

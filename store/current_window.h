@@ -16,6 +16,7 @@
 #include <span>
 
 #include "foundation/hooks.h"
+#include "foundation/pixel_geometry.h"
 #include "store/cell_space.h"
 
 namespace korvel {
@@ -55,6 +56,10 @@ struct WindowManagerUpcalls {
   Upcall<void(WindowObjectRoutine)> forEachPlainWindow;
   // After the cells were compacted: the owners of the document records take their new ids.
   Upcall<void()> renumberRecordOwners;
+  // The object's window frame as a formula reads it (relative to the desktop, and to the
+  // corkboard it lies in), and the inverse; unwired, the saved rect of its name record.
+  Upcall<bool(CellId, PixelRect*)> objectViewRect;
+  Upcall<void(CellId, const PixelRect&)> setObjectViewRect;
 
   WindowManagerUpcalls();
 };

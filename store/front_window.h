@@ -9,9 +9,13 @@
 
 namespace korvel {
 
-// The rectangle of the object's window. Until window records exist, it is the one the
-// object's name record keeps for the window's next opening.
+// The rectangle of the object's window as a formula reads and sets it: its frame rect,
+// relative to the desktop's top left (and to its corkboard's), through the window manager.
 bool GetObjectViewRect(CellId object, PixelRect* out);
 void SetObjectViewRect(CellId object, const PixelRect& rect);
+// What they are without a window manager: the rect the object's name record keeps for the
+// window's next opening.
+bool GetSavedObjectViewRect(CellId object, PixelRect* out);
+void SetSavedObjectViewRect(CellId object, const PixelRect& rect);
 
 }  // namespace korvel

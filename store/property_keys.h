@@ -21,6 +21,7 @@ inline constexpr PropertyKey kPlaceholderPropertyKey = -127;
 inline constexpr PropertyKey kNameRecordKey = -1;
 inline constexpr PropertyKey kShownInFolderKey = -2;
 inline constexpr PropertyKey kComputedObjectKey = -3;
+inline constexpr PropertyKey kFrameStyleKey = -4;
 inline constexpr PropertyKey kCachedNumberKey = -8;
 inline constexpr PropertyKey kDisplayedByKey = -10;
 inline constexpr PropertyKey kCachedCategoriesKey = -17;

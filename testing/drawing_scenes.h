@@ -25,6 +25,8 @@ std::span<const DrawingScene> DrawingScenes();
 // The scenes of the shapes, symbols, icons and cursors (testing/drawing_scenes_shapes.cpp),
 // which DrawingScenes lists after the first ones.
 std::span<const DrawingScene> ShapeDrawingScenes();
+// The scenes of window frames (testing/drawing_scenes_frames.cpp), listed after those.
+std::span<const DrawingScene> FrameDrawingScenes();
 
 // The scene drawn from fresh module states on a fresh headless backend, with the
 // interface palette made as start-up makes it: the client area afterwards.

@@ -1,0 +1,267 @@
+#include "platform/mouse_down_dispatch.h"
+
+#include "platform/cursors.h"
+#include "platform/frame_styles.h"
+#include "platform/palette_clicks.h"
+#include "platform/pixel_rects.h"
+#include "platform/port_geometry.h"
+#include "platform/shell_state.h"
+#include "platform/window_operations.h"
+#include "platform/window_port.h"
+#include "platform/window_records.h"
+#include "store/current_window.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr CursorId kAddAsXCursor = 1040;
+constexpr CursorId kAddAsYCursor = 1041;
+constexpr int32_t kGrowCornerSide = 14;
+
+WindowRecordId HitRecord() { return GetWindowManagerState().hitRecord; }
+
+bool HitIsDocumentWindow() {
+  const OpenWindowRecord* record = WindowRecordOf(HitRecord());
+  return record != nullptr && record->layer == kDocumentLayer;
+}
+
+bool HitIsActive() {
+  return HitRecord() != kNoWindowRecord && HitRecord() == GetWindowManagerState().activeRecord;
+}
+
+// The right button on a document window asks for its popup in place of dragging or closing.
+bool WantsPopup() { return GetEventModifiers().rightButtonModifier && HitIsDocumentWindow(); }
+
+void ArrowOnlyInCursorPhase() {
+  if (GetClickPhase() == kCursorPhase) SelectCursor(kArrowCursor);
+}
+
+void TitleClick() {
+  switch (GetClickPhase()) {
+    case kMouseDownPhase:
+      // FIXME: the right button (without add-as-X) opens the window's title popup, after
+      // selecting an inactive window, once the window commands exist; otherwise the window
+      // is dragged, once drag tracking exists.
+      return;
+    case kCursorPhase:
+      SelectCursor(WantsPopup() ? kWorkCursor : kArrowCursor);
+      return;
+    default:
+      return;
+  }
+}
+
+void CloseBoxClick(const PixelRect& box) {
+  static_cast<void>(box);
+  switch (GetClickPhase()) {
+    case kMouseDownPhase:
+      // FIXME: the right button opens the window popup; otherwise the box is tracked in its
+      // rect and a release inside closes the hit record's window, once box tracking and
+      // closing exist.
+      return;
+    case kCursorPhase:
+      SelectCursor(WantsPopup() ? kWorkCursor : kArrowCursor);
+      return;
+    default:
+      return;
+  }
+}
+
+void ZoomBoxClick(const PixelRect& box) {
+  static_cast<void>(box);
+  // FIXME: a press zooms an active document window, or selects an inactive one and zooms it
+  // when it became current, once zoom tracking and activation exist.
+  ArrowOnlyInCursorPhase();
+}
+
+void UpdateBoxClick() {
+  if (GetClickPhase() == kMouseDownPhase) {
+    if (HitIsActive()) {
+      EnterActiveWindow();
+      FrameClickCurrentWindow();
+    }
+    // FIXME: an inactive window is selected and, when it became current, the press is
+    // dispatched again, once activation exists.
+    return;
+  }
+  ArrowOnlyInCursorPhase();
+}
+
+void SelectionBoxClick() {
+  switch (GetClickPhase()) {
+    case kMouseDownPhase:
+      // FIXME: the selection click on the window's object (a double click locates the
+      // selected icons) and at once the frame pass, once the icons' selection exists.
+      return;
+    case kCursorPhase: {
+      const EventModifiers& modifiers = GetEventModifiers();
+      if (modifiers.xModifier && !modifiers.yModifier) {
+        SelectCursor(kAddAsXCursor);
+      } else if (modifiers.yModifier && !modifiers.xModifier) {
+        SelectCursor(kAddAsYCursor);
+      } else {
+        SelectCursor(kArrowCursor);
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void GrowBoxClick() {
+  // FIXME: a press grows the current window, once grow tracking exists.
+  ArrowOnlyInCursorPhase();
+}
+
+// The palette is the port for its click, the local point in its coordinates.
+void PaletteContentClick(WindowRecordId record, int32_t palette) {
+  const WindowRecordId port = PortRecord();
+  const PixelPoint local = LocalMousePoint();
+  SetPortToRecord(record);
+  const PixelPoint mouse = GetInputState().mousePoint;
+  const PortGeometry& geometry = GetPortGeometry();
+  SetLocalMousePoint(PixelPoint{PinToShort(int32_t{mouse.v} - geometry.originV),
+                                PinToShort(int32_t{mouse.h} - geometry.originH)});
+  ClickPalette(palette);
+  SetPortToRecord(port);
+  SetLocalMousePoint(local);
+}
+
+void ContentClick() {
+  const WindowRecordId hit = HitRecord();
+  const OpenWindowRecord* record = WindowRecordOf(hit);
+  if (record == nullptr) return;
+  if (HitIsActive()) {
+    EnterActiveWindow();
+    ClickCurrentWindowContent();
+    return;
+  }
+  if (record->layer == kPaletteLayer) {
+    PaletteContentClick(hit, record->owner);
+    return;
+  }
+  if (record->layer != kDocumentLayer) return;
+  switch (GetClickPhase()) {
+    case kMouseDownPhase:
+      // FIXME: the press selects the window and is dispatched again when it became current
+      // (for a click-through kind only while the button is still down), once activation
+      // exists.
+      return;
+    case kCursorPhase:
+      SelectCursor(kArrowCursor);
+      return;
+    default: {
+      // Dragged icons reach inactive windows without activating them.
+      const SavedWindowState saved;
+      EnterRecord(hit);
+      ClickCurrentWindowContent();
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+int16_t GetClickPhase() { return GetWindowManagerState().clickPhase; }
+void SetClickPhase(int16_t phase) { MutableWindowManagerState().clickPhase = phase; }
+
+void MouseDownDispatch() {
+  SetClickPhase(kMouseDownPhase);
+  HitDispatch();
+}
+
+void SetCursorByHit() {
+  SetClickPhase(kCursorPhase);
+  HitDispatch();
+}
+
+void HitDispatch() {
+  const PixelPoint mouse = GetInputState().mousePoint;
+  const PackedPoint packed = PackPoint(mouse);
+  WindowRecordId at = GetWindowManagerState().listHead;
+  for (uint32_t steps = 0; at != kNoWindowRecord && steps <= kMaxWindowRecords; ++steps) {
+    const OpenWindowRecord* record = WindowRecordOf(at);
+    if (record == nullptr) return;
+    if (record->shown != 0 && RectContainsPoint(packed, record->frameRect)) break;
+    at = record->next;
+  }
+  if (WindowRecordOf(at) == nullptr) return;
+  const PixelPoint local = LocalMousePoint();
+  SetLocalMousePoint(mouse);
+  SetHitRecord(at);
+  WindowManagerState& state = MutableWindowManagerState();
+  const WindowRecordId framePass = state.framePassRecord;
+  state.framePassRecord = at;
+  ClickFrameByStyle(FrameMode::kMouse);
+  MutableWindowManagerState().framePassRecord = framePass;
+  SetLocalMousePoint(local);
+}
+
+void RunFrameHitHandler(const FrameHit& hit) {
+  switch (hit.part) {
+    case FramePart::kNothing:
+      return;
+    case FramePart::kContent:
+      ContentClick();
+      return;
+    case FramePart::kTitle:
+      TitleClick();
+      return;
+    case FramePart::kCloseBox:
+      CloseBoxClick(hit.box);
+      return;
+    case FramePart::kZoomBox:
+      ZoomBoxClick(hit.box);
+      return;
+    case FramePart::kUpdateBox:
+      UpdateBoxClick();
+      return;
+    case FramePart::kSelectionBox:
+      SelectionBoxClick();
+      return;
+  }
+}
+
+void SetCursorForPart(int16_t part) {
+  struct PartCursor {
+    int16_t part;
+    CursorId cursor;
+  };
+  static constexpr PartCursor kPartCursors[] = {
+      {-9, 1044}, {-8, 1042}, {-7, 1045}, {-6, 2047}, {-5, 1036}, {-4, 1046}, {-3, 1030},
+      {-2, 1031}, {0, 1026},  {1, 1025},  {2, 1024},  {3, 1027},  {4, 1034},  {5, 1035},
+      {7, 1033},  {8, 1036},  {9, 1037},  {10, 2},    {11, 1028},
+  };
+  for (const PartCursor& row : kPartCursors) {
+    if (row.part == part) {
+      SelectCursor(row.cursor);
+      return;
+    }
+  }
+  SelectCursor(kArrowCursor);
+}
+
+void DragOrGrowFromContent() {
+  PixelRect local;
+  GetCurrentWindowLocalRect(&local);
+  const PixelRect corner{PinToShort(local.bottom - kGrowCornerSide),
+                         PinToShort(local.right - kGrowCornerSide), local.bottom, local.right};
+  if (RectContainsPoint(PackPoint(LocalMousePoint()), corner)) {
+    GrowBoxClick();
+    return;
+  }
+  EventModifiers& modifiers = MutableEventModifiers();
+  if (modifiers.xModifier && modifiers.yModifier) {
+    modifiers.xModifier = false;
+    modifiers.yModifier = false;
+    SelectionBoxClick();
+    MutableEventModifiers().xModifier = true;
+    MutableEventModifiers().yModifier = true;
+    return;
+  }
+  TitleClick();
+}
+
+}  // namespace korvel
