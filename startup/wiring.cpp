@@ -59,6 +59,7 @@
 #include "platform/scrap.h"
 #include "platform/shell_time.h"
 #include "platform/special_commands.h"
+#include "platform/window_invalidation.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_styles.h"
 #include "platform/window_operations.h"
@@ -391,6 +392,7 @@ void WireWindowManager() {
   manager.forEachWindowObject.Set(ForEachWindowObject);
   manager.forEachPlainWindow.Set(ForEachPlainWindow);
   manager.renumberRecordOwners.Set(RenumberRecordOwners);
+  manager.invalidateCurrentContent.Set(InvalidateCurrentWindowContent);
   FillWindowKindRows();
 }
 

@@ -54,6 +54,7 @@
 #include "platform/special_commands.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_styles.h"
+#include "platform/window_invalidation.h"
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
 #include "platform/window_walks.h"
@@ -564,6 +565,8 @@ TEST(Wiring, TheStoreReachesTheWindowManagerThroughItsUpcalls) {
   ExpectWired(manager.forEachWindowObject, ForEachWindowObject, "forEachWindowObject");
   ExpectWired(manager.forEachPlainWindow, ForEachPlainWindow, "forEachPlainWindow");
   ExpectWired(manager.renumberRecordOwners, RenumberRecordOwners, "renumberRecordOwners");
+  ExpectWired(manager.invalidateCurrentContent, InvalidateCurrentWindowContent,
+              "invalidateCurrentContent");
 }
 
 // The rows of the tables by window kind: which kinds' owners are built, and the rows left to
@@ -623,6 +626,7 @@ TEST(Wiring, AfterShutDownTheWindowManagerIsReachedNoMore) {
   EXPECT_FALSE(manager.forEachWindowObject.Wired());
   EXPECT_FALSE(manager.forEachPlainWindow.Wired());
   EXPECT_FALSE(manager.renumberRecordOwners.Wired());
+  EXPECT_FALSE(manager.invalidateCurrentContent.Wired());
   const WindowKindRoutineTables& tables = WindowKindRoutines();
   ExpectEmpty(tables.operations.portEnter, "PortEnter");
   ExpectEmpty(tables.selectAll, "SelectAll");

@@ -49,7 +49,8 @@ WindowManagerUpcalls::WindowManagerUpcalls()
       findWindowObject(NoWindowMatches),
       forEachWindowObject(NoWindowToVisit),
       forEachPlainWindow(NoWindowToVisit),
-      renumberRecordOwners(NoRecordOwners) {}
+      renumberRecordOwners(NoRecordOwners),
+      invalidateCurrentContent(NoRecordOwners) {}
 
 WindowManagerUpcalls& WindowManager() { return upcalls; }
 

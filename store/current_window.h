@@ -55,6 +55,8 @@ struct WindowManagerUpcalls {
   Upcall<void(WindowObjectRoutine)> forEachPlainWindow;
   // After the cells were compacted: the owners of the document records take their new ids.
   Upcall<void()> renumberRecordOwners;
+  // The current record's whole content is to be redrawn.
+  Upcall<void()> invalidateCurrentContent;
 
   WindowManagerUpcalls();
 };

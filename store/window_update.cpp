@@ -56,11 +56,11 @@ uint8_t DecodeUpdateStateBits(uint16_t word) {
   return (word & 2U) != 0 ? kWindowUpdateRequested : kWindowInputsChanged;
 }
 
-// The refresh of an open window, and the title mark below, come with the window manager:
-// until then no window is open.
+// The windows' deferred refresh, and the title mark below, come with the window commands.
 void RequestWindowUpdate() {
-  if (GetWindowUpdateState() != kWindowUpdateRequested)
-    SetWindowUpdateState(kWindowUpdateRequested);
+  if (GetWindowUpdateState() == kWindowUpdateRequested) return;
+  SetWindowUpdateState(kWindowUpdateRequested);
+  WindowManager().invalidateCurrentContent();
 }
 
 void NoteWindowInputsChanged() {

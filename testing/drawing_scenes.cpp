@@ -285,6 +285,7 @@ std::span<const DrawingScene> DrawingScenes() {
   static const std::vector<DrawingScene> all = [] {
     std::vector<DrawingScene> scenes(std::begin(kScenes), std::end(kScenes));
     for (const DrawingScene& scene : ShapeDrawingScenes()) scenes.push_back(scene);
+    for (const DrawingScene& scene : WindowDrawingScenes()) scenes.push_back(scene);
     return scenes;
   }();
   return all;
