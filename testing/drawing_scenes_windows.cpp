@@ -132,7 +132,10 @@ constexpr void (*kStartUp[])() = {NothingMore};
 constexpr void (*kPaintParts[])() = {SpoilTwoBlocks, PaintTwoParts};
 constexpr void (*kResize[])() = {GrowToTheRightAndDown};
 
-void DrawStartUpDesktop() { RunScenario(kWidth, kHeight, kStartUp, 0); }
+// Wide enough for the desktop backend's menu bar, whose test shows this picture.
+constexpr int32_t kStartUpWidth = 640;
+constexpr int32_t kStartUpHeight = 400;
+void DrawStartUpDesktop() { RunScenario(kStartUpWidth, kStartUpHeight, kStartUp, 0); }
 void DrawSpoiltDesktop() { RunScenario(kWidth, kHeight, kPaintParts, 1); }
 void DrawPaintedParts() { RunScenario(kWidth, kHeight, kPaintParts, 2); }
 void DrawGrownDesktop() { RunScenario(kWidth, kHeight, kResize, 1); }
@@ -157,7 +160,7 @@ constexpr DrawingScene kWindowScenes[] = {
     {"startup_desktop",
      "Korvel started through its main loop: the desktop's pattern over the whole client area, "
      "no grey",
-     kWidth, kHeight, DrawStartUpDesktop},
+     kStartUpWidth, kStartUpHeight, DrawStartUpDesktop},
     {"paint_parts_spoilt",
      "the started desktop with two blocks of stale pixels laid over it that no paint request "
      "names yet",
