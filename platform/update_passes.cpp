@@ -18,19 +18,19 @@ namespace korvel {
 
 namespace {
 
-WindowRecordId NextOf(WindowRecordId record) {
-  const OpenWindowRecord* at = WindowRecordOf(record);
-  return at != nullptr ? at->next : kNoWindowRecord;
-}
-
-// The frame regions of the shown records in front of the record leave the region.
+// The frame regions of the shown records in front of the record leave the region; those
+// that miss its bounding box are passed over.
 void TakeFramesInFront(WindowRecordId record, ScreenRegion region) {
+  PixelRect box;
+  if (!GetRegionBox(region, &box)) return;
   WindowRecordId at = GetWindowManagerState().listHead;
   for (uint32_t steps = 0; at != kNoWindowRecord && at != record && steps <= kMaxWindowRecords;
        ++steps) {
     const OpenWindowRecord* front = WindowRecordOf(at);
     if (front == nullptr) return;
-    if (front->shown != 0) SubtractRegion(region, front->frameRegion, region);
+    if (front->shown != 0 && RectsOverlap(box, front->frameRect)) {
+      SubtractRegion(region, front->frameRegion, region);
+    }
     at = front->next;
   }
 }
@@ -192,9 +192,10 @@ bool UpdateWindowRecord(WindowRecordId record) {
     EnterRecord(record);
     ClearRelayoutFlag();
     if (PollTaskPreemption()) return false;
+    work = WindowRecordOf(record);
+    if (work == nullptr) return true;
   }
-  work = WindowRecordOf(record);
-  if (work != nullptr && (work->dirty & kDirtyVisible) != 0) {
+  if ((work->dirty & kDirtyVisible) != 0) {
     RecomputeVisibleRegion(record);
     if (PollTaskPreemption()) return false;
   }
@@ -219,7 +220,9 @@ void UpdateWindowsFrontToBack() {
   const SavedWindowState saved;
   WindowRecordId at = GetWindowManagerState().listHead;
   for (uint32_t steps = 0; at != kNoWindowRecord && steps <= kMaxWindowRecords; ++steps) {
-    const WindowRecordId next = NextOf(at);
+    const OpenWindowRecord* record = WindowRecordOf(at);
+    if (record == nullptr) break;
+    const WindowRecordId next = record->next;
     if (!UpdateWindowRecord(at) || PollTaskPreemption()) return;
     at = next;
   }

@@ -99,16 +99,20 @@ void CoverBehind(WindowRecordId first, WindowRecordId stop, ScreenRegion area) {
   TemporaryRegion left;
   if (!left.made()) return;
   CopyRegion(area, left.get());
+  PixelRect box;
+  if (!GetRegionBox(left.get(), &box)) return;
   WindowRecordId at = first;
   for (uint32_t steps = 0; at != kNoWindowRecord && at != stop; ++steps) {
     if (RegionIsEmpty(left.get()) || steps > kMaxWindowRecords) return;
     OpenWindowRecord* record = MutableWindowRecordOf(at);
     if (record == nullptr) return;
-    if (record->shown != 0) {
+    // A record's regions lie inside its frame: one the area's box misses keeps them.
+    if (record->shown != 0 && RectsOverlap(box, record->frameRect)) {
       SubtractRegion(record->uncoveredRegion, left.get(), record->uncoveredRegion);
       TakeFromVisible(record, left.get());
       if (PortRecord() == at) ApplyPortClip(record->visibleRegion);
       SubtractRegion(left.get(), record->frameRegion, left.get());
+      GetRegionBox(left.get(), &box);
     }
     at = record->next;
   }
@@ -123,19 +127,22 @@ void UncoverBehind(WindowRecordId first, WindowRecordId stop, ScreenRegion area)
   TemporaryRegion met;
   if (!left.made() || !met.made()) return;
   CopyRegion(area, left.get());
+  PixelRect box;
+  if (!GetRegionBox(left.get(), &box)) return;
   WindowRecordId at = first;
   for (uint32_t steps = 0; at != kNoWindowRecord && at != stop; ++steps) {
     if (RegionIsEmpty(left.get()) || steps > kMaxWindowRecords) return;
     const OpenWindowRecord* record = WindowRecordOf(at);
     if (record == nullptr) return;
-    if (record->shown != 0) {
+    if (record->shown != 0 && RectsOverlap(box, record->frameRect)) {
       IntersectRegions(left.get(), record->frameRegion, met.get());
       if (!RegionIsEmpty(met.get())) {
         SetDirtyBits(at, kDirtyUncovered);
         SubtractRegion(left.get(), record->frameRegion, left.get());
+        GetRegionBox(left.get(), &box);
       }
     }
-    at = NextOf(at);
+    at = record->next;
   }
   if (at == kNoWindowRecord && !RegionIsEmpty(left.get())) {
     MutableWindowManagerState().greyRecompute = true;
@@ -225,12 +232,14 @@ void InvalidateScreenRegion(ScreenRegion area) {
   TemporaryRegion part;
   if (!left.made() || !part.made()) return;
   CopyRegion(area, left.get());
+  PixelRect box;
+  if (!GetRegionBox(left.get(), &box)) return;
   WindowRecordId at = GetWindowManagerState().listHead;
   for (uint32_t steps = 0; at != kNoWindowRecord && steps <= kMaxWindowRecords; ++steps) {
     if (RegionIsEmpty(left.get())) return;
     OpenWindowRecord* record = MutableWindowRecordOf(at);
     if (record == nullptr) return;
-    if (record->shown != 0) {
+    if (record->shown != 0 && RectsOverlap(box, record->frameRect)) {
       IntersectRegions(left.get(), record->frameRegion, part.get());
       if (!RegionIsEmpty(part.get())) {
         SetDirtyBits(at, kDirtyUncovered);
@@ -238,6 +247,7 @@ void InvalidateScreenRegion(ScreenRegion area) {
         OffsetRegion(part.get(), -int32_t{record->rect.left}, -int32_t{record->rect.top});
         InvalidateRegionOfRecord(at, part.get());
         SubtractRegion(left.get(), record->frameRegion, left.get());
+        GetRegionBox(left.get(), &box);
       }
     }
     at = record->next;
