@@ -1,7 +1,6 @@
 #include "platform/update_passes.h"
 
 #include "foundation/task_levels.h"
-#include "platform/colours.h"
 #include "platform/desktop_pattern.h"
 #include "platform/frame_buffer.h"
 #include "platform/frame_styles.h"
@@ -81,7 +80,11 @@ void RedrawThroughUpdateRegion(OpenWindowRecord* record, void (*draw)()) {
   const bool hadClip = previous.made() && GetClipRegion(previous.get());
   ApplyPortClip(record->updateRegion);
   draw();
-  if (hadClip) SetClipRegion(previous.get());
+  if (hadClip) {
+    SetClipRegion(previous.get());
+  } else {
+    ApplyPortClip(record->visibleRegion);
+  }
   MakeRegionEmpty(record->updateRegion);
 }
 
