@@ -3,7 +3,8 @@
 // cost of entering and leaving a window and of its cached state block, which is written
 // back when the next object's block is asked for (goal: at most 1.5 times the direct
 // reads and writes). Also opening 1,000 window records, and finding a window object over
-// 1,000 open windows (the predicate accepts none, so every window is visited).
+// 1,000 open windows (the predicate accepts none, so every window is visited). The cursor's
+// hit-testing and the update regions' benchmarks are described below.
 
 #include <benchmark/benchmark.h>
 
@@ -14,13 +15,23 @@
 #include "bench/bench_scale.h"
 #include "bench/object_store_for_bench.h"
 #include "bench/windows_for_bench.h"
+#include "foundation/task_levels.h"
+#include "os/headless/headless.h"
+#include "platform/colours.h"
+#include "platform/frame_buffer.h"
+#include "platform/interface_palette.h"
 #include "platform/main_window.h"
 #include "platform/mouse_down_dispatch.h"
 #include "platform/pixel_rects.h"
+#include "platform/port_geometry.h"
+#include "platform/raster_drawing.h"
 #include "platform/shell_state.h"
 #include "platform/window_manager.h"
+#include "platform/window_operations.h"
+#include "platform/window_port.h"
 #include "platform/window_regions.h"
 #include "platform/window_walks.h"
+#include "startup/task_table.h"
 #include "store/block_content.h"
 #include "store/current_window.h"
 #include "store/property_keys.h"
@@ -44,7 +55,7 @@ bool MakeWindowObjects(int32_t count, std::vector<CellId>* objects, std::vector<
   std::vector<uint8_t> state(kStateBytes);
   state[0] = kXYPlotKind;
   objects->clear();
-  blocks->clear();
+  if (blocks != nullptr) blocks->clear();
   for (int32_t i = 0; i < count; ++i) {
     state[5] = static_cast<uint8_t>(i);
     CellId object = kNoCell;
@@ -54,7 +65,7 @@ bool MakeWindowObjects(int32_t count, std::vector<CellId>* objects, std::vector<
       return false;
     }
     objects->push_back(object);
-    blocks->push_back(block);
+    if (blocks != nullptr) blocks->push_back(block);
   }
   return true;
 }
@@ -249,6 +260,151 @@ void BM_ScanFrameRectsFrontToBack(benchmark::State& state) {
 
 BENCHMARK(BM_SetCursorByHitAmongWindows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanFrameRectsFrontToBack)->Unit(benchmark::kMillisecond);
+
+
+// The update regions over 1,000 tiled windows (25 by 30 pixel frames in rows of 40 on a
+// 1024 by 768 client area): showing and hiding a small window in front of them, with the
+// passes run to the end, against recomputing every record's uncovered and visible regions
+// from the formulas (goal: at most 0.1 times); and a full repaint of all of them.
+const int32_t kTiledWindows = bench::ScaledCount32(1000, 2);
+constexpr int32_t kTilesPerRow = 40;
+
+void FillContent() {
+  const SavedFillColour saved;
+  SetFillColour(kBlack);
+  FillRectWithFillColour(GetPortGeometry().drawRect);
+}
+void DrawTileContent() {
+  PixelRect local;
+  GetCurrentWindowLocalRect(&local);
+  DrawViaOffscreenBuffer(local, FillContent);
+}
+
+void RunPassesToTheEnd() {
+  for (int turn = 0; turn < 100000; ++turn) {
+    if (TaskIsPending(kFramePassTaskLevel)) {
+      RunTaskNow(kFramePassTaskLevel);
+    } else if (TaskIsPending(kContentPassLevel)) {
+      RunTaskNow(kContentPassLevel);
+    } else if (TaskIsPending(kPlacementPassLevel)) {
+      RunTaskNow(kPlacementPassLevel);
+    } else {
+      return;
+    }
+  }
+}
+
+// The tiled windows, drawn, and the small window in front of them, hidden.
+bool MakeTiledWindows(std::vector<CellId>* objects, WindowRecordId* front) {
+  os::Headless().SetScreenSize(1024, 768);
+  if (!MakeWindowObjects(kTiledWindows, objects, nullptr) || !CreateInterfacePalette()) {
+    return false;
+  }
+  HandTaskTable(TaskForLevel);
+  WindowKindRoutines().operations.drawContent.Fill(kXYPlotKind, DrawTileContent);
+  for (int32_t i = 0; i < kTiledWindows; ++i) {
+    const int32_t left = (i % kTilesPerRow) * 25;
+    const int32_t top = (i / kTilesPerRow) * 30;
+    WindowRecordId record = kNoWindowRecord;
+    const PixelRect rect{static_cast<int16_t>(top + 15), static_cast<int16_t>(left + 1),
+                         static_cast<int16_t>(top + 29), static_cast<int16_t>(left + 24)};
+    const CellId object = (*objects)[static_cast<size_t>(i)];
+    if (!NewOpenWindowRecord(rect, kTitledFrame, kXYPlotKind, &record, BackmostWindowRecord()) ||
+        !AddRuntimeAttribute(object, kOpenWindowAttribute, static_cast<int32_t>(record))) {
+      return false;
+    }
+    OpenWindowRecord* opened = MutableWindowRecordOf(record);
+    opened->layer = kDocumentLayer;
+    opened->owner = object;
+    ShowCurrentWindowRecord(record);
+  }
+  if (!NewOpenWindowRecord(PixelRect{380, 490, 410, 530}, kTitledFrame, kXYPlotKind, front,
+                           kNoWindowRecord)) {
+    return false;
+  }
+  MutableWindowRecordOf(*front)->layer = kDocumentLayer;
+  SetPortToRecord(GetWindowManagerState().rootRecord);
+  RunPassesToTheEnd();
+  return true;
+}
+
+void BM_ShowAndHideSmallFrontWindow(benchmark::State& state) {
+  std::vector<CellId> objects;
+  WindowRecordId front = kNoWindowRecord;
+  if (!MakeTiledWindows(&objects, &front)) {
+    state.SkipWithError(kNoStore);
+    return;
+  }
+  for (auto _ : state) {
+    ShowCurrentWindowRecord(front);
+    RunPassesToTheEnd();
+    HideCurrentWindowRecord(front);
+    RunPassesToTheEnd();
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+  FreeObjectStoreForBench();
+}
+
+// Every shown record's uncovered and visible regions from the formulas, the frames in front
+// kept as one running union.
+void RecomputeEveryRegion(ScreenRegion inFront, ScreenRegion scratch) {
+  const OpenWindowRecord* root = WindowRecordOf(GetWindowManagerState().rootRecord);
+  MakeRegionEmpty(inFront);
+  for (WindowRecordId at = GetWindowManagerState().listHead; at != kNoWindowRecord;) {
+    OpenWindowRecord* record = MutableWindowRecordOf(at);
+    if (record->shown != 0) {
+      IntersectRegions(record->frameRegion, root->visibleRegion, scratch);
+      SubtractRegion(scratch, inFront, record->uncoveredRegion);
+      SetRegionToRect(scratch, record->rect);
+      IntersectRegions(scratch, record->uncoveredRegion, scratch);
+      OffsetRegion(scratch, -int32_t{record->rect.left}, -int32_t{record->rect.top});
+      CopyRegion(scratch, record->visibleRegion);
+      UnionRegions(inFront, record->frameRegion, inFront);
+    }
+    at = record->next;
+  }
+}
+
+void BM_RecomputeEveryRegion(benchmark::State& state) {
+  std::vector<CellId> objects;
+  WindowRecordId front = kNoWindowRecord;
+  if (!MakeTiledWindows(&objects, &front)) {
+    state.SkipWithError(kNoStore);
+    return;
+  }
+  const ScreenRegion inFront = NewEmptyRegion();
+  const ScreenRegion scratch = NewEmptyRegion();
+  for (auto _ : state) {
+    RecomputeEveryRegion(inFront, scratch);
+    benchmark::ClobberMemory();
+  }
+  DeleteSystemObject(inFront);
+  DeleteSystemObject(scratch);
+  state.SetItemsProcessed(state.iterations() * kTiledWindows);
+  FreeObjectStoreForBench();
+}
+
+void BM_FullRepaintOfTiledWindows(benchmark::State& state) {
+  std::vector<CellId> objects;
+  WindowRecordId front = kNoWindowRecord;
+  if (!MakeTiledWindows(&objects, &front)) {
+    state.SkipWithError(kNoStore);
+    return;
+  }
+  const ScreenRegion everything = NewEmptyRegion();
+  SetRegionToClientArea(everything);
+  for (auto _ : state) {
+    InvalidateScreenRegion(everything);
+    RunPassesToTheEnd();
+  }
+  DeleteSystemObject(everything);
+  state.SetItemsProcessed(state.iterations() * kTiledWindows);
+  FreeObjectStoreForBench();
+}
+
+BENCHMARK(BM_ShowAndHideSmallFrontWindow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecomputeEveryRegion)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRepaintOfTiledWindows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvel

@@ -73,8 +73,10 @@ void MainLoop() {
     } else {
       CallRoutine(RoutineOfLevel(state.runningLevel));
     }
-    if (state.quitFlag) return;
+    if (state.quitFlag) break;
   }
+  // Nothing runs once the loop has ended: a level posted afterwards is above it.
+  state.runningLevel = kNoTaskLevel;
 }
 
 void HandTaskTable(TaskRoutine (*taskForLevel)(TaskLevel level)) { taskTable = taskForLevel; }
@@ -107,6 +109,7 @@ void ResetTasks() {
   state.highestPending = kNoTaskLevel;
   state.preemptionFlag = false;
   state.quitFlag = false;
+  state.runningLevel = kNoTaskLevel;
   pump = MessagePumpUpcalls{};
 }
 

@@ -156,6 +156,11 @@ TEST(TaskLevels, QuitDuringARoutineLetsItFinishThenEndsTheLoop) {
   EXPECT_EQ(PendingSpecialCommand(), 13);
   EXPECT_TRUE(TaskIsPending(23));
   EXPECT_EQ(headless.IdleHookCalls(), 0);
+  // The loop has ended at level 22: nothing runs now, so posting it again pre-empts.
+  EXPECT_EQ(GetTaskState().runningLevel, kNoTaskLevel);
+  ClearTask(22);
+  PostTask(22);
+  EXPECT_TRUE(GetTaskState().preemptionFlag);
 }
 
 TEST(TaskLevels, ALevelLeftSetRunsAgainAfterTheHigherOne) {

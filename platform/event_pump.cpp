@@ -14,6 +14,7 @@
 #include "platform/screen_regions.h"
 #include "platform/shell_state.h"
 #include "platform/window_operations.h"
+#include "platform/window_regions.h"
 
 namespace korvel {
 
@@ -89,9 +90,8 @@ void DispatchWindowMessage() {
       DisposeCurrentDocumentSpec();
     } else {
       ClearTask(kDispatchLevel);
-      // The window manager invalidates the windows that the pending region touches here
-      // once it exists; until then the region is only deleted.
       if (shell.pendingUpdateRegion != kNoRegion) {
+        InvalidateScreenRegion(shell.pendingUpdateRegion);
         DeleteSystemObject(shell.pendingUpdateRegion);
         shell.pendingUpdateRegion = kNoRegion;
       }

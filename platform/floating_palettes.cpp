@@ -1,5 +1,7 @@
 #include "platform/floating_palettes.h"
 
+#include "platform/window_invalidation.h"
+
 namespace korvel {
 
 namespace {
@@ -8,7 +10,7 @@ constexpr int32_t kSlideShowPalette = 5;
 
 void FollowCurrentVariable() {}
 void ForgetColourPaletteRelation() {}
-void RunInPaletteWindow(int32_t /*palette*/) {}
+void RunInPaletteWindow(int32_t palette) { RedrawPaletteContent(palette); }
 
 void RefreshPalettes() {
   ForgetColourPaletteRelation();

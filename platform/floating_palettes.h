@@ -12,6 +12,7 @@ void FollowCurrentVariable();
 // After a document is opened or made: the colour palette (3) forgets the relation it showed
 // and redraws, and a palette is redrawn; nothing while there are no palettes.
 void ForgetColourPaletteRelation();
+// The palette's whole content redrawn by the content pass.
 void RunInPaletteWindow(int32_t palette);
 // After a document is opened or made: the colour palette forgets its relation and the
 // slide-show strip (palette 5) redraws.

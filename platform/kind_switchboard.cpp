@@ -2,9 +2,8 @@
 
 #include <span>
 
-#include "foundation/task_levels.h"
 #include "platform/graphics_state.h"
-#include "platform/screen_regions.h"
+#include "platform/window_invalidation.h"
 #include "platform/window_port.h"
 #include "platform/window_records.h"
 #include "store/case_flags.h"
@@ -39,31 +38,6 @@ class FlagScope {
   bool& flag_;
   bool saved_;
 };
-
-// FIXME: the update regions' own invalidation replaces this once it is built: the content
-// joins the record's update region and the content pass is posted.
-void InvalidateCurrentContent() {
-  OpenWindowRecord* record = MutableWindowRecordOf(CurrentWindowRecord());
-  if (record == nullptr) return;
-  PixelRect content;
-  GetCurrentWindowLocalRect(&content);
-  if (!IsLiveRegion(record->updateRegion)) record->updateRegion = NewEmptyRegion();
-  if (!IsLiveRegion(record->updateRegion)) return;
-  const ScreenRegion area = NewEmptyRegion();
-  if (area == kNoRegion) return;
-  SetRegionToRect(area, content);
-  UnionRegions(record->updateRegion, area, record->updateRegion);
-  DeleteSystemObject(area);
-  PostTask(kContentPassLevel);
-}
-
-// FIXME: the frame's own update-box setter replaces this once it is built, redrawing the
-// frame when the mark changed.
-void SetCurrentRecordUpdateBox(uint16_t code) {
-  OpenWindowRecord* record = MutableWindowRecordOf(CurrentWindowRecord());
-  if (record == nullptr) return;
-  record->updateBox = static_cast<int16_t>(code);
-}
 
 void RunHomeDefault(CellId object) {
   InvalidateDisplay(object);
@@ -207,16 +181,18 @@ void RotatingPlotHideAxisNames() {
 
 void CountPlotHideAxes() {
   ToggleCurrentStateByte(kAxesHiddenOffset);
-  InvalidateCurrentContent();
+  InvalidateCurrentWindowContent();
 }
 
 void CountPlotHideAxisNames() {
   ToggleCurrentStateByte(kAxisNamesHiddenOffset);
   if (!HasCurrentWindowRecord()) return;
   NotifyCurrentContentSize();
-  InvalidateCurrentContent();
+  InvalidateCurrentWindowContent();
 }
 
-void StoreCurrentTitleMark() { SetCurrentRecordUpdateBox(UpdateStateCodeByKind()); }
+void StoreCurrentTitleMark() {
+  SetWindowUpdateBox(GetCurrentWindow(), static_cast<int16_t>(UpdateStateCodeByKind()));
+}
 
 }  // namespace korvel

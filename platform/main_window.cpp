@@ -20,6 +20,7 @@
 #include "platform/special_commands.h"
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
+#include "platform/window_resizing.h"
 
 namespace korvel {
 
@@ -92,6 +93,7 @@ void HandleSize(const os::Event& event) {
     shell.maximised = false;
     shell.minimised = event.sizeType == os::SizeType::Minimised;
   }
+  MainWindowResized();
 }
 
 }  // namespace

@@ -131,6 +131,8 @@ struct WindowManagerState {
   // Where new windows open: plots and text windows; folders, result windows and sliders.
   PixelRect newPlotWindowRect;
   PixelRect newFolderWindowRect;
+  // The current window's local rect before its last resize, for the kinds' ContentResized.
+  PixelRect previousLocalRect;
 };
 
 const WindowManagerState& GetWindowManagerState();

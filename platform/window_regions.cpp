@@ -1,7 +1,11 @@
 #include "platform/window_regions.h"
 
 #include "foundation/task_levels.h"
+#include "platform/main_window.h"
+#include "platform/main_window_geometry.h"
+#include "platform/pixel_rects.h"
 #include "platform/window_frames.h"
+#include "platform/window_invalidation.h"
 #include "platform/window_port.h"
 
 namespace korvel {
@@ -21,6 +25,48 @@ void TakeFromVisible(OpenWindowRecord* record, ScreenRegion area) {
   CopyRegion(area, local.get());
   OffsetRegion(local.get(), -int32_t{record->rect.left}, -int32_t{record->rect.top});
   SubtractRegion(record->visibleRegion, local.get(), record->visibleRegion);
+}
+
+// The union of the frame regions of the shown records from the first up to the stop.
+void UnionOfFrames(WindowRecordId first, WindowRecordId stop, ScreenRegion out) {
+  MakeRegionEmpty(out);
+  WindowRecordId at = first;
+  for (uint32_t steps = 0; at != kNoWindowRecord && at != stop && steps <= kMaxWindowRecords;
+       ++steps) {
+    const OpenWindowRecord* record = WindowRecordOf(at);
+    if (record == nullptr) return;
+    if (record->shown != 0) UnionRegions(out, record->frameRegion, out);
+    at = record->next;
+  }
+}
+
+// Whether the record lies in the list from the first up to (not including) the stop.
+bool ListedBetween(WindowRecordId record, WindowRecordId first, WindowRecordId stop) {
+  WindowRecordId at = first;
+  for (uint32_t steps = 0; at != kNoWindowRecord && at != stop && steps <= kMaxWindowRecords;
+       ++steps) {
+    if (at == record) return true;
+    at = NextOf(at);
+  }
+  return false;
+}
+
+void SetLink(WindowRecordId record, WindowRecordId next) {
+  if (OpenWindowRecord* at = MutableWindowRecordOf(record)) {
+    at->next = next;
+  } else {
+    MutableWindowManagerState().listHead = next;
+  }
+}
+
+void ReplaceRect(WindowRecordId record, const PixelRect& rect) {
+  OpenWindowRecord* changed = MutableWindowRecordOf(record);
+  if (changed == nullptr) return;
+  const bool shown = changed->shown != 0;
+  if (shown) HideCurrentWindowRecord(record);
+  changed->rect = rect;
+  if (shown) ShowCurrentWindowRecord(record);
+  if (PortRecord() == record) RefreshPortPlacement();
 }
 
 }  // namespace
@@ -53,16 +99,20 @@ void CoverBehind(WindowRecordId first, WindowRecordId stop, ScreenRegion area) {
   TemporaryRegion left;
   if (!left.made()) return;
   CopyRegion(area, left.get());
+  PixelRect box;
+  if (!GetRegionBox(left.get(), &box)) return;
   WindowRecordId at = first;
   for (uint32_t steps = 0; at != kNoWindowRecord && at != stop; ++steps) {
     if (RegionIsEmpty(left.get()) || steps > kMaxWindowRecords) return;
     OpenWindowRecord* record = MutableWindowRecordOf(at);
     if (record == nullptr) return;
-    if (record->shown != 0) {
+    // A record's regions lie inside its frame: one the area's box misses keeps them.
+    if (record->shown != 0 && RectsOverlap(box, record->frameRect)) {
       SubtractRegion(record->uncoveredRegion, left.get(), record->uncoveredRegion);
       TakeFromVisible(record, left.get());
       if (PortRecord() == at) ApplyPortClip(record->visibleRegion);
       SubtractRegion(left.get(), record->frameRegion, left.get());
+      GetRegionBox(left.get(), &box);
     }
     at = record->next;
   }
@@ -77,24 +127,136 @@ void UncoverBehind(WindowRecordId first, WindowRecordId stop, ScreenRegion area)
   TemporaryRegion met;
   if (!left.made() || !met.made()) return;
   CopyRegion(area, left.get());
+  PixelRect box;
+  if (!GetRegionBox(left.get(), &box)) return;
   WindowRecordId at = first;
   for (uint32_t steps = 0; at != kNoWindowRecord && at != stop; ++steps) {
     if (RegionIsEmpty(left.get()) || steps > kMaxWindowRecords) return;
     const OpenWindowRecord* record = WindowRecordOf(at);
     if (record == nullptr) return;
-    if (record->shown != 0) {
+    if (record->shown != 0 && RectsOverlap(box, record->frameRect)) {
       IntersectRegions(left.get(), record->frameRegion, met.get());
       if (!RegionIsEmpty(met.get())) {
         SetDirtyBits(at, kDirtyUncovered);
         SubtractRegion(left.get(), record->frameRegion, left.get());
+        GetRegionBox(left.get(), &box);
       }
     }
-    at = NextOf(at);
+    at = record->next;
   }
   if (at == kNoWindowRecord && !RegionIsEmpty(left.get())) {
     MutableWindowManagerState().greyRecompute = true;
     PostTask(kFramePassTaskLevel);
   }
+}
+
+void SetRecordRectAt(WindowRecordId record, PixelPoint topLeft) {
+  const OpenWindowRecord* moved = WindowRecordOf(record);
+  if (moved == nullptr) return;
+  ReplaceRect(record, ShiftedRect(moved->rect, int32_t{topLeft.h} - moved->rect.left,
+                                  int32_t{topLeft.v} - moved->rect.top));
+}
+
+void SetRecordRectSize(WindowRecordId record, int32_t width, int32_t height) {
+  const OpenWindowRecord* sized = WindowRecordOf(record);
+  if (sized == nullptr) return;
+  PixelRect rect = sized->rect;
+  rect.right = PinToShort(int32_t{rect.left} + width);
+  rect.bottom = PinToShort(int32_t{rect.top} + height);
+  ReplaceRect(record, rect);
+}
+
+void MoveRecordInList(WindowRecordId predecessor, WindowRecordId behind, WindowRecordId last) {
+  if (behind == predecessor) return;
+  const WindowRecordId first =
+      predecessor != kNoWindowRecord ? NextOf(predecessor) : GetWindowManagerState().listHead;
+  if (first == kNoWindowRecord || !IsLiveWindowRecord(last)) return;
+  // The target must lie outside the segment, or the list would close on itself.
+  if (ListedBetween(behind, first, NextOf(last)) || !ListedBetween(last, first, kNoWindowRecord)) {
+    return;
+  }
+  const WindowRecordId oldAfter = NextOf(last);
+  const WindowRecordId head = GetWindowManagerState().listHead;
+  const bool forward = behind == kNoWindowRecord || ListedBetween(behind, head, first);
+  SetLink(predecessor, oldAfter);
+  const WindowRecordId newAfter =
+      behind != kNoWindowRecord ? NextOf(behind) : GetWindowManagerState().listHead;
+  SetLink(behind, first);
+  SetLink(last, newAfter);
+  TemporaryRegion passed;
+  TemporaryRegion inFront;
+  TemporaryRegion taken;
+  TemporaryRegion segment;
+  if (!passed.made() || !inFront.made() || !taken.made() || !segment.made()) return;
+  UnionOfFrames(first, newAfter, segment.get());
+  if (forward) {
+    // The records passed now lie behind the segment, from its new successor to its old one.
+    UnionOfFrames(newAfter, oldAfter, passed.get());
+    UnionOfFrames(GetWindowManagerState().listHead, first, inFront.get());
+    SubtractRegion(passed.get(), inFront.get(), passed.get());
+    UncoverBehind(first, newAfter, passed.get());
+    IntersectRegions(passed.get(), segment.get(), taken.get());
+    CoverBehind(newAfter, oldAfter, taken.get());
+    return;
+  }
+  // Moved back: the records passed, from the old successor up to the segment, now lie in
+  // front of it; they gain what the segment covered and the segment loses what they cover.
+  UnionOfFrames(oldAfter, first, passed.get());
+  UnionOfFrames(GetWindowManagerState().listHead, oldAfter, inFront.get());
+  SubtractRegion(passed.get(), inFront.get(), passed.get());
+  SubtractRegion(segment.get(), inFront.get(), segment.get());
+  UncoverBehind(oldAfter, first, segment.get());
+  CoverBehind(first, newAfter, passed.get());
+}
+
+void SyncRootRegion() {
+  WindowManagerState& state = MutableWindowManagerState();
+  OpenWindowRecord* root = MutableWindowRecordOf(state.rootRecord);
+  if (root == nullptr) return;
+  TemporaryRegion now;
+  TemporaryRegion change;
+  if (!now.made() || !change.made()) return;
+  SetRegionToClientArea(now.get());
+  GetMainClientRect(&root->rect);
+  SubtractRegion(now.get(), root->visibleRegion, change.get());
+  if (!RegionIsEmpty(change.get())) UncoverBehind(state.listHead, kNoWindowRecord, change.get());
+  SubtractRegion(root->visibleRegion, now.get(), change.get());
+  if (!RegionIsEmpty(change.get())) CoverBehind(state.listHead, kNoWindowRecord, change.get());
+  CopyRegion(now.get(), root->visibleRegion);
+  if (PortRecord() == state.rootRecord) RefreshPortPlacement();
+}
+
+void InvalidateScreenRegion(ScreenRegion area) {
+  SyncRootRegion();
+  TemporaryRegion left;
+  TemporaryRegion part;
+  if (!left.made() || !part.made()) return;
+  CopyRegion(area, left.get());
+  PixelRect box;
+  if (!GetRegionBox(left.get(), &box)) return;
+  WindowRecordId at = GetWindowManagerState().listHead;
+  for (uint32_t steps = 0; at != kNoWindowRecord && steps <= kMaxWindowRecords; ++steps) {
+    if (RegionIsEmpty(left.get())) return;
+    OpenWindowRecord* record = MutableWindowRecordOf(at);
+    if (record == nullptr) return;
+    if (record->shown != 0 && RectsOverlap(box, record->frameRect)) {
+      IntersectRegions(left.get(), record->frameRegion, part.get());
+      if (!RegionIsEmpty(part.get())) {
+        SetDirtyBits(at, kDirtyUncovered);
+        SubtractRegion(record->uncoveredRegion, part.get(), record->uncoveredRegion);
+        OffsetRegion(part.get(), -int32_t{record->rect.left}, -int32_t{record->rect.top});
+        InvalidateRegionOfRecord(at, part.get());
+        SubtractRegion(left.get(), record->frameRegion, left.get());
+        GetRegionBox(left.get(), &box);
+      }
+    }
+    at = record->next;
+  }
+  WindowManagerState& state = MutableWindowManagerState();
+  if (RegionIsEmpty(left.get())) return;
+  if (state.greyRegion != kNoRegion) SubtractRegion(state.greyRegion, left.get(), state.greyRegion);
+  state.greyRecompute = true;
+  PostTask(kFramePassTaskLevel);
 }
 
 }  // namespace korvel

@@ -42,4 +42,20 @@ void CoverBehind(WindowRecordId first, WindowRecordId stop, ScreenRegion area);
 // marks the grey region for recomputation.
 void UncoverBehind(WindowRecordId first, WindowRecordId stop, ScreenRegion area);
 
+// Hidden, the rect moved to the new top left or given the new size (keeping its top left),
+// shown again; the port follows when the record is the port.
+void SetRecordRectAt(WindowRecordId record, PixelPoint topLeft);
+void SetRecordRectSize(WindowRecordId record, int32_t width, int32_t height);
+// The segment from the predecessor's successor (the head for none) to the last record is
+// relinked behind the record (at the head for none); nothing when that is the predecessor.
+// The records it passed give up the area its frames now cover at once, and the records that
+// gained area are marked for the frame pass.
+void MoveRecordInList(WindowRecordId predecessor, WindowRecordId behind, WindowRecordId last);
+// The root record and its region follow the main window's client rect: what the client area
+// gained is uncovered, what it lost covered.
+void SyncRootRegion();
+// A paint request (main-window coordinates): every shown record whose frame the area meets
+// gets it back in its frame and content, and what no frame holds goes back to the grey.
+void InvalidateScreenRegion(ScreenRegion area);
+
 }  // namespace korvel

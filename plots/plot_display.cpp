@@ -3,6 +3,7 @@
 #include <span>
 
 #include "platform/menu_handlers.h"
+#include "platform/window_invalidation.h"
 #include "platform/window_port.h"
 #include "store/current_window.h"
 #include "store/window_update.h"
@@ -30,8 +31,10 @@ bool StateByteSet(int32_t offset, uint8_t mask) {
 }  // namespace
 
 void ToggleWhiteOnBlack() {
-  if (!HasCurrentWindowRecord() || !ShowsWhiteOnBlack(GetCurrentWindowKind())) return;
+  if (!HasCurrentWindowRecord()) return;
+  if (!ShowsWhiteOnBlack(GetCurrentWindowKind())) return;
   if (uint8_t* flags = StateByte(kPlotFlagsOffset)) *flags ^= kWhiteOnBlackBit;
+  InvalidateCurrentWindowContent();
 }
 
 void ToggleLinesShown() {
@@ -41,6 +44,7 @@ void ToggleLinesShown() {
   } else {
     if (uint8_t* shown = StateByte(kLinesShownOffset)) *shown = *shown == 0 ? 1 : 0;
   }
+  InvalidateCurrentWindowContent();
 }
 
 void ToggleIdentifyingText() {
@@ -50,6 +54,7 @@ void ToggleIdentifyingText() {
   } else {
     TogglePlotIdentifyingText();
   }
+  InvalidateCurrentWindowContent();
 }
 
 void GatherPlotDisplayFacts(MenuFacts* facts) {

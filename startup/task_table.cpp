@@ -13,6 +13,7 @@
 #include "platform/event_queue.h"
 #include "platform/graphics_state.h"
 #include "platform/special_commands.h"
+#include "platform/update_passes.h"
 #include "plots/smoother_queue.h"
 #include "store/case_flags.h"
 
@@ -33,7 +34,7 @@ constexpr std::array<TaskRoutine, kTaskLevelCount> kTaskRoutines = {
     RunInterpreterTask,          // 2
     EnvironmentRecomputeTask,    // 3
     ClearOnly<4>,                // 4 computed objects of formula windows
-    ClearOnly<5>,                // 5 update pass back to front
+    UpdatePassBackToFront,       // 5
     ClearOnly<6>,                // 6 desktop resized
     ObjectLinksTask,             // 7
     ModelIterationTask,          // 8
@@ -41,8 +42,8 @@ constexpr std::array<TaskRoutine, kTaskLevelCount> kTaskRoutines = {
     RunQueuedEvents,             // 10
     RunPendingUpdates,           // 11
     ClearOnly<12>,               // 12 deferred refresh
-    ClearOnly<13>,               // 13 update windows front to back
-    ClearOnly<14>,               // 14 redraw frame parts
+    UpdateWindowsFrontToBack,    // 13
+    RedrawFramePass,             // 14
     ClearOnly<15>,               // 15 text windows' caret
     MarkScreenPaletteRealised,   // 16
     ClearOnly<17>,               // 17 folder scroll bars

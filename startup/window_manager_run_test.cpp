@@ -14,6 +14,7 @@
 #include "os/headless/headless.h"
 #include "platform/main_window_geometry.h"
 #include "platform/palette_records.h"
+#include "platform/record_placement.h"
 #include "platform/shell_state.h"
 #include "platform/window_manager.h"
 #include "platform/window_operations.h"
@@ -165,6 +166,25 @@ TEST_F(WindowManagerDocument, ARectSavedInTheNameRecordSurvivesSaveAndReopen) {
   MutableWindowRecordOf(GetWindowManagerState().desktopRecord)->rect = PixelRect{10, 20, 700, 900};
   GetOpenOrSavedWindowRect(kept, &rect);
   EXPECT_EQ(rect, (PixelRect{40, 60, 240, 460}));
+}
+
+// Closing keeps a window's place: its rect less the desktop offset becomes the saved rect,
+// which reopening at another offset moves along.
+TEST_F(WindowManagerDocument, CommittingAWindowsPlacementSavesItRelativeToTheDesktop) {
+  ASSERT_TRUE(NewDocument());
+  const CellId plot = NamedObjectForTest("Placed", 22);
+  const WindowRecordId record = OpenWindowRecordForTest(plot, PixelRect{50, 70, 150, 270});
+  MutableWindowRecordOf(GetWindowManagerState().desktopRecord)->rect = PixelRect{10, 20, 700, 900};
+  EXPECT_TRUE(CommitAndSaveObjectPlacement(plot));
+  int32_t nameRecord = -1;
+  ASSERT_TRUE(GetNameRecordIndex(plot, &nameRecord));
+  PixelRect saved;
+  ASSERT_TRUE(GetObjectWindowRect(nameRecord, &saved));
+  EXPECT_EQ(saved, (PixelRect{40, 50, 140, 250}));
+  // A palette stores nothing and never refuses.
+  ASSERT_TRUE(OpenPaletteRecord(2, PixelRect{100, 100, 150, 160}));
+  EXPECT_TRUE(CommitAndSavePlacement(PaletteRecord(2)));
+  EXPECT_TRUE(CommitAndSavePlacement(record));
 }
 
 // Compaction renumbers the ids the window manager keeps: the current window, the cache's

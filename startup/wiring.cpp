@@ -59,6 +59,7 @@
 #include "platform/scrap.h"
 #include "platform/shell_time.h"
 #include "platform/special_commands.h"
+#include "platform/window_invalidation.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_styles.h"
 #include "platform/window_frames.h"
@@ -397,6 +398,7 @@ void WireWindowManager() {
   manager.renumberRecordOwners.Set(RenumberRecordOwners);
   manager.objectViewRect.Set(FrameRectForValue);
   manager.setObjectViewRect.Set(SetObjectWindowFrameFromValue);
+  manager.invalidateCurrentContent.Set(InvalidateCurrentWindowContent);
   FillWindowKindRows();
   FillSwitchboardRows();
   TitleMarkRefresher().Set(StoreCurrentTitleMark);

@@ -40,11 +40,11 @@
 #include "lang/result_variables.h"
 #include "os/headless/headless.h"
 #include "platform/content_resets.h"
-#include "platform/kind_switchboard.h"
 #include "platform/error_alerts.h"
 #include "platform/event_pump.h"
 #include "platform/event_queue.h"
 #include "platform/floating_palettes.h"
+#include "platform/kind_switchboard.h"
 #include "platform/menu_commands.h"
 #include "platform/menu_handlers.h"
 #include "platform/menu_state.h"
@@ -55,6 +55,7 @@
 #include "platform/text_engine_state.h"
 #include "platform/text_styles.h"
 #include "platform/window_frames.h"
+#include "platform/window_invalidation.h"
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
 #include "platform/window_walks.h"
@@ -569,6 +570,8 @@ TEST(Wiring, TheStoreReachesTheWindowManagerThroughItsUpcalls) {
   ExpectWired(manager.renumberRecordOwners, RenumberRecordOwners, "renumberRecordOwners");
   ExpectWired(manager.objectViewRect, FrameRectForValue, "objectViewRect");
   ExpectWired(manager.setObjectViewRect, SetObjectWindowFrameFromValue, "setObjectViewRect");
+  ExpectWired(manager.invalidateCurrentContent, InvalidateCurrentWindowContent,
+              "invalidateCurrentContent");
 }
 
 // The rows of the tables by window kind: which kinds' owners are built, and the rows left to
@@ -630,6 +633,7 @@ TEST(Wiring, AfterShutDownTheWindowManagerIsReachedNoMore) {
   EXPECT_FALSE(manager.renumberRecordOwners.Wired());
   EXPECT_FALSE(manager.objectViewRect.Wired());
   EXPECT_FALSE(manager.setObjectViewRect.Wired());
+  EXPECT_FALSE(manager.invalidateCurrentContent.Wired());
   const WindowKindRoutineTables& tables = WindowKindRoutines();
   ExpectEmpty(tables.operations.portEnter, "PortEnter");
   ExpectEmpty(tables.selectAll, "SelectAll");

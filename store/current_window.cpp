@@ -52,7 +52,8 @@ WindowManagerUpcalls::WindowManagerUpcalls()
       forEachPlainWindow(NoWindowToVisit),
       renumberRecordOwners(NoRecordOwners),
       objectViewRect(GetSavedObjectViewRect),
-      setObjectViewRect(SetSavedObjectViewRect) {}
+      setObjectViewRect(SetSavedObjectViewRect),
+      invalidateCurrentContent(NoRecordOwners) {}
 
 WindowManagerUpcalls& WindowManager() { return upcalls; }
 

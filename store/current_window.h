@@ -60,6 +60,8 @@ struct WindowManagerUpcalls {
   // corkboard it lies in), and the inverse; unwired, the saved rect of its name record.
   Upcall<bool(CellId, PixelRect*)> objectViewRect;
   Upcall<void(CellId, const PixelRect&)> setObjectViewRect;
+  // The current record's whole content is to be redrawn.
+  Upcall<void()> invalidateCurrentContent;
 
   WindowManagerUpcalls();
 };

@@ -54,10 +54,11 @@ uint8_t DecodeUpdateStateBits(uint16_t word) {
   return (word & 2U) != 0 ? kWindowUpdateRequested : kWindowInputsChanged;
 }
 
-// FIXME: an open window is not yet invalidated and refreshed here, nor its title mark.
+// The windows' deferred refresh, and the title mark below, come with the window commands.
 void RequestWindowUpdate() {
-  if (GetWindowUpdateState() != kWindowUpdateRequested)
-    SetWindowUpdateState(kWindowUpdateRequested);
+  if (GetWindowUpdateState() == kWindowUpdateRequested) return;
+  SetWindowUpdateState(kWindowUpdateRequested);
+  WindowManager().invalidateCurrentContent();
 }
 
 void NoteWindowInputsChanged() {

@@ -286,6 +286,7 @@ std::span<const DrawingScene> DrawingScenes() {
     std::vector<DrawingScene> scenes(std::begin(kScenes), std::end(kScenes));
     for (const DrawingScene& scene : ShapeDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : FrameDrawingScenes()) scenes.push_back(scene);
+    for (const DrawingScene& scene : WindowDrawingScenes()) scenes.push_back(scene);
     return scenes;
   }();
   return all;

@@ -27,6 +27,9 @@ std::span<const DrawingScene> DrawingScenes();
 std::span<const DrawingScene> ShapeDrawingScenes();
 // The scenes of window frames (testing/drawing_scenes_frames.cpp), listed after those.
 std::span<const DrawingScene> FrameDrawingScenes();
+// The scenes of the window manager's passes, whole runs of the program through its main loop
+// (testing/drawing_scenes_windows.cpp), listed after those.
+std::span<const DrawingScene> WindowDrawingScenes();
 
 // The scene drawn from fresh module states on a fresh headless backend, with the
 // interface palette made as start-up makes it: the client area afterwards.

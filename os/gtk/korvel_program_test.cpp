@@ -19,6 +19,8 @@
 #include "os/file_types.h"
 #include "os/gtk/testing/child_process.h"
 #include "os/gtk/testing/gtk_test_fixture.h"
+#include "os/headless/png_reader.h"
+#include "testing/drawing_scenes.h"
 #include "testing/scratch_folder.h"
 #include "testing/test_support.h"
 
@@ -34,18 +36,54 @@ class KorvelProgram : public GtkBackendTest {
     return PumpUntil(done, 60000);
   }
 
-  // The rows at the bottom of the window that are all unmade grey, when they fill it but for
-  // a menu bar at the top: the client area of a program that has drawn nothing yet.
-  bool ClientAreaIsGrey(unsigned long window, int width, int height, Surface* shown) {
-    if (!x().ReadPixels(window, 0, 0, width, height, shown)) return false;
-    int firstGrey = height;
-    for (int v = height - 1; v >= 0; --v) {
-      bool grey = true;
-      for (int h = 0; h < width && grey; ++h) grey = SurfacePixel(*shown, h, v) == kUnmadePixel;
-      if (!grey) break;
-      firstGrey = v;
+  // The headless golden of the started desktop: the picture Korvel's client area must show.
+  static const Surface& DesktopGolden() {
+    static const Surface golden = [] {
+      Surface read;
+      ReadSurfaceFromPng(GoldenFolder() + "/startup_desktop.png", &read);
+      return read;
+    }();
+    return golden;
+  }
+
+  // Whether the rows of the window from the top row down, every column, show the desktop's
+  // pattern: the golden's top-left 16 by 16 cell repeated from the client area's top left.
+  static bool ShowsDesktopPattern(const Surface& shown, int top) {
+    const Surface& golden = DesktopGolden();
+    if (golden.width < 16 || golden.height < 16) return false;
+    for (int v = top; v < shown.height; ++v) {
+      for (int h = 0; h < shown.width; ++h) {
+        if (SurfacePixel(shown, h, v) != SurfacePixel(golden, h % 16, (v - top) % 16)) {
+          return false;
+        }
+      }
     }
-    return firstGrey <= 64 && height - firstGrey > height / 2;
+    return true;
+  }
+
+  // The client area's top row: the first row below the menu bar from which the window shows
+  // the desktop's pattern to its bottom; -1 when no such row leaves most of the window. (A
+  // maximised window may reach past the screen's top, its menu bar unseen.)
+  int DesktopTop(unsigned long window, int width, int height, Surface* shown) {
+    if (!x().ReadPixels(window, 0, 0, width, height, shown)) return -1;
+    for (int top = 0; top <= 80 && top < height / 2; ++top) {
+      if (ShowsDesktopPattern(*shown, top)) return top;
+    }
+    return -1;
+  }
+
+  // The window's client area, below the menu bar's rows, equals the golden pixel for pixel.
+  bool ShowsDesktopGolden(unsigned long window, int menuRows, Surface* shown) {
+    const Surface& golden = DesktopGolden();
+    if (!x().ReadPixels(window, 0, 0, golden.width, menuRows + golden.height, shown)) {
+      return false;
+    }
+    for (int v = 0; v < golden.height; ++v) {
+      for (int h = 0; h < golden.width; ++h) {
+        if (SurfacePixel(*shown, h, menuRows + v) != SurfacePixel(golden, h, v)) return false;
+      }
+    }
+    return true;
   }
 
   // Korvel started with its preferences in the folder, once its window shows.
@@ -66,7 +104,7 @@ class KorvelProgram : public GtkBackendTest {
   }
 };
 
-TEST_F(KorvelProgram, OpensGreyResizesAndSavesItsPlacementWhenTheDesktopClosesIt) {
+TEST_F(KorvelProgram, ShowsTheDesktopResizesAndSavesItsPlacementWhenTheDesktopClosesIt) {
   ScratchFolderForTest preferences;
   unsigned long window = 0;
   pid_t korvel = StartKorvel(preferences, &window);
@@ -76,10 +114,12 @@ TEST_F(KorvelProgram, OpensGreyResizesAndSavesItsPlacementWhenTheDesktopClosesIt
   int height = 0;
   ASSERT_TRUE(x().WindowSize(window, &width, &height));
   Surface shown;
-  EXPECT_TRUE(WaitUntil([&] { return ClientAreaIsGrey(window, width, height, &shown); }));
+  EXPECT_TRUE(WaitUntil([&] { return DesktopTop(window, width, height, &shown) >= 0; }));
   WriteScreenshot(shown, "korvel_window.png");
 
-  // Shrunk, then grown: the strips growing adds are unmade, and grey.
+  // Shrunk, then grown: the desktop follows, its pattern to the new edges below the same
+  // menu bar, and no grey.
+  int top = -1;
   for (auto [wanted, high] : {std::pair{1000, 700}, std::pair{1400, 900}}) {
     const int w = wanted;
     const int h = high;
@@ -87,9 +127,13 @@ TEST_F(KorvelProgram, OpensGreyResizesAndSavesItsPlacementWhenTheDesktopClosesIt
                           std::to_string(h)})
                     .exited);
     EXPECT_TRUE(WaitUntil([&] {
-      return WindowHasSize(window, w, h) && ClientAreaIsGrey(window, w, h, &shown);
+      if (!WindowHasSize(window, w, h)) return false;
+      const int shownTop = DesktopTop(window, w, h, &shown);
+      if (top < 0 && shownTop > 0) top = shownTop;
+      return shownTop > 0 && shownTop == top;
     })) << w << "x" << h;
   }
+  WriteScreenshot(shown, "korvel_window_grown.png");
 
   x().SendDeleteWindow(window);
   Finished finished = WaitFor(korvel, -1, 60000);
@@ -120,6 +164,53 @@ TEST_F(KorvelProgram, OpensGreyResizesAndSavesItsPlacementWhenTheDesktopClosesIt
   EXPECT_EQ(query.output, "application/x-korvel-vosk\nkorvel.desktop\n");
 }
 
+// The client area sized to the headless golden shows it pixel for pixel; a window of another
+// client laid over it and taken away leaves the server showing exactly the same.
+TEST_F(KorvelProgram, ShowsTheHeadlessDesktopGoldenAlsoAfterAnotherWindowCoveredIt) {
+  ASSERT_GT(DesktopGolden().width, 0) << "the golden startup_desktop.png could not be read";
+  ScratchFolderForTest preferences;
+  unsigned long window = 0;
+  pid_t korvel = StartKorvel(preferences, &window);
+  ASSERT_GT(korvel, 0);
+  ASSERT_NE(window, 0u);
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(x().WindowSize(window, &width, &height));
+  Surface shown;
+  ASSERT_TRUE(RunToEnd({"xdotool", "windowsize", std::to_string(window), "1000", "700"}).exited);
+  int top = -1;
+  ASSERT_TRUE(WaitUntil([&] {
+    return WindowHasSize(window, 1000, 700) && (top = DesktopTop(window, 1000, 700, &shown)) > 0;
+  }));
+  const int w = DesktopGolden().width;
+  const int h = top + DesktopGolden().height;
+  ASSERT_TRUE(RunToEnd({"xdotool", "windowsize", std::to_string(window), std::to_string(w),
+                        std::to_string(h)})
+                  .exited);
+  EXPECT_TRUE(WaitUntil([&] {
+    return WindowHasSize(window, w, h) && ShowsDesktopGolden(window, top, &shown);
+  }));
+  WriteScreenshot(shown, "korvel_desktop_golden.png");
+
+  int left = 0;
+  int upper = 0;
+  ASSERT_TRUE(x().WindowOrigin(window, &left, &upper));
+  const unsigned long cover = x().MakeWindow(left + 40, upper + top + 30, 200, 120, true);
+  ASSERT_NE(cover, 0u);
+  x().Sync();
+  EXPECT_TRUE(WaitUntil([&] { return !ShowsDesktopGolden(window, top, &shown); }))
+      << "the covering window never showed";
+  x().DestroyWindow(cover);
+  x().Sync();
+  EXPECT_TRUE(WaitUntil([&] { return ShowsDesktopGolden(window, top, &shown); }));
+  WriteScreenshot(shown, "korvel_desktop_uncovered.png");
+
+  x().SendDeleteWindow(window);
+  Finished finished = WaitFor(korvel, -1, 60000);
+  ASSERT_TRUE(finished.exited);
+  EXPECT_EQ(finished.status, 0);
+}
+
 // The keys go to the focused window, as a user's would.
 void Keys(const std::string& keys) { RunToEnd({"xdotool", "key", "--delay", "30", keys}); }
 
@@ -133,7 +224,7 @@ TEST_F(KorvelProgram, SavingTheUntouchedDocumentOpensNothingAboutOpensAndControl
   int height = 0;
   ASSERT_TRUE(x().WindowSize(window, &width, &height));
   Surface shown;
-  ASSERT_TRUE(WaitUntil([&] { return ClientAreaIsGrey(window, width, height, &shown); }));
+  ASSERT_TRUE(WaitUntil([&] { return DesktopTop(window, width, height, &shown) >= 0; }));
   // The menu bar drawn above the client area.
   EXPECT_TRUE(WaitUntil([&] {
     return x().ReadPixels(window, 0, 0, width, height, &shown) &&

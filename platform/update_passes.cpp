@@ -1,0 +1,270 @@
+#include "platform/update_passes.h"
+
+#include "foundation/task_levels.h"
+#include "platform/desktop_pattern.h"
+#include "platform/frame_buffer.h"
+#include "platform/frame_styles.h"
+#include "platform/pixel_rects.h"
+#include "platform/raster_drawing.h"
+#include "platform/small_icons.h"
+#include "platform/window_invalidation.h"
+#include "platform/window_operations.h"
+#include "platform/window_port.h"
+#include "platform/window_regions.h"
+#include "store/current_window.h"
+
+namespace korvel {
+
+namespace {
+
+// The frame regions of the shown records in front of the record leave the region; those
+// that miss its bounding box are passed over.
+void TakeFramesInFront(WindowRecordId record, ScreenRegion region) {
+  PixelRect box;
+  if (!GetRegionBox(region, &box)) return;
+  WindowRecordId at = GetWindowManagerState().listHead;
+  for (uint32_t steps = 0; at != kNoWindowRecord && at != record && steps <= kMaxWindowRecords;
+       ++steps) {
+    const OpenWindowRecord* front = WindowRecordOf(at);
+    if (front == nullptr) return;
+    if (front->shown != 0 && RectsOverlap(box, front->frameRect)) {
+      SubtractRegion(region, front->frameRegion, region);
+    }
+    at = front->next;
+  }
+}
+
+ScreenRegion RootRegion() {
+  const OpenWindowRecord* root = WindowRecordOf(GetWindowManagerState().rootRecord);
+  return root != nullptr ? root->visibleRegion : kNoRegion;
+}
+
+PixelRect erasedRect;
+
+void EraseDarkContent() {
+  FillRectInColour(erasedRect, kWhite);
+  PixelRect inside = erasedRect;
+  ShrinkRect(&inside, 1, 1);
+  FillRectWithFillColour(inside);
+}
+
+void EraseWhiteContent() { FillRectInColour(erasedRect, kWhite); }
+
+// The content under a newly uncovered area, erased at once in the root port (main-window
+// coordinates), within the clip the caller set.
+void EraseUncoveredContent(const OpenWindowRecord& record) {
+  if (record.kind == kDesktopWindowKind) {
+    FillDesktopPattern(record.rect);
+    return;
+  }
+  erasedRect = record.rect;
+  DrawViaOffscreenBuffer(record.rect, record.darkBackground != 0 ? EraseDarkContent
+                                                                 : EraseWhiteContent);
+}
+
+// The frame parts the dirty word names, drawn by the record's style.
+void DrawFrameParts(WindowRecordId record) {
+  MutableWindowManagerState().framePassRecord = record;
+  ClickFrameByStyle(FrameMode::kDraw);
+}
+
+// A palette's content has no drawing of its own yet.
+void DrawPaletteContent() {}
+
+// The update region, met with the visible region, becomes the clip for the kind's drawing;
+// the caller's clip comes back afterwards and the update region is empty.
+void RedrawThroughUpdateRegion(OpenWindowRecord* record, void (*draw)()) {
+  IntersectRegions(record->updateRegion, record->visibleRegion, record->updateRegion);
+  if (RegionIsEmpty(record->updateRegion)) return;
+  TemporaryRegion previous;
+  const bool hadClip = previous.made() && GetClipRegion(previous.get());
+  ApplyPortClip(record->updateRegion);
+  draw();
+  if (hadClip) {
+    SetClipRegion(previous.get());
+  } else {
+    ApplyPortClip(record->visibleRegion);
+  }
+  MakeRegionEmpty(record->updateRegion);
+}
+
+}  // namespace
+
+void RecomputeUncoveredRegion(WindowRecordId record) {
+  OpenWindowRecord* changed = MutableWindowRecordOf(record);
+  if (changed == nullptr) return;
+  if (changed->shown == 0) {
+    changed->dirty &= static_cast<uint16_t>(~kDirtyUncovered);
+    return;
+  }
+  TemporaryRegion now;
+  TemporaryRegion exposed;
+  if (!now.made() || !exposed.made() || RootRegion() == kNoRegion) return;
+  IntersectRegions(changed->frameRegion, RootRegion(), now.get());
+  TakeFramesInFront(record, now.get());
+  SubtractRegion(now.get(), changed->uncoveredRegion, exposed.get());
+  CopyRegion(now.get(), changed->uncoveredRegion);
+  if (!RegionIsEmpty(exposed.get())) {
+    SetClipRegion(exposed.get());
+    const uint16_t dirty = changed->dirty;
+    changed->dirty = kFramePartsMask;
+    DrawFrameParts(record);
+    if (OpenWindowRecord* drawn = MutableWindowRecordOf(record)) {
+      drawn->dirty = dirty;
+      EraseUncoveredContent(*drawn);
+    }
+    SetDirtyBits(record, kDirtyVisible);
+  }
+  if (OpenWindowRecord* done = MutableWindowRecordOf(record)) {
+    done->dirty &= static_cast<uint16_t>(~kDirtyUncovered);
+  }
+}
+
+void RecomputeVisibleRegion(WindowRecordId record) {
+  OpenWindowRecord* changed = MutableWindowRecordOf(record);
+  if (changed == nullptr) return;
+  TemporaryRegion now;
+  TemporaryRegion gained;
+  if (!now.made() || !gained.made()) return;
+  SetRegionToRect(now.get(), changed->rect);
+  IntersectRegions(now.get(), changed->uncoveredRegion, now.get());
+  OffsetRegion(now.get(), -int32_t{changed->rect.left}, -int32_t{changed->rect.top});
+  SubtractRegion(now.get(), changed->visibleRegion, gained.get());
+  CopyRegion(now.get(), changed->visibleRegion);
+  if (PortRecord() == record) ApplyPortClip(changed->visibleRegion);
+  if (!RegionIsEmpty(gained.get())) {
+    UnionRegions(changed->updateRegion, gained.get(), changed->updateRegion);
+    PostTask(kContentPassLevel);
+  }
+  changed->dirty &= static_cast<uint16_t>(~kDirtyVisible);
+}
+
+void RecomputeGreyRegion() {
+  WindowManagerState& state = MutableWindowManagerState();
+  TemporaryRegion now;
+  TemporaryRegion exposed;
+  if (!now.made() || !exposed.made() || RootRegion() == kNoRegion) return;
+  if (state.greyRegion == kNoRegion) state.greyRegion = NewEmptyRegion();
+  if (state.greyRegion == kNoRegion) return;
+  CopyRegion(RootRegion(), now.get());
+  TakeFramesInFront(kNoWindowRecord, now.get());
+  SubtractRegion(now.get(), state.greyRegion, exposed.get());
+  CopyRegion(now.get(), state.greyRegion);
+  if (!RegionIsEmpty(exposed.get())) {
+    TemporaryRegion previous;
+    const bool hadClip = previous.made() && GetClipRegion(previous.get());
+    SetClipRegion(exposed.get());
+    FillRegionGrey(exposed.get());
+    if (hadClip) SetClipRegion(previous.get());
+  }
+  state.greyRecompute = false;
+}
+
+void RedrawFramePass() {
+  RootPortScope root;
+  WindowRecordId at = GetWindowManagerState().listHead;
+  for (uint32_t steps = 0; at != kNoWindowRecord && steps <= kMaxWindowRecords; ++steps) {
+    const OpenWindowRecord* record = WindowRecordOf(at);
+    if (record == nullptr) break;
+    const WindowRecordId next = record->next;
+    MutableWindowManagerState().framePassRecord = at;
+    if (record->shown != 0 && (record->dirty & kFramePassMask) != 0) {
+      if ((record->dirty & kDirtyUncovered) != 0) {
+        RecomputeUncoveredRegion(at);
+        if (PollTaskPreemption()) return;
+      }
+      const OpenWindowRecord* now = WindowRecordOf(at);
+      if (now != nullptr && (now->dirty & kFramePartsMask) != 0) {
+        SetClipRegion(now->uncoveredRegion);
+        DrawFrameParts(at);
+        if (PollTaskPreemption()) return;
+      }
+    }
+    at = next;
+  }
+  if (GetWindowManagerState().greyRecompute) RecomputeGreyRegion();
+  ClearTask(kFramePassTaskLevel);
+}
+
+bool UpdateWindowRecord(WindowRecordId record) {
+  const OpenWindowRecord* work = WindowRecordOf(record);
+  if (work == nullptr) return true;
+  if ((work->dirty & kDirtyRelayout) != 0 &&
+      (work->kind == kDesktopWindowKind || work->kind == kDesktopWindowKind + 1)) {
+    // Laying the icons out again comes with the icon windows; until then the flag goes.
+    EnterRecord(record);
+    ClearRelayoutFlag();
+    if (PollTaskPreemption()) return false;
+    work = WindowRecordOf(record);
+    if (work == nullptr) return true;
+  }
+  if ((work->dirty & kDirtyVisible) != 0) {
+    RecomputeVisibleRegion(record);
+    if (PollTaskPreemption()) return false;
+  }
+  OpenWindowRecord* drawn = MutableWindowRecordOf(record);
+  if (drawn == nullptr || RegionIsEmpty(drawn->updateRegion)) return true;
+  if (drawn->layer == kPaletteLayer) {
+    const WindowRecordId savedPort = PortRecord();
+    SetPortToRecord(record);
+    RedrawThroughUpdateRegion(drawn, DrawPaletteContent);
+    SetPortToRecord(savedPort);
+    return true;
+  }
+  EnterRecord(record);
+  if (OpenWindowRecord* entered = MutableWindowRecordOf(record)) {
+    if (PortRecord() != record) SetPortToRecord(record);
+    RedrawThroughUpdateRegion(entered, DrawCurrentWindowContent);
+  }
+  return true;
+}
+
+void UpdateWindowsFrontToBack() {
+  const SavedWindowState saved;
+  WindowRecordId at = GetWindowManagerState().listHead;
+  for (uint32_t steps = 0; at != kNoWindowRecord && steps <= kMaxWindowRecords; ++steps) {
+    const OpenWindowRecord* record = WindowRecordOf(at);
+    if (record == nullptr) break;
+    const WindowRecordId next = record->next;
+    if (!UpdateWindowRecord(at) || PollTaskPreemption()) return;
+    at = next;
+  }
+  ClearTask(kContentPassLevel);
+}
+
+void UpdateCurrentWindowNow() {
+  const SavedWindowState saved;
+  UpdateWindowRecord(CurrentWindowRecord());
+}
+
+// Placement checks and the open-window mark come with activation and the icons; until then
+// their bits are cleared.
+void UpdatePassBackToFront() {
+  const SavedWindowState saved;
+  WindowManagerState& state = MutableWindowManagerState();
+  WindowRecordId last = kNoWindowRecord;
+  WindowRecordId at = state.listHead;
+  for (uint32_t steps = 0; at != kNoWindowRecord && steps <= kMaxWindowRecords; ++steps) {
+    OpenWindowRecord* record = MutableWindowRecordOf(at);
+    if (record == nullptr) break;
+    record->backLink = last;
+    last = at;
+    at = record->next;
+  }
+  for (uint32_t steps = 0; last != kNoWindowRecord && steps <= kMaxWindowRecords; ++steps) {
+    OpenWindowRecord* record = MutableWindowRecordOf(last);
+    if (record == nullptr) break;
+    const WindowRecordId previous = record->backLink;
+    if ((record->dirty & kDirtyPlacement) != 0) {
+      record->dirty &= static_cast<uint16_t>(~kDirtyPlacement);
+      if (PollTaskPreemption()) return;
+    }
+    if (OpenWindowRecord* marked = MutableWindowRecordOf(last)) {
+      marked->dirty &= static_cast<uint16_t>(~kDirtyJustOpened);
+    }
+    last = previous;
+  }
+  ClearTask(kPlacementPassLevel);
+}
+
+}  // namespace korvel

@@ -1,0 +1,68 @@
+#include "plots/plot_display.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/interface_palette.h"
+#include "platform/screen_regions.h"
+#include "platform/window_records.h"
+#include "store/block_content.h"
+#include "store/cell_constructors.h"
+#include "store/current_window.h"
+#include "store/property_keys.h"
+#include "store/property_table.h"
+#include "store/window_update.h"
+#include "testing/update_passes_for_test.h"
+#include "testing/window_manager_for_test.h"
+#include "testing/window_records_for_test.h"
+
+namespace korvel {
+namespace {
+
+class PlotDisplayToggles : public WindowManagerTest {
+ protected:
+  void SetUp() override {
+    WindowManagerTest::SetUp();
+    ASSERT_TRUE(CreateInterfacePalette());
+  }
+
+  // An XY plot's window with a state block, current and drawn up to date.
+  WindowRecordId OpenPlot() {
+    std::vector<uint8_t> state(376);
+    state[0] = 22;
+    CellId plot = kNoCell;
+    BlockId block = kNoBlock;
+    EXPECT_TRUE(NewBlockOfBytes(static_cast<int32_t>(state.size()), &block));
+    EXPECT_TRUE(WriteBlockBytes(state, block, 0, static_cast<int32_t>(state.size())));
+    EXPECT_TRUE(NewIconObjectCell(22, &plot));
+    EXPECT_TRUE(AddProperty(plot, kWindowStateKey, block));
+    const WindowRecordId record = OpenFrontWindowForTest(plot);
+    EXPECT_TRUE(RunUpdatePassesForTest());
+    return record;
+  }
+};
+
+// Each toggle changes its byte and leaves the whole content for the content pass to redraw.
+TEST_F(PlotDisplayToggles, EachToggleInvalidatesTheCurrentContent) {
+  struct Case {
+    void (*toggle)();
+    int32_t offset;
+    uint8_t changed;
+  };
+  const Case cases[] = {
+      {ToggleWhiteOnBlack, kPlotFlagsOffset, kWhiteOnBlackBit},
+      {ToggleLinesShown, kLinesShownOffset, 1},
+  };
+  for (const Case& c : cases) {
+    const WindowRecordId record = OpenPlot();
+    ASSERT_FALSE(RegionIsEmpty(WindowRecordOf(record)->visibleRegion));
+    c.toggle();
+    EXPECT_EQ(GetCurrentWindowState()[static_cast<size_t>(c.offset)] & c.changed, c.changed);
+    EXPECT_NE(WindowRecordOf(record)->dirty & kDirtyVisible, 0);
+    EXPECT_TRUE(RegionIsEmpty(WindowRecordOf(record)->visibleRegion));
+  }
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,185 @@
+// The golden scenes of the window manager's passes: scripted runs of the whole program
+// through its main loop on the headless backend, the client area taken when the loop has
+// run out of work after each step (the backend's idle hook), one scene per step.
+
+#include <cstdlib>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "foundation/task_levels.h"
+#include "os/client_surface.h"
+#include "os/headless/headless.h"
+#include "os/system.h"
+#include "os/window.h"
+#include "platform/interface_palette.h"
+#include "platform/main_window.h"
+#include "platform/window_manager.h"
+#include "startup/startup.h"
+#include "startup/task_table.h"
+#include "testing/drawing_scenes.h"
+#include "testing/test_support.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr uint32_t kStalePixel = 0xFF00FF;
+
+os::Surface taken;
+
+// The client area as a scene's picture.
+void ShowTaken() {
+  os::Headless().SetClientSize(taken.width, taken.height);
+  os::ClientSurface().pixels = taken.pixels;
+}
+
+// Pixels left on the screen that no drawing made, as another window's would be.
+void Spoil(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  os::Surface& surface = os::ClientSurface();
+  for (int32_t v = top; v < bottom && v < surface.height; ++v) {
+    for (int32_t h = left; h < right && h < surface.width; ++h) {
+      surface.pixels[static_cast<size_t>(v * surface.width + h)] = kStalePixel;
+    }
+  }
+}
+
+void QueuePaint(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+  os::Event paint;
+  paint.kind = os::EventKind::Paint;
+  paint.area = os::EventRect{top, left, bottom, right};
+  os::Headless().QueueEvent(paint);
+}
+
+// A nudge of the pointer, so the loop runs another turn.
+void QueueMove() {
+  os::Event move;
+  move.kind = os::EventKind::MouseMove;
+  move.h = 1;
+  move.v = 1;
+  os::Headless().QueueEvent(move);
+}
+
+// The client area grown as the desktop's backend grows it: the pixels both sizes share kept,
+// a size message, then a paint request for each strip the growth added.
+void GrowClient(int32_t width, int32_t height) {
+  const os::Surface old = os::ClientSurface();
+  os::Headless().SetClientSize(width, height);
+  os::Surface& now = os::ClientSurface();
+  for (int32_t v = 0; v < old.height && v < height; ++v) {
+    for (int32_t h = 0; h < old.width && h < width; ++h) {
+      now.pixels[static_cast<size_t>(v * width + h)] =
+          old.pixels[static_cast<size_t>(v * old.width + h)];
+    }
+  }
+  for (int32_t v = 0; v < height; ++v) {
+    for (int32_t h = 0; h < width; ++h) {
+      if (v >= old.height || h >= old.width) {
+        now.pixels[static_cast<size_t>(v * width + h)] = os::kUnmadePixel;
+      }
+    }
+  }
+  os::Event size;
+  size.kind = os::EventKind::Size;
+  size.sizeType = os::SizeType::Restored;
+  size.width = static_cast<int16_t>(width);
+  size.height = static_cast<int16_t>(height);
+  os::Headless().QueueEvent(size);
+  QueuePaint(static_cast<int16_t>(old.width), 0, static_cast<int16_t>(width),
+             static_cast<int16_t>(height));
+  QueuePaint(0, static_cast<int16_t>(old.height), static_cast<int16_t>(old.width),
+             static_cast<int16_t>(height));
+}
+
+// Korvel started on a screen of the size; the steps act one at each turn the loop runs out
+// of work, and the client area is taken at the turn after the given number of steps.
+void RunScenario(int32_t width, int32_t height, std::span<void (*const)()> steps,
+                 size_t stepsBeforeTaking) {
+  if (os::PreferencesFolderFromEnvironment().empty()) MakeTestPreferencesFolder();
+  os::HeadlessBackend& headless = os::Headless();
+  headless.SetScreenSize(width, height);
+  headless.SetClockStep(1);
+  size_t turn = 0;
+  headless.SetIdleHook([&] {
+    if (turn == stepsBeforeTaking) {
+      taken = os::ClientSurface();
+    } else if (turn < stepsBeforeTaking && turn < steps.size()) {
+      steps[turn]();
+      QueueMove();
+    }
+    ++turn;
+  });
+  ProgramEntry({});
+  headless.SetIdleHook(nullptr);
+  ShowTaken();
+}
+
+constexpr int32_t kWidth = 192;
+constexpr int32_t kHeight = 128;
+
+void NothingMore() {}
+void SpoilTwoBlocks() {
+  Spoil(8, 8, 88, 72);
+  Spoil(100, 40, 184, 120);
+}
+void PaintTwoParts() {
+  QueuePaint(20, 20, 60, 50);
+  QueuePaint(120, 60, 170, 100);
+}
+void GrowToTheRightAndDown() { GrowClient(kWidth + 64, kHeight + 40); }
+
+constexpr void (*kStartUp[])() = {NothingMore};
+constexpr void (*kPaintParts[])() = {SpoilTwoBlocks, PaintTwoParts};
+constexpr void (*kResize[])() = {GrowToTheRightAndDown};
+
+// Wide enough for the desktop backend's menu bar, whose test shows this picture.
+constexpr int32_t kStartUpWidth = 640;
+constexpr int32_t kStartUpHeight = 400;
+void DrawStartUpDesktop() { RunScenario(kStartUpWidth, kStartUpHeight, kStartUp, 0); }
+void DrawSpoiltDesktop() { RunScenario(kWidth, kHeight, kPaintParts, 1); }
+void DrawPaintedParts() { RunScenario(kWidth, kHeight, kPaintParts, 2); }
+void DrawGrownDesktop() { RunScenario(kWidth, kHeight, kResize, 1); }
+
+// Before any document: the main window and the window manager alone, the screen left as it
+// was (stale), then the main loop with the task table runs the first frame pass.
+void DrawFirstFramePassWithoutDocument() {
+  ResetAllModulesForTest();
+  os::Headless().SetScreenSize(kWidth, kHeight);
+  CreateMainWindow();
+  InitWindowManager();
+  CreateInterfacePalette();
+  Spoil(0, 0, kWidth, kHeight);
+  os::Headless().SetIdleHook(nullptr);
+  HandTaskTable(TaskForLevel);
+  MainLoop();
+  taken = os::ClientSurface();
+  ShowTaken();
+}
+
+constexpr DrawingScene kWindowScenes[] = {
+    {"startup_desktop",
+     "Korvel started through its main loop: the desktop's pattern over the whole client area, "
+     "no grey",
+     kStartUpWidth, kStartUpHeight, DrawStartUpDesktop},
+    {"paint_parts_spoilt",
+     "the started desktop with two blocks of stale pixels laid over it that no paint request "
+     "names yet",
+     kWidth, kHeight, DrawSpoiltDesktop},
+    {"paint_parts_repainted",
+     "then paint requests for two parts overlapping the blocks: exactly those parts drawn "
+     "again, the rest of the blocks left stale",
+     kWidth, kHeight, DrawPaintedParts},
+    {"resize_grows_desktop",
+     "the client area grown by 64 to the right and 40 down: the desktop's pattern fills the "
+     "new size",
+     kWidth + 64, kHeight + 40, DrawGrownDesktop},
+    {"first_frame_pass_grey",
+     "before any document, over stale pixels: the first frame pass fills the whole area grey",
+     kWidth, kHeight, DrawFirstFramePassWithoutDocument},
+};
+
+}  // namespace
+
+std::span<const DrawingScene> WindowDrawingScenes() { return kWindowScenes; }
+
+}  // namespace korvel
