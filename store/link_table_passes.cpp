@@ -114,10 +114,11 @@ void DropLink(LinkIndex index, bool dependentStays, bool targetStays) {
 
 bool LoadLinkTable() {
   int32_t count = 0;
+  int32_t bytes = 0;
   uint32_t head = 0;
   MemHandle handle = kNoMemHandle;
-  if (!ReadTableCount(kLinkRecordBytes, &count) || !ReadFileOrderLong(&head) ||
-      !ReadDatafileHandle(count * kLinkRecordBytes, &handle)) {
+  if (!ReadTableCount(kLinkRecordBytes, &count, &bytes) || !ReadFileOrderLong(&head) ||
+      !ReadDatafileHandle(bytes, &handle)) {
     return false;
   }
   const std::span<DependencyLink> records = RecordsOf(handle);
@@ -149,15 +150,18 @@ bool MergeLinkTable() {
     return false;
   }
   int32_t count = 0;
+  int32_t bytes = 0;
   uint32_t ignored = 0;
-  if (!ReadTableCount(kLinkRecordBytes, &count) || !ReadFileOrderLong(&ignored)) return false;
+  if (!ReadTableCount(kLinkRecordBytes, &count, &bytes) || !ReadFileOrderLong(&ignored)) {
+    return false;
+  }
   if (count > kMaxLinkCount - base) {
     PostError(kOutOfMemory);
     return false;
   }
   // The handle may hold spare records past the count.
   if (!ResizeMemHandle(table.bltab, base * kLinkRecordBytes) ||
-      !AppendStreamToHandle(count * kLinkRecordBytes, table.bltab)) {
+      !AppendStreamToHandle(bytes, table.bltab)) {
     return false;
   }
   table.count = base + count;
