@@ -139,7 +139,14 @@ void SetLinkMergeBase() {
 }
 
 void ShiftMergedLinkIndex(LinkIndex* index) {
-  if (*index >= 0) *index += Table().merge.base;
+  if (*index < 0) return;
+  // An index past any table the merge can make is damage, not a sum that overflows.
+  if (*index > kMaxLinkCount - Table().merge.base) {
+    *index = kNoLink;
+    MarkDamaged();
+    return;
+  }
+  *index += Table().merge.base;
 }
 
 bool MergeLinkTable() {

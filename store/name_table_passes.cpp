@@ -169,7 +169,14 @@ void SetNameMergeBase() {
 }
 
 void ShiftMergedNameIndex(int32_t* index) {
-  if (*index >= 0) *index += Table().merge.base;
+  if (*index < 0) return;
+  // An index past any table the merge can make is damage, not a sum that overflows.
+  if (*index > kMaxNameRecords - Table().merge.base) {
+    *index = -1;
+    MarkDamaged();
+    return;
+  }
+  *index += Table().merge.base;
 }
 
 bool MergeNameTable() {
@@ -210,8 +217,12 @@ bool MergeNameTable() {
       !AppendStreamToHandle(characters, table.poolCharacters)) {
     return false;
   }
-  for (int32_t& end : LongsOf(table.poolEnds).subspan(static_cast<size_t>(firstString)))
-    end += last;
+  // An end outside the merged characters is damage, fitted to them before it moves up.
+  for (int32_t& end : LongsOf(table.poolEnds).subspan(static_cast<size_t>(firstString))) {
+    const int32_t fitted = std::clamp(end, 0, characters);
+    if (fitted != end) MarkDamaged();
+    end = fitted + last;
+  }
   // The merged free list, in its order, onto the document's.
   const std::span<NameRecord> merged = NameRecords().subspan(static_cast<size_t>(base));
   std::vector<int32_t> free;

@@ -352,7 +352,14 @@ void SetPropertyMergeBase() {
 }
 
 void ShiftMergedPropertyEntry(int32_t* index) {
-  if (*index >= 0) *index += Table().merge.base;
+  if (*index < 0) return;
+  // An index past any table the merge can make is damage, not a sum that overflows.
+  if (*index > kMaxPropertyEntries - Table().merge.base) {
+    *index = -1;
+    MarkDamaged();
+    return;
+  }
+  *index += Table().merge.base;
 }
 
 bool MergePropertyTable() {
