@@ -272,7 +272,8 @@ Bytes Encoded(const FormCase& c, uint32_t value) {
 
 // A stream whose every number (the level, the name's kind and length, the relation's type
 // code and id) takes the case's form: a top object named by 300 characters (200 where the
-// form holds one byte), holding a relation of id 1. A group merged into it must take the relation id 2.
+// form holds one byte), holding a relation of id 1. A group merged into it must take the
+// relation id 2.
 Bytes StreamOfForm(const FormCase& c) {
   const bool oneByte =
       c.form == NumberForm::OneByte || (c.form == NumberForm::Escape && c.width <= 3);
@@ -311,7 +312,8 @@ TEST_F(InterchangeFiles, AMergeReadsEveryFormOfNumber) {
   };
   const Bytes first = GoldenStream("send_two_columns.vsk");
   const Bytes merged = GoldenStream("merge_two_groups.vsk");
-  const Bytes group(merged.begin() + static_cast<std::ptrdiff_t>(first.size() - 3), merged.end());
+  const Bytes group(merged.begin() + static_cast<std::ptrdiff_t>(first.size() - 3),
+                    merged.end());
   LoadSheetW();
   for (const FormCase& c : cases) {
     const Bytes old = StreamOfForm(c);
