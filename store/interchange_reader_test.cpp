@@ -485,7 +485,7 @@ TEST_F(InterchangeReader, EachClassTakesItsPropertiesInItsForm) {
   ASSERT_TRUE(reading.read);
   EXPECT_EQ(reading.readerError, 0);
   EXPECT_EQ(reading.posted, 0);
-  ASSERT_EQ(reading.objects.size(), 20u);
+  ASSERT_EQ(reading.objects.size(), 26u);
   const std::vector<CellId>& o = reading.objects;
   const CellId a = o[0], b = o[1], c = o[2], d = o[3];
   EXPECT_EQ(Name(a) + Name(b) + Name(c) + Name(d), "abcd");
@@ -570,6 +570,64 @@ TEST_F(InterchangeReader, EachClassTakesItsPropertiesInItsForm) {
   EXPECT_EQ(at(o[18], kThirdArgumentKey), c);
   EXPECT_TRUE(is(o[19], KindFunctionCall, 164));
   EXPECT_FALSE(HasProperty(o[19], kFirstArgumentKey));
+  // One property at a time: 167 takes its argument 0 and drops its argument 1; code 1
+  // drops its property 2, code 0 its property 1; opcode 9 takes no reference for its
+  // sub-object.
+  EXPECT_TRUE(is(o[20], KindFunctionCall, 167));
+  EXPECT_EQ(at(o[20], kFirstArgumentKey), a);
+  EXPECT_TRUE(is(o[21], KindFunctionCall, 167));
+  for (CellId dropped : {o[21], o[22], o[23], o[24]}) {
+    for (PropertyKey key : {kFirstArgumentKey, kSecondArgumentKey, kThirdArgumentKey, kFirstSub,
+                            kSubObjectListKey}) {
+      EXPECT_FALSE(HasProperty(dropped, key)) << dropped << " " << key;
+    }
+  }
+  EXPECT_TRUE(is(o[22], KindCodedObject, 1));
+  EXPECT_TRUE(is(o[23], KindCodedObject, 0));
+  EXPECT_TRUE(is(o[24], KindStatement, 9));
+  // Common property 9: "box" holds "inside" as its content, and each names the other.
+  constexpr PropertyKey kContainer = -34, kContainerAgain = -25, kContained = -29,
+                        kContainerContents = -38;
+  const CellId box = o[25];
+  EXPECT_EQ(Name(box), "box");
+  const CellId inside = at(box, kContained);
+  EXPECT_EQ(Name(inside), "inside");
+  EXPECT_EQ(Ids(box, kContainerContents), std::vector<int32_t>{inside});
+  EXPECT_EQ(at(inside, kContainer), box);
+  EXPECT_EQ(at(inside, kContainerAgain), box);
+}
+
+// loops.vsk: three loops, each closed last by a link of its own form, which is undone:
+// the sub-object of opcode 7, the member of code 0's sub-object list, the element of
+// opcode 30's reference list. The links of the rest of each loop stay, and the stream
+// counts as partly read.
+TEST_F(InterchangeReader, LoopsClosedBySubObjectsAndListsAreUndone) {
+  const InterchangeReading reading = Read(Fixture("loops.vsk"));
+  ASSERT_TRUE(reading.read);
+  EXPECT_EQ(reading.readerError, 0);
+  EXPECT_EQ(reading.posted, kInterchangeIgnoredError);
+  ASSERT_EQ(reading.objects.size(), 8u);
+  const std::vector<CellId>& o = reading.objects;
+  auto at = [](CellId object, PropertyKey key) { return GetPropertyOr(object, key, kNoCell); };
+  // u1 -> the statement of opcode 15 -> opcode 7, whose -103 held it.
+  const CellId held = at(o[0], kFirstArgumentKey);
+  EXPECT_EQ(GetCellKind(o[1]), CellKind::KindStatement);
+  EXPECT_EQ(GetCellCode(o[1]), 7);
+  EXPECT_EQ(at(held, kFirstArgumentKey), o[1]);
+  EXPECT_FALSE(HasProperty(o[1], -103));
+  EXPECT_FALSE(HasProperty(held, kOwnerKey));
+  // u2 -> the member -> code 0, whose list held it.
+  const CellId member = at(o[2], kFirstArgumentKey);
+  EXPECT_EQ(GetCellKind(o[3]), CellKind::KindCodedObject);
+  EXPECT_EQ(at(member, kFirstArgumentKey), o[3]);
+  EXPECT_TRUE(Ids(o[3], kSubObjectListKey).empty());
+  EXPECT_FALSE(HasProperty(member, kOwnerKey));
+  // u3 -> 41 -> 42 -> opcode 30, whose list -47 held 41.
+  EXPECT_EQ(at(o[4], kFirstArgumentKey), o[6]);
+  EXPECT_EQ(GetCellCode(o[5]), 30);
+  EXPECT_EQ(at(o[6], kFirstArgumentKey), o[7]);
+  EXPECT_EQ(at(o[7], kFirstArgumentKey), o[5]);
+  EXPECT_TRUE(Ids(o[5], kFirstListKey).empty());
 }
 
 // flags.vsk: common property 13 sets bit 0 of the flag word, 31 bit 3, each alone; false

@@ -397,8 +397,43 @@ CLASS_OBJECTS = [
     top_object(13, [reference(0, 1), reference(1, 2), reference(2, 3)]),
     top_object(64, [reference(0, 1), reference(1, 2), reference(2, 3)]),
     top_object(113, [reference(0, 1)]),
+    # one property at a time where a form takes it or leaves it: function 167 (type 97, one
+    # argument) its argument 0, then only its argument 1, which it drops; code 1 (type 429)
+    # only its property 2 and code 0 (type 430) only its property 1, both dropped; opcode 9
+    # (type 119) its sub-object 1 given as a reference, which is no sub-object
+    top_object(97, [reference(0, 1)]),
+    top_object(97, [reference(1, 2)]),
+    top_object(429, [reference(2, 3)]),
+    top_object(430, [reference(1, 3)]),
+    top_object(119, [reference(1, 1)]),
+    # common property 9: the socket "box" holding the socket "inside" as its content
+    socket(0, b"box", body=one_object(9, socket(1, b"inside"))),
 ]
 CLASSES = HEADER + sum(TARGETS, []) + sum(CLASS_OBJECTS, []) + TOP_LEVEL_END
+
+
+def defined(type_code, stream_id, properties, depth=0):
+    """An object of the type code with the id and the properties given."""
+    return (object_flags(depth, type_code, True) + number(type_code) + number(stream_id)
+            + sum(properties, []) + end_byte(depth))
+
+
+# Three loops, each closed by the link of one form: a socket refers ahead to the id of the
+# object that closes the loop, so that the walk reaches that object first and finds the
+# link back to it last. A sub-object (-103 of opcode 7, type 95), a sub-object list (-105
+# of code 0, type 430) each hold a statement of opcode 15 (type 125) that refers back to
+# its holder; a reference list (-47 of opcode 30, type 122) holds one that refers to it
+# through a second (the reader never links an object to one that already uses it).
+LOOPS = (HEADER
+         + socket(0, b"u1", body=reference(0, 21))
+         + defined(95, 20, [one_object(1, defined(125, 21, [reference(0, 20)], depth=1))])
+         + socket(0, b"u2", body=reference(0, 31))
+         + defined(430, 30, [object_list(0, [defined(125, 31, [reference(0, 30)], depth=1)])])
+         + socket(0, b"u3", body=reference(0, 41))
+         + defined(122, 40, [reference_list(0, [41])])
+         + defined(125, 41, [reference(0, 42)])
+         + defined(125, 42, [reference(0, 40)])
+         + TOP_LEVEL_END)
 
 # The flag bits of the common properties 13 and 31, one set at a time: a socket with 13
 # true, one with 31 true, one with both false.
@@ -457,6 +492,7 @@ STREAMS = {
     "features.vsk": FEATURES,
     "classes.vsk": CLASSES,
     "flags.vsk": FLAGS,
+    "loops.vsk": LOOPS,
 }
 STREAMS.update({"damaged_%02d.vsk" % code: stream for code, stream in DAMAGED.items()})
 
