@@ -33,9 +33,11 @@
 namespace korvel {
 namespace {
 
-// A block whose records the record's step list converts; the record names it by a marker.
+// A block whose records the record's step list converts, or that a block field names; the
+// record names it by a marker.
 struct NamedBlock {
   std::vector<uint8_t> before, after;
+  bool freed = false;  // the conversion frees it
 };
 
 struct RecordCase {
@@ -84,7 +86,8 @@ std::vector<RecordCase> ReadCases() {
       std::string before, after;
       fields >> number >> before >> after;
       if (number != current.blocks.size()) return {};
-      current.blocks.push_back({FromHex(before), FromHex(after)});
+      current.blocks.push_back({FromHex(before), after == "x" ? std::vector<uint8_t>{} : FromHex(after),
+                                after == "x"});
     } else if (word == "old") {
       current.before = FromHex(rest);
     } else if (word == "new") {
@@ -145,6 +148,7 @@ TEST_F(ConversionTest, EveryRecordOfTheFixtureConvertsToItsCurrentBytes) {
   for (const RecordCase& record : cases) {
     SCOPED_TRACE(record.name);
     UseFile(record.version, record.platform);
+    ClearDamageFlags();
     const bool fileBigEndian = record.platform != 1;
     std::vector<BlockId> ids;
     for (const NamedBlock& named : record.blocks) {
@@ -172,13 +176,41 @@ TEST_F(ConversionTest, EveryRecordOfTheFixtureConvertsToItsCurrentBytes) {
     }
     EXPECT_EQ(BlockBytesForTest(block), WithIds(record.after, ids, false));
     for (size_t k = 0; k < ids.size(); ++k) {
-      EXPECT_EQ(BlockBytesForTest(ids[k]), WithIds(record.blocks[k].after, ids, false))
-          << "block " << k;
+      if (record.blocks[k].freed) {
+        EXPECT_FALSE(HoldsBlock(ids[k])) << "block " << k;
+      } else {
+        EXPECT_EQ(BlockBytesForTest(ids[k]), WithIds(record.blocks[k].after, ids, false))
+            << "block " << k;
+      }
     }
     EXPECT_FALSE(GetDamageFlags().damaged);
     EXPECT_FALSE(ErrorPending());
   }
-  EXPECT_GT(namedBlocks, 50U);
+  EXPECT_GT(namedBlocks, 150U);
+}
+
+// Below 24 a model record (analysis record type 5) sets the fifth 32-bit field of its
+// window's state block to 20, in the file's byte order, since the state is converted after
+// its records.
+TEST_F(ConversionTest, AnOldModelRecordSetsItsWindowsFifthStateField) {
+  for (const RecordCase& record : ReadCases()) {
+    if (record.name != "analysis 5 v23f" && record.name != "analysis 5 v24f") continue;
+    SCOPED_TRACE(record.name);
+    UseFile(record.version, record.platform);
+    std::vector<BlockId> ids;
+    for (const NamedBlock& named : record.blocks) {
+      ids.push_back(BlockOfForTest(WithIds(named.before, ids, true)));
+    }
+    const CellId window = WindowObjectForTest(20, 64);
+    ASSERT_TRUE(AddProperty(window, kAnalysisRecordKey,
+                            BlockOfForTest(WithIds(record.before, ids, true))));
+    ConvertPropertiesByKey(window);
+    int32_t state = kNoBlock;
+    ASSERT_TRUE(GetProperty(window, kWindowStateKey, &state));
+    int32_t field = 0;
+    ASSERT_TRUE(ReadBlockLong(state, 4, &field));
+    EXPECT_EQ(field, record.version < 24 ? 20 << 24 : 0);
+  }
 }
 
 // A window state block over the copier's input limit stays as it was, and the record is

@@ -20,7 +20,7 @@ little-endian, 16-bit values even, 32-bit at multiples of 4, doubles at multiple
 zero padding.
 
 Output lines: "case NAME", "key K" or "kind K", "version V", "platform P", then for each
-block "block N OLDHEX NEWHEX", "old HEX", "new HEX", "end". An empty block is "-".
+block "block N OLDHEX NEWHEX", "old HEX", "new HEX", "end". An empty block is "-"; a freed one's new bytes are "x".
 """
 
 import struct
@@ -47,7 +47,8 @@ class Record:
         self.old = bytearray()
         self.new = bytearray()
         self.counter = 0
-        self.blocks = []  # (number, old, new), each before what names it
+        self.blocks = []  # (number, old, new or None when freed), each before what names it
+        self.freed = False
 
     def block(self, fill, count=1):
         """A block of count records written by fill, in this record's version and byte
@@ -58,9 +59,39 @@ class Record:
         for _ in range(count):
             fill(sub)
         number = len(self.blocks)
-        self.blocks.append((number, bytes(sub.old), bytes(sub.new)))
+        self.blocks.append((number, bytes(sub.old), None if sub.freed else bytes(sub.new)))
         self.counter = sub.counter
         return MARKER + number
+
+    def freed_block(self, fill):
+        """A block the conversion frees: written by fill, gone afterwards."""
+        def gone(sub):
+            fill(sub)
+            sub.freed = True
+        return self.block(gone)
+
+    # Blocks of a field, converted in place: their values in the file's byte order before,
+    # in the current one after.
+    def words_block(self, count, kept=None):
+        def fill(b):
+            for i in range(count):
+                v = b.next(30000) - 15000
+                b.old_w(v)
+                if kept is None or i < kept:
+                    b.new_w(v)
+        return self.block(fill)
+
+    def longs_block(self, count):
+        def fill(b):
+            for _ in range(count):
+                b.L()
+        return self.block(fill)
+
+    def doubles_block(self, count):
+        def fill(b):
+            for _ in range(count):
+                b.D()
+        return self.block(fill)
 
     # Values: distinct small numbers, so that a field out of place shows.
     def next(self, limit):
@@ -273,8 +304,10 @@ def variable_table(r):
         r.L()
     else:
         r.new_l(-1)
-    r.Blk(); r.Rect(); r.Cnt(); r.L(); r.L(); r.Blk()
-    r.Blk()  # the 16-bit block sized from the count
+    r.Blk(); r.Rect()
+    n = r.Cnt()
+    r.L(); r.L(); r.Blk()
+    r.L(r.words_block(n + 2, kept=n))  # the 16-bit block sized from the count
     for _ in range(4):
         r.W()
     r.Cnt(); r.Cnt(); r.Cnt(); r.W()
@@ -286,13 +319,32 @@ def variable_table(r):
             r.old_b(4); r.old_l(5); r.old_l(6); r.old_l(7)
             r.new_l(0); r.new_l(-1)
         else:
-            r.Cnt(); r.Blk()
+            r.Cnt(); r.L(r.longs_block(3))
     r.Pair()
+
+
+def block_list(r):
+    """A block of block ids, in the file's byte order, each a block of 32-bit values."""
+    listed = [r.longs_block(2), r.longs_block(1)]
+    def fill(b):
+        for marker in listed:
+            b.L(marker)
+    return r.block(fill)
+
+
+def reals_block(r, n):
+    """DBlk(n): from 36 on n doubles swapped in place; below, a new block (tested apart)."""
+    if r.version >= 36:
+        r.L(r.doubles_block(n))
+    else:
+        r.Blk()
 
 
 def rotating_plot(r):
     plot_head(r)
-    r.Cnt(); r.Blk(); r.Blk()
+    n = r.Cnt()
+    reals_block(r, n)
+    r.L(block_list(r))
     r.L(); r.B(); r.L(); r.Cnt(); r.Cnt(); r.Cnt(); r.L(); r.L(); r.L(); r.W(); r.W(); r.L()
     r.L(); r.B(); r.B(); r.Pair()
 
@@ -381,7 +433,26 @@ def variable(r):
 
 def pie_chart(r):
     head(r)
-    r.Cnt(); r.Blk(); r.L(); r.L(); r.L(); r.Blk(); r.Blk(); r.L(); r.L(); r.W(); r.W(); r.Rect()
+    n = r.Cnt()
+    if r.version >= 24:
+        r.L(r.longs_block(2))  # IBlk
+    else:
+        r.Blk()
+    r.L(); r.L(); r.L()
+    # FreeIdBlk: the list and the blocks it lists freed, -1 in their place, when converted
+    converted = foreign_or_below(r, 43)
+    made = r.freed_block if converted else r.block
+    listed = [made(lambda b: b.L()), made(lambda b: b.L())]
+    def ids(b):
+        for marker in listed:
+            b.L(marker)
+    if converted:
+        r.old_l(r.freed_block(ids))
+        r.new_l(-1)
+    else:
+        r.L(r.block(ids))
+    reals_block(r, n)
+    r.L(); r.L(); r.W(); r.W(); r.Rect()
     for _ in range(8):
         r.W()
     r.Cnt(); r.B(); r.B(); r.A4()
@@ -522,9 +593,10 @@ def model_head(r):
     if r.version >= 46:
         r.W()
     else:
+        # 13, a record type of its own: the record's type is never taken from this field
         r.old_b(3)
-        r.old_w(321)
-        r.new_l(0 if r.version < 24 else 321)
+        r.old_w(13)
+        r.new_l(0 if r.version < 24 else 13)
         if r.version >= 24:
             r.old_l(-1)  # a cell, released
             r.old_w(5)
@@ -706,7 +778,7 @@ def emit(name, what, number, version, little, fill):
     print("version", version)
     print("platform", 1 if little else 0)
     for number, old, new in r.blocks:
-        print("block", number, old.hex() or "-", new.hex() or "-")
+        print("block", number, old.hex() or "-", "x" if new is None else new.hex() or "-")
     print("old", r.old.hex())
     print("new", r.new.hex())
     print("end")
