@@ -118,11 +118,8 @@ TEST(TaskLevelsDeathTest, LevelsOutsideTheTableAreIgnoredAndCaughtInDebugBuilds)
 }
 
 TEST(TaskLevels, RunTaskNowRunsOnlyAPendingLevelAndRestoresTheRunningLevel) {
-  // The module reset leaves the running level alone, and an earlier test's loop may have
-  // ended inside a routine: a loop with nothing pending and no pump goes idle and ends,
-  // with no level running.
-  MessagePump() = MessagePumpUpcalls{};
-  MainLoop();
+  // Each test starts as a new process does, with no level running, whatever loop an
+  // earlier test ended inside.
   ASSERT_EQ(GetTaskState().runningLevel, -1);
   EXPECT_FALSE(RunTaskNow(16));
   EXPECT_FALSE(IsScreenColour());
