@@ -64,6 +64,13 @@ std::vector<int32_t> BaselineOrder(const std::vector<double>& keys) {
   return index;
 }
 
+// Every index from 0 to n - 1 once: sorted, they are 0 to n - 1 (std::is_permutation takes
+// quadratic time on a reordered sequence, hours at 10^6 cases).
+bool HoldsEachIndexOnce(std::vector<int32_t> index, const std::vector<int32_t>& start) {
+  std::sort(index.begin(), index.end());
+  return index == start;
+}
+
 template <void (*Sort)(const double*, int32_t*, int32_t)>
 void SortIndexes(benchmark::State& state) {
   const std::vector<double>& keys = Keys(state);
@@ -71,7 +78,7 @@ void SortIndexes(benchmark::State& state) {
   std::iota(start.begin(), start.end(), 0);
   std::vector<int32_t> index = start;
   Sort(keys.data(), index.data(), static_cast<int32_t>(index.size()));
-  if (!std::is_permutation(index.begin(), index.end(), start.begin()) ||
+  if (!HoldsEachIndexOnce(index, start) ||
       KeysInIndexOrder(keys, index) != KeysInIndexOrder(keys, BaselineOrder(keys))) {
     state.SkipWithError("the indexes did not come out in the baseline's key order");
     return;

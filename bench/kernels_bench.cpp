@@ -346,9 +346,10 @@ void BM_SortDoublePointers(benchmark::State& state) {
     same = same && keys[static_cast<size_t>(index[static_cast<size_t>(i)])] ==
                        *pointers[static_cast<size_t>(i)];
   }
-  if (!Agrees(state, same && std::is_permutation(index.begin(), index.end(), start.begin()))) {
-    return;
-  }
+  // Each index once (std::is_permutation would take quadratic time on the reordering).
+  std::vector<int32_t> sorted = index;
+  std::sort(sorted.begin(), sorted.end());
+  if (!Agrees(state, same && sorted == start)) return;
   for (auto _ : state) {
     state.PauseTiming();
     index = start;
