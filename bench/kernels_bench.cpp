@@ -397,32 +397,32 @@ const Spd& SpdMatrix() {
   return spd;
 }
 
-// The textbook row-by-row factor on a full square matrix, then the two triangular solves.
+// The textbook row-by-row factor on a full square matrix, then the two triangular solves,
+// in the packed routines' order of operations: each sum of products added from k = 0 and
+// then subtracted, and the back solve's subtractions from the last row up, as the packed
+// one makes them column by column.
 void PlainDenseCholeskyAndSolve(const Spd& spd, std::vector<double>& l, std::vector<double>& x) {
-  {
-    std::fill(l.begin(), l.end(), 0.0);
-    for (int i = 0; i < kOrder; ++i) {
-      for (int j = 0; j <= i; ++j) {
-        double sum = spd.dense[static_cast<size_t>(i * kOrder + j)];
-        for (int k = 0; k < j; ++k) {
-          sum -= l[static_cast<size_t>(i * kOrder + k)] * l[static_cast<size_t>(j * kOrder + k)];
-        }
-        l[static_cast<size_t>(i * kOrder + j)] =
-            i == j ? std::sqrt(sum) : sum / l[static_cast<size_t>(j * kOrder + j)];
-      }
+  auto at = [](std::vector<double>& m, int i, int j) -> double& {
+    return m[static_cast<size_t>(i * kOrder + j)];
+  };
+  std::fill(l.begin(), l.end(), 0.0);
+  for (int i = 0; i < kOrder; ++i) {
+    for (int j = 0; j <= i; ++j) {
+      double sum = 0.0;
+      for (int k = 0; k < j; ++k) sum += at(l, j, k) * at(l, i, k);
+      const double rest = spd.dense[static_cast<size_t>(i * kOrder + j)] - sum;
+      at(l, i, j) = i == j ? std::sqrt(rest) : rest / at(l, j, j);
     }
-    for (int i = 0; i < kOrder; ++i) {
-      double sum = spd.b[static_cast<size_t>(i)];
-      for (int k = 0; k < i; ++k)
-        sum -= l[static_cast<size_t>(i * kOrder + k)] * x[static_cast<size_t>(k)];
-      x[static_cast<size_t>(i)] = sum / l[static_cast<size_t>(i * kOrder + i)];
-    }
-    for (int i = kOrder - 1; i >= 0; --i) {
-      double sum = x[static_cast<size_t>(i)];
-      for (int k = i + 1; k < kOrder; ++k)
-        sum -= l[static_cast<size_t>(k * kOrder + i)] * x[static_cast<size_t>(k)];
-      x[static_cast<size_t>(i)] = sum / l[static_cast<size_t>(i * kOrder + i)];
-    }
+  }
+  for (int i = 0; i < kOrder; ++i) {
+    double sum = 0.0;
+    for (int k = 0; k < i; ++k) sum += at(l, i, k) * x[static_cast<size_t>(k)];
+    x[static_cast<size_t>(i)] = (spd.b[static_cast<size_t>(i)] - sum) / at(l, i, i);
+  }
+  for (int i = kOrder - 1; i >= 0; --i) {
+    double rest = x[static_cast<size_t>(i)];
+    for (int k = kOrder - 1; k > i; --k) rest = rest - x[static_cast<size_t>(k)] * at(l, k, i);
+    x[static_cast<size_t>(i)] = rest / at(l, i, i);
   }
 }
 
