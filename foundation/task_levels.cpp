@@ -113,6 +113,10 @@ void ResetTasks() {
   pump = MessagePumpUpcalls{};
 }
 
+#ifdef KORVEL_TEST_HOOKS
+void RestoreFreshTaskStateForTest() { state = TaskState{}; }
+#endif
+
 uint32_t CurrentTicks() { return os::Milliseconds() >> 4; }
 
 void IdleStepTask() {
