@@ -109,7 +109,6 @@ void ResetTasks() {
   state.highestPending = kNoTaskLevel;
   state.preemptionFlag = false;
   state.quitFlag = false;
-  state.runningLevel = kNoTaskLevel;
   pump = MessagePumpUpcalls{};
 }
 
