@@ -14,7 +14,6 @@ namespace korvel {
 
 namespace {
 
-constexpr PropertyKey kRootRelationsKey = -75;
 constexpr int16_t kDefaultNamesList = 11;
 constexpr int16_t kDataNameItem = 6;
 
@@ -23,17 +22,13 @@ constexpr int16_t kDataNameItem = 6;
 bool MakeDataRelation(const RelationCriteria& criteria, CellId* out) {
   OwnedValue object;
   if (!NewObjectCell(object.out())) return false;
-  uint8_t folderState[kFolderStateBytes] = {kFolderKind, 0};
-  if (!CreateObjectWindow(object.id(), kFolderKind, folderState)) return false;
+  if (!CreateFolderOfType(object.id(), kRelationTypeCode)) return false;
   int32_t count = criteria.caseCount;
   if (!AcceptCaseCount(object.id(), &count)) return false;
   CountedString name;
   CopyListString(&name, kDefaultNamesList, kDataNameItem);
   NameNewObject(object.id(), name);
-  CellId root = kNoCell;
-  if (GetRoleObject(kRootFolderRole, &root)) AddIdToProperty(root, kRootRelationsKey, object.id());
-  // FIXME: filing into the "Data" folder (role 14) and the relation's front data come with
-  // the desktop's role folders and the variable windows.
+  // FIXME: filing into the "Data" folder (role 14) comes with the desktop's role folders.
   *out = object.Release();
   return true;
 }
