@@ -9,7 +9,6 @@
 #include "store/case_state_blocks.h"
 #include "store/cell_constructors.h"
 #include "store/damage_flags.h"
-#include "store/record_walker.h"
 #include "store/property_table.h"
 
 namespace korvel {
@@ -120,19 +119,21 @@ bool MakeRelationPrivate(CellId* relation) {
   if (GetCellRefCount(*relation) <= 1) return true;
   const CellId old = *relation;
   CellId copy = kNoCell;
-  if (!NewRelationCell(RelationCaseCount(old), &copy)) return false;
-  BlockId record = kNoBlock;
-  if (RecordBlockOf(old, &record)) {
-    BlockId duplicate = kNoBlock;
-    if (!DuplicateRecordBlock(record, &duplicate, kCaseFlagRecordLayout)) {
-      ReleaseCell(copy);
+  if (!HasProperty(old, kCaseFlagRecordKey)) {
+    if (!NewRelationCell(RelationCaseCount(old), &copy)) return false;
+  } else {
+    // The words are copied here rather than by the record walker, whose copy of a record
+    // does not report a block it failed to copy.
+    int32_t count = 0;
+    RelationCaseRecord record;
+    OwnedBlock states;
+    if (!ReadRelationCaseRecord(old, &count, &record) ||
+        !DuplicateBlock(record.states, states.out()) ||
+        !NewRelationWithStates(count, states.id(), &copy)) {
       return false;
     }
-    if (!AddProperty(copy, kCaseFlagRecordKey, duplicate)) {
-      ReleaseRecordBlock(duplicate, kCaseFlagRecordLayout);
-      ReleaseCell(copy);
-      return false;
-    }
+    record.states = states.Release();
+    WriteRelationCaseRecord(copy, record);
   }
   ReleaseCell(old);
   *relation = copy;
