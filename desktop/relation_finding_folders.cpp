@@ -35,7 +35,8 @@ bool MakeDataRelation(const RelationCriteria& criteria, CellId* out) {
 
 }  // namespace
 
-bool FindOrMakeRelationForCases(const RelationCriteria& criteria, CellId* previous) {
+bool FindOrMakeRelationForCases(const RelationCriteria& criteria, CellId* previous,
+                                CellId* found) {
   CellId folder = kNoCell;
   CellId relationObject = kNoCell;
   if (!FindDestinationRelation(criteria, &folder, &relationObject)) {
@@ -46,6 +47,7 @@ bool FindOrMakeRelationForCases(const RelationCriteria& criteria, CellId* previo
   }
   *previous = GetFolderWindowState().newObjectFolder;
   SetNewObjectFolder(folder);
+  if (found != nullptr) *found = relationObject;
   return true;
 }
 

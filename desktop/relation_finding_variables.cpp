@@ -173,9 +173,11 @@ bool ApplyCaseEdit(CellId relationObject, int32_t code, int32_t newCases) {
     if (!ErrorPending()) PostError(kOutOfMemory);
     return false;
   }
-  // FIXME: every member variable begins its change here (its values move to its holder) once
-  // the variables keep their texts through a change.
-  if (prepares) MarkDocumentDirty();
+  if (prepares) {
+    // A member that refuses stops the operation before any record changes.
+    if (!BeginRelationMemberChanges(relationObject)) return false;
+    MarkDocumentDirty();
+  }
   TakeBlock(changes.clipboardIndices, made.blocks[kClipIndices], &run.edit.clipboardIndices);
   TakeBlock(changes.undoIndices, made.blocks[kUndoIndices], &run.edit.undoIndices);
   TakeBlock(changes.clipboardWords, made.blocks[kClipWords], &run.edit.clipboardWords);

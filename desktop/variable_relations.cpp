@@ -4,7 +4,13 @@
 #include <span>
 #include <vector>
 
+#include "desktop/variable_objects.h"
+#include "desktop/variable_values.h"
+#include "store/cell_constructors.h"
+#include "store/object_names.h"
+#include "store/object_values.h"
 #include "foundation/shared_helpers.h"
+#include "store/relation_finding.h"
 #include "store/block_content.h"
 #include "store/block_views.h"
 #include "store/id_lists.h"
@@ -17,8 +23,10 @@ namespace {
 
 constexpr PropertyKey kCaseEditRecordKey = -63;
 constexpr PropertyKey kRelationsKey = -75;
+constexpr PropertyKey kRelationVariablesKey = -61;
 // The edit state of the variable windows' case operations.
 constexpr int16_t kCaseEditState = 3;
+constexpr int32_t kMemberVariableTypeCode = 3;
 
 std::span<const uint8_t> BytesOf(const CaseEditRecord& record) {
   return {reinterpret_cast<const uint8_t*>(&record), sizeof(record)};
@@ -53,6 +61,26 @@ bool PositionsInIndexVector(BlockId vector, int32_t savedCount, std::vector<int3
 
 }  // namespace
 
+std::vector<CellId> RelationMembers(CellId relationObject) {
+  std::vector<CellId> members;
+  BlockId block = kNoBlock;
+  if (!GetProperty(relationObject, kRelationVariablesKey, &block) || !HoldsBlock(block)) {
+    return members;
+  }
+  for (int32_t i = 0; i < BlockLongCount(block); ++i) {
+    int32_t id = kNoCell;
+    if (IdAt(block, i, &id) && IsObjectCell(id)) members.push_back(id);
+  }
+  return members;
+}
+
+bool BeginRelationMemberChanges(CellId relationObject) {
+  for (const CellId member : RelationMembers(relationObject)) {
+    if (!BeginVariableChange(member) || ErrorPending()) return false;
+  }
+  return true;
+}
+
 bool NewCaseEditRecord(CellId relationObject) {
   const CaseEditRecord record;
   BlockId block = kNoBlock;
@@ -83,9 +111,29 @@ bool CommitRelationEdits(CellId relationObject) {
   BlockId block = kNoBlock;
   CaseEditRecord record;
   if (!ReadCaseEditRecord(relationObject, &block, &record)) return false;
-  // FIXME: the members' current texts are checked against the case count (744) and brought up
-  // to date here once the variables keep their texts through a change.
+  CellId relation = kNoCell;
+  const std::vector<CellId> members = RelationMembers(relationObject);
+  const int32_t count = RelationCellOf(relationObject, &relation) ? RelationCaseCount(relation) : 0;
+  for (const CellId member : members) {
+    const int32_t items = VariableTextCount(member);
+    if (items != -1 && items != count) {
+      PostError(kCaseCountsError);
+      return false;
+    }
+  }
+  for (const CellId member : members) {
+    if (ErrorPending() || !LoadVariableText(member)) return false;
+    // A member being changed whose text could not be made would lose its values.
+    VariableCells cells;
+    if (ReadVariableCells(member, &cells) && cells.holder != kNoCell &&
+        cells.currentText == kNoCell) {
+      return false;
+    }
+  }
   if (ErrorPending() || record.savedRelation == kNoCell) return false;
+  for (const CellId member : members) {
+    if (!CommitVariableChange(member)) return false;
+  }
   if (record.caseIndexVector != kNoBlock) {
     std::vector<int32_t> positionOf;
     if (!PositionsInIndexVector(record.caseIndexVector, RelationCaseCount(record.savedRelation),
@@ -112,9 +160,35 @@ bool CommitRelationEditsIfAny(CellId relationObject) {
   return record.savedRelation == kNoCell || CommitRelationEdits(relationObject);
 }
 
-bool MakeVariableFromCell(CellId, CellId, const CountedString&, CellId* out) {
+bool NewMemberVariable(CellId relationObject, CellId text, const CountedString& name,
+                       CellId* out) {
   *out = kNoCell;
-  return false;
+  if (!CommitRelationEditsIfAny(relationObject)) return false;
+  CellId variable = kNoCell;
+  if (!NewObjectCell(&variable)) return false;
+  if (!CreateVariableWindow(variable, kMemberVariableTypeCode) ||
+      !JoinRelation(variable, relationObject) ||
+      (text != kNoCell && !SetVariableText(variable, text))) {
+    // The orphan check the creator queued takes what was made.
+    return false;
+  }
+  NameNewObject(variable, name);
+  *out = variable;
+  return true;
+}
+
+bool MakeVariableFromCell(CellId relationObject, CellId value, const CountedString& name,
+                          CellId* out) {
+  *out = kNoCell;
+  int32_t count = 0;
+  if (!GetValueLength(value, &count) || !AcceptCaseCount(relationObject, &count)) return false;
+  CellId variable = kNoCell;
+  if (!NewMemberVariable(relationObject, kNoCell, name, &variable) ||
+      !SetVariableData(variable, value)) {
+    return false;
+  }
+  *out = variable;
+  return true;
 }
 
 }  // namespace korvel

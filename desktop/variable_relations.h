@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/counted_strings.h"
 #include "foundation/error_state.h"
@@ -42,6 +43,11 @@ bool NewCaseEditRecord(CellId relationObject);
 // live block of 28 bytes.
 bool ReadCaseEditRecord(CellId relationObject, BlockId* block, CaseEditRecord* out);
 bool WriteCaseEditRecord(BlockId block, const CaseEditRecord& record);
+// The relation object's member variables (-61).
+std::vector<CellId> RelationMembers(CellId relationObject);
+// Every member begins its change before a case operation changes the relation's cases; false
+// when one refused or an error is pending.
+bool BeginRelationMemberChanges(CellId relationObject);
 // Every member whose current text is set must hold an item per case (else 744); the pending
 // edits end: the members commit, the clipboard and undo indices are rebased onto the cases as
 // they are now, the index vector and the saved relation are dropped, and an Undo of the last
@@ -49,10 +55,12 @@ bool WriteCaseEditRecord(BlockId block, const CaseEditRecord& record);
 bool CommitRelationEdits(CellId relationObject);
 // CommitRelationEdits while edits are pending, else true (also without a record).
 bool CommitRelationEditsIfAny(CellId relationObject);
-// A new plain variable (type code 3) of the relation holding the values, named. FIXME: plain
-// variables keep their values with the variable windows, which do not exist yet; until then
-// none is made.
-bool MakeVariableFromCell(CellId relation, CellId values, const CountedString& name,
+// A new member variable (type code 3) of the relation object, named, with the text (or -1).
+// The relation's pending case edits are committed first: when that fails nothing is made.
+bool NewMemberVariable(CellId relationObject, CellId text, const CountedString& name,
+                       CellId* out);
+// The same without text; the value becomes its data (-96) once its length fits the relation.
+bool MakeVariableFromCell(CellId relationObject, CellId value, const CountedString& name,
                           CellId* out);
 
 }  // namespace korvel

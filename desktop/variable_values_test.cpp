@@ -1,0 +1,200 @@
+// Member variables through the case operations of their relation: a variable without a window
+// reads its saved items through the relation's index vector, and its numbers survive the
+// trip through text.
+
+#include "desktop/variable_values.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "desktop/folder_windows.h"
+#include "desktop/relation_finding_variables.h"
+#include "desktop/variable_relations.h"
+#include "foundation/error_state.h"
+#include "foundation/shared_helpers.h"
+#include "lang/value_coercions.h"
+#include "store/block_content.h"
+#include "store/block_views.h"
+#include "store/cell_constructors.h"
+#include "store/cell_readers.h"
+#include "store/owned_value.h"
+#include "store/relation_case_records.h"
+#include "store/relation_finding.h"
+#include "store/typed_vector_views.h"
+#include "testing/counted_text.h"
+#include "testing/object_store.h"
+#include "testing/value_fixtures.h"
+
+namespace korvel {
+namespace {
+
+class MemberVariables : public ObjectStoreTest {
+ protected:
+  CellId NewRelationObject(int32_t count) {
+    CellId object = kNoCell;
+    EXPECT_TRUE(NewObjectCell(&object));
+    EXPECT_TRUE(CreateFolderOfType(object, kRelationTypeCode));
+    EXPECT_TRUE(AcceptCaseCount(object, &count));
+    return object;
+  }
+  static CellId Member(CellId relationObject, const std::vector<double>& values) {
+    OwnedValue numbers(fixtures::NumbersOf(values));
+    const CountedString name = fixtures::Counted("x");
+    CellId variable = kNoCell;
+    EXPECT_TRUE(MakeVariableFromCell(relationObject, numbers.id(), name, &variable));
+    return variable;
+  }
+  static void Run(CellId object, int32_t code, int32_t start, int32_t end) {
+    CellId relation = kNoCell;
+    ASSERT_TRUE(RelationCellOf(object, &relation));
+    RelationCaseRecord record;
+    int32_t count = 0;
+    ASSERT_TRUE(ReadRelationCaseRecord(relation, &count, &record));
+    record.selectionStart = start;
+    record.selectionEnd = end;
+    ASSERT_TRUE(WriteRelationCaseRecord(relation, record));
+    ASSERT_TRUE(ApplyCaseEdit(object, code));
+  }
+  // The variable's text as a closed window would show it: made again from its saved text.
+  static std::vector<std::string> Items(CellId variable) {
+    EXPECT_TRUE(LoadVariableText(variable));
+    VariableCells cells;
+    EXPECT_TRUE(ReadVariableCells(variable, &cells));
+    TextVector vector;
+    std::vector<std::string> items;
+    if (!GetTextVectorOfCell(cells.currentText, &vector)) return items;
+    for (int32_t i = 0; i < vector.count; ++i) {
+      CountedString item;
+      EXPECT_TRUE(GetTextVectorItem(vector, i, &item));
+      const std::span<const uint8_t> text = CountedText(item);
+      items.emplace_back(text.begin(), text.end());
+    }
+    return items;
+  }
+  // Drops the current text so that the next read rebuilds it.
+  static void Forget(CellId variable) { ASSERT_TRUE(BeginVariableChange(variable)); }
+};
+
+using Texts = std::vector<std::string>;
+
+TEST_F(MemberVariables, AClosedVariableReadsItsItemsInTheOrderTheCasesWereMoved) {
+  const CellId object = NewRelationObject(5);
+  const CellId x = Member(object, {10, 20, 30, 40, 50});
+  Run(object, 3, 2, 4);  // cut cases 2-3
+  EXPECT_EQ(Items(x), (Texts{"10", "20", "50"}));
+  Forget(x);
+  Run(object, 5, 3, 3);  // paste them at the end
+  EXPECT_EQ(Items(x), (Texts{"10", "20", "50", "30", "40"}));
+  Forget(x);
+  Run(object, -2, 5, 5);  // a case typed at the end
+  EXPECT_EQ(Items(x), (Texts{"10", "20", "50", "30", "40", ""}));
+  EXPECT_FALSE(ErrorPending());
+}
+
+TEST_F(MemberVariables, CutCommitPasteGivesEmptyItemsNotOtherCasesValues) {
+  const CellId object = NewRelationObject(4);
+  const CellId x = Member(object, {1, 2, 3, 4});
+  Run(object, 3, 0, 2);
+  ASSERT_TRUE(CommitRelationEditsIfAny(object));
+  EXPECT_EQ(Items(x), (Texts{"3", "4"}));
+  Run(object, 5, 2, 2);
+  EXPECT_EQ(Items(x), (Texts{"3", "4", "", ""}));
+}
+
+TEST_F(MemberVariables, AnIndexOutsideTheSavedTextReadsEmpty) {
+  const CellId object = NewRelationObject(3);
+  const CellId x = Member(object, {7, 8, 9});
+  Run(object, 6, 0, 0);  // an empty clear: edits pending, the vector the identity
+  CaseEditRecord edit;
+  BlockId block = kNoBlock;
+  ASSERT_TRUE(ReadCaseEditRecord(object, &block, &edit));
+  ASSERT_TRUE(WriteBlockLong(edit.caseIndexVector, 1, 1'000'000'000));
+  Forget(x);
+  EXPECT_EQ(Items(x), (Texts{"7", "", "9"}));
+}
+
+TEST_F(MemberVariables, RandomDoublesReadBackBitForBitAfterACaseTypedAndACommit) {
+  std::mt19937_64 random(49);
+  std::vector<double> values;
+  for (int i = 0; i < 1000; ++i) {
+    values.push_back(std::bit_cast<double>(random()));
+    if (!std::isfinite(values.back())) values.back() = std::ldexp(1.0, i % 600) / 3.0;
+  }
+  values[0] = std::numeric_limits<double>::denorm_min();
+  values[1] = 0.1;
+  values[2] = -1.0 / 3.0;
+  const CellId object = NewRelationObject(1000);
+  const CellId x = Member(object, values);
+  const CellId other = Member(object, std::vector<double>(1000, 1.0));
+  (void)other;
+  Run(object, -2, 1000, 1000);
+  ASSERT_TRUE(CommitRelationEditsIfAny(object));
+  VariableCells cells;
+  ASSERT_TRUE(ReadVariableCells(x, &cells));
+  TextVector text;
+  ASSERT_TRUE(GetTextVectorOfCell(cells.currentText, &text));
+  ASSERT_EQ(text.count, 1001);
+  OwnedValue numbers;
+  ASSERT_TRUE(TextVectorToNumbers(text, numbers.out()));
+  TypedVectorView view;
+  ASSERT_TRUE(ViewTypedVector(numbers.id(), &view));
+  LockedBlock locked(view.block, LockedBlock::Access::Read);
+  ASSERT_TRUE(locked.ok());
+  const std::span<const double> read = ElementsOf<const double>(locked.bytes());
+  for (size_t i = 0; i < values.size(); ++i) {
+    ASSERT_EQ(std::bit_cast<uint64_t>(read[i]), std::bit_cast<uint64_t>(values[i])) << i;
+  }
+}
+
+TEST_F(MemberVariables, ANewMemberCommitsThePendingEditsAndUndoIsNoLongerOffered) {
+  const CellId object = NewRelationObject(3);
+  const CellId x = Member(object, {1, 2, 3});
+  Run(object, 3, 0, 1);
+  SetEditState(3);
+  const CountedString name = fixtures::Counted("y");
+  CellId y = kNoCell;
+  ASSERT_TRUE(NewMemberVariable(object, kNoCell, name, &y));
+  CaseEditRecord edit;
+  BlockId block = kNoBlock;
+  ASSERT_TRUE(ReadCaseEditRecord(object, &block, &edit));
+  EXPECT_EQ(edit.savedRelation, kNoCell);
+  EXPECT_EQ(GetEditState(), 0);
+  VariableCells cells;
+  ASSERT_TRUE(ReadVariableCells(x, &cells));
+  EXPECT_EQ(cells.holder, kNoCell);
+  EXPECT_EQ(Items(x), (Texts{"2", "3"}));
+  EXPECT_EQ(Items(y), (Texts{"", ""}));
+}
+
+TEST_F(MemberVariables, AFailedCommitMakesNoNewMemberAndKeepsTheEditsPending) {
+  const CellId object = NewRelationObject(3);
+  const CellId x = Member(object, {1, 2, 3});
+  Run(object, 3, 0, 1);
+  // A current text of another length than the cases.
+  OwnedValue wrong(fixtures::NumbersOf({5, 6, 7, 8}));
+  OwnedValue text;
+  ASSERT_TRUE(VariableTextFromValue(wrong.id(), text.out()));
+  ASSERT_TRUE(SetVariableText(x, text.id()));
+  const CountedString name = fixtures::Counted("y");
+  CellId y = kNoCell;
+  EXPECT_FALSE(NewMemberVariable(object, kNoCell, name, &y));
+  EXPECT_EQ(y, kNoCell);
+  EXPECT_EQ(GetErrorState().errorCode, kCaseCountsError);
+  ClearError();
+  CaseEditRecord edit;
+  BlockId block = kNoBlock;
+  ASSERT_TRUE(ReadCaseEditRecord(object, &block, &edit));
+  EXPECT_NE(edit.savedRelation, kNoCell);
+  EXPECT_EQ(RelationMembers(object).size(), 1u);
+}
+
+}  // namespace
+}  // namespace korvel
