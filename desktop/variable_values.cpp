@@ -143,9 +143,8 @@ bool BeginVariableChange(CellId variable) {
   VariableCells cells;
   if (!ReadVariableCells(variable, &cells)) return RefuseBadArgument();
   if (cells.holder != kNoCell) {
-    RemoveProperty(variable, kCachedDataKey);
-    ReleaseCellIfAny(cells.currentText);
-    WriteCell(variable, kCurrentTextLong, kNoCell);
+    DropVariableCache(variable);
+    ClearVariableText(variable);
     PropagateValueChange(variable);
     TouchObjectAndContainer(variable);
     return true;
@@ -236,6 +235,22 @@ bool CommitVariableChange(CellId variable) {
   WriteCell(variable, kTextBeforeLong, kNoCell);
   TouchObjectAndContainer(variable);
   return true;
+}
+
+void DropVariableCache(CellId variable) {
+  for (const PropertyKey key : {kCachedDataKey, kCachedTextKey}) {
+    int32_t cell = kNoCell;
+    if (!GetProperty(variable, key, &cell)) continue;
+    RemoveProperty(variable, key);
+    ReleaseCellIfAny(cell);
+  }
+}
+
+void ClearVariableText(CellId variable) {
+  VariableCells cells;
+  if (!ReadVariableCells(variable, &cells) || cells.currentText == kNoCell) return;
+  WriteCell(variable, kCurrentTextLong, kNoCell);
+  ReleaseCellIfAny(cells.currentText);
 }
 
 int32_t VariableTextCount(CellId variable) {

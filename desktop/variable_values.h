@@ -33,6 +33,10 @@ bool LoadVariableText(CellId variable);
 bool SetVariableText(CellId variable, CellId text);
 // With the current text made, the holder and the text before the change are dropped.
 bool CommitVariableChange(CellId variable);
+// The variable's cached data (-96) and text (-27) are released and dropped.
+void DropVariableCache(CellId variable);
+// The current text is released and set to none.
+void ClearVariableText(CellId variable);
 // The item count of the variable's current text; -1 without one.
 int32_t VariableTextCount(CellId variable);
 

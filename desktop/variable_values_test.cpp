@@ -17,10 +17,15 @@
 
 #include "desktop/folder_windows.h"
 #include "desktop/relation_finding_variables.h"
+#include "desktop/variable_objects.h"
 #include "desktop/variable_relations.h"
+#include "desktop/variable_requests.h"
 #include "foundation/error_state.h"
 #include "foundation/shared_helpers.h"
 #include "lang/value_coercions.h"
+#include "os/headless/headless.h"
+#include "store/callback_context.h"
+#include "store/current_window.h"
 #include "store/block_content.h"
 #include "store/block_views.h"
 #include "store/cell_constructors.h"
@@ -29,6 +34,7 @@
 #include "store/relation_case_records.h"
 #include "store/relation_finding.h"
 #include "store/typed_vector_views.h"
+#include "store/value_delivery.h"
 #include "testing/counted_text.h"
 #include "testing/object_store.h"
 #include "testing/value_fixtures.h"
@@ -194,6 +200,44 @@ TEST_F(MemberVariables, AFailedCommitMakesNoNewMemberAndKeepsTheEditsPending) {
   ASSERT_TRUE(ReadCaseEditRecord(object, &block, &edit));
   EXPECT_NE(edit.savedRelation, kNoCell);
   EXPECT_EQ(RelationMembers(object).size(), 1u);
+}
+
+TEST_F(MemberVariables, ADeliveryToAMemberOnlyBeepsAndAStandAloneVariableTakesIt) {
+  const CellId object = NewRelationObject(2);
+  const CellId x = Member(object, {1, 2});
+  OwnedValue value(fixtures::NumbersOf({4, 5, 6}));
+  const DeliveredValueRecord delivered{value.id(), -1};
+  CallbackScope<DeliveredValueRecord> scope(CallbackRecordKind::DeliveredValue, &delivered);
+  const int beeps = os::Headless().BeepCount();
+  RunInObjectWindow(x, DeliverVariableValue);
+  EXPECT_EQ(os::Headless().BeepCount(), beeps + 1);
+  EXPECT_EQ(Items(x), (Texts{"1", "2"}));
+  CellId action = kNoCell;
+  ASSERT_TRUE(NewObjectCell(&action));
+  ASSERT_TRUE(CreateVariableWindow(action, 36));
+  RunInObjectWindow(action, DeliverVariableValue);
+  EXPECT_EQ(os::Headless().BeepCount(), beeps + 1);
+  EXPECT_EQ(Items(action), (Texts{"4", "5", "6"}));
+}
+
+TEST_F(MemberVariables, ClosingAMembersWindowCommitsEveryMemberOfTheRelation) {
+  const CellId object = NewRelationObject(3);
+  const CellId x = Member(object, {1, 2, 3});
+  const CellId y = Member(object, {4, 5, 6});
+  Run(object, 6, 1, 2);  // clear case 1
+  bool committed = false;
+  CallInObjectWindow(x, &committed, +[](bool* out) { *out = CommitVariableBeforeClose(); });
+  EXPECT_TRUE(committed);
+  for (const CellId member : {x, y}) {
+    VariableCells cells;
+    ASSERT_TRUE(ReadVariableCells(member, &cells));
+    EXPECT_EQ(cells.holder, kNoCell);
+    EXPECT_EQ(cells.textBeforeChange, kNoCell);
+  }
+  EXPECT_EQ(Items(y), (Texts{"4", "6"}));
+  bool editable = false;
+  CallInObjectWindow(y, &editable, +[](bool* out) { *out = VariableFrontEditable(); });
+  EXPECT_TRUE(editable);
 }
 
 }  // namespace

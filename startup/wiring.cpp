@@ -33,6 +33,7 @@
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
 #include "desktop/variable_objects.h"
+#include "desktop/variable_requests.h"
 #include "desktop/window_caches.h"
 #include "foundation/file_specs.h"
 #include "foundation/memory_areas.h"
@@ -282,6 +283,7 @@ void WireObjectKinds() {
   ResultItemRequestByKind().Fill(20, AnswerResultItemRequest);
   for (int64_t kind : {15, 28}) ComputedObjectByKind().Fill(kind, CompilePendingFormula);
   for (int64_t kind : {14, 15}) ValueReceiverByKind().Fill(kind, DeliverValueToFormulaWindow);
+  ValueReceiverByKind().Fill(25, DeliverVariableValue);
   for (int64_t kind : {19, 22, 23, 24, 26, 27, 29}) DefaultNameByKind().Fill(kind, DefaultKindName);
   ResultItemOfFunctionByKind().Fill(20, FunctionToResultItem);
   FunctionOfResultItemByKind().Fill(20, ResultItemToFunction);

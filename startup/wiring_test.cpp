@@ -387,12 +387,12 @@ TEST(Wiring, EveryBuiltRecordOwnerDescribesItsRecords) {
 TEST(Wiring, EveryBuiltKindAnswersWhatTheStoreAsks) {
   ResetAllModulesForTest();
   ExpectRows(ObjectRequestByKind(),
-             {{12, 13, 14, 15, 16, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31, 33, 34, 35},
-              {21, 25}},
+             {{12, 13, 14, 15, 16, 18, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 31, 33, 34, 35},
+              {21}},
              "object requests");
   ExpectRows(ResultItemRequestByKind(), {{20}, {22, 23, 27}}, "result item requests");
   ExpectRows(ComputedObjectByKind(), {{15, 28}, {}}, "computed objects");
-  ExpectRows(ValueReceiverByKind(), {{14, 15}, {21, 25, 34}}, "value receivers");
+  ExpectRows(ValueReceiverByKind(), {{14, 15, 25}, {21, 34}}, "value receivers");
   ExpectRows(DefaultNameByKind(), {{19, 22, 23, 24, 26, 27, 29}, {}}, "default names");
   ExpectRows(ResultItemOfFunctionByKind(), {{20, 22, 23, 27}, {}}, "items of functions");
   ExpectRows(FunctionOfResultItemByKind(), {{20, 22, 23, 27}, {}}, "functions of items");
