@@ -3,6 +3,10 @@
 #include "desktop/variable_relations.h"
 #include "desktop/variable_values.h"
 #include "foundation/error_state.h"
+#include "foundation/string_lists.h"
+#include "store/block_content.h"
+#include "store/cell_constructors.h"
+#include "store/window_update.h"
 #include "lang/object_answers.h"
 #include "lang/value_coercions.h"
 #include "store/callback_context.h"
@@ -27,6 +31,8 @@ namespace {
 
 constexpr PropertyKey kNumbersViewSourceKey = -31;
 constexpr PropertyKey kShownRelationKey = -46;
+constexpr int16_t kComputationMessagesList = 54;
+constexpr int16_t kFailedToCalculateItem = 2;
 
 void ReturnRetained(CellId cell) { SetResultSlot(cell); }
 
@@ -112,7 +118,8 @@ void AnswerVariableRequest() {
     AnswerNumbersView(source);
   } else if (GetVariableRelation(variable, &relationObject)) {
     AnswerMember(variable, relationObject);
-  } else {
+  } else if (VariableCells cells; ReadVariableCells(variable, &cells)) {
+    // Only an object the kind made (with its state block) is a stand-alone variable.
     AnswerStandAlone();
   }
 }
@@ -122,8 +129,9 @@ void DeliverVariableValue() {
   CellId relationObject = kNoCell;
   CellId value = kNoCell;
   int32_t relation = kNoCell;
+  VariableCells cells;
   if (HasProperty(variable, kNumbersViewSourceKey) ||
-      GetVariableRelation(variable, &relationObject) ||
+      GetVariableRelation(variable, &relationObject) || !ReadVariableCells(variable, &cells) ||
       !GetDeliveredValue(&value, &relation)) {
     SoundBeep();
     return;
@@ -143,6 +151,65 @@ void DeliverVariableValue() {
   // FIXME: an open window shows the value as a numbers view does, with the variable windows.
   if (relation != kNoCell) SetCellProperty(variable, kShownRelationKey, relation);
   ClearVariableText(variable);
+}
+
+void ClearDeliveredValue() {
+  const CellId variable = GetCurrentWindow();
+  int32_t relation = kNoCell;
+  if (GetProperty(variable, kCachedRelationKey, &relation)) {
+    RemoveProperty(variable, kCachedRelationKey);
+    ReleaseCellIfAny(relation);
+    PropagateRelationChange(variable);
+  }
+  PropagateValueChange(variable);
+  TouchObjectAndContainer(variable);
+  DropVariableCache(variable);
+  // FIXME: an open window shows the failure text instead, with the variable windows.
+  int32_t shown = kNoCell;
+  if (GetProperty(variable, kShownRelationKey, &shown)) {
+    RemoveProperty(variable, kShownRelationKey);
+    ReleaseCellIfAny(shown);
+  }
+  ClearVariableText(variable);
+}
+
+bool ShowNumbersViewFailure(CellId view) {
+  CountedString failed;
+  CopyListString(&failed, kComputationMessagesList, kFailedToCalculateItem);
+  CellId text = kNoCell;
+  if (!NewTextCellFromPString(failed, &text)) return false;
+  int32_t shown = kNoCell;
+  if (GetProperty(view, kShownRelationKey, &shown)) {
+    RemoveProperty(view, kShownRelationKey);
+    ReleaseCellIfAny(shown);
+  }
+  const bool set = SetVariableText(view, text);
+  ReleaseCell(text);
+  return set;
+}
+
+void DiscardVariableComputations(CellId variable) {
+  CellId relationObject = kNoCell;
+  const bool view = HasProperty(variable, kNumbersViewSourceKey);
+  if (!view && !GetVariableRelation(variable, &relationObject)) return;
+  VariableCells cells;
+  if (view || (ReadVariableCells(variable, &cells) && cells.currentText != kNoCell)) {
+    DropVariableCache(variable);
+  }
+  int32_t relation = kNoCell;
+  if (GetProperty(variable, kCachedRelationKey, &relation)) {
+    RemoveProperty(variable, kCachedRelationKey);
+    ReleaseCellIfAny(relation);
+  }
+  if (!view) return;
+  ShowNumbersViewFailure(variable);
+  // FIXME: an open numbers view asks for the deferred refresh (task level 12) with the
+  // variable windows.
+  BlockId state = kNoBlock;
+  if (GetProperty(variable, kWindowStateKey, &state) && HoldsBlock(state) &&
+      BlockSize(state) > kUpdateStateOffset) {
+    WriteBlockByte(state, kUpdateStateOffset, kWindowUpdateRequested);
+  }
 }
 
 bool CommitVariableBeforeClose() {

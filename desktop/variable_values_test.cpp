@@ -31,6 +31,7 @@
 #include "store/cell_constructors.h"
 #include "store/cell_readers.h"
 #include "store/owned_value.h"
+#include "store/property_table.h"
 #include "store/relation_case_records.h"
 #include "store/relation_finding.h"
 #include "store/typed_vector_views.h"
@@ -238,6 +239,32 @@ TEST_F(MemberVariables, ClosingAMembersWindowCommitsEveryMemberOfTheRelation) {
   bool editable = false;
   CallInObjectWindow(y, &editable, +[](bool* out) { *out = VariableFrontEditable(); });
   EXPECT_TRUE(editable);
+}
+
+TEST_F(MemberVariables, ClearingADeliveredValueLeavesTheActionVariableEmpty) {
+  CellId action = kNoCell;
+  ASSERT_TRUE(NewObjectCell(&action));
+  ASSERT_TRUE(CreateVariableWindow(action, 36));
+  OwnedValue value(fixtures::NumbersOf({4, 5}));
+  const DeliveredValueRecord delivered{value.id(), -1};
+  {
+    CallbackScope<DeliveredValueRecord> scope(CallbackRecordKind::DeliveredValue, &delivered);
+    RunInObjectWindow(action, DeliverVariableValue);
+  }
+  EXPECT_EQ(Items(action), (Texts{"4", "5"}));
+  RunInObjectWindow(action, ClearDeliveredValue);
+  EXPECT_EQ(Items(action), Texts{});
+}
+
+TEST_F(MemberVariables, ANumbersViewWhoseComputationsGoShowsTheFailureText) {
+  CellId view = kNoCell;
+  ASSERT_TRUE(NewObjectCell(&view));
+  ASSERT_TRUE(CreateVariableWindow(view, 3));
+  ASSERT_TRUE(AddProperty(view, -31, fixtures::NumbersOf({1})));
+  DiscardVariableComputations(view);
+  EXPECT_EQ(Items(view), (Texts{"{Failed to calculate}"}));
+  // Typing into it is refused with its own alert.
+  EXPECT_FALSE(BeginVariableChange(view));
 }
 
 }  // namespace

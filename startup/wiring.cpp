@@ -230,7 +230,7 @@ void ClearSpecialCommands() { ResetSpecialCommandRoutines(); }
 // The window kinds whose windows show computed content: 13 to 15, 17 to 29, 31 and 34. The
 // shell's reset stands for each kind's own until the kinds keep computed content.
 constexpr int64_t kKindsWithComputedContent[] = {13, 14, 15, 17, 18, 19, 20, 21, 22,
-                                                 23, 24, 25, 26, 27, 28, 29, 31, 34};
+                                                 23, 24, 26, 27, 28, 29, 31, 34};
 
 // Clean Datafile's steps: the formula language flushes a call's cached values, the desktop
 // clears variables, empties sockets and runs the orphan check, and each kind whose window
@@ -242,6 +242,7 @@ void WireCleanDatafile() {
   TemplateCleanedHook().Register(ProcessDiscardQueue);
   ComputationDiscardTable& discards = ComputationDiscardsByKind();
   for (int64_t kind : kKindsWithComputedContent) discards.Fill(kind, ResetComputedContent);
+  discards.Fill(25, DiscardVariableComputations);
 }
 
 void ClearCleanDatafile() { ResetCleanDatafileEvents(); }

@@ -28,6 +28,7 @@
 #include "desktop/template_steps.h"
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
+#include "desktop/variable_requests.h"
 #include "desktop/window_caches.h"
 #include "foundation/error_state.h"
 #include "foundation/memory_areas.h"
@@ -325,7 +326,7 @@ TEST(Wiring, CleanDatafileHandsEachStepToItsOwner) {
   ExpectRows(discards,
              {{13, 14, 15, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 34}, {}},
              "computation discards");
-  EXPECT_EQ(discards.Lookup(25), ResetComputedContent);
+  EXPECT_EQ(discards.Lookup(25), DiscardVariableComputations);
 }
 
 TEST(Wiring, AfterShutDownCleanDatafileTellsNobody) {
