@@ -32,6 +32,7 @@
 #include "desktop/template_steps.h"
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
+#include "desktop/variable_commands.h"
 #include "desktop/variable_objects.h"
 #include "desktop/variable_requests.h"
 #include "desktop/window_caches.h"
@@ -218,6 +219,7 @@ void WireSpecialCommands() {
   commands.Fill(14, NewDocumentCommand);
   commands.Fill(15, CloseDocumentCommand);
   commands.Fill(16, OpenDatafileCommand);
+  commands.Fill(18, NewBlankVariable);
   commands.Fill(19, HelpCommand);
   commands.Fill(kQuitSpecialCommand, QuitCommand);
   commands.Fill(25, PlotScaleByKind);

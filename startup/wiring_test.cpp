@@ -28,6 +28,7 @@
 #include "desktop/template_steps.h"
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
+#include "desktop/variable_commands.h"
 #include "desktop/variable_requests.h"
 #include "desktop/window_caches.h"
 #include "foundation/error_state.h"
@@ -344,18 +345,18 @@ TEST(Wiring, AfterShutDownCleanDatafileTellsNobody) {
   ResetAllModulesForTest();
 }
 
-// The special commands whose owners exist; 0 to 13 the slide show, 18 the blank variable,
-// 21 to 24 the palettes, 27 to 29 random data and sampling wait for theirs; 25, Plot
+// The special commands whose owners exist; 0 to 13 the slide show, 21 to 24 the palettes, 27 to 29 random data and sampling wait for theirs; 25, Plot
 // Scale..., goes by the window kind.
 TEST(Wiring, EverySpecialCommandWithAnOwnerRunsItsRoutine) {
   ResetAllModulesForTest();
   const SpecialCommandTable& commands = SpecialCommandRoutines();
-  ExpectRows(commands, {{14, 15, 16, 19, 20, 25, 26}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13,
-                                                      18, 21, 22, 23, 24, 27, 28, 29}},
+  ExpectRows(commands, {{14, 15, 16, 18, 19, 20, 25, 26}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13,
+                                                          21, 22, 23, 24, 27, 28, 29}},
              "special commands");
   EXPECT_EQ(commands.Lookup(14), NewDocumentCommand);
   EXPECT_EQ(commands.Lookup(15), CloseDocumentCommand);
   EXPECT_EQ(commands.Lookup(16), OpenDatafileCommand);
+  EXPECT_EQ(commands.Lookup(18), NewBlankVariable);
   EXPECT_EQ(commands.Lookup(19), HelpCommand);
   EXPECT_EQ(commands.Lookup(20), QuitCommand);
   EXPECT_EQ(commands.Lookup(25), PlotScaleByKind);
