@@ -31,6 +31,7 @@
 #include "store/cell_constructors.h"
 #include "store/cell_readers.h"
 #include "store/owned_value.h"
+#include "store/property_keys.h"
 #include "store/property_table.h"
 #include "store/relation_case_records.h"
 #include "store/relation_finding.h"
@@ -265,6 +266,29 @@ TEST_F(MemberVariables, ANumbersViewWhoseComputationsGoShowsTheFailureText) {
   EXPECT_EQ(Items(view), (Texts{"{Failed to calculate}"}));
   // Typing into it is refused with its own alert.
   EXPECT_FALSE(BeginVariableChange(view));
+}
+
+TEST_F(MemberVariables, ASavedTextOfAnotherLengthBeepsYetIsRebuiltAndCommitted) {
+  const CellId object = NewRelationObject(3);
+  const CellId x = Member(object, {1, 2, 3});
+  Run(object, 6, 0, 0);  // edits pending, the vector the identity of 3 cases
+  // The saved text holds two items where the saved relation had three cases.
+  OwnedValue two(fixtures::NumbersOf({8, 9}));
+  OwnedValue text;
+  ASSERT_TRUE(VariableTextFromValue(two.id(), text.out()));
+  VariableCells cells;
+  ASSERT_TRUE(ReadVariableCells(x, &cells));
+  ASSERT_TRUE(SetVariableText(x, text.id()));
+  ASSERT_TRUE(BeginVariableChange(x));  // drops the current text again
+  BlockId state = kNoBlock;
+  ASSERT_TRUE(GetProperty(x, kWindowStateKey, &state));
+  ReleaseCellIfAny(cells.textBeforeChange);
+  ASSERT_TRUE(WriteBlockLong(state, 5, RetainCellId(text.id())));
+  const int beeps = os::Headless().BeepCount();
+  EXPECT_EQ(Items(x), (Texts{"8", "9", ""}));
+  EXPECT_EQ(os::Headless().BeepCount(), beeps + 1);
+  ASSERT_TRUE(CommitRelationEditsIfAny(object));
+  EXPECT_EQ(Items(x), (Texts{"8", "9", ""}));
 }
 
 }  // namespace
