@@ -21,8 +21,10 @@
 #include "desktop/variable_relations.h"
 #include "desktop/variable_requests.h"
 #include "foundation/error_state.h"
+#include "foundation/hooks.h"
 #include "foundation/shared_helpers.h"
 #include "lang/value_coercions.h"
+#include "numeric/special_values.h"
 #include "os/headless/headless.h"
 #include "store/callback_context.h"
 #include "store/current_window.h"
@@ -30,6 +32,8 @@
 #include "store/block_views.h"
 #include "store/cell_constructors.h"
 #include "store/cell_readers.h"
+#include "store/object_kinds.h"
+#include "store/object_values.h"
 #include "store/owned_value.h"
 #include "store/property_keys.h"
 #include "store/property_table.h"
@@ -289,6 +293,26 @@ TEST_F(MemberVariables, ASavedTextOfAnotherLengthBeepsYetIsRebuiltAndCommitted) 
   EXPECT_EQ(os::Headless().BeepCount(), beeps + 1);
   ASSERT_TRUE(CommitRelationEditsIfAny(object));
   EXPECT_EQ(Items(x), (Texts{"8", "9", ""}));
+}
+
+TEST_F(MemberVariables, ALineOfLettersReadsAsTheMissingValue) {
+  const SwappedRow row(ObjectRequestByKind(), 25, KindRoutine{AnswerVariableRequest});
+  const CellId object = NewRelationObject(2);
+  OwnedValue text;
+  ASSERT_TRUE(NewTextVectorCellFromParts(std::vector<uint8_t>{'1', '.', '5', 'a', 'b', 'c'},
+                                         std::vector<int32_t>{3, 6}, text.out()));
+  CellId x = kNoCell;
+  ASSERT_TRUE(NewMemberVariable(object, text.id(), fixtures::Counted("x"), &x));
+  OwnedValue data;
+  ASSERT_TRUE(GetObjectData(x, data.out()));
+  TypedVectorView view;
+  ASSERT_TRUE(ViewTypedVector(data.id(), &view));
+  ASSERT_EQ(view.count, 2);
+  double values[2] = {};
+  ASSERT_TRUE(ReadBlockDouble(view.block, 0, &values[0]));
+  ASSERT_TRUE(ReadBlockDouble(view.block, 1, &values[1]));
+  EXPECT_EQ(values[0], 1.5);
+  EXPECT_EQ(std::bit_cast<uint64_t>(values[1]), kMissingValueBits);
 }
 
 }  // namespace
