@@ -77,6 +77,26 @@ bool EmptyItems(int32_t count, CellId* out) {
   return NewTextVectorCellFromParts({}, ends, out);
 }
 
+// The case count of the relation the member's pending edits began from.
+bool SavedCaseCount(CellId variable, int32_t* out) {
+  CellId relationObject = kNoCell;
+  BlockId block = kNoBlock;
+  CaseEditRecord edit;
+  if (!GetVariableRelation(variable, &relationObject) ||
+      !ReadCaseEditRecord(relationObject, &block, &edit)) {
+    return false;
+  }
+  CellId relation = kNoCell;
+  if (edit.savedRelation != kNoCell && IsLiveCell(edit.savedRelation)) {
+    *out = RelationCaseCount(edit.savedRelation);
+  } else if (RelationCellOf(relationObject, &relation)) {
+    *out = RelationCaseCount(relation);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // The current text of a variable being changed: its saved text through the index vector.
 bool RebuildChangedText(CellId variable, const VariableCells& cells, CellId* out) {
   CellId relationObject = kNoCell;
@@ -207,10 +227,16 @@ bool LoadVariableText(CellId variable) {
       if (!EmptyItems(member ? RelationCaseCount(relation) : 0, &made)) return false;
     }
   } else {
-    if (cells.textBeforeChange == kNoCell && GetProperty(cells.holder, kCachedDataKey, &data)) {
+    if (cells.textBeforeChange == kNoCell) {
+      // A member that had neither text nor data (a blank variable) had an empty item per
+      // case of the relation its edits began from.
       CellId before = kNoCell;
-      if (!VariableTextFromValue(data, &before)) return false;
-      WriteCell(variable, kTextBeforeLong, before);
+      if (GetProperty(cells.holder, kCachedDataKey, &data)) {
+        if (!VariableTextFromValue(data, &before)) return false;
+      } else if (int32_t savedCases = 0; SavedCaseCount(variable, &savedCases)) {
+        if (!EmptyItems(savedCases, &before)) return false;
+      }
+      if (before != kNoCell) WriteCell(variable, kTextBeforeLong, before);
       cells.textBeforeChange = before;
     }
     if (cells.textBeforeChange == kNoCell) {

@@ -315,5 +315,18 @@ TEST_F(MemberVariables, ALineOfLettersReadsAsTheMissingValue) {
   EXPECT_EQ(std::bit_cast<uint64_t>(values[1]), kMissingValueBits);
 }
 
+TEST_F(MemberVariables, ABlankMemberReadsEmptyItemsThroughTheEditsAndCommits) {
+  const CellId object = NewRelationObject(3);
+  CellId blank = kNoCell;
+  ASSERT_TRUE(NewMemberVariable(object, kNoCell, fixtures::Counted("b"), &blank));
+  Run(object, -2, 3, 3);  // a case typed at the end
+  EXPECT_EQ(Items(blank), (Texts{"", "", "", ""}));
+  ASSERT_TRUE(CommitRelationEditsIfAny(object));
+  VariableCells cells;
+  ASSERT_TRUE(ReadVariableCells(blank, &cells));
+  EXPECT_EQ(cells.holder, kNoCell);
+  EXPECT_FALSE(ErrorPending());
+}
+
 }  // namespace
 }  // namespace korvel
