@@ -6,6 +6,7 @@
 #include "desktop/folder_windows.h"
 #include "desktop/icon_selection.h"
 #include "desktop/text_windows.h"
+#include "desktop/relation_finding_folders.h"
 #include "desktop/variable_relations.h"
 #include "foundation/list_messages.h"
 #include "lang/derived_variables.h"
@@ -90,15 +91,20 @@ void EvaluateDerivedVariableIcon(CellId object) {
   if (!RelationOfObject(object, relation.out()) || !GetObjectData(object, data.out())) return;
   CellId relationObject = kNoCell;
   CellId folder = kNoCell;
-  const CellId previous = GetFolderWindowState().newObjectFolder;
-  if (FindRelationByValue(relation.id(), &relationObject) &&
-      FindRelationFolderOf(relationObject, &folder)) {
-    SetNewObjectFolder(folder);
+  CellId previous = GetFolderWindowState().newObjectFolder;
+  if (FindRelationByValue(relation.id(), &relationObject)) {
+    if (FindRelationFolderOf(relationObject, &folder)) SetNewObjectFolder(folder);
+  } else {
+    // No relation object holds the values' relation: the one new variables of that many
+    // cases go into.
+    RelationCriteria criteria;
+    criteria.caseCount = RelationCaseCount(relation.id());
+    if (!FindOrMakeRelationForCases(criteria, &previous, &relationObject)) return;
   }
   CountedString name;
   ObjectNameText(object, &name);
   CellId variable = kNoCell;
-  if (MakeVariableFromCell(relation.id(), data.id(), name, &variable)) SelectOnlyIcon(variable);
+  if (MakeVariableFromCell(relationObject, data.id(), name, &variable)) SelectOnlyIcon(variable);
   SetNewObjectFolder(previous);
 }
 

@@ -37,7 +37,6 @@ constexpr PropertyKey kRelationRecordKey = -63;
 constexpr PropertyKey kVariableRelationKey = -62;
 
 constexpr int32_t kRelationMode = 2;
-constexpr int32_t kRelationTypeCode = 2;
 
 constexpr uint16_t kFormulaKind = 14;
 constexpr uint16_t kDerivedKind = 15;

@@ -36,6 +36,7 @@ void ResetFolderWindowState();
 bool CreateObjectWindow(CellId object, uint16_t kind, std::span<const uint8_t> state);
 // A folder window; mode 2 (a relation) also makes the relation's own case-edit record.
 bool MakeFolderWindow(CellId object, int32_t mode);
+inline constexpr int32_t kRelationTypeCode = 2;
 // The window kind's creator for type codes 0 (a folder) and 2 (a relation).
 bool CreateFolderOfType(CellId object, int32_t typeCode);
 bool MakeFolder(const CountedString& name, CellId* out);

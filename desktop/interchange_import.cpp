@@ -121,7 +121,7 @@ void ReadVariableProperties(CellId variable) {
       CellId existing = kNoCell;
       if (ReadPropertyTarget(&relation) && relation != variable &&
           !GetVariableRelation(variable, &existing)) {
-        SetVariableRelation(variable, relation);
+        JoinRelation(variable, relation);
       }
     } else if (number == 1) {
       CellId value = kNoCell;

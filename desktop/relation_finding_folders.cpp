@@ -14,7 +14,6 @@ namespace korvel {
 
 namespace {
 
-constexpr PropertyKey kRootRelationsKey = -75;
 constexpr int16_t kDefaultNamesList = 11;
 constexpr int16_t kDataNameItem = 6;
 
@@ -23,24 +22,21 @@ constexpr int16_t kDataNameItem = 6;
 bool MakeDataRelation(const RelationCriteria& criteria, CellId* out) {
   OwnedValue object;
   if (!NewObjectCell(object.out())) return false;
-  uint8_t folderState[kFolderStateBytes] = {kFolderKind, 0};
-  if (!CreateObjectWindow(object.id(), kFolderKind, folderState)) return false;
+  if (!CreateFolderOfType(object.id(), kRelationTypeCode)) return false;
   int32_t count = criteria.caseCount;
   if (!AcceptCaseCount(object.id(), &count)) return false;
   CountedString name;
   CopyListString(&name, kDefaultNamesList, kDataNameItem);
   NameNewObject(object.id(), name);
-  CellId root = kNoCell;
-  if (GetRoleObject(kRootFolderRole, &root)) AddIdToProperty(root, kRootRelationsKey, object.id());
-  // FIXME: filing into the "Data" folder (role 14) and the relation's front data come with
-  // the desktop's role folders and the variable windows.
+  // FIXME: filing into the "Data" folder (role 14) comes with the desktop's role folders.
   *out = object.Release();
   return true;
 }
 
 }  // namespace
 
-bool FindOrMakeRelationForCases(const RelationCriteria& criteria, CellId* previous) {
+bool FindOrMakeRelationForCases(const RelationCriteria& criteria, CellId* previous,
+                                CellId* found) {
   CellId folder = kNoCell;
   CellId relationObject = kNoCell;
   if (!FindDestinationRelation(criteria, &folder, &relationObject)) {
@@ -51,6 +47,7 @@ bool FindOrMakeRelationForCases(const RelationCriteria& criteria, CellId* previo
   }
   *previous = GetFolderWindowState().newObjectFolder;
   SetNewObjectFolder(folder);
+  if (found != nullptr) *found = relationObject;
   return true;
 }
 

@@ -9,7 +9,8 @@ namespace korvel {
 
 // Finds the relation, or makes a new one named "Data", and makes its folder the new-object
 // folder; the previous one is handed back.
-bool FindOrMakeRelationForCases(const RelationCriteria& criteria, CellId* previous);
+bool FindOrMakeRelationForCases(const RelationCriteria& criteria, CellId* previous,
+                                CellId* found = nullptr);
 bool UseRelationForCases(const RelationCriteria& criteria, CellId* previous);
 
 }  // namespace korvel

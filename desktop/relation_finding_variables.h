@@ -1,6 +1,6 @@
 #pragma once
-// A relation in the variable windows: the front window's relation object, the edits of its
-// cases, and variables dropped on another relation's folder.
+// A relation in the variable windows: the front window's relation object, the case
+// operations on its relation, and variables dropped on another relation's folder.
 
 #include <cstdint>
 
@@ -15,9 +15,13 @@ bool GetFrontVariableRelation(CellId* out);
 // Every open variable window of the relation object is given the code. FIXME: the variable
 // windows do not exist yet.
 void TellRelationVariableWindows(CellId relationObject, int32_t code);
-// After an edit of the relation's cases in a variable window; false when the edit was
-// refused.
-bool ApplyCaseEdit(CellId relationObject, int32_t editCode);
+// Runs case operation `code` on the relation object's cases: the index vector, the clipboard
+// and undo lists and the case-state words follow the code's rules, then the relation's case
+// count follows its words and the variable windows are told. All or nothing: every new block
+// is made before anything changes; a failure to make one posts 710, a record that does not
+// describe the relation (lists of other lengths, a range outside its cases) posts 712, and
+// either leaves every record, block and count as it was. `newCases` is code -12's count.
+bool ApplyCaseEdit(CellId relationObject, int32_t code, int32_t newCases = 0);
 // A variable dropped on another relation's folder joins that relation.
 bool MoveVariableToRelation(CellId variable, CellId relationObject, CellId target);
 

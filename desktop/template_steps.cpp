@@ -1,5 +1,7 @@
 #include "desktop/template_steps.h"
 
+#include "desktop/variable_requests.h"
+#include "store/current_window.h"
 #include "store/object_references.h"
 #include "store/property_keys.h"
 #include "store/property_table.h"
@@ -13,7 +15,7 @@ constexpr PropertyKey kActionTextKey = -62;
 
 void ClearActionVariable(CellId variable) {
   if (HasProperty(variable, kActionKey) || HasProperty(variable, kActionTextKey)) return;
-  // The variable window's clear step comes with its window kind.
+  RunInObjectWindow(variable, ClearDeliveredValue);
 }
 
 void EmptySocket(CellId socket) {

@@ -1,10 +1,18 @@
 #include "desktop/variable_relations.h"
 
 #include <algorithm>
-#include <array>
+#include <span>
+#include <vector>
 
+#include "desktop/variable_objects.h"
+#include "desktop/variable_values.h"
+#include "store/cell_constructors.h"
+#include "store/object_names.h"
+#include "store/object_values.h"
+#include "foundation/shared_helpers.h"
+#include "store/relation_finding.h"
 #include "store/block_content.h"
-#include "store/block_store.h"
+#include "store/block_views.h"
 #include "store/id_lists.h"
 #include "store/property_table.h"
 #include "store/role_slots.h"
@@ -15,15 +23,68 @@ namespace {
 
 constexpr PropertyKey kCaseEditRecordKey = -63;
 constexpr PropertyKey kRelationsKey = -75;
-constexpr int32_t kCaseEditRecordBytes = 28;
+constexpr PropertyKey kRelationVariablesKey = -61;
+// The edit state of the variable windows' case operations.
+constexpr int16_t kCaseEditState = 3;
+constexpr int32_t kMemberVariableTypeCode = 3;
+
+std::span<const uint8_t> BytesOf(const CaseEditRecord& record) {
+  return {reinterpret_cast<const uint8_t*>(&record), sizeof(record)};
+}
+
+// An index the vector holds at position p becomes p; one it no longer holds (a case cut since
+// the edits began) becomes -1.
+bool RebaseIndices(BlockId block, const std::vector<int32_t>& positionOf) {
+  if (block == kNoBlock) return true;
+  LockedBlock locked(block, LockedBlock::Access::Write);
+  if (!locked.ok()) return false;
+  for (int32_t& index : ElementsOf<int32_t>(locked.bytes())) {
+    index = index >= 0 && static_cast<size_t>(index) < positionOf.size() ? positionOf[index] : -1;
+  }
+  return true;
+}
+
+bool PositionsInIndexVector(BlockId vector, int32_t savedCount, std::vector<int32_t>* out) {
+  LockedBlock locked(vector, LockedBlock::Access::Read);
+  if (!locked.ok()) return false;
+  out->assign(static_cast<size_t>(std::max(savedCount, 0)), -1);
+  const std::span<const int32_t> indices = ElementsOf<const int32_t>(locked.bytes());
+  for (size_t p = 0; p < indices.size(); ++p) {
+    const int32_t index = indices[p];
+    // A case pasted twice is held at two positions: the first is its place.
+    if (index >= 0 && index < savedCount && (*out)[index] == -1) {
+      (*out)[index] = static_cast<int32_t>(p);
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
-bool NewCaseEditRecord(CellId relationObject) {
-  std::array<uint8_t, kCaseEditRecordBytes> record{};
-  std::fill(record.begin() + 4, record.end(), uint8_t{0xFF});
+std::vector<CellId> RelationMembers(CellId relationObject) {
+  std::vector<CellId> members;
   BlockId block = kNoBlock;
-  if (!NewBlockFromBytes(record, kCaseEditRecordBytes, &block)) return false;
+  if (!GetProperty(relationObject, kRelationVariablesKey, &block) || !HoldsBlock(block)) {
+    return members;
+  }
+  for (int32_t i = 0; i < BlockLongCount(block); ++i) {
+    int32_t id = kNoCell;
+    if (IdAt(block, i, &id) && IsObjectCell(id)) members.push_back(id);
+  }
+  return members;
+}
+
+bool BeginRelationMemberChanges(CellId relationObject) {
+  for (const CellId member : RelationMembers(relationObject)) {
+    if (!BeginVariableChange(member) || ErrorPending()) return false;
+  }
+  return true;
+}
+
+bool NewCaseEditRecord(CellId relationObject) {
+  const CaseEditRecord record;
+  BlockId block = kNoBlock;
+  if (!NewBlockFromBytes(BytesOf(record), sizeof(record), &block)) return false;
   if (!SetProperty(relationObject, kCaseEditRecordKey, block)) {
     FreeBlock(block);
     return false;
@@ -33,15 +94,101 @@ bool NewCaseEditRecord(CellId relationObject) {
   return true;
 }
 
-bool CheckRelationFrontData(CellId) { return true; }
+bool ReadCaseEditRecord(CellId relationObject, BlockId* block, CaseEditRecord* out) {
+  if (!GetProperty(relationObject, kCaseEditRecordKey, block)) return RefuseBadArgument();
+  if (!HoldsBlock(*block) || BlockSize(*block) != static_cast<int32_t>(sizeof(CaseEditRecord))) {
+    return RefuseBadArgument();
+  }
+  return ReadBlockBytes(std::span(reinterpret_cast<uint8_t*>(out), sizeof(*out)), *block, 0,
+                        sizeof(*out));
+}
 
-bool AcceptCaseEdit(CellId) { return true; }
-void AdjustFrontDataForEdit(CellId, int32_t) {}
-void AdjustCaseFlagsForEdit(CellId, int32_t) {}
+bool WriteCaseEditRecord(BlockId block, const CaseEditRecord& record) {
+  return WriteBlockBytes(BytesOf(record), block, 0, sizeof(record));
+}
 
-bool MakeVariableFromCell(CellId, CellId, const CountedString&, CellId* out) {
+bool CommitRelationEdits(CellId relationObject) {
+  BlockId block = kNoBlock;
+  CaseEditRecord record;
+  if (!ReadCaseEditRecord(relationObject, &block, &record)) return false;
+  CellId relation = kNoCell;
+  const std::vector<CellId> members = RelationMembers(relationObject);
+  const int32_t count = RelationCellOf(relationObject, &relation) ? RelationCaseCount(relation) : 0;
+  for (const CellId member : members) {
+    const int32_t items = VariableTextCount(member);
+    if (items != -1 && items != count) {
+      PostError(kCaseCountsError);
+      return false;
+    }
+  }
+  for (const CellId member : members) {
+    if (ErrorPending() || !LoadVariableText(member)) return false;
+    // A member being changed whose text could not be made would lose its values.
+    VariableCells cells;
+    if (ReadVariableCells(member, &cells) && cells.holder != kNoCell &&
+        cells.currentText == kNoCell) {
+      return false;
+    }
+  }
+  if (ErrorPending() || record.savedRelation == kNoCell) return false;
+  for (const CellId member : members) {
+    if (!CommitVariableChange(member)) return false;
+  }
+  if (record.caseIndexVector != kNoBlock) {
+    std::vector<int32_t> positionOf;
+    if (!PositionsInIndexVector(record.caseIndexVector, RelationCaseCount(record.savedRelation),
+                                &positionOf) ||
+        !RebaseIndices(record.clipboardIndices, positionOf) ||
+        !RebaseIndices(record.undoIndices, positionOf)) {
+      return false;
+    }
+    FreeBlock(record.caseIndexVector);
+  }
+  ReleaseCell(record.savedRelation);
+  record.caseIndexVector = kNoBlock;
+  record.savedRelation = kNoCell;
+  if (!WriteCaseEditRecord(block, record)) return false;
+  if (GetEditState() == kCaseEditState) ClearEditState();
+  return true;
+}
+
+bool CommitRelationEditsIfAny(CellId relationObject) {
+  if (!HasProperty(relationObject, kCaseEditRecordKey)) return true;
+  BlockId block = kNoBlock;
+  CaseEditRecord record;
+  if (!ReadCaseEditRecord(relationObject, &block, &record)) return false;
+  return record.savedRelation == kNoCell || CommitRelationEdits(relationObject);
+}
+
+bool NewMemberVariable(CellId relationObject, CellId text, const CountedString& name,
+                       CellId* out) {
   *out = kNoCell;
-  return false;
+  if (!CommitRelationEditsIfAny(relationObject)) return false;
+  CellId variable = kNoCell;
+  if (!NewObjectCell(&variable)) return false;
+  if (!CreateVariableWindow(variable, kMemberVariableTypeCode) ||
+      !JoinRelation(variable, relationObject) ||
+      (text != kNoCell && !SetVariableText(variable, text))) {
+    // The orphan check the creator queued takes what was made.
+    return false;
+  }
+  NameNewObject(variable, name);
+  *out = variable;
+  return true;
+}
+
+bool MakeVariableFromCell(CellId relationObject, CellId value, const CountedString& name,
+                          CellId* out) {
+  *out = kNoCell;
+  int32_t count = 0;
+  if (!GetValueLength(value, &count) || !AcceptCaseCount(relationObject, &count)) return false;
+  CellId variable = kNoCell;
+  if (!NewMemberVariable(relationObject, kNoCell, name, &variable) ||
+      !SetVariableData(variable, value)) {
+    return false;
+  }
+  *out = variable;
+  return true;
 }
 
 }  // namespace korvel

@@ -5,6 +5,7 @@
 #include "desktop/document_commands.h"
 #include "desktop/duplicate_icons.h"
 #include "desktop/locate_commands.h"
+#include "desktop/variable_commands.h"
 #include "foundation/file_specs.h"
 #include "platform/about_box.h"
 #include "platform/kind_switchboard.h"
@@ -313,7 +314,7 @@ constexpr CommandRow kCommandRows[] = {
 
     // Menu 76 (Manip > Action)
     {2433, "New Action", 1, Unavailable()},  // NewActionCommand
-    {2434, "New Action Variable", 1, Unavailable()},  // New Action Variable
+    {2434, "New Action Variable", 1, Runs(NewActionVariableCommand)},
     {2435, "Let Y's := X's", kAtOnce, Unavailable()},  // MakeActionStatementCommand
     {2436, "Minimize", 1, Unavailable()},  // MinimizeCommand
     {2437, "Append X's to Y's", kAtOnce, Unavailable()},  // MakeActionStatementCommand

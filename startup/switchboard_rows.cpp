@@ -6,6 +6,7 @@
 
 #include "analyses/analysis_requests.h"
 #include "analyses/summary_statistics.h"
+#include "desktop/variable_requests.h"
 #include "lang/formula_windows.h"
 #include "platform/kind_requests.h"
 #include "platform/kind_switchboard.h"
@@ -52,7 +53,7 @@ constexpr R kObjectRequests[] = {
     {{20}, AnswerAnalysisRequest},
     {{21}, kUnbuilt},  // the socket's own requests
     {{24}, AnswerSideBySideRequest},
-    {{25}, kUnbuilt},  // the variable window's own requests
+    {{25}, AnswerVariableRequest},
     {{28}, AnswerScratchPadRequest},
     {{31, 35}, AnswerArgumentTitleRequest},
     {{33}, AnswerPictureRequest},
@@ -173,13 +174,13 @@ constexpr Row<CaseRoutine> kVariableWindowCases[] = {
 constexpr Row<CommitRoutine> kCommitBeforeClose[] = {
     {{11}, nullptr},                 // the folder ends its editing
     {{13, 14, 15, 17, 28}, nullptr},  // the text window commits
-    {{25}, nullptr},                 // the variable window, which may refuse
+    {{25}, CommitVariableBeforeClose},
     {{31}, nullptr},                 // layout
     {{34}, nullptr},                 // slider
 };
 
 constexpr Row<FrontTestRoutine> kFrontEditable[] = {
-    {{25}, nullptr},  // the variable window's
+    {{25}, VariableFrontEditable},
     {{34}, nullptr},  // the slider's
 };
 

@@ -8,6 +8,7 @@
 
 #include "analyses/analysis_requests.h"
 #include "analyses/summary_statistics.h"
+#include "desktop/variable_requests.h"
 #include "lang/formula_windows.h"
 #include "platform/kind_requests.h"
 #include "platform/kind_switchboard.h"
@@ -80,10 +81,11 @@ TEST_F(SwitchboardRows, ObjectRequestsByKind) {
       {16, AnswerLinkRequest},      {20, AnswerAnalysisRequest},
       {24, AnswerSideBySideRequest}, {28, AnswerScratchPadRequest},
       {31, AnswerArgumentTitleRequest}, {35, AnswerArgumentTitleRequest},
-      {33, AnswerPictureRequest},   {34, AnswerSliderRequest}};
+      {33, AnswerPictureRequest},   {34, AnswerSliderRequest},
+      {25, AnswerVariableRequest}};
   bound = Join(bound, Same<KindRoutine>({18, 19, 22, 23, 26, 27, 29}, AnswerArgumentTitledRequest));
   ExpectColumn(ObjectRequestByKind(),
-               Column<KindRoutine>{bound, {{"sockets", {21}}, {"variables", {25}}}},
+               Column<KindRoutine>{bound, {{"sockets", {21}}}},
                "object requests");
 }
 
@@ -205,16 +207,15 @@ TEST_F(SwitchboardRows, BroadcastsAndTheCommitBeforeClose) {
   ExpectColumn(board.goToCase, Column<CaseRoutine>{{}, {{"variable navigation", {25}}}},
                "go to case");
   ExpectColumn(board.commitBeforeClose,
-               Column<CommitRoutine>{{},
+               Column<CommitRoutine>{{{25, CommitVariableBeforeClose}},
                                      {{"folders", {11}},
                                       {"text windows", {13, 14, 15, 17, 28}},
-                                      {"variables", {25}},
                                       {"layouts", {31}},
                                       {"sliders", {34}}}},
                "commit before close");
   EXPECT_EQ(board.commitBeforeClose.Fallback(), CommitAnswersTrue);
   ExpectColumn(board.frontEditable,
-               Column<FrontTestRoutine>{{}, {{"variables", {25}}, {"sliders", {34}}}},
+               Column<FrontTestRoutine>{{{25, VariableFrontEditable}}, {{"sliders", {34}}}},
                "front editable");
 }
 
@@ -222,8 +223,9 @@ TEST_F(SwitchboardRows, BroadcastsAndTheCommitBeforeClose) {
 // formulas compiled by kind.
 TEST_F(SwitchboardRows, TheStoresColumnsByKind) {
   ExpectColumn(ValueReceiverByKind(),
-               Column<KindRoutine>{Same<KindRoutine>({14, 15}, DeliverValueToFormulaWindow),
-                                   {{"sockets", {21}}, {"variables", {25}}, {"sliders", {34}}}},
+               Column<KindRoutine>{Join(Same<KindRoutine>({14, 15}, DeliverValueToFormulaWindow),
+                                        {{25, DeliverVariableValue}}),
+                                   {{"sockets", {21}}, {"sliders", {34}}}},
                "deliver value");
 }
 

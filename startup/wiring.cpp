@@ -32,7 +32,9 @@
 #include "desktop/template_steps.h"
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
+#include "desktop/variable_commands.h"
 #include "desktop/variable_objects.h"
+#include "desktop/variable_requests.h"
 #include "desktop/window_caches.h"
 #include "foundation/file_specs.h"
 #include "foundation/memory_areas.h"
@@ -219,6 +221,7 @@ void WireSpecialCommands() {
   commands.Fill(14, NewDocumentCommand);
   commands.Fill(15, CloseDocumentCommand);
   commands.Fill(16, OpenDatafileCommand);
+  commands.Fill(18, NewBlankVariable);
   commands.Fill(19, HelpCommand);
   commands.Fill(kQuitSpecialCommand, QuitCommand);
   commands.Fill(25, PlotScaleByKind);
@@ -231,7 +234,7 @@ void ClearSpecialCommands() { ResetSpecialCommandRoutines(); }
 // The window kinds whose windows show computed content: 13 to 15, 17 to 29, 31 and 34. The
 // shell's reset stands for each kind's own until the kinds keep computed content.
 constexpr int64_t kKindsWithComputedContent[] = {13, 14, 15, 17, 18, 19, 20, 21, 22,
-                                                 23, 24, 25, 26, 27, 28, 29, 31, 34};
+                                                 23, 24, 26, 27, 28, 29, 31, 34};
 
 // Clean Datafile's steps: the formula language flushes a call's cached values, the desktop
 // clears variables, empties sockets and runs the orphan check, and each kind whose window
@@ -243,6 +246,7 @@ void WireCleanDatafile() {
   TemplateCleanedHook().Register(ProcessDiscardQueue);
   ComputationDiscardTable& discards = ComputationDiscardsByKind();
   for (int64_t kind : kKindsWithComputedContent) discards.Fill(kind, ResetComputedContent);
+  discards.Fill(25, DiscardVariableComputations);
 }
 
 void ClearCleanDatafile() { ResetCleanDatafileEvents(); }
@@ -284,6 +288,7 @@ void WireObjectKinds() {
   ResultItemRequestByKind().Fill(20, AnswerResultItemRequest);
   for (int64_t kind : {15, 28}) ComputedObjectByKind().Fill(kind, CompilePendingFormula);
   for (int64_t kind : {14, 15}) ValueReceiverByKind().Fill(kind, DeliverValueToFormulaWindow);
+  ValueReceiverByKind().Fill(25, DeliverVariableValue);
   for (int64_t kind : {19, 22, 23, 24, 26, 27, 29}) DefaultNameByKind().Fill(kind, DefaultKindName);
   ResultItemOfFunctionByKind().Fill(20, FunctionToResultItem);
   FunctionOfResultItemByKind().Fill(20, ResultItemToFunction);

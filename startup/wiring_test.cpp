@@ -28,6 +28,8 @@
 #include "desktop/template_steps.h"
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
+#include "desktop/variable_commands.h"
+#include "desktop/variable_requests.h"
 #include "desktop/window_caches.h"
 #include "foundation/error_state.h"
 #include "foundation/memory_areas.h"
@@ -327,7 +329,7 @@ TEST(Wiring, CleanDatafileHandsEachStepToItsOwner) {
   ExpectRows(discards,
              {{13, 14, 15, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 34}, {}},
              "computation discards");
-  EXPECT_EQ(discards.Lookup(25), ResetComputedContent);
+  EXPECT_EQ(discards.Lookup(25), DiscardVariableComputations);
 }
 
 TEST(Wiring, AfterShutDownCleanDatafileTellsNobody) {
@@ -345,18 +347,18 @@ TEST(Wiring, AfterShutDownCleanDatafileTellsNobody) {
   ResetAllModulesForTest();
 }
 
-// The special commands whose owners exist; 0 to 13 the slide show, 18 the blank variable,
-// 21 to 24 the palettes, 27 to 29 random data and sampling wait for theirs; 25, Plot
+// The special commands whose owners exist; 0 to 13 the slide show, 21 to 24 the palettes, 27 to 29 random data and sampling wait for theirs; 25, Plot
 // Scale..., goes by the window kind.
 TEST(Wiring, EverySpecialCommandWithAnOwnerRunsItsRoutine) {
   ResetAllModulesForTest();
   const SpecialCommandTable& commands = SpecialCommandRoutines();
-  ExpectRows(commands, {{14, 15, 16, 19, 20, 25, 26}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13,
-                                                      18, 21, 22, 23, 24, 27, 28, 29}},
+  ExpectRows(commands, {{14, 15, 16, 18, 19, 20, 25, 26}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13,
+                                                          21, 22, 23, 24, 27, 28, 29}},
              "special commands");
   EXPECT_EQ(commands.Lookup(14), NewDocumentCommand);
   EXPECT_EQ(commands.Lookup(15), CloseDocumentCommand);
   EXPECT_EQ(commands.Lookup(16), OpenDatafileCommand);
+  EXPECT_EQ(commands.Lookup(18), NewBlankVariable);
   EXPECT_EQ(commands.Lookup(19), HelpCommand);
   EXPECT_EQ(commands.Lookup(20), QuitCommand);
   EXPECT_EQ(commands.Lookup(25), PlotScaleByKind);
@@ -389,12 +391,12 @@ TEST(Wiring, EveryBuiltRecordOwnerDescribesItsRecords) {
 TEST(Wiring, EveryBuiltKindAnswersWhatTheStoreAsks) {
   ResetAllModulesForTest();
   ExpectRows(ObjectRequestByKind(),
-             {{12, 13, 14, 15, 16, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31, 33, 34, 35},
-              {21, 25}},
+             {{12, 13, 14, 15, 16, 18, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 31, 33, 34, 35},
+              {21}},
              "object requests");
   ExpectRows(ResultItemRequestByKind(), {{20}, {22, 23, 27}}, "result item requests");
   ExpectRows(ComputedObjectByKind(), {{15, 28}, {}}, "computed objects");
-  ExpectRows(ValueReceiverByKind(), {{14, 15}, {21, 25, 34}}, "value receivers");
+  ExpectRows(ValueReceiverByKind(), {{14, 15, 25}, {21, 34}}, "value receivers");
   ExpectRows(DefaultNameByKind(), {{19, 22, 23, 24, 26, 27, 29}, {}}, "default names");
   ExpectRows(ResultItemOfFunctionByKind(), {{20, 22, 23, 27}, {}}, "items of functions");
   ExpectRows(FunctionOfResultItemByKind(), {{20, 22, 23, 27}, {}}, "functions of items");

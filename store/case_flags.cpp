@@ -86,8 +86,11 @@ void MarkFrontRange(int32_t first, int32_t end, int32_t changeKind) {
   end = std::clamp(end, first, front.count);
   front.record.selectionStart = first;
   front.record.selectionEnd = end;
+  // Exactly the range stays selected: a drag marks its growing range again and again, and a
+  // flip would unselect what the last mark selected.
   if (!WriteRelationCaseRecord(front.relation.id(), front.record) ||
-      !ToggleSelectionInStateBlock(front.record.states, first, end)) {
+      !DeselectAllInStateBlock(front.record.states, front.count) ||
+      !SelectRangeInStateBlock(front.record.states, first, end)) {
     return;
   }
   Broadcast(CaseFlagChangeRecord{front.relation.id(), changeKind, kSelectionFlags,

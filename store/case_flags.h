@@ -55,7 +55,7 @@ bool OpenCaseFlagsForChange(CellId relation, BlockId* states, int32_t* count);
 // with change kind 0.
 void NotifyCaseFlagChange(CellId relation, int32_t bits, BlockId states, int32_t count);
 // For the front window's stored relation: first and end, cut to 0 .. case count with end not
-// before first, become the marked range, and the selection of cases first .. end - 1 flips.
+// before first, become the marked range, and exactly the cases first .. end - 1 are selected.
 void SetFrontRelationCaseMarks(int32_t first, int32_t end);
 // The same for the one case; past the cases it marks {count, count}, before them {0, 0}.
 void MarkFrontRelationCase(int32_t index);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
 #include <vector>
 
 #include "foundation/task_levels.h"
@@ -155,16 +157,29 @@ TEST_F(CaseFlags, MarkedRangesOfTheFrontRelationStayWithinItsCases) {
   ASSERT_TRUE(ReadRelationCaseRecord(relation, &count, &record));
   EXPECT_EQ(record.selectionStart, 0);
   EXPECT_EQ(record.selectionEnd, 20);
-  std::vector<uint16_t> flipped(20, 0x05FF);
-  flipped[3] = 0x04FF;
-  EXPECT_EQ(States(relation), flipped);
+  EXPECT_EQ(States(relation), std::vector<uint16_t>(20, 0x05FF));
   SetFrontRelationCaseMarks(10, 2);
   ASSERT_TRUE(ReadRelationCaseRecord(relation, &count, &record));
   EXPECT_EQ(record.selectionStart, 10);
   EXPECT_EQ(record.selectionEnd, 10);
-  EXPECT_EQ(States(relation), flipped);
-  EXPECT_TRUE(FrontRelationHasSelection());
+  EXPECT_EQ(States(relation), std::vector<uint16_t>(20, 0x04FF));
+  EXPECT_FALSE(FrontRelationHasSelection());
   EXPECT_FALSE(ErrorPending());
+}
+
+TEST_F(CaseFlags, ADragsRepeatedMarksLeaveExactlyTheLastRangeSelected) {
+  const CellId relation = fixtures::RelationOf(8);
+  FrontWindowShowing(relation);
+  // A drag from case 2 down to 5 and back up to 3 marks each range it passes.
+  const std::array<std::pair<int32_t, int32_t>, 5> drag{{{2, 3}, {2, 4}, {2, 6}, {2, 5}, {2, 4}}};
+  for (const auto& [first, end] : drag) SetFrontRelationCaseMarks(first, end);
+  std::vector<uint16_t> expected(8, 0x04FF);
+  expected[2] = expected[3] = 0x05FF;
+  EXPECT_EQ(States(relation), expected);
+  MarkFrontRelationCase(6);
+  expected[2] = expected[3] = 0x04FF;
+  expected[6] = 0x05FF;
+  EXPECT_EQ(States(relation), expected);
 }
 
 TEST_F(CaseFlags, AWindowsOwnWordsTakeTheRelationsFlagsAndKeepTheirHighBits) {

@@ -138,6 +138,14 @@ bool ToggleSelectionInStateBlock(BlockId states, int32_t first, int32_t end) {
   return true;
 }
 
+bool SelectRangeInStateBlock(BlockId states, int32_t first, int32_t end) {
+  if (first < 0 || end < first) return RefuseBadArgument();
+  StateWords words(states, end);
+  if (!words.ok()) return false;
+  SetSelectedBitInWords(words.words().data() + first, end - first);
+  return true;
+}
+
 bool AnySelectedInStateBlock(BlockId states, int32_t n) {
   LockedBlock locked(states, LockedBlock::Access::Read);
   if (!locked.ok()) return false;

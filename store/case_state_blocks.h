@@ -46,6 +46,7 @@ bool ToggleAllInStateBlock(BlockId states, int32_t n);
 bool ToggleCaseSelection(BlockId states, int32_t index);
 // Words first ... end - 1.
 bool ToggleSelectionInStateBlock(BlockId states, int32_t first, int32_t end);
+bool SelectRangeInStateBlock(BlockId states, int32_t first, int32_t end);
 // False also when the block cannot be locked.
 bool AnySelectedInStateBlock(BlockId states, int32_t n);
 // target[i] := (source[i] AND CaseStateCopyMask) OR (target[i] AND CaseStateKeepMask).

@@ -205,7 +205,7 @@ bool CopyProperty(CellId source, PropertyKey key, int32_t value) {
       return false;
     }
     case DependencyChain: return CopyDependencyChain(source, copy, key);
-    case VariableRelation: return SetVariableRelation(copy, Mapped(value));
+    case VariableRelation: return JoinRelation(copy, Mapped(value));
     case RelationRecord: return CopyRelationRecord(copy, value);
     case Pair16: LinkPair16(Mapped(value), copy); return true;
     case Pair25: LinkPair25(Mapped(value), copy); return true;

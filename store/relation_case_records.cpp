@@ -7,6 +7,8 @@
 #include "store/block_content.h"
 #include "store/block_views.h"
 #include "store/case_state_blocks.h"
+#include "store/cell_constructors.h"
+#include "store/damage_flags.h"
 #include "store/property_table.h"
 
 namespace korvel {
@@ -22,6 +24,12 @@ bool RecordBlockOf(CellId relation, BlockId* record) {
   return true;
 }
 
+constexpr int32_t kRecordBytes = static_cast<int32_t>(sizeof(RelationCaseRecord));
+
+std::span<const uint8_t> BytesOf(const RelationCaseRecord& record) {
+  return {reinterpret_cast<const uint8_t*>(&record), sizeof(record)};
+}
+
 bool NewStateBlock(int32_t count, BlockId* out) {
   if (!NewBlockOfWords(count, out)) return false;
   LockedBlock locked(*out, LockedBlock::Access::Write);
@@ -34,6 +42,35 @@ bool NewStateBlock(int32_t count, BlockId* out) {
   return true;
 }
 
+// A state block that is not one live block of count words is given one: a missing block a new
+// one of default words, one of another length resized (new words default).
+bool CheckStateBlock(BlockId record, int32_t count) {
+  RelationCaseRecord fields;
+  if (!ReadBlockBytes(std::span(reinterpret_cast<uint8_t*>(&fields), sizeof(fields)), record, 0,
+                      sizeof(fields))) {
+    return false;
+  }
+  const int32_t bytes = 2 * count;
+  if (HoldsBlock(fields.states) && BlockSize(fields.states) == bytes) return true;
+  if (HoldsBlock(fields.states)) {
+    const int32_t old = BlockSize(fields.states) / 2;
+    if (!ResizeBlock(fields.states, bytes)) return false;
+    for (int32_t i = old; i < count; ++i) {
+      if (!WriteBlockWord(fields.states, i, DefaultCaseWord())) return false;
+    }
+  } else {
+    BlockId states = kNoBlock;
+    if (!NewStateBlock(count, &states)) return false;
+    fields.states = states;
+    if (!WriteBlockBytes(BytesOf(fields), record, 0, sizeof(fields))) {
+      FreeBlock(states);
+      return false;
+    }
+  }
+  MarkDamaged();
+  return true;
+}
+
 }  // namespace
 
 uint16_t DefaultCaseWord() {
@@ -42,18 +79,64 @@ uint16_t DefaultCaseWord() {
 
 bool GetRelationCaseRecord(CellId relation, int32_t* count, BlockId* record) {
   if (!GetRelationCaseCount(relation, count)) return false;
-  if (RecordBlockOf(relation, record)) return true;
+  const bool had = RecordBlockOf(relation, record);
+  if (had && HoldsBlock(*record) && BlockSize(*record) == kRecordBytes) {
+    return CheckStateBlock(*record, *count);
+  }
   OwnedBlock states;
   if (!NewStateBlock(*count, states.out())) return false;
   const RelationCaseRecord fresh{0, 0, 0, states.id()};
   OwnedBlock made;
-  if (!NewBlockFromBytes(std::span(reinterpret_cast<const uint8_t*>(&fresh), sizeof(fresh)),
-                         sizeof(fresh), made.out()) ||
-      !AddProperty(relation, kCaseFlagRecordKey, made.id())) {
+  if (!NewBlockFromBytes(BytesOf(fresh), sizeof(fresh), made.out()) ||
+      !(had ? SetProperty(relation, kCaseFlagRecordKey, made.id())
+            : AddProperty(relation, kCaseFlagRecordKey, made.id()))) {
     return false;
   }
+  // The damaged record's words are not read again: whatever block it named is not trusted.
+  if (had) MarkDamaged();
   states.Release();
   *record = made.Release();
+  return true;
+}
+
+bool NewRelationWithStates(int32_t count, BlockId states, CellId* out) {
+  const RelationCaseRecord record{0, 0, -1, states};
+  OwnedBlock made;
+  CellId relation = kNoCell;
+  if (!NewBlockFromBytes(BytesOf(record), sizeof(record), made.out())) return false;
+  if (!NewRelationCell(count, &relation)) return false;
+  if (!AddProperty(relation, kCaseFlagRecordKey, made.id())) {
+    // The relation holds no record yet: releasing it leaves the caller's block alone.
+    ReleaseCell(relation);
+    return false;
+  }
+  made.Release();
+  *out = relation;
+  return true;
+}
+
+bool MakeRelationPrivate(CellId* relation) {
+  if (GetCellRefCount(*relation) <= 1) return true;
+  const CellId old = *relation;
+  CellId copy = kNoCell;
+  if (!HasProperty(old, kCaseFlagRecordKey)) {
+    if (!NewRelationCell(RelationCaseCount(old), &copy)) return false;
+  } else {
+    // The words are copied here rather than by the record walker, whose copy of a record
+    // does not report a block it failed to copy.
+    int32_t count = 0;
+    RelationCaseRecord record;
+    OwnedBlock states;
+    if (!ReadRelationCaseRecord(old, &count, &record) ||
+        !DuplicateBlock(record.states, states.out()) ||
+        !NewRelationWithStates(count, states.id(), &copy)) {
+      return false;
+    }
+    record.states = states.Release();
+    WriteRelationCaseRecord(copy, record);
+  }
+  ReleaseCell(old);
+  *relation = copy;
   return true;
 }
 
@@ -75,8 +158,7 @@ bool WriteRelationCaseRecord(CellId relation, const RelationCaseRecord& record) 
   BlockId block = kNoBlock;
   int32_t count = 0;
   return GetRelationCaseRecord(relation, &count, &block) &&
-         WriteBlockBytes(std::span(reinterpret_cast<const uint8_t*>(&record), sizeof(record)),
-                         block, 0, sizeof(record));
+         WriteBlockBytes(BytesOf(record), block, 0, sizeof(record));
 }
 
 bool ApplySelectorToCaseWords(CellId relation, BlockId words, int32_t* changes) {

@@ -76,7 +76,7 @@ TEST_F(RelationFinding, TheFrontWindowsRelationIsItsStoredOneOrItsVariables) {
   const CellId cases = fixtures::RelationOf(7);
   ASSERT_TRUE(AddProperty(data, kCachedRelationKey, cases));
   const CellId variable = WindowObjectForTest(25, 28);
-  ASSERT_TRUE(SetVariableRelation(variable, data));
+  ASSERT_TRUE(JoinRelation(variable, data));
   ASSERT_NE(OpenFrontWindowForTest(variable), kNoWindowRecord);
   ASSERT_TRUE(GetFrontWindowStoredRelation(&relation));
   EXPECT_EQ(relation, cases);
@@ -158,7 +158,7 @@ TEST_F(RelationFinding, NewVariablesGoIntoTheRelationOfTheFrontMostWindowThatSup
   EXPECT_EQ(relationObject, last);
   // A variable window of the first relation.
   const CellId variable = WindowObjectForTest(25, 28);
-  ASSERT_TRUE(SetVariableRelation(variable, first));
+  ASSERT_TRUE(JoinRelation(variable, first));
   OpenWindowRecordForTest(variable);
   ASSERT_TRUE(FindDestinationRelation(RelationCriteria{4, 1}, &folder, &relationObject));
   EXPECT_EQ(relationObject, first);
@@ -185,12 +185,12 @@ TEST_F(RelationFinding, TheFrontRelationsVariableWindowsAreListedInWindowOrder) 
   std::vector<int32_t> variables;
   for (int i = 0; i < 7; ++i) {
     const CellId variable = WindowObjectForTest(25, 28);
-    ASSERT_TRUE(SetVariableRelation(variable, data));
+    ASSERT_TRUE(JoinRelation(variable, data));
     OpenWindowRecordForTest(variable);
     variables.insert(variables.begin(), variable);  // each opens in front of the others
     if (i == 2) {
       const CellId stranger = WindowObjectForTest(25, 28);
-      ASSERT_TRUE(SetVariableRelation(stranger, other));
+      ASSERT_TRUE(JoinRelation(stranger, other));
       OpenWindowRecordForTest(stranger);
     }
   }
@@ -215,7 +215,7 @@ TEST_F(RelationFinding, AVariableMovesOnlyIntoARelationOfItsCount) {
   const CellId other = NamedObjectForTest("other", 11);
   ASSERT_TRUE(AddProperty(other, kCachedRelationKey, fixtures::RelationOf(3)));
   const CellId variable = WindowObjectForTest(25, 28);
-  ASSERT_TRUE(SetVariableRelation(variable, from));
+  ASSERT_TRUE(JoinRelation(variable, from));
   EXPECT_FALSE(MoveVariableToRelation(variable, from, other));
   EXPECT_EQ(GetErrorState().errorCode, kVariableDoesNotFitError);
   ClearError();
@@ -232,8 +232,8 @@ TEST_F(RelationFinding, TheVariablesItemNamesTheRelationsVariables) {
   ASSERT_TRUE(RelationVariablesItem(data, &heading, &names));
   EXPECT_EQ(fixtures::DescribeValue(names), "t{(none)}");
   ReleaseCell(names);
-  ASSERT_TRUE(SetVariableRelation(NamedObjectForTest("age"), data));
-  ASSERT_TRUE(SetVariableRelation(NamedObjectForTest("height"), data));
+  ASSERT_TRUE(JoinRelation(NamedObjectForTest("age"), data));
+  ASSERT_TRUE(JoinRelation(NamedObjectForTest("height"), data));
   ASSERT_TRUE(RelationVariablesItem(data, &heading, &names));
   EXPECT_EQ(fixtures::DescribeValue(names), "t{age,height}");
   EXPECT_EQ(std::string(CountedText(heading).begin(), CountedText(heading).end()), "Variables");

@@ -36,12 +36,12 @@ bool GetVariableRelation(CellId variable, CellId* relationObject) {
   return IsObjectCell(variable) && GetProperty(variable, kVariableRelationKey, relationObject);
 }
 
-bool SetVariableRelation(CellId variable, CellId relationObject) {
+bool JoinRelation(CellId variable, CellId relationObject) {
   return AddIdToProperty(relationObject, kRelationVariablesKey, variable) &&
          SetProperty(variable, kVariableRelationKey, relationObject);
 }
 
-bool ClearVariableRelation(CellId variable) {
+bool LeaveRelation(CellId variable) {
   CellId relationObject = kNoCell;
   if (!GetVariableRelation(variable, &relationObject)) return true;
   if (!RemoveIdFromProperty(relationObject, kRelationVariablesKey, variable)) return false;

@@ -15,8 +15,8 @@ namespace korvel {
 bool AcceptCaseCount(CellId relationObject, int32_t* count);
 bool GetVariableRelation(CellId variable, CellId* relationObject);
 // The relation object's -61 gains the variable and the variable's -62 names it.
-bool SetVariableRelation(CellId variable, CellId relationObject);
+bool JoinRelation(CellId variable, CellId relationObject);
 // True at once without -62; else the variable leaves its relation object's -61 and loses -62.
-bool ClearVariableRelation(CellId variable);
+bool LeaveRelation(CellId variable);
 
 }  // namespace korvel

@@ -1,0 +1,101 @@
+// Data > New > Blank Variable and New Action Variable, with dialog 601 scripted.
+
+#include "desktop/variable_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "desktop/variable_relations.h"
+#include "foundation/error_state.h"
+#include "foundation/scratch_file.h"
+#include "os/headless/headless.h"
+#include "platform/dialog_templates.h"
+#include "platform/main_window.h"
+#include "store/block_content.h"
+#include "store/document.h"
+#include "store/id_lists.h"
+#include "store/object_names.h"
+#include "store/property_table.h"
+#include "store/relation_finding.h"
+#include "store/role_slots.h"
+#include "store/variable_relations.h"
+#include "testing/object_store.h"
+#include "testing/test_support.h"
+
+namespace korvel {
+namespace {
+
+constexpr int16_t kNameField = 5;
+constexpr int16_t kCancel = 2;
+
+class VariableCommands : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAllModulesForTest();
+    ASSERT_TRUE(CreateScratchFile());
+    CreateMainWindow();
+    ASSERT_TRUE(NewDocument());
+    ASSERT_FALSE(ErrorPending());
+  }
+  void TearDown() override {
+    CloseDocument();
+    ClearError();
+    CloseScratchFile();
+    ResetAllModulesForTest();
+  }
+  static os::HeadlessBackend& headless() { return os::Headless(); }
+  static std::vector<CellId> Relations() {
+    std::vector<CellId> out;
+    CellId root = kNoCell;
+    BlockId list = kNoBlock;
+    if (!GetRoleObject(kRootFolderRole, &root) || !GetProperty(root, -75, &list)) return out;
+    for (int32_t i = 0; i < BlockLongCount(list); ++i) {
+      int32_t id = kNoCell;
+      if (IdAt(list, i, &id)) out.push_back(id);
+    }
+    return out;
+  }
+};
+
+TEST_F(VariableCommands, ABlankVariableIsNamedAndJoinsANewDataRelation) {
+  headless().Dialogs().Script(kTextPromptTemplate, {os::DialogAction::Type(kNameField, "height"),
+                                                    os::DialogAction::Enter()});
+  NewBlankVariable();
+  ASSERT_FALSE(ErrorPending()) << GetErrorState().errorCode;
+  const std::vector<CellId> relations = Relations();
+  ASSERT_EQ(relations.size(), 1u);
+  const std::vector<CellId> members = RelationMembers(relations[0]);
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_EQ(NameOfObjectForTest(members[0]), "height");
+  EXPECT_EQ(NameOfObjectForTest(relations[0]), "Data");
+  CellId relationObject = kNoCell;
+  ASSERT_TRUE(GetVariableRelation(members[0], &relationObject));
+  EXPECT_EQ(relationObject, relations[0]);
+}
+
+TEST_F(VariableCommands, CancelMakesNothing) {
+  headless().Dialogs().Script(kTextPromptTemplate, {os::DialogAction::Click(kCancel)});
+  NewBlankVariable();
+  EXPECT_TRUE(Relations().empty());
+  headless().Dialogs().Script(kTextPromptTemplate, {os::DialogAction::Click(kCancel)});
+  CellId action = kNoCell;
+  EXPECT_FALSE(NewActionVariable(&action));
+  EXPECT_EQ(action, kNoCell);
+}
+
+TEST_F(VariableCommands, AnActionVariableIsFiledInResults) {
+  headless().Dialogs().Script(kTextPromptTemplate, {os::DialogAction::Enter()});
+  CellId action = kNoCell;
+  ASSERT_TRUE(NewActionVariable(&action));
+  EXPECT_EQ(NameOfObjectForTest(action), "Var");
+  CellId results = kNoCell;
+  ASSERT_TRUE(GetRoleObject(kResultsFolderRole, &results));
+  int32_t holder = kNoCell;
+  ASSERT_TRUE(GetProperty(action, -2, &holder));
+  EXPECT_EQ(holder, results);
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,292 @@
+#include "desktop/variable_values.h"
+
+#include <new>
+#include <span>
+#include <vector>
+
+#include "desktop/variable_objects.h"
+#include "desktop/variable_relations.h"
+#include "foundation/counted_strings.h"
+#include "foundation/error_state.h"
+#include "lang/formula_printer.h"
+#include "lang/value_coercions.h"
+#include "platform/message_boxes.h"
+#include "store/block_content.h"
+#include "store/block_views.h"
+#include "store/cell_constructors.h"
+#include "store/cell_readers.h"
+#include "store/change_propagation.h"
+#include "store/document.h"
+#include "store/object_names.h"
+#include "store/property_keys.h"
+#include "store/property_table.h"
+#include "store/relation_finding.h"
+#include "store/typed_vector_views.h"
+#include "store/variable_relations.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr PropertyKey kNumbersViewSourceKey = -31;
+constexpr int32_t kCurrentTextLong = 4;
+constexpr int32_t kTextBeforeLong = 5;
+constexpr int32_t kHolderLong = 6;
+constexpr int kNumbersViewNotEditableItem = 1;
+constexpr int kNotEditableVariableItem = 10;
+
+bool StateBlockOf(CellId variable, BlockId* out) {
+  return IsObjectCell(variable) && GetProperty(variable, kWindowStateKey, out) &&
+         HoldsBlock(*out) && BlockSize(*out) >= kVariableStateBytes;
+}
+
+bool WriteCell(CellId variable, int32_t field, CellId cell) {
+  BlockId block = kNoBlock;
+  return StateBlockOf(variable, &block) && WriteBlockLong(block, field, cell);
+}
+
+// The items of the saved text at the indices: -1, or an index outside the saved text, gives
+// an empty item.
+bool GatherItems(CellId saved, BlockId indices, CellId* out) {
+  TextVector vector;
+  if (!GetTextVectorOfCell(saved, &vector)) return RefuseBadArgument();
+  LockedTextVector text(vector, LockedBlock::Access::Read, LockedTextVector::Check::Full);
+  LockedBlock locked(indices, LockedBlock::Access::Read);
+  if (!text.ok() || !locked.ok()) return false;
+  const std::span<const int32_t> index = ElementsOf<const int32_t>(locked.bytes());
+  try {
+    std::vector<uint8_t> characters;
+    std::vector<int32_t> ends;
+    ends.reserve(index.size());
+    for (const int32_t i : index) {
+      if (i >= 0 && i < text.count()) {
+        const std::span<const uint8_t> item = text.Item(i);
+        characters.insert(characters.end(), item.begin(), item.end());
+      }
+      ends.push_back(static_cast<int32_t>(characters.size()));
+    }
+    return NewTextVectorCellFromParts(characters, ends, out);
+  } catch (const std::bad_alloc&) {
+    PostError(kOutOfMemory);
+    return false;
+  }
+}
+
+bool EmptyItems(int32_t count, CellId* out) {
+  const std::vector<int32_t> ends(static_cast<size_t>(std::max(count, 0)), 0);
+  return NewTextVectorCellFromParts({}, ends, out);
+}
+
+// The case count of the relation the member's pending edits began from.
+bool SavedCaseCount(CellId variable, int32_t* out) {
+  CellId relationObject = kNoCell;
+  BlockId block = kNoBlock;
+  CaseEditRecord edit;
+  if (!GetVariableRelation(variable, &relationObject) ||
+      !ReadCaseEditRecord(relationObject, &block, &edit)) {
+    return false;
+  }
+  CellId relation = kNoCell;
+  if (edit.savedRelation != kNoCell && IsLiveCell(edit.savedRelation)) {
+    *out = RelationCaseCount(edit.savedRelation);
+  } else if (RelationCellOf(relationObject, &relation)) {
+    *out = RelationCaseCount(relation);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The current text of a variable being changed: its saved text through the index vector.
+bool RebuildChangedText(CellId variable, const VariableCells& cells, CellId* out) {
+  CellId relationObject = kNoCell;
+  if (!GetVariableRelation(variable, &relationObject)) {
+    *out = RetainCellId(cells.textBeforeChange);
+    return true;
+  }
+  BlockId block = kNoBlock;
+  CaseEditRecord edit;
+  if (!ReadCaseEditRecord(relationObject, &block, &edit)) return false;
+  if (edit.caseIndexVector == kNoBlock) {
+    *out = RetainCellId(cells.textBeforeChange);
+    return true;
+  }
+  TextVector saved;
+  if (!GetTextVectorOfCell(cells.textBeforeChange, &saved)) return RefuseBadArgument();
+  // A saved text of another length than the saved relation beeps; its items are still read
+  // through the vector, an index past them giving an empty item.
+  if (edit.savedRelation == kNoCell || saved.count != RelationCaseCount(edit.savedRelation)) {
+    SoundBeep();
+  }
+  return GatherItems(cells.textBeforeChange, edit.caseIndexVector, out);
+}
+
+}  // namespace
+
+bool ReadVariableCells(CellId variable, VariableCells* out) {
+  BlockId block = kNoBlock;
+  if (!StateBlockOf(variable, &block)) return false;
+  return ReadBlockLong(block, kCurrentTextLong, &out->currentText) &&
+         ReadBlockLong(block, kTextBeforeLong, &out->textBeforeChange) &&
+         ReadBlockLong(block, kHolderLong, &out->holder);
+}
+
+bool VariableTextFromValue(CellId value, CellId* out) {
+  TypedVectorView view;
+  if (!ViewTypedVector(value, &view) || view.elementType() != ElementType::Double) {
+    return ToTextVector(value, out);
+  }
+  if (!CheckTypedVectorView(view)) return false;
+  LockedBlock locked(view.block, LockedBlock::Access::Read);
+  if (!locked.ok()) return false;
+  const std::span<const double> numbers =
+      ElementsOf<const double>(locked.bytes()).first(static_cast<size_t>(view.count));
+  try {
+    std::vector<uint8_t> characters;
+    std::vector<int32_t> ends;
+    ends.reserve(numbers.size());
+    CountedString text;
+    for (const double x : numbers) {
+      ConstantNumberText(x, &text);
+      const std::span<const uint8_t> bytes = CountedText(text);
+      characters.insert(characters.end(), bytes.begin(), bytes.end());
+      ends.push_back(static_cast<int32_t>(characters.size()));
+    }
+    return NewTextVectorCellFromParts(characters, ends, out);
+  } catch (const std::bad_alloc&) {
+    PostError(kOutOfMemory);
+    return false;
+  }
+}
+
+bool BeginVariableChange(CellId variable) {
+  VariableCells cells;
+  if (!ReadVariableCells(variable, &cells)) return RefuseBadArgument();
+  if (cells.holder != kNoCell) {
+    DropVariableCache(variable);
+    ClearVariableText(variable);
+    PropagateValueChange(variable);
+    TouchObjectAndContainer(variable);
+    return true;
+  }
+  CellId relationObject = kNoCell;
+  if (HasProperty(variable, kNumbersViewSourceKey)) {
+    AlertGeneralMessage(kNumbersViewNotEditableItem);
+    return false;
+  }
+  if (!GetVariableRelation(variable, &relationObject)) {
+    AlertGeneralMessage(kNotEditableVariableItem);
+    return false;
+  }
+  CellId holder = kNoCell;
+  if (!NewObjectCell(&holder)) return false;
+  MarkDocumentDirty();
+  // The cached values go with the holder; the current text is kept as the text before.
+  MovePropertiesWhere(variable, holder, [](CellId, PropertyKey key, int32_t*) {
+    return key == kCachedDataKey || key == kCachedTextKey;
+  });
+  WriteCell(variable, kHolderLong, holder);
+  WriteCell(variable, kTextBeforeLong, cells.currentText);
+  WriteCell(variable, kCurrentTextLong, kNoCell);
+  PropagateValueChange(variable);
+  TouchObjectAndContainer(variable);
+  return true;
+}
+
+bool SetVariableText(CellId variable, CellId text) {
+  VariableCells cells;
+  if (!ReadVariableCells(variable, &cells)) return RefuseBadArgument();
+  int32_t cached = kNoCell;
+  const bool hadCached = GetProperty(variable, kCachedTextKey, &cached);
+  RetainCell(text);
+  if (!SetProperty(variable, kCachedTextKey, text)) {
+    ReleaseCell(text);
+    return false;
+  }
+  if (hadCached) ReleaseCellIfAny(cached);
+  RetainCell(text);
+  WriteCell(variable, kCurrentTextLong, text);
+  ReleaseCellIfAny(cells.currentText);
+  return true;
+}
+
+bool LoadVariableText(CellId variable) {
+  VariableCells cells;
+  if (!ReadVariableCells(variable, &cells)) return RefuseBadArgument();
+  if (cells.currentText != kNoCell) return true;
+  CellId made = kNoCell;
+  CellId relationObject = kNoCell;
+  int32_t data = kNoCell;
+  if (cells.holder == kNoCell) {
+    if (GetProperty(variable, kCachedDataKey, &data)) {
+      if (!VariableTextFromValue(data, &made)) return false;
+    } else {
+      CellId relation = kNoCell;
+      const bool member = GetVariableRelation(variable, &relationObject) &&
+                          RelationCellOf(relationObject, &relation);
+      if (!EmptyItems(member ? RelationCaseCount(relation) : 0, &made)) return false;
+    }
+  } else {
+    if (cells.textBeforeChange == kNoCell) {
+      // A member that had neither text nor data (a blank variable) had an empty item per
+      // case of the relation its edits began from.
+      CellId before = kNoCell;
+      if (GetProperty(cells.holder, kCachedDataKey, &data)) {
+        if (!VariableTextFromValue(data, &before)) return false;
+      } else if (int32_t savedCases = 0; SavedCaseCount(variable, &savedCases)) {
+        if (!EmptyItems(savedCases, &before)) return false;
+      }
+      if (before != kNoCell) WriteCell(variable, kTextBeforeLong, before);
+      cells.textBeforeChange = before;
+    }
+    if (cells.textBeforeChange == kNoCell) {
+      SoundBeep();
+      return true;
+    }
+    if (!RebuildChangedText(variable, cells, &made)) return false;
+  }
+  const bool set = SetVariableText(variable, made);
+  ReleaseCell(made);
+  return set;
+}
+
+bool CommitVariableChange(CellId variable) {
+  if (!HasProperty(variable, kNumbersViewSourceKey) && !LoadVariableText(variable)) return false;
+  VariableCells cells;
+  if (!ReadVariableCells(variable, &cells)) return false;
+  if (cells.currentText == kNoCell) return true;
+  ReleaseCellIfAny(cells.holder);
+  ReleaseCellIfAny(cells.textBeforeChange);
+  WriteCell(variable, kHolderLong, kNoCell);
+  WriteCell(variable, kTextBeforeLong, kNoCell);
+  TouchObjectAndContainer(variable);
+  return true;
+}
+
+void DropVariableCache(CellId variable) {
+  for (const PropertyKey key : {kCachedDataKey, kCachedTextKey}) {
+    int32_t cell = kNoCell;
+    if (!GetProperty(variable, key, &cell)) continue;
+    RemoveProperty(variable, key);
+    ReleaseCellIfAny(cell);
+  }
+}
+
+void ClearVariableText(CellId variable) {
+  VariableCells cells;
+  if (!ReadVariableCells(variable, &cells) || cells.currentText == kNoCell) return;
+  WriteCell(variable, kCurrentTextLong, kNoCell);
+  ReleaseCellIfAny(cells.currentText);
+}
+
+int32_t VariableTextCount(CellId variable) {
+  VariableCells cells;
+  TextVector vector;
+  if (!ReadVariableCells(variable, &cells) || cells.currentText == kNoCell ||
+      !GetTextVectorOfCell(cells.currentText, &vector)) {
+    return -1;
+  }
+  return vector.count;
+}
+
+}  // namespace korvel
