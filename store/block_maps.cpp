@@ -113,9 +113,24 @@ bool MakeIdArrays(BlockTable& table, int32_t capacity) {
   return true;
 }
 
-// Gives each region's block its region number. A region naming an id beyond the capacity,
-// or an id that a later region names again, is made free; the ids beyond are retired, all
-// at once, so that many dropped regions cost one sort.
+// The ids the table needs for a map that names the capacity: one past the highest id a
+// region names below it. The ids above hold nothing, so a file that names far more ids than
+// it has regions costs only what its regions need; they are handed out later, as the table
+// grows.
+int32_t NeededCapacity(const LoadedMap& map) {
+  int64_t needed = 0;
+  for (uint32_t word : LongArray(map.ids)) {
+    const auto id = static_cast<int32_t>(word);
+    if (id >= 0 && static_cast<uint32_t>(id) < map.head.capacity) {
+      needed = std::max<int64_t>(needed, int64_t{id} + 1);
+    }
+  }
+  return static_cast<int32_t>(needed);
+}
+
+// Gives each region's block its region number. A region naming an id beyond the capacity
+// the map names, or an id that a later region names again, is made free; the ids beyond are
+// retired, all at once, so that many dropped regions cost one sort.
 bool AssignRegions(BlockTable& table, const LoadedMap& map, bool* dropped) {
   std::span<uint32_t> ids = LongArray(map.ids);
   std::span<uint32_t> regions = LongArray(table.regionOrNext);
@@ -126,7 +141,7 @@ bool AssignRegions(BlockTable& table, const LoadedMap& map, bool* dropped) {
       ids[r] = kFreeRegion;
       continue;
     }
-    if (id >= table.capacity) {
+    if (static_cast<uint32_t>(id) >= map.head.capacity) {
       ids[r] = kFreeRegion;
       *dropped = true;
       try {
@@ -191,15 +206,19 @@ bool ReadMergedBlocks(BlockTable& table, const LoadedMap& map, FileHandle file) 
 
 // Every merged region names an id below the merged capacity, and no id twice.
 bool CheckMergedIds(const LoadedMap& map) {
+  for (uint32_t word : LongArray(map.ids)) {
+    const auto id = static_cast<int32_t>(word);
+    if (id >= 0 && static_cast<uint32_t>(id) >= map.head.capacity) return Damaged();
+  }
   MemHandle seen = kNoMemHandle;
-  if (!AllocMemHandle(static_cast<int32_t>(map.head.capacity), &seen)) return false;
+  if (!AllocMemHandle(NeededCapacity(map), &seen)) return false;
   std::span<uint8_t> marks = MemHandleBytes(seen);
   std::ranges::fill(marks, uint8_t{0});
   bool sound = true;
   for (uint32_t word : LongArray(map.ids)) {
     const auto id = static_cast<int32_t>(word);
     if (id < 0) continue;
-    if (static_cast<uint32_t>(id) >= map.head.capacity || marks[static_cast<size_t>(id)] != 0) {
+    if (marks[static_cast<size_t>(id)] != 0) {
       sound = false;
       break;
     }
@@ -235,7 +254,7 @@ bool OpenBlockStore(FileHandle datafile, bool (*acceptVersion)(int32_t version, 
   if (!ReadRegionArrays(fileSize, &map)) return false;
 
   bool dropped = false;
-  if (!MakeIdArrays(table, static_cast<int32_t>(map.head.capacity)) ||
+  if (!MakeIdArrays(table, NeededCapacity(map)) ||
       !AssignRegions(table, map, &dropped)) {
     FreeIdArrays(table);
     map.Free();
@@ -282,7 +301,8 @@ bool MergeDatafileBlocks(FileHandle file) {
     map.Free();
     return false;
   }
-  const int64_t capacity = static_cast<int64_t>(table.mergeBase) + map.head.capacity;
+  // The merged ids above its highest region hold nothing: they are not taken.
+  const int64_t capacity = static_cast<int64_t>(table.mergeBase) + NeededCapacity(map);
   if (table.mergeBase != table.capacity || capacity > kMaxBlockIds) {
     PostError(table.mergeBase != table.capacity ? kInternalInconsistency : kOutOfMemory);
     map.Free();

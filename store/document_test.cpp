@@ -153,7 +153,7 @@ TEST_F(Document, ASavedDocumentReopensAsItWasAndSavesAgainTheSame) {
   EXPECT_EQ(ImageOfStoreForTest(), before);
 
   ASSERT_TRUE(OpenPath(path));
-  EXPECT_EQ(ImageOfStoreForTest(), before);
+  EXPECT_EQ(HeldPartOf(ImageOfStoreForTest()), HeldPartOf(before));
   // Edited: blocks in memory beside blocks paged from the file.
   const CellId added = NamedObjectForTest("Added");
   ASSERT_TRUE(AddProperty(added, -15, BlockOfForTest(std::string("new bytes"))));
@@ -163,7 +163,7 @@ TEST_F(Document, ASavedDocumentReopensAsItWasAndSavesAgainTheSame) {
   ASSERT_FALSE(ErrorPending());
   EXPECT_EQ(static_cast<int64_t>(ReadWholeFileForTest(path).size()), estimateAtStateBlock);
   ASSERT_TRUE(OpenPath(path));
-  EXPECT_EQ(ImageOfStoreForTest(), edited);
+  EXPECT_EQ(HeldPartOf(ImageOfStoreForTest()), HeldPartOf(edited));
 
   // Unchanged, saved twice: the same tables, byte for byte.
   const std::vector<uint8_t> once = ReadWholeFileForTest(path);

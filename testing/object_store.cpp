@@ -156,4 +156,11 @@ StoreImageForTest ImageOfStoreForTest() {
   return image;
 }
 
+StoreImageForTest HeldPartOf(StoreImageForTest image) {
+  image.heads[6] = 0;  // the block-id capacity
+  image.heads[7] = 0;  // the first free block id
+  while (!image.blocks.empty() && image.blocks.back().empty()) image.blocks.pop_back();
+  return image;
+}
+
 }  // namespace korvel

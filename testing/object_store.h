@@ -56,6 +56,9 @@ struct StoreImageForTest {
   bool operator==(const StoreImageForTest&) const = default;
 };
 StoreImageForTest ImageOfStoreForTest();
+// What a saved file gives back when it is reopened: the image without the block-id capacity
+// and the free block ids, which the reopen takes afresh from the blocks the map names.
+StoreImageForTest HeldPartOf(StoreImageForTest image);
 
 template <typename Record>
 std::vector<uint8_t> RecordBytesForTest(std::span<Record> records) {
