@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,6 +81,19 @@ std::vector<size_t> TableStarts(const std::vector<uint8_t>& file) {
   starts.push_back(at);
   starts.push_back(file.size());
   return starts;
+}
+
+// Files beside the path named as a save names its new file: the path, '.', six letters or
+// digits.
+int LeftoversBeside(const std::string& path) {
+  const std::filesystem::path target(path);
+  const std::string prefix = target.filename().string() + ".";
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(target.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) ++count;
+  }
+  return count;
 }
 
 CellId TrashOfDocument() {
@@ -287,6 +301,13 @@ TEST_F(Document, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     sawNew = sawNew || now == newBytes;
   }
   EXPECT_TRUE(sawNew);
+  // A save killed once its new file is made leaves that file; the next save removes it, and
+  // whatever earlier kills left.
+  ASSERT_TRUE(runChild(static_cast<int>(SaveStep::FileMade), 0));
+  EXPECT_GE(LeftoversBeside(path), 1);
+  SaveDatafileCommand();
+  ASSERT_FALSE(ErrorPending());
+  EXPECT_EQ(LeftoversBeside(path), 0);
   // Both versions open.
   CloseDocument();
   ASSERT_TRUE(OpenPath(path));
@@ -466,6 +487,27 @@ TEST_F(Document, AMergedFilesFoldersJoinTheDocumentsOwn) {
     found = found || NameOfObjectForTest(content) == "import me";
   }
   EXPECT_TRUE(found);
+}
+
+// A new datafile gets what the umask gives any new file; a saved one keeps its mode.
+TEST_F(Document, ASavedFileHasTheModeOfANewFileOrKeepsItsOwn) {
+  MakeRichDocument(25, 5);
+  const std::string path = folder_.PathOf("mode.kvl");
+  auto mode = [&] {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0);
+    return info.st_mode & 07777;
+  };
+  const mode_t old = umask(027);
+  const bool saved = SaveAs(path);
+  umask(old);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(mode(), 0640u);
+  ASSERT_EQ(chmod(path.c_str(), 0604), 0);
+  MarkDocumentDirty();
+  SaveDatafileCommand();
+  ASSERT_FALSE(ErrorPending());
+  EXPECT_EQ(mode(), 0604u);
 }
 
 // The saved file is held for writing, as the opened one was; a target another holder has
