@@ -281,7 +281,15 @@ bool OpenBlockStore(FileHandle datafile, bool (*acceptVersion)(int32_t version, 
 void SetBlockMergeBase() { MutableBlockTable().mergeBase = GetBlockStoreState().capacity; }
 
 void ShiftMergedBlockId(BlockId* id) {
-  if (*id >= 0) *id += GetBlockStoreState().mergeBase;
+  if (*id < 0) return;
+  const BlockTable& table = GetBlockStoreState();
+  // Past the merged file's highest block there are none: the id names nothing.
+  if (*id >= table.capacity - table.mergeBase) {
+    *id = kNoBlock;
+    MarkDamaged();
+    return;
+  }
+  *id += table.mergeBase;
 }
 
 bool MergeDatafileBlocks(FileHandle file) {

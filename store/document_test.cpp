@@ -28,6 +28,7 @@
 #include "store/block_maps.h"
 #include "store/block_store.h"
 #include "store/constant_cells.h"
+#include "store/damage_flags.h"
 #include "store/datafile_writer.h"
 #include "store/id_lists.h"
 #include "store/name_table.h"
@@ -374,6 +375,155 @@ TEST_F(Document, AMergeThatFailsLeavesTheDocumentAsItWas) {
     ClearError();
     EXPECT_EQ(ImageOfStoreForTest(), before);
   }
+}
+
+// One damage to one table of a saved file, by the table's place in it.
+struct TableDamage {
+  const char* name;
+  // Changes the file's bytes; false when the file has nothing to damage there.
+  bool (*damage)(std::vector<uint8_t>* bytes, const std::vector<size_t>& starts);
+};
+
+uint32_t WordAt(const std::vector<uint8_t>& bytes, size_t at) {
+  uint32_t value = 0;
+  std::memcpy(&value, bytes.data() + at, 4);
+  return value;
+}
+
+void PutWord(std::vector<uint8_t>* bytes, size_t at, uint32_t value) {
+  std::memcpy(bytes->data() + at, &value, 4);
+}
+
+// The offset of the first record of the table whose test holds, or 0.
+template <typename Test>
+size_t FirstRecord(size_t first, size_t size, size_t count, Test test) {
+  for (size_t i = 0; i < count; ++i) {
+    if (test(first + i * size)) return first + i * size;
+  }
+  return 0;
+}
+
+const TableDamage kTableDamages[] = {
+    {"an object's chain head past the property table",
+     [](std::vector<uint8_t>* bytes, const std::vector<size_t>& starts) {
+       const size_t cell = FirstRecord(starts[0] + 4, 16, WordAt(*bytes, starts[0]),
+                                       [&](size_t at) { return (*bytes)[at] == 61; });
+       if (cell == 0) return false;
+       PutWord(bytes, cell + 4, 0x7FFFFFF0);
+       return true;
+     }},
+    {"a cell of no kind",
+     [](std::vector<uint8_t>* bytes, const std::vector<size_t>& starts) {
+       const size_t cell = FirstRecord(starts[0] + 4, 16, WordAt(*bytes, starts[0]),
+                                       [&](size_t at) { return (*bytes)[at] == 61; });
+       if (cell == 0) return false;
+       (*bytes)[cell] = 0xEE;
+       (*bytes)[cell + 1] = 0xEE;
+       return true;
+     }},
+    {"entry 5's next index 0x80000000",
+     [](std::vector<uint8_t>* bytes, const std::vector<size_t>& starts) {
+       if (WordAt(*bytes, starts[1]) <= 5) return false;
+       PutWord(bytes, starts[1] + 8 + 5 * 12 + 4, 0x80000000);
+       return true;
+     }},
+    {"a property naming a cell past the cells",
+     [](std::vector<uint8_t>* bytes, const std::vector<size_t>& starts) {
+       // -2, a folder's contents' holder, is a weak cell.
+       const size_t entry = FirstRecord(starts[1] + 8, 12, WordAt(*bytes, starts[1]),
+                                        [&](size_t at) { return static_cast<int16_t>(WordAt(*bytes, at)) == -2; });
+       if (entry == 0) return false;
+       PutWord(bytes, entry + 8, 0x40000000);
+       return true;
+     }},
+    {"a property naming a block the file does not hold",
+     [](std::vector<uint8_t>* bytes, const std::vector<size_t>& starts) {
+       // -6, a folder's contents, is an id list.
+       const size_t entry = FirstRecord(starts[1] + 8, 12, WordAt(*bytes, starts[1]),
+                                        [&](size_t at) { return static_cast<int16_t>(WordAt(*bytes, at)) == -6; });
+       if (entry == 0) return false;
+       PutWord(bytes, entry + 8, 0x00FFFFF0);
+       return true;
+     }},
+    {"a name's characters ending past the pool",
+     [](std::vector<uint8_t>* bytes, const std::vector<size_t>& starts) {
+       const size_t names = starts[2];
+       const uint32_t records = WordAt(*bytes, names);
+       if (WordAt(*bytes, names + 8) == 0) return false;
+       PutWord(bytes, names + 16 + 20 * size_t{records}, 0x7FFFFFF0);
+       return true;
+     }},
+    {"a link's chain index 0x80000000",
+     [](std::vector<uint8_t>* bytes, const std::vector<size_t>& starts) {
+       const size_t link = FirstRecord(starts[3] + 8, 28, WordAt(*bytes, starts[3]),
+                                       [&](size_t at) { return WordAt(*bytes, at) != 0; });
+       if (link == 0) return false;
+       PutWord(bytes, link + 16, 0x80000000);
+       return true;
+     }},
+    {"a link whose dependent is past the cells",
+     [](std::vector<uint8_t>* bytes, const std::vector<size_t>& starts) {
+       const size_t link = FirstRecord(starts[3] + 8, 28, WordAt(*bytes, starts[3]),
+                                       [&](size_t at) { return WordAt(*bytes, at) != 0; });
+       if (link == 0) return false;
+       PutWord(bytes, link + 4, 0x40000000);
+       return true;
+     }},
+};
+
+// A file with a damaged table is refused whole, whichever table it is, and the document
+// keeps every table, byte for byte, and its damage flags.
+TEST_F(Document, AMergeOfADamagedTableFailsAndLeavesTheDocumentAsItWas) {
+  MakeRichDocument(26, 20);
+  const std::string source = folder_.PathOf("source.kvl");
+  ASSERT_TRUE(SaveAs(source));
+  const std::vector<uint8_t> whole = ReadWholeFileForTest(source);
+  const std::vector<size_t> starts = TableStarts(whole);
+  MakeRichDocument(27, 20);
+  ClearDamageFlags();
+  const StoreImageForTest before = ImageOfStoreForTest();
+  // The sound file merges.
+  for (const TableDamage& damage : kTableDamages) {
+    SCOPED_TRACE(damage.name);
+    std::vector<uint8_t> bytes = whole;
+    ASSERT_TRUE(damage.damage(&bytes, starts));
+    ASSERT_TRUE(RequestOpenPath(kOpenIntoDocument, folder_.Make("damaged.kvl", bytes)));
+    OpenRequestedDocument();
+    DisposeCurrentDocumentSpec();
+    EXPECT_TRUE(ErrorPending());
+    EXPECT_NE(LastAlertText().find("or is damaged"), std::string::npos) << LastAlertText();
+    ClearError();
+    EXPECT_EQ(ImageOfStoreForTest(), before);
+    EXPECT_FALSE(GetDamageFlags().damaged);
+  }
+  ASSERT_TRUE(RequestOpenPath(kOpenIntoDocument, source));
+  OpenRequestedDocument();
+  DisposeCurrentDocumentSpec();
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_FALSE(GetDamageFlags().damaged);
+  EXPECT_NE(ImageOfStoreForTest(), before);
+}
+
+// A state block id naming a block the file does not hold: the merged file has no roles to
+// place its objects by, so it is refused as damaged.
+TEST_F(Document, AMergedFileWhoseStateBlockIsGoneIsRefused) {
+  MakeRichDocument(28, 10);
+  const std::string source = folder_.PathOf("source.kvl");
+  ASSERT_TRUE(SaveAs(source));
+  std::vector<uint8_t> bytes = ReadWholeFileForTest(source);
+  const uint32_t m = MapOffsetOf(bytes);
+  const uint32_t regions = WordAt(bytes, m + 36);
+  const uint32_t capacity = WordAt(bytes, m + 44);
+  PutWord(&bytes, m + 48 + 8 * size_t{regions}, capacity + 3);
+  MakeRichDocument(29, 10);
+  const StoreImageForTest before = ImageOfStoreForTest();
+  ASSERT_TRUE(RequestOpenPath(kOpenIntoDocument, folder_.Make("stale.kvl", bytes)));
+  OpenRequestedDocument();
+  DisposeCurrentDocumentSpec();
+  EXPECT_TRUE(ErrorPending());
+  EXPECT_NE(LastAlertText().find("or is damaged"), std::string::npos) << LastAlertText();
+  ClearError();
+  EXPECT_EQ(ImageOfStoreForTest(), before);
 }
 
 // The closing question: Cancel keeps the document, Don't Save gives a new untitled one, Save

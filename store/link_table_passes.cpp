@@ -138,7 +138,13 @@ void SetLinkMergeBase() {
 }
 
 void ShiftMergedLinkIndex(LinkIndex* index) {
-  if (*index >= 0) *index += Table().merge.base;
+  if (*index < 0) return;
+  if (*index >= kMaxLinkCount - Table().merge.base) {
+    *index = kNoLink;
+    MarkDamaged();
+    return;
+  }
+  *index += Table().merge.base;
 }
 
 bool MergeLinkTable() {

@@ -161,7 +161,13 @@ void SetNameMergeBase() {
 }
 
 void ShiftMergedNameIndex(int32_t* index) {
-  if (*index >= 0) *index += Table().merge.base;
+  if (*index < 0) return;
+  if (*index >= kMaxNameRecords - Table().merge.base) {
+    *index = -1;
+    MarkDamaged();
+    return;
+  }
+  *index += Table().merge.base;
 }
 
 bool MergeNameTable() {
@@ -203,8 +209,10 @@ bool MergeNameTable() {
       !AppendStreamToHandle(characters, table.poolCharacters)) {
     return false;
   }
-  for (int32_t& end : LongsOf(table.poolEnds).subspan(static_cast<size_t>(firstString)))
-    end += last;
+  // An end past what the pool can hold stays past it, where the merge's check finds it.
+  for (int32_t& end : LongsOf(table.poolEnds).subspan(static_cast<size_t>(firstString))) {
+    end = end > INT32_MAX - last ? INT32_MAX : end + last;
+  }
   // The merged free list, in its order, onto the document's.
   const std::span<NameRecord> merged = NameRecords().subspan(static_cast<size_t>(base));
   std::vector<int32_t> free;

@@ -350,7 +350,15 @@ void SetPropertyMergeBase() {
 }
 
 void ShiftMergedPropertyEntry(int32_t* index) {
-  if (*index >= 0) *index += Table().merge.base;
+  if (*index < 0) return;
+  // The merged table is read after the cells that name its entries: an index it cannot hold
+  // names none.
+  if (*index >= kMaxPropertyEntries - Table().merge.base) {
+    *index = -1;
+    MarkDamaged();
+    return;
+  }
+  *index += Table().merge.base;
 }
 
 bool MergePropertyTable() {
