@@ -84,6 +84,16 @@ std::vector<size_t> TableStarts(const std::vector<uint8_t>& file) {
   return starts;
 }
 
+uint32_t WordAt(const std::vector<uint8_t>& bytes, size_t at) {
+  uint32_t value = 0;
+  std::memcpy(&value, bytes.data() + at, 4);
+  return value;
+}
+
+void PutWord(std::vector<uint8_t>* bytes, size_t at, uint32_t value) {
+  std::memcpy(bytes->data() + at, &value, 4);
+}
+
 // Files beside the path named as a save names its new file: the path, '.', six letters or
 // digits.
 int LeftoversBeside(const std::string& path) {
@@ -377,22 +387,36 @@ TEST_F(Document, AMergeThatFailsLeavesTheDocumentAsItWas) {
   }
 }
 
+// A document whose block map names a region's block far past the capacity opens damaged;
+// saved, it reopens to the same tables and blocks, with the map's capacity the store's.
+TEST_F(Document, ADocumentOpenedFromADamagedMapSavesAFileThatReopens) {
+  MakeRichDocument(30, 10);
+  const std::string path = folder_.PathOf("sound.kvl");
+  ASSERT_TRUE(SaveAs(path));
+  std::vector<uint8_t> bytes = ReadWholeFileForTest(path);
+  const uint32_t m = MapOffsetOf(bytes);
+  bytes[m + 48 + 3] = 0x1F;  // the high byte of region 0's block id
+  CloseDocument();
+  ClearDamageFlags();
+  ASSERT_TRUE(OpenPath(folder_.Make("damaged.kvl", bytes)));
+  EXPECT_TRUE(GetDamageFlags().damaged);
+  const StoreImageForTest opened = HeldPartOf(ImageOfStoreForTest());
+  const std::string saved = folder_.PathOf("saved.kvl");
+  ASSERT_TRUE(SaveAs(saved));
+  const std::vector<uint8_t> written = ReadWholeFileForTest(saved);
+  const uint32_t savedMap = MapOffsetOf(written);
+  EXPECT_EQ(WordAt(written, savedMap + 44), static_cast<uint32_t>(BlockIdCapacity()));
+  ASSERT_TRUE(OpenPath(saved));
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_EQ(HeldPartOf(ImageOfStoreForTest()), opened);
+}
+
 // One damage to one table of a saved file, by the table's place in it.
 struct TableDamage {
   const char* name;
   // Changes the file's bytes; false when the file has nothing to damage there.
   bool (*damage)(std::vector<uint8_t>* bytes, const std::vector<size_t>& starts);
 };
-
-uint32_t WordAt(const std::vector<uint8_t>& bytes, size_t at) {
-  uint32_t value = 0;
-  std::memcpy(&value, bytes.data() + at, 4);
-  return value;
-}
-
-void PutWord(std::vector<uint8_t>* bytes, size_t at, uint32_t value) {
-  std::memcpy(bytes->data() + at, &value, 4);
-}
 
 // The offset of the first record of the table whose test holds, or 0.
 template <typename Test>
