@@ -210,7 +210,16 @@ def formula_trees():
         (1 + 5 * 3, 173, 3, 2, 1), (1 + 5 * 2, 259, 4, 3, 0), call(2, 210, 1, 3), (2, 0, 0, 0, 0)))
 
 
+def datafile_documents():
+    # The datafiles of the store's tests; the documents Korvel itself saved (seed-saved-*)
+    # are written by store/document_test.cpp's SavedDocumentsKeepTheFuzzTargetsPromises
+    # with KORVEL_SEED_DIR set.
+    for folder in ('datafile', 'tables', 'conversion'):
+        copy_fixtures('datafile_documents', 'store/testdata/%s/*.kvl' % folder)
+
+
 def main():
+    datafile_documents()
     interchange()
     block_maps()
     old_text_vectors()

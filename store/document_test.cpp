@@ -37,6 +37,7 @@
 #include "store/role_slots.h"
 #include "testing/block_store_for_test.h"
 #include "testing/counted_text.h"
+#include "testing/datafile_documents.h"
 #include "testing/datafile_image.h"
 #include "testing/dialog_log.h"
 #include "testing/document_for_test.h"
@@ -548,6 +549,75 @@ TEST_F(Document, AMergedFileWhoseStateBlockIsGoneIsRefused) {
   EXPECT_NE(LastAlertText().find("or is damaged"), std::string::npos) << LastAlertText();
   ClearError();
   EXPECT_EQ(ImageOfStoreForTest(), before);
+}
+
+// Documents of every kind of object, saved: each keeps the promises of the datafile's fuzz
+// target. With KORVEL_SEED_DIR set, each is written there too, as the target's seeds
+// ("seed-saved-*" of fuzz/corpus/datafile_documents).
+TEST_F(Document, SavedDocumentsKeepTheFuzzTargetsPromises) {
+  struct Saved {
+    const char* name;
+    void (*make)();
+  };
+  const Saved documents[] = {
+      {"note", [] {
+         ASSERT_TRUE(NewDocument());
+         ShowNewDocument();
+         PlaceNewObject(NamedObjectForTest("note", 13));
+       }},
+      {"trash-and-desktop", [] {
+         ASSERT_TRUE(NewDocument());
+         ShowNewDocument();
+         MoveObjectToFolder(NamedObjectForTest("thrown"), TrashOfDocument());
+         CellId root = kNoCell;
+         ASSERT_TRUE(GetRoleObject(kRootFolderRole, &root));
+         MoveObjectToFolder(NamedObjectForTest("loose", kFolderKind), root);
+         PlaceNewObject(NamedObjectForTest("result"));
+       }},
+      {"random", [] {
+         ASSERT_TRUE(NewDocument());
+         RandomStoreOptions options;
+         options.seed = 31;
+         options.objects = 12;
+         BuildRandomStore(options);
+         PlaceNewObject(NamedObjectForTest("note", 13));
+       }},
+  };
+  const char* seeds = std::getenv("KORVEL_SEED_DIR");
+  for (const Saved& document : documents) {
+    SCOPED_TRACE(document.name);
+    document.make();
+    const std::string path = folder_.PathOf("saved.kvl");
+    ASSERT_TRUE(SaveDatafileCopy(path));
+    CloseDocument();
+    const std::vector<uint8_t> bytes = ReadWholeFileForTest(path);
+    EXPECT_LT(bytes.size(), 8192u);
+    CloseScratchFile();
+    const char* broken = CheckDatafileInput(bytes);
+    EXPECT_EQ(broken, nullptr) << broken;
+    ASSERT_TRUE(CreateScratchFile());
+    if (seeds != nullptr) {
+      FILE* out = std::fopen((std::string(seeds) + "/seed-saved-" + document.name).c_str(), "wb");
+      ASSERT_NE(out, nullptr);
+      std::fwrite(bytes.data(), 1, bytes.size(), out);
+      std::fclose(out);
+    }
+  }
+}
+
+// Every input of the datafile's fuzz corpus keeps the target's promises.
+TEST_F(Document, TheDatafileCorpusKeepsTheFuzzTargetsPromises) {
+  CloseScratchFile();
+  int inputs = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(SourceTreePath("fuzz/corpus/datafile_documents"))) {
+    SCOPED_TRACE(entry.path().filename().string());
+    ++inputs;
+    const char* broken = CheckDatafileInput(ReadWholeFileForTest(entry.path().string()));
+    EXPECT_EQ(broken, nullptr) << broken;
+  }
+  EXPECT_GE(inputs, 10);
+  ASSERT_TRUE(CreateScratchFile());
 }
 
 // The closing question: Cancel keeps the document, Don't Save gives a new untitled one, Save
