@@ -2,8 +2,8 @@
 // converts every window's state block, against opening its twin in the current layout and
 // reading each state block once. The two files are written at set-up in the layout that
 // store/testdata/conversion/make_conversion_datafiles.py writes (its variable windows, its
-// tables); the conversion dialog is answered Convert with Verify off, so that what is timed
-// is the open and the conversion.
+// tables, its desktop and state block); the conversion dialog is answered Convert with Verify
+// off, so that what is timed is the open and the conversion.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +18,8 @@
 #include "foundation/file_system.h"
 #include "os/system.h"
 #include "platform/dialog_templates.h"
+#include "platform/main_window.h"
+#include "platform/window_manager.h"
 #include "store/block_content.h"
 #include "store/document.h"
 #include "store/property_table.h"
@@ -58,6 +60,23 @@ void VariableState(Bytes* out, int32_t i) {
   out->Long(i);
 }
 
+// The document state block: role 11 the desktop, the desktop rectangle and its flag, no
+// windows to reopen, no constants.
+void StateBlock(Bytes* out, int32_t desktop) {
+  Bytes block{out->big, {}};
+  block.Word(11);
+  block.Pad(2);
+  block.Long(desktop);
+  block.Word(-1);
+  block.Pad(2);
+  for (int32_t v : {0, 0, 480, 640}) block.Word(v);
+  block.Word(0);
+  block.Pad(2);
+  block.Long(0);
+  block.Word(-1);
+  out->data.insert(out->data.end(), block.data.begin(), block.data.end());
+}
+
 std::vector<uint8_t> WindowsFile(int64_t windows, bool otherPlatform) {
   Bytes file{otherPlatform, {}};
   file.Pad(4);
@@ -66,6 +85,11 @@ std::vector<uint8_t> WindowsFile(int64_t windows, bool otherPlatform) {
     VariableState(&file, static_cast<int32_t>(i));
     ends.push_back(static_cast<uint32_t>(file.data.size()));
   }
+  const auto count = static_cast<int32_t>(windows);
+  // The desktop is the last cell, the state block the last block.
+  const int32_t desktop = count + 2;
+  StateBlock(&file, desktop);
+  ends.push_back(static_cast<uint32_t>(file.data.size()));
   const auto map = static_cast<uint32_t>(file.data.size());
   for (int i = 0; i < 4; ++i) file.data[static_cast<size_t>(i)] = static_cast<uint8_t>(map >> (24 - 8 * i));
   for (int i = 0; i < 3; ++i) file.Put(0, 4, true);
@@ -75,15 +99,14 @@ std::vector<uint8_t> WindowsFile(int64_t windows, bool otherPlatform) {
   file.Pad(8);
   file.data.push_back(otherPlatform ? 0 : 1);
   file.Pad(3);
-  const auto count = static_cast<int32_t>(windows);
-  file.Long(count);
+  file.Long(count + 1);
   file.Long(static_cast<int32_t>(map));
-  file.Long(count);
-  for (int32_t i = 0; i < count; ++i) file.Long(i);
+  file.Long(count + 1);
+  for (int32_t i = 0; i <= count; ++i) file.Long(i);
   for (uint32_t end : ends) file.Long(static_cast<int32_t>(end));
-  file.Long(-1);  // no state block
-  // Cells: the error cell, the single-case relation, then the windows.
-  file.Long(count + 2);
+  file.Long(count);  // the state block
+  // Cells: the error cell, the single-case relation, the windows, then the desktop.
+  file.Long(count + 3);
   auto cellHead = [&](int kind) {
     file.Put(static_cast<uint32_t>(kind), 2, otherPlatform);
     file.Put(1, 2, otherPlatform);
@@ -101,6 +124,11 @@ std::vector<uint8_t> WindowsFile(int64_t windows, bool otherPlatform) {
     file.Word(25);
     file.Pad(2);
   }
+  cellHead(61);
+  file.Long(-1);
+  file.Long(-1);
+  file.Word(10);
+  file.Pad(2);
   file.Long(-1);
   file.Long(0);
   file.Long(-1);
@@ -180,6 +208,9 @@ void RunOpen(benchmark::State& state, bool convert) {
     state.SkipWithError("the block store could not be made");
     return;
   }
+  // The desktop opens its window with the main window's client rect.
+  CreateMainWindow();
+  InitWindowManager();
   ReleaseBlockStore();
   for (auto _ : state) {
     if (convert) {

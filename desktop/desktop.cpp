@@ -8,6 +8,7 @@
 #include "foundation/string_lists.h"
 #include "foundation/task_levels.h"
 #include "platform/main_window_geometry.h"
+#include "platform/window_manager.h"
 #include "store/damage_flags.h"
 #include "store/property_table.h"
 #include "store/role_slots.h"
@@ -106,12 +107,13 @@ bool NewDesktop() {
   SetRoleObject(kTrashRole, trash);
   DropObjectOnDesktop(trash, static_cast<int16_t>(state.rect.bottom - 52),
                       static_cast<int16_t>(state.rect.right - 63));
-  return true;
+  return OpenDesktopWindow();
 }
 
 bool CreateRootFolder() { return NewDesktop(); }
 
 void CloseDesktop() {
+  CloseDesktopWindow();
   SelectOnlyIcon(kNoCell);
   state.selectorButton = false;
   state.groupButton = false;
@@ -137,7 +139,7 @@ bool ReadDesktopState() {
   state.selectorButton = flag != 0;
   state.groupButton = false;
   PostTask(kDesktopResizedLevel);
-  return true;
+  return OpenDesktopWindow();
 }
 
 bool SkipMergedDesktopState() {

@@ -42,9 +42,10 @@ int32_t ElementValue(int32_t area, int32_t bits, int32_t index) {
 // Areas whose builders exist fill them at start-up; the rest hold their fill everywhere.
 bool FilledByABuilder(int32_t area) {
   // The counters, the string store, the glyph pool and its three tables, the colour table,
-  // the code pages, the block operation table.
+  // the code pages, the floating palettes' preference numbers, the block operation table.
   return area == 0 || area == 1 || area == 2 || area == 4 || area == 5 ||
-         (area >= 6 && area <= 10) || (area >= 13 && area <= 19) || area == 35 || area == 36;
+         (area >= 6 && area <= 10) || (area >= 13 && area <= 19) || area == 21 || area == 22 ||
+         area == 35 || area == 36;
 }
 
 TEST(MemoryAreas, StartUpCreatesEveryAreaWithItsWidthCountAndFill) {

@@ -249,7 +249,7 @@ bool RouteSelectedIcons(CellId, BuiltinFunctionNumber, CellId* out) {
 bool RouteActiveWind(CellId, BuiltinFunctionNumber, CellId* out) {
   DependOnEnvironment();
   CellId front = kNoCell;
-  const bool found = FrontWindowObject(&front);
+  const bool found = ActiveWindowObject(&front);
   return ReferenceOrMissing(found, front, out);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/main_window.h"
 #include "platform/screen_regions.h"
 #include "platform/shell_state.h"
+#include "platform/window_operations.h"
 
 namespace korvel {
 
@@ -116,7 +117,7 @@ void IdleUntilTaskPending() {
 void RunIdleStep() {
   if (!GetShellState().activationApplied) return;
   UpdateCursorForPointer();
-  // The current window's idle tick goes here once windows exist.
+  IdleTickCurrentWindow();
 }
 
 void UpdateCursorForPointer() {

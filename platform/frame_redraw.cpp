@@ -1,11 +1,20 @@
 #include "platform/frame_redraw.h"
 
 #include "foundation/task_levels.h"
+#include "platform/window_records.h"
 
 namespace korvel {
 
-// The window records that get the frame mask come with the window list; the pass is posted
-// now, so it finds them once they exist.
-void MarkAllFramesForRedraw() { PostTask(kFramePassLevel); }
+void MarkAllFramesForRedraw() {
+  const WindowManagerState& state = GetWindowManagerState();
+  WindowRecordId at = state.listHead;
+  for (uint32_t steps = 0; at != kNoWindowRecord && steps <= kMaxWindowRecords; ++steps) {
+    const OpenWindowRecord* record = WindowRecordOf(at);
+    if (record == nullptr) break;
+    SetDirtyBits(at, kFramePartsMask);
+    at = record->next;
+  }
+  PostTask(kFramePassLevel);
+}
 
 }  // namespace korvel

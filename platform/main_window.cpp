@@ -18,6 +18,8 @@
 #include "platform/screen_regions.h"
 #include "platform/shell_state.h"
 #include "platform/special_commands.h"
+#include "platform/window_operations.h"
+#include "platform/window_port.h"
 
 namespace korvel {
 
@@ -184,7 +186,8 @@ void DeliverKeyDown(uint8_t macRomanCharacter, bool repeat) {
   modifiers.xModifier = input.shiftKeyDown;
   modifiers.yModifier = input.controlKeyDown;
   modifiers.rightButtonModifier = input.rightButtonDown;
-  // The current window's KeyPressed operation runs here once windows exist.
+  EnterActiveWindow();
+  KeyPressedInCurrentWindow();
   ClearEventModifiers();
 }
 
@@ -196,7 +199,8 @@ void DeliverKeyUp(uint8_t keyCode) {
   modifiers.xModifier = input.shiftKeyDown;
   modifiers.yModifier = input.controlKeyDown;
   modifiers.rightButtonModifier = input.rightButtonDown;
-  // The current window's KeyReleased operation runs here once windows exist.
+  EnterActiveWindow();
+  KeyReleasedInCurrentWindow();
   ClearEventModifiers();
 }
 

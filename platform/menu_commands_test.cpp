@@ -14,6 +14,7 @@
 #include "store/current_window.h"
 #include "store/property_table.h"
 #include "testing/object_store.h"
+#include "testing/window_records_for_test.h"
 
 namespace korvel {
 namespace {
@@ -93,8 +94,7 @@ class MenuCommandsInWindows : public ObjectStoreTest {
   // A window object of the kind with its window open, made the current window.
   static CellId FrontWindow(uint16_t kind, int32_t stateSize) {
     CellId window = WindowObjectForTest(kind, stateSize);
-    EXPECT_TRUE(AddRuntimeAttribute(window, kOpenWindowAttribute, 1));
-    EnterWindowPort(window);
+    EXPECT_NE(OpenFrontWindowForTest(window), kNoWindowRecord);
     return window;
   }
 };

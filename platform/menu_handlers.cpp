@@ -1,6 +1,7 @@
 #include "platform/menu_handlers.h"
 
 #include "platform/display_globals.h"
+#include "platform/window_port.h"
 #include "store/current_window.h"
 
 namespace korvel {
@@ -11,12 +12,8 @@ constexpr uint16_t kDesktopKind = 10;
 
 }  // namespace
 
-bool WindowRecordCurrent() {
-  return IsWindowObjectCurrent() && ObjectHasWindow(GetCurrentWindow());
-}
-
 uint16_t FrontWindowKind() {
-  return WindowRecordCurrent() ? GetCurrentWindowKind() : kDesktopKind;
+  return HasCurrentWindowRecord() ? GetCurrentWindowKind() : kDesktopKind;
 }
 
 bool ShowsWhiteOnBlack(uint16_t kind) {
@@ -28,8 +25,8 @@ bool ShowsWhiteOnBlack(uint16_t kind) {
 
 void ReportUnavailableCommand() { PostError(kUnavailableCommandError); }
 
-// The window manager's list of windows, which maps an entry back to its window, does not
-// exist yet; until it does no entry stands for a window.
+// FIXME: the entry's window (NthWindowObject of its item number) is brought to the front
+// with the window manager's activation and ordering; until then an entry does nothing.
 void SelectWindowFromMenu(CommandWord /*command*/) {}
 
 void TogglePrintBlackOnWhite() { SetPrintBlackOnWhite(!PrintBlackOnWhite()); }

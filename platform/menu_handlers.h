@@ -17,8 +17,6 @@ void SelectWindowFromMenu(CommandWord command);
 // Plot Options > Print Black-On-White.
 void TogglePrintBlackOnWhite();
 
-// The current window object has an open window.
-bool WindowRecordCurrent();
 // The current window's kind when a window record is current, else the desktop's (10).
 uint16_t FrontWindowKind();
 // Kinds 19, 22, 23, 24, 27, 29 and 34, which can show white on black.

@@ -9,9 +9,12 @@
 #include "platform/menu_bar.h"
 #include "platform/menu_handlers.h"
 #include "platform/shell_state.h"
+#include "platform/window_port.h"
+#include "platform/window_walks.h"
 #include "store/block_store.h"
 #include "store/current_window.h"
 #include "store/document.h"
+#include "store/object_names.h"
 #include "store/window_kinds.h"
 
 namespace korvel {
@@ -322,6 +325,14 @@ void DimensionAndEquationRules(const MenuFacts& f) {
   CheckedItem(2, rotating, f.equationsDuringRotation);
 }
 
+uint16_t IconKindOf(CellId object) {
+  return IsLiveCell(object) && GetCellKind(object) == CellKind::KindIconObject
+             ? GetCellSubtype(object)
+             : kNoWindowKind;
+}
+
+bool IsVariableWindowObject(CellId object) { return IconKindOf(object) == kVariable; }
+
 bool AnswersFalse() { return false; }
 void LeavesFactsClear(MenuFacts* /*facts*/) {}
 
@@ -341,15 +352,24 @@ Upcall<void(MenuFacts*)>& FrontPlotDisplayUpcall() { return factUpcalls.frontPlo
 void ResetMenuFactUpcalls() { factUpcalls = MenuFactUpcalls{}; }
 
 // What is not built yet answers as the program without it would: no icon selection, no
-// other windows, no roles, no variable window, and the plots' own display flags clear.
+// roles, no variable window's editing, and the plots' own display flags clear.
 void GatherMenuFacts(MenuFacts* facts) {
   *facts = MenuFacts{};
-  facts->windowRecordCurrent = WindowRecordCurrent();
+  facts->windowRecordCurrent = HasCurrentWindowRecord();
   facts->frontKind = FrontWindowKind();
   if (facts->windowRecordCurrent) {
     facts->frontIsPlot = IsPlotObject(GetCurrentWindow());
     facts->frontIsAnalysisOrPlot = IsFrontAnalysisOrPlotKind();
     factUpcalls.frontPlotDisplay(facts);
+  }
+  CellId found = kNoCell;
+  facts->variableWindowOpen = FindWindowObject(IsVariableWindowObject, &found);
+  facts->plotWindowOpen = FindWindowObject(IsPlotObject, &found);
+  for (CellId window : PlainWindowObjects()) {
+    WindowMenuFact fact;
+    ObjectNameText(window, &fact.name);
+    fact.kind = IconKindOf(window);
+    facts->windows.push_back(fact);
   }
   facts->selectionPairsUp = factUpcalls.selectionPairsUp();
   const DocumentState& document = GetDocumentState();

@@ -17,6 +17,7 @@
 #include "store/property_table.h"
 #include "testing/counted_text.h"
 #include "testing/object_store.h"
+#include "testing/window_records_for_test.h"
 
 namespace korvel {
 namespace {
@@ -367,8 +368,7 @@ TEST_F(MenuFactsGathered, WhatIsNotBuiltYetAnswersAsTheProgramWithoutIt) {
   SetEditState(4);
   SetPrintBlackOnWhite(true);
   CellId plot = WindowObjectForTest(22, 376);
-  ASSERT_TRUE(AddRuntimeAttribute(plot, kOpenWindowAttribute, 1));
-  EnterWindowPort(plot);
+  ASSERT_NE(OpenFrontWindowForTest(plot), kNoWindowRecord);
   GetCurrentWindowState()[14] = 1;  // white on black
   GetCurrentWindowState()[61] = 2;  // identifying text
   GatherMenuFacts(&facts);
@@ -384,8 +384,7 @@ TEST_F(MenuFactsGathered, WhatIsNotBuiltYetAnswersAsTheProgramWithoutIt) {
 
   // A result window is an analysis by its subkind.
   CellId result = WindowObjectForTest(20, 56);
-  ASSERT_TRUE(AddRuntimeAttribute(result, kOpenWindowAttribute, 1));
-  EnterWindowPort(result);
+  ASSERT_NE(OpenFrontWindowForTest(result), kNoWindowRecord);
   GetCurrentWindowState()[14] = 9;  // plot information: no analysis
   GatherMenuFacts(&facts);
   EXPECT_FALSE(facts.frontIsAnalysisOrPlot);

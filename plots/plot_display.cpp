@@ -3,6 +3,7 @@
 #include <span>
 
 #include "platform/menu_handlers.h"
+#include "platform/window_port.h"
 #include "store/current_window.h"
 #include "store/window_update.h"
 
@@ -29,12 +30,12 @@ bool StateByteSet(int32_t offset, uint8_t mask) {
 }  // namespace
 
 void ToggleWhiteOnBlack() {
-  if (!WindowRecordCurrent() || !ShowsWhiteOnBlack(GetCurrentWindowKind())) return;
+  if (!HasCurrentWindowRecord() || !ShowsWhiteOnBlack(GetCurrentWindowKind())) return;
   if (uint8_t* flags = StateByte(kPlotFlagsOffset)) *flags ^= kWhiteOnBlackBit;
 }
 
 void ToggleLinesShown() {
-  if (!WindowRecordCurrent()) return;
+  if (!HasCurrentWindowRecord()) return;
   if (GetCurrentWindowKind() == kSideBySidePlotKind) {
     ToggleSideBySideLines();
   } else {
@@ -43,7 +44,7 @@ void ToggleLinesShown() {
 }
 
 void ToggleIdentifyingText() {
-  if (!WindowRecordCurrent()) return;
+  if (!HasCurrentWindowRecord()) return;
   if (GetCurrentWindowKind() == kSideBySidePlotKind) {
     ToggleSideBySideIdentifyingText();
   } else {

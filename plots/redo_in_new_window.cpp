@@ -25,7 +25,7 @@ void MarkUpdateRequested(CellId copy) {
 
 void DuplicateCommand() {
   CellId front = kNoCell;
-  if (!FrontWindowObject(&front)) return;
+  if (!ActiveWindowObject(&front)) return;
   SetDuplicateCopyRoot(front);
   if (!DuplicateClosure(ContainerOrSelf(front), CollectForDuplicate)) return;
   const CellId copy = GetDuplicateState().copyRoot;

@@ -9,6 +9,7 @@
 #include "platform/about_box.h"
 #include "platform/menu_handlers.h"
 #include "platform/preferences_dialog.h"
+#include "platform/window_operations.h"
 #include "plots/plot_display.h"
 #include "store/document.h"
 
@@ -44,12 +45,12 @@ constexpr CommandRow kCommandRows[] = {
     {80, "E&xit\tCtrl+Q", kSpecial, Special(20)},
 
     // Menu 3 (Edit)
-    {97, "&Undo\tCtrl+Z", 1, Unavailable()},  // Undo of the current window
+    {97, "&Undo\tCtrl+Z", 1, Runs(UndoCommand)},
     {99, "Cu&t\tCtrl+X", 2, Unavailable()},  // EditCommandByKind with the command
     {100, "&Copy\tCtrl+C", 2, Unavailable()},  // EditCommandByKind with the command
     {101, "&Paste\tCtrl+V", 2, Unavailable()},  // EditCommandByKind with the command
     {102, "Cl&ear", 2, Unavailable()},  // EditCommandByKind with the command
-    {103, "Select Al&l\tCtrl+A", 1, Unavailable()},  // Select All of the current window
+    {103, "Select Al&l\tCtrl+A", 1, Runs(SelectAllCommand)},
     {105, "Shift Cases &Down", 2, Unavailable()},  // EditCommandByKind with the command
     {106, "S&hift Cases Up", 2, Unavailable()},  // EditCommandByKind with the command
     {110, "R&eplace...", 1, Unavailable()},  // Replace

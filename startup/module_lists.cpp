@@ -43,12 +43,15 @@
 #include "platform/menu_commands.h"
 #include "platform/menu_state.h"
 #include "platform/modal_dialogs.h"
+#include "platform/palette_records.h"
 #include "platform/port_geometry.h"
 #include "platform/screen_regions.h"
 #include "platform/shell_state.h"
 #include "platform/special_commands.h"
 #include "platform/text_drawing.h"
 #include "platform/text_engine_state.h"
+#include "platform/window_operations.h"
+#include "platform/window_records.h"
 #include "plots/smoother_queue.h"
 #include "startup/task_table.h"
 #include "startup/wiring.h"
@@ -131,8 +134,12 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetAlertState", ResetAlertState},
     ModuleReset{"ResetDialogState", ResetDialogState},
     ModuleReset{"ResetInverseDisplay", ResetInverseDisplay},
-    // The current window and its cached state block, of the window manager's state.
+    // The window manager: its records, the list, the port and the scratch record, with the
+    // current window and its cached state block that the store keeps, and the routines by
+    // window kind.
+    ModuleReset{"ResetWindowManagerState", ResetWindowManagerState},
     ModuleReset{"ResetCurrentWindowState", ResetCurrentWindowState},
+    ModuleReset{"ResetWindowKindRoutines", ResetWindowKindRoutines},
     ModuleReset{"ResetTrashState", ResetTrashState},
     // The generators' state, beside the random-data command's.
     ModuleReset{"ResetRandomGeneratorState", ResetRandomGeneratorState},
@@ -246,11 +253,11 @@ void ResetModuleStates() {
 }
 
 bool CreateModuleAreas() {
-  // Each later group's builder fills its areas here as it is built: the floating palettes'
-  // slots, the summary-statistic tables.
+  // Each later group's builder fills its areas here as it is built: the summary-statistic
+  // tables.
   return CreateBuiltinAreas() && CreateAreaGroup(AreaGroup::BlockOperations) &&
          BuildBlockOpTable() && CreateAreaGroup(AreaGroup::PaletteSlots) &&
-         CreateAreaGroup(AreaGroup::SummaryTables);
+         SetPalettePreferenceSlots() && CreateAreaGroup(AreaGroup::SummaryTables);
 }
 
 bool CreateBuiltinAreas() {

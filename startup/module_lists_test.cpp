@@ -39,6 +39,7 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetCursorState", 7},        {"ResetAlertState", 8},
       {"ResetDialogState", 9},        {"ResetInverseDisplay", 10},
       {"ResetWindowManagerState", 11}, {"ResetCurrentWindowState", 11},
+      {"ResetWindowKindRoutines", 11},
       {"ResetPrintingState", 12},
       {"ResetPaletteWindowsState", 13}, {"ResetTrashState", 14},
       {"ResetCellSpaceState", 18},    {"ResetObjectEvents", 18},    {"ResetPropertyTableState", 19},

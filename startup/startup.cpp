@@ -12,7 +12,9 @@
 #include "platform/interface_palette.h"
 #include "platform/main_window.h"
 #include "platform/main_window_geometry.h"
+#include "platform/palette_records.h"
 #include "platform/shell_state.h"
+#include "platform/window_manager.h"
 #include "startup/module_lists.h"
 #include "startup/wiring.h"
 #include "store/document.h"
@@ -31,6 +33,7 @@ bool StartUp() {
   CreateMainWindow();
   MutableShellState().windowsCreated = true;
   ReadLocaleSeparators();
+  InitWindowManager();
   if (!CreateInterfacePalette()) {
     ShutDown();
     return false;
@@ -46,7 +49,10 @@ bool StartUp() {
 }
 
 void ShutDown() {
-  if (GetShellState().windowsCreated) SaveMainWindowPlacement();
+  if (GetShellState().windowsCreated) {
+    SavePalettePlacements();
+    SaveMainWindowPlacement();
+  }
   CloseDocument();
   CloseScratchFile();
   SavePreferences();

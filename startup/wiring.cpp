@@ -61,6 +61,9 @@
 #include "platform/special_commands.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_styles.h"
+#include "platform/window_operations.h"
+#include "platform/window_port.h"
+#include "platform/window_walks.h"
 #include "plots/kind_names.h"
 #include "plots/plot_display.h"
 #include "plots/plot_outputs.h"
@@ -69,9 +72,11 @@
 #include "plots/smoother_results.h"
 #include "startup/command_table.h"
 #include "startup/module_lists.h"
+#include "startup/window_kind_rows.h"
 #include "store/case_flags.h"
 #include "store/change_propagation.h"
 #include "store/clean_datafile_events.h"
+#include "store/current_window.h"
 #include "store/document.h"
 #include "store/document_events.h"
 #include "store/duplicate.h"
@@ -351,7 +356,8 @@ void WireStoreWalks() {
   RelationInvalidatedHook().Register(ReleaseCachedValue);
   ModelInvalidatedHook().Register(NotifyModelInputsChanged);
   SmootherInvalidatedHook().Register(TellSmoother);
-  // The colour palette follows every change of the cases' flags.
+  // Each window's kind, then the colour palette, follows every change of the cases' flags.
+  WindowCaseFlagsChangedHook().Register(CaseFlagsChangedByKind);
   CaseFlagsChangedHook().Register(ColourMarksFromBroadcast);
   // Duplicate: each icon object's copy is placed on the desktop, and an unowned formula
   // window's copy becomes a new result variable.
@@ -370,6 +376,29 @@ void ClearStoreWalks() {
   ResetLocateWalkerEvents();
 }
 
+// The window manager: entering and leaving the store's current window reach its records,
+// the port and the scratch record; the store asks it for the active window and walks its
+// list; and the kinds' owners answer the window operations by kind.
+void WireWindowManager() {
+  WindowManagerUpcalls& manager = WindowManager();
+  manager.enterRecord.Set(EnterRecordOfObject);
+  manager.leaveRecord.Set(LeaveCurrentRecord);
+  manager.currentRecordKind.Set(CurrentRecordKind);
+  manager.port.Set(PortNumber);
+  manager.setPort.Set(SetPortByNumber);
+  manager.activeWindowObject.Set(ObjectOfActiveRecord);
+  manager.findWindowObject.Set(FindWindowObject);
+  manager.forEachWindowObject.Set(ForEachWindowObject);
+  manager.forEachPlainWindow.Set(ForEachPlainWindow);
+  manager.renumberRecordOwners.Set(RenumberRecordOwners);
+  FillWindowKindRows();
+}
+
+void ClearWindowManager() {
+  WindowManager() = WindowManagerUpcalls{};
+  ResetWindowKindRoutines();
+}
+
 }  // namespace
 
 void WireTablesAndHooks() {
@@ -385,6 +414,7 @@ void WireTablesAndHooks() {
   WireInterchangeReaders();
   WireLanguageServices();
   WireStoreWalks();
+  WireWindowManager();
 }
 
 void ClearTablesAndHooks() {
@@ -400,6 +430,7 @@ void ClearTablesAndHooks() {
   ClearInterchangeReaders();
   ClearLanguageServices();
   ClearStoreWalks();
+  ClearWindowManager();
 }
 
 }  // namespace korvel

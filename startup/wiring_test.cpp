@@ -40,6 +40,7 @@
 #include "lang/result_variables.h"
 #include "os/headless/headless.h"
 #include "platform/content_resets.h"
+#include "platform/kind_requests.h"
 #include "platform/error_alerts.h"
 #include "platform/event_pump.h"
 #include "platform/event_queue.h"
@@ -53,6 +54,9 @@
 #include "platform/special_commands.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_styles.h"
+#include "platform/window_operations.h"
+#include "platform/window_port.h"
+#include "platform/window_walks.h"
 #include "plots/plot_display.h"
 #include "plots/smoother_queue.h"
 #include "plots/smoother_results.h"
@@ -63,6 +67,7 @@
 #include "store/cell_constructors.h"
 #include "store/change_propagation.h"
 #include "store/clean_datafile_events.h"
+#include "store/current_window.h"
 #include "store/document.h"
 #include "store/document_events.h"
 #include "store/duplicate.h"
@@ -361,15 +366,15 @@ TEST(Wiring, EverySpecialCommandWithAnOwnerRunsItsRoutine) {
 }
 
 // The record walker's registry: the layouts' owners and the window kinds whose state blocks
-// hold ids. 12, 16, 21, 30, 32 and 33 keep no ids the walker must follow but are not
-// described either; the analysis records (2, 5, 13, 14) and the smoother records by code
+// hold ids (the WindowStateVisitor of the window operations by kind). 12, 16, 21, 30, 32 and
+// 33 keep no ids the walker must follow but are not described either; the analysis records (2, 5, 13, 14) and the smoother records by code
 // (257, 259) wait for their owners.
 TEST(Wiring, EveryBuiltRecordOwnerDescribesItsRecords) {
   ResetAllModulesForTest();
   RecordVisitorTables& visitors = RecordVisitors();
   ExpectRows(visitors.layouts, {{2, 3, 5, 6, 7}, {4}}, "record layouts");
   ExpectRows(visitors.windowStates,
-             {{13, 14, 15, 20, 25, 28}, {17, 18, 19, 22, 23, 24, 26, 27, 29, 31, 34}},
+             {{13, 14, 15, 20, 25, 28}, {11, 17, 18, 19, 22, 23, 24, 26, 27, 29, 31, 34}},
              "window state visitors");
   ExpectRows(visitors.analysisRecords, {{}, {2, 5, 13, 14}}, "analysis records");
   ExpectRows(visitors.smootherRecords, {{}, {257, 259}}, "smoother records");
@@ -503,6 +508,8 @@ TEST(Wiring, TheStoreWalksHooksHaveTheirListenersInOrder) {
   ExpectListeners(RelationInvalidatedHook(), {ReleaseCachedValue}, "RelationInvalidatedHook");
   ExpectListeners(ModelInvalidatedHook(), {NotifyModelInputsChanged}, "ModelInvalidatedHook");
   ExpectListeners(SmootherInvalidatedHook(), {TellSmoother}, "SmootherInvalidatedHook");
+  ExpectListeners(WindowCaseFlagsChangedHook(), {CaseFlagsChangedByKind},
+                  "WindowCaseFlagsChangedHook");
   ExpectListeners(CaseFlagsChangedHook(), {ColourMarksFromBroadcast}, "CaseFlagsChangedHook");
   ExpectListeners(IconObjectCopiedHook(), {PlaceCopy}, "IconObjectCopiedHook");
   EXPECT_EQ(NewResultVariableUpcall().Get(), NewResultVariableFor);
@@ -524,6 +531,7 @@ TEST(Wiring, AfterShutDownTheStoreWalksReachNobody) {
                                    &SmootherInvalidatedHook()}) {
     EXPECT_EQ(hook->Count(), 0u);
   }
+  EXPECT_EQ(WindowCaseFlagsChangedHook().Count(), 0u);
   EXPECT_EQ(CaseFlagsChangedHook().Count(), 0u);
   EXPECT_EQ(IconObjectCopiedHook().Count(), 0u);
   EXPECT_FALSE(NewResultVariableUpcall().Wired());
@@ -538,6 +546,89 @@ TEST(Wiring, AfterShutDownTheStoreWalksReachNobody) {
   WholeStorePassBeginsHook().Tell();
   RootCellsPassHook().Tell([](CellId*) { FAIL() << "a root reached after shut-down"; });
   CellsRenumberedHook().Tell();
+  ResetAllModulesForTest();
+}
+
+// The window manager's steps that the store's current window reaches, and the window list
+// the store walks.
+TEST(Wiring, TheStoreReachesTheWindowManagerThroughItsUpcalls) {
+  ResetAllModulesForTest();
+  const WindowManagerUpcalls& manager = WindowManager();
+  ExpectWired(manager.enterRecord, EnterRecordOfObject, "enterRecord");
+  ExpectWired(manager.leaveRecord, LeaveCurrentRecord, "leaveRecord");
+  ExpectWired(manager.currentRecordKind, CurrentRecordKind, "currentRecordKind");
+  ExpectWired(manager.port, PortNumber, "port");
+  ExpectWired(manager.setPort, SetPortByNumber, "setPort");
+  ExpectWired(manager.activeWindowObject, ObjectOfActiveRecord, "activeWindowObject");
+  ExpectWired(manager.findWindowObject, FindWindowObject, "findWindowObject");
+  ExpectWired(manager.forEachWindowObject, ForEachWindowObject, "forEachWindowObject");
+  ExpectWired(manager.forEachPlainWindow, ForEachPlainWindow, "forEachPlainWindow");
+  ExpectWired(manager.renumberRecordOwners, RenumberRecordOwners, "renumberRecordOwners");
+}
+
+// The rows of the tables by window kind: which kinds' owners are built, and the rows left to
+// the owners that are not. "Text" is 13, 14, 15, 17 and 28.
+TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
+  ResetAllModulesForTest();
+  const WindowKindRoutineTables& tables = WindowKindRoutines();
+  const WindowOperations& ops = tables.operations;
+  ExpectRows(ops.drawContent, {{}, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+                                    25, 26, 27, 28, 29, 31, 33, 34, 35}},
+             "DrawContent");
+  ExpectRows(ops.clickContent, {{}, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+                                     25, 26, 27, 28, 29, 31, 33, 34, 35}},
+             "ClickContent");
+  ExpectRows(ops.contentResized, {{}, {10, 11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23, 24,
+                                       25, 26, 27, 28, 29, 31, 33, 34, 35}},
+             "ContentResized");
+  ExpectRows(ops.frameClick,
+             {{}, {12, 14, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 31, 34}}, "FrameClick");
+  ExpectRows(ops.recompute, {{}, {14, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 31}},
+             "Recompute");
+  // Kinds without a scratch record load none; the variable window's own comes later.
+  ExpectRows(ops.portEnter, {{12, 16, 21, 25, 33, 35}, {}}, "PortEnter");
+  EXPECT_EQ(ops.portEnter.Lookup(25), static_cast<WindowRoutine>(DoNothing));
+  ExpectRows(ops.portLeave, {{}, {25}}, "PortLeave");
+  ExpectRows(ops.idleTick, {{}, {10, 11, 13, 14, 15, 17, 19, 22, 23, 24, 25, 27, 28, 31, 34}},
+             "IdleTick");
+  ExpectRows(ops.keyPressed, {{}, {10, 11, 13, 14, 15, 17, 19, 22, 25, 28, 31, 34}},
+             "KeyPressed");
+  ExpectRows(ops.keyReleased, {{}, {19}}, "KeyReleased");
+  ExpectRows(ops.applyAxisSettings, {{}, {19, 22, 23, 24, 26, 27, 34}}, "ApplyAxisSettings");
+  ExpectRows(tables.openCloseHook,
+             {{}, {11, 13, 14, 15, 17, 18, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 31, 34}},
+             "OpenCloseHook");
+  ExpectRows(tables.activateContent,
+             {{}, {11, 13, 14, 15, 16, 17, 18, 19, 20, 22, 25, 28, 31, 34}}, "ActivateContent");
+  ExpectRows(tables.deactivateContent,
+             {{}, {10, 11, 13, 14, 15, 16, 17, 18, 19, 20, 22, 25, 28, 31}}, "DeactivateContent");
+  ExpectRows(tables.selectAll, {{19, 20, 22, 23, 24, 26, 27, 29}, {11, 13, 14, 15, 17, 25, 28, 31}},
+             "SelectAll");
+  EXPECT_EQ(tables.selectAll.Lookup(22), SelectAllFrontRelationCases);
+  ExpectRows(tables.undoByOwner, {{}, {1, 2, 3, 4}}, "Undo");
+}
+
+TEST(Wiring, AfterShutDownTheWindowManagerIsReachedNoMore) {
+  ResetAllModulesForTest();
+  ASSERT_TRUE(StartUp());
+  ShutDown();
+  const WindowManagerUpcalls& manager = WindowManager();
+  EXPECT_FALSE(manager.enterRecord.Wired());
+  EXPECT_FALSE(manager.leaveRecord.Wired());
+  EXPECT_FALSE(manager.currentRecordKind.Wired());
+  EXPECT_FALSE(manager.port.Wired());
+  EXPECT_FALSE(manager.setPort.Wired());
+  EXPECT_FALSE(manager.activeWindowObject.Wired());
+  EXPECT_FALSE(manager.findWindowObject.Wired());
+  EXPECT_FALSE(manager.forEachWindowObject.Wired());
+  EXPECT_FALSE(manager.forEachPlainWindow.Wired());
+  EXPECT_FALSE(manager.renumberRecordOwners.Wired());
+  const WindowKindRoutineTables& tables = WindowKindRoutines();
+  ExpectEmpty(tables.operations.portEnter, "PortEnter");
+  ExpectEmpty(tables.selectAll, "SelectAll");
+  CellId active = 5;
+  EXPECT_FALSE(ActiveWindowObject(&active));
+  EXPECT_EQ(active, kNoCell);
   ResetAllModulesForTest();
 }
 

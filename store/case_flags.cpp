@@ -34,6 +34,9 @@ constexpr int32_t kSymbolsFunction = 163;
 
 CaseFlagState state;
 Hook<> caseFlagsChanged;
+Hook<CellId> windowCaseFlagsChanged;
+
+void TellWindowOfChange(CellId window) { windowCaseFlagsChanged.Tell(window); }
 
 void SetPendingWord(CellId relation, uint16_t word) {
   const auto third = static_cast<uint32_t>(GetCellThird(relation));
@@ -51,11 +54,9 @@ uint16_t ChangeMask(int32_t bits) {
 void Broadcast(const CaseFlagChangeRecord& record) {
   {
     CallbackScope scope(CallbackRecordKind::CaseFlagChange, &record);
-    const CellId window = GetCurrentWindow();
-    // FIXME: every document window's object is handed to CaseFlagsChangedByKind here; the
-    // window list comes with the window manager.
+    const SavedWindowState saved;
+    WindowManager().forEachWindowObject(TellWindowOfChange);
     caseFlagsChanged.Tell();
-    EnterWindowPort(window);
   }
   if (state.broadcastSuppressed || !IsLiveCell(record.relation) ||
       GetCellKind(record.relation) != CellKind::KindRelation) {
@@ -139,8 +140,13 @@ bool SetCaseAttribute(CellId relation, CellId vector, Attribute attribute, int32
 
 const CaseFlagState& GetCaseFlagState() { return state; }
 void ResetCaseFlagState() { state = CaseFlagState{}; }
+Hook<CellId>& WindowCaseFlagsChangedHook() { return windowCaseFlagsChanged; }
 Hook<>& CaseFlagsChangedHook() { return caseFlagsChanged; }
-void ResetCaseFlagEvents() { caseFlagsChanged.Clear(); }
+
+void ResetCaseFlagEvents() {
+  windowCaseFlagsChanged.Clear();
+  caseFlagsChanged.Clear();
+}
 void SuppressCaseFlagBroadcast(bool suppressed) { state.broadcastSuppressed = suppressed; }
 
 uint16_t PendingCaseFlagChanges(CellId relation) {

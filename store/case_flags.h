@@ -37,8 +37,10 @@ const CaseFlagState& GetCaseFlagState();
 void ResetCaseFlagState();
 void SuppressCaseFlagBroadcast(bool suppressed);
 
-// A relation's case flags changed; the change record is published in the callback context
-// while its listeners are told, after the windows were.
+// A relation's case flags changed: each document window's object is told first, front to
+// back (its kind's change handler), then the listeners of CaseFlagsChangedHook; the change
+// record is published in the callback context meanwhile.
+Hook<CellId>& WindowCaseFlagsChangedHook();
 Hook<>& CaseFlagsChangedHook();
 void ResetCaseFlagEvents();
 

@@ -12,6 +12,7 @@
 #include "lang/case_selection_values.h"
 #include "os/headless/headless.h"
 #include "store/block_content.h"
+#include "store/callback_context.h"
 #include "store/current_window.h"
 #include "store/id_lists.h"
 #include "store/property_table.h"
@@ -21,6 +22,7 @@
 #include "testing/evaluation_trees.h"
 #include "testing/object_store.h"
 #include "testing/value_fixtures.h"
+#include "testing/window_records_for_test.h"
 
 namespace korvel {
 namespace {
@@ -49,8 +51,7 @@ class CaseFlags : public ObjectStoreTest {
     const CellId window = WindowObjectForTest(22, 376);
     RetainCell(relation);
     ASSERT_TRUE(AddProperty(window, -46, relation));
-    ASSERT_TRUE(AddRuntimeAttribute(window, kOpenWindowAttribute, 0));
-    EnterWindowPort(window);
+    ASSERT_NE(OpenFrontWindowForTest(window), kNoWindowRecord);
   }
   std::vector<uint16_t> States(CellId relation) {
     int32_t count = 0;
@@ -64,6 +65,36 @@ class CaseFlags : public ObjectStoreTest {
   }
   CellId root_ = kNoCell;
 };
+
+// Each document window's object is told of the change, front to back, with the change
+// record published; the current window is the one it was afterwards.
+std::vector<CellId> toldWindows;
+int32_t toldBits = 0;
+void NoteToldWindow(CellId window) {
+  toldWindows.push_back(window);
+  const auto* record = CallbackRecord<CaseFlagChangeRecord>(CallbackRecordKind::CaseFlagChange);
+  toldBits = record != nullptr ? record->changeBits : -1;
+}
+
+TEST_F(CaseFlags, EveryOpenWindowIsToldOfTheChangeFrontToBack) {
+  toldWindows.clear();
+  ASSERT_TRUE(WindowCaseFlagsChangedHook().Register(NoteToldWindow));
+  const CellId back = WindowObjectForTest(23, 320);
+  const CellId front = WindowObjectForTest(22, 376);
+  OpenWindowRecordForTest(back);
+  OpenWindowRecordForTest(front);
+  const CellId closed = WindowObjectForTest(19, 144);
+  EnterWindowPort(closed);
+  const CellId relation = fixtures::RelationOf(3);
+  int32_t count = 0;
+  BlockId states = kNoBlock;
+  ASSERT_TRUE(GetRelationCaseStates(relation, &count, &states));
+  NotifyCaseFlagChange(relation, kSymbolFlags, states, count);
+  EXPECT_EQ(toldWindows, (std::vector<CellId>{front, back}));
+  EXPECT_EQ(toldBits, kSymbolFlags);
+  EXPECT_EQ(GetCurrentWindow(), closed);
+  ReleaseCell(relation);
+}
 
 TEST_F(CaseFlags, SignedBytesBecomeColoursSymbolsAndSelection) {
   const CellId relation = fixtures::RelationOf(4);

@@ -1,8 +1,9 @@
 #include "store/current_window.h"
 
 #include <algorithm>
+#include <cstring>
 
-#include "store/block_content.h"
+#include "store/block_store.h"
 #include "store/cell_space_passes.h"
 #include "store/property_keys.h"
 #include "store/property_table.h"
@@ -12,6 +13,18 @@ namespace korvel {
 namespace {
 
 CurrentWindowState state;
+
+void NoRecordToEnter(CellId /*object*/) {}
+void NoRecordToLeave() {}
+uint16_t NoRecordKind() { return kNoWindowKind; }
+uint32_t NoPort() { return 0; }
+void NoPortToSet(uint32_t /*port*/) {}
+bool NoWindowFound(CellId* /*out*/) { return false; }
+bool NoWindowMatches(WindowObjectPredicate /*predicate*/, CellId* /*out*/) { return false; }
+void NoWindowToVisit(WindowObjectRoutine /*routine*/) {}
+void NoRecordOwners() {}
+
+WindowManagerUpcalls upcalls;
 
 // The owner's state block; false when it has none. The owner may have been discarded since
 // it filled the cache, so its id is tested without posting anything.
@@ -26,13 +39,33 @@ bool OwnerBlock(BlockId* block) {
 
 }  // namespace
 
+WindowManagerUpcalls::WindowManagerUpcalls()
+    : enterRecord(NoRecordToEnter),
+      leaveRecord(NoRecordToLeave),
+      currentRecordKind(NoRecordKind),
+      port(NoPort),
+      setPort(NoPortToSet),
+      activeWindowObject(NoWindowFound),
+      findWindowObject(NoWindowMatches),
+      forEachWindowObject(NoWindowToVisit),
+      forEachPlainWindow(NoWindowToVisit),
+      renumberRecordOwners(NoRecordOwners) {}
+
+WindowManagerUpcalls& WindowManager() { return upcalls; }
+
 const CurrentWindowState& GetCurrentWindowStateRecord() { return state; }
-void ResetCurrentWindowState() { state = CurrentWindowState{}; }
+
+void ResetCurrentWindowState() {
+  state = CurrentWindowState{};
+  upcalls = WindowManagerUpcalls{};
+}
 
 CellId GetCurrentWindow() { return state.currentWindow; }
 bool IsWindowObjectCurrent() { return state.currentWindow >= 0; }
 
 uint16_t GetCurrentWindowKind() {
+  const uint16_t recordKind = upcalls.currentRecordKind();
+  if (recordKind != kNoWindowKind) return recordKind;
   const CellId object = state.currentWindow;
   if (!IsLiveCell(object) || GetCellKind(object) != CellKind::KindIconObject) return kNoWindowKind;
   return GetCellSubtype(object);
@@ -42,12 +75,9 @@ bool ObjectHasWindow(CellId object) {
   return IsObjectCell(object) && HasRuntimeAttribute(object, kOpenWindowAttribute);
 }
 
-bool FrontWindowObject(CellId* out) {
+bool ActiveWindowObject(CellId* out) {
   *out = kNoCell;
-  const CellId current = GetCurrentWindow();
-  if (!IsWindowObjectCurrent() || !ObjectHasWindow(current)) return false;
-  *out = current;
-  return true;
+  return upcalls.activeWindowObject(out);
 }
 
 bool ShowsComputedContent(uint16_t windowKind) {
@@ -59,12 +89,27 @@ void EnterWindowPort(CellId object) {
   if (object == state.currentWindow) return;
   LeaveWindowPort();
   state.currentWindow = object;
+  if (object >= 0) upcalls.enterRecord(object);
 }
 
-void LeaveWindowPort() { state.currentWindow = kNoCell; }
+void LeaveWindowPort() {
+  upcalls.leaveRecord();
+  state.currentWindow = kNoCell;
+}
 
 void CloseWindowsWhere(bool (*predicate)(CellId object)) {
   if (state.currentWindow == kNoCell || predicate(state.currentWindow)) LeaveWindowPort();
+}
+
+SavedWindowPair CurrentWindowPair() { return SavedWindowPair{upcalls.port(), state.currentWindow}; }
+
+void RestoreWindowState(const SavedWindowPair& saved) {
+  if (saved.window >= 0) {
+    EnterWindowPort(saved.window);
+    return;
+  }
+  LeaveWindowPort();
+  upcalls.setPort(saved.port);
 }
 
 void RunInObjectWindow(CellId object, WindowRoutine routine) {
@@ -72,14 +117,19 @@ void RunInObjectWindow(CellId object, WindowRoutine routine) {
     routine();
     return;
   }
-  const CellId saved = state.currentWindow;
+  const SavedWindowState saved;
   EnterWindowPort(object);
   routine();
-  if (saved >= 0) {
-    EnterWindowPort(saved);
-  } else {
-    LeaveWindowPort();
+}
+
+void detail::CallInObjectWindowCall(CellId object, void* context, WindowCall call) {
+  if (object == state.currentWindow) {
+    call(context);
+    return;
   }
+  const SavedWindowState saved;
+  EnterWindowPort(object);
+  call(context);
 }
 
 std::span<uint8_t> GetCurrentWindowState() {
@@ -91,11 +141,15 @@ std::span<uint8_t> GetCurrentWindowState() {
   return std::span<uint8_t>(state.stateCache).first(static_cast<size_t>(state.cacheSize));
 }
 
+// The cache moves through one lock of the block each way, as many bytes as both hold: every
+// window switch takes this path.
 void SaveWindowStateCache() {
   BlockId block = kNoBlock;
-  if (state.cacheOwner >= 0 && OwnerBlock(&block)) {
-    const int32_t count = std::min(state.cacheSize, BlockSize(block));
-    WriteBlockBytes(state.stateCache, block, 0, count);
+  if (state.cacheOwner >= 0 && state.cacheSize > 0 && OwnerBlock(&block)) {
+    const LockedBlock locked(block, LockedBlock::Access::Write);
+    const std::span<uint8_t> bytes = locked.ok() ? locked.bytes() : std::span<uint8_t>();
+    const size_t count = std::min(static_cast<size_t>(state.cacheSize), bytes.size());
+    if (count > 0) std::memmove(bytes.data(), state.stateCache.data(), count);
   }
   state.cacheOwner = kNoCell;
   state.cacheSize = 0;
@@ -105,8 +159,12 @@ void LoadWindowStateCache() {
   state.cacheSize = 0;
   BlockId block = kNoBlock;
   if (state.cacheOwner < 0 || !OwnerBlock(&block)) return;
-  const int32_t count = std::min(BlockSize(block), kWindowStateCacheBytes);
-  if (ReadBlockBytes(state.stateCache, block, 0, count)) state.cacheSize = count;
+  const LockedBlock locked(block, LockedBlock::Access::Read);
+  if (!locked.ok()) return;
+  const std::span<uint8_t> bytes = locked.bytes();
+  const size_t count = std::min(bytes.size(), state.stateCache.size());
+  if (count > 0) std::memmove(state.stateCache.data(), bytes.data(), count);
+  state.cacheSize = static_cast<int32_t>(count);
 }
 
 void FlushWindowStateCache() { SaveWindowStateCache(); }
@@ -116,10 +174,11 @@ void ForgetWindowStateCache() {
   state.cacheSize = 0;
 }
 
-void RenumberCurrentWindowIds() {
+void RenumberWindowObjects() {
   RenumberCellId(&state.currentWindow);
   RenumberCellId(&state.cacheOwner);
   if (state.cacheOwner < 0) state.cacheSize = 0;
+  upcalls.renumberRecordOwners();
 }
 
 }  // namespace korvel

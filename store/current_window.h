@@ -6,14 +6,16 @@
 // the current window object for the call.
 //
 // The store keeps which object is current and its cached state block, since the store and
-// the formula language compute inside windows; the window manager's records, ports and
-// their enter and leave operations join it through hooks of this module when they are
-// built. Until then no window is ever open and a window's kind is its object's icon kind.
+// the formula language compute inside windows. The window manager keeps the windows'
+// records, the port, the scratch records and the window list; entering and leaving a window
+// reach its steps through WindowManager() below, in the order the window manager needs.
+// Unwired, no object has a record and no list holds a window.
 
 #include <array>
 #include <cstdint>
 #include <span>
 
+#include "foundation/hooks.h"
 #include "store/cell_space.h"
 
 namespace korvel {
@@ -28,33 +30,117 @@ struct CurrentWindowState {
   std::array<uint8_t, kWindowStateCacheBytes> stateCache{};
 };
 
+using WindowObjectPredicate = bool (*)(CellId object);
+using WindowObjectRoutine = void (*)(CellId object);
+
+// What the current window asks of the window manager. The port is the window manager's
+// record number (0 none), which the store only keeps and hands back.
+struct WindowManagerUpcalls {
+  // The object (>= 0) has just become the current window: its record becomes the current
+  // record, the kind's PortEnter runs, and the record becomes the port.
+  Upcall<void(CellId)> enterRecord;
+  // The current window is about to be given up: the kind's PortLeave when a record is
+  // current, the scratch record written back, and no record current. The port stays.
+  Upcall<void()> leaveRecord;
+  // The current record's kind; 0xFFFF when no record is current.
+  Upcall<uint16_t()> currentRecordKind;
+  Upcall<uint32_t()> port;
+  Upcall<void(uint32_t)> setPort;
+  // The active record's object when the active record is a document window.
+  Upcall<bool(CellId*)> activeWindowObject;
+  // The window list, front to back over the document windows (palettes skipped).
+  Upcall<bool(WindowObjectPredicate, CellId*)> findWindowObject;
+  Upcall<void(WindowObjectRoutine)> forEachWindowObject;
+  // Those without an enclosing record, the desktop skipped.
+  Upcall<void(WindowObjectRoutine)> forEachPlainWindow;
+  // After the cells were compacted: the owners of the document records take their new ids.
+  Upcall<void()> renumberRecordOwners;
+
+  WindowManagerUpcalls();
+};
+WindowManagerUpcalls& WindowManager();
+
 const CurrentWindowState& GetCurrentWindowStateRecord();
+// Also clears the window manager's upcalls.
 void ResetCurrentWindowState();
 
 CellId GetCurrentWindow();
 bool IsWindowObjectCurrent();
-// The icon kind of the current window object; 0xFFFF when there is none or it is no icon
-// object.
+// The current record's kind; without one the icon kind of the current window object; 0xFFFF
+// when there is none or it is no icon object.
 uint16_t GetCurrentWindowKind();
 // Whether the object's window is open (its runtime attribute 5).
 bool ObjectHasWindow(CellId object);
-// The front window's object; false when no window is open. Until the window list exists,
-// the front window is the current window when its object's window is open.
-bool FrontWindowObject(CellId* out);
+// The object of the active window; false when the active record is none or a palette.
+bool ActiveWindowObject(CellId* out);
 // Kinds 13 to 15, 17 to 29, 31 and 34 show content computed from their inputs.
 bool ShowsComputedContent(uint16_t windowKind);
 
-// Closes, front to back, every window whose object the predicate accepts; with no window
-// records yet only the current window is left.
+// Closes, front to back, every window whose object the predicate accepts. FIXME: closing a
+// document window comes with the window manager's opening and closing; until then only the
+// current window is left.
 void CloseWindowsWhere(bool (*predicate)(CellId object));
 
 // Makes the object the current window (-1 for none); nothing when it already is.
 void EnterWindowPort(CellId object);
 void LeaveWindowPort();
 
+// The pair a routine run in another window restores: the port and the current window.
+struct SavedWindowPair {
+  uint32_t port = 0;
+  CellId window = kNoCell;
+};
+SavedWindowPair CurrentWindowPair();
+// A window >= 0 is entered again; otherwise the current window is left and the port set back.
+void RestoreWindowState(const SavedWindowPair& saved);
+
+// Keeps the pair and restores it when it goes out of scope.
+class SavedWindowState {
+ public:
+  SavedWindowState() : saved_(CurrentWindowPair()) {}
+  ~SavedWindowState() { RestoreWindowState(saved_); }
+  SavedWindowState(const SavedWindowState&) = delete;
+  SavedWindowState& operator=(const SavedWindowState&) = delete;
+  const SavedWindowPair& Pair() const { return saved_; }
+
+ private:
+  SavedWindowPair saved_;
+};
+
 using WindowRoutine = void (*)();
 // Runs the routine with the object as the current window, then restores the previous one.
 void RunInObjectWindow(CellId object, WindowRoutine routine);
+
+// CallInObjectWindow's argument passed through one untyped routine; the template below is
+// what callers use.
+namespace detail {
+using WindowCall = void (*)(void* context);
+void CallInObjectWindowCall(CellId object, void* context, WindowCall call);
+template <typename Argument>
+struct WindowRun {
+  Argument argument;
+  void (*routine)(Argument);
+  static void Call(void* context) {
+    auto* run = static_cast<WindowRun*>(context);
+    run->routine(run->argument);
+  }
+};
+}  // namespace detail
+
+// RunInObjectWindow with an argument.
+template <typename Argument>
+void CallInObjectWindow(CellId object, Argument argument, void (*routine)(Argument)) {
+  detail::WindowRun<Argument> run{argument, routine};
+  detail::CallInObjectWindowCall(object, &run, &detail::WindowRun<Argument>::Call);
+}
+
+// routine(argument), then the saved pair restored.
+template <typename Argument>
+void CallThenRestoreWindow(Argument argument, void (*routine)(Argument),
+                           const SavedWindowPair& saved) {
+  routine(argument);
+  RestoreWindowState(saved);
+}
 
 // The cached state block of the current window, as long as the block (at most 512 bytes);
 // empty when the window has no state block. Changes reach the stored block when the cache
@@ -66,8 +152,8 @@ void FlushWindowStateCache();
 // Drops the cache without writing it back (the document is being closed, or its owner is
 // released and its id may be taken by another object).
 void ForgetWindowStateCache();
-// After the cells were compacted: the current window and the cache's owner under their new
-// ids (a cache whose owner went is dropped).
-void RenumberCurrentWindowIds();
+// After the cells were compacted: the current window, the cache's owner and the owners of
+// the window records under their new ids (a cache whose owner went is dropped).
+void RenumberWindowObjects();
 
 }  // namespace korvel

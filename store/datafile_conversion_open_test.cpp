@@ -17,6 +17,8 @@
 #include "store/block_store.h"
 #include "store/cell_space.h"
 #include "store/damage_flags.h"
+#include "platform/main_window.h"
+#include "platform/window_manager.h"
 #include "store/datafile_conversion.h"
 #include "store/document.h"
 #include "store/property_table.h"
@@ -33,8 +35,11 @@ constexpr int16_t kAlertText = 3;
 
 class ConversionOpenTest : public testing::Test {
  protected:
+  // The desktop each file holds opens its window with the main window's client rect.
   void SetUp() override {
     ResetAllModulesForTest();
+    CreateMainWindow();
+    ASSERT_TRUE(InitWindowManager());
     ASSERT_TRUE(CreateScratchFile());
   }
   void TearDown() override {
@@ -50,10 +55,14 @@ class ConversionOpenTest : public testing::Test {
     }
     return OpenDatafileAsDocument(file, false);
   }
+  // The window objects other than the desktop, which has no state block.
   static std::vector<CellId> WindowObjects() {
     std::vector<CellId> windows;
     for (CellId id = 0; id < GetCellSpaceState().cellCount; ++id) {
-      if (IsObjectCell(id) && GetCellKind(id) == CellKind::KindIconObject) windows.push_back(id);
+      if (IsObjectCell(id) && GetCellKind(id) == CellKind::KindIconObject &&
+          GetCellSubtype(id) != 10) {
+        windows.push_back(id);
+      }
     }
     return windows;
   }

@@ -15,6 +15,8 @@
 #include "os/headless/headless.h"
 #include "platform/dialog_templates.h"
 #include "platform/event_queue.h"
+#include "platform/window_manager.h"
+#include "platform/window_operations.h"
 #include "store/block_content.h"
 #include "store/block_maps.h"
 #include "store/block_store.h"
@@ -85,12 +87,19 @@ TEST_F(DatafileLayouts, ACurrentDatafileReadsAsItsScriptWroteIt) {
   EXPECT_FALSE(GetDamageFlags().damaged);
 }
 
-TEST_F(DatafileLayouts, WithoutARootFolderTheReopenListFollowsTheRoles) {
+// Without a root folder role the state block has no desktop section and reads to its end,
+// but a document without its desktop is damaged: the open fails with 712, and the next idle
+// tick makes an empty document in its place.
+TEST_F(DatafileLayouts, WithoutARootFolderTheOpenFailsAsDamaged) {
   Request("noroot46.kvl", kOpenAsDocument);
+  EXPECT_FALSE(GetDocumentState().documentOpen);
+  EXPECT_EQ(GetErrorState().errorCode, kInternalInconsistency);
+  EXPECT_TRUE(Pending().empty());
+  ClearError();
+  IdleTickCurrentWindow();
   ASSERT_TRUE(GetDocumentState().documentOpen);
-  EXPECT_EQ(Role(kRootFolderRole), kNoCell);
-  EXPECT_EQ(Role(kTrashRole), 3);
-  EXPECT_EQ(Pending(), (std::vector<int32_t>{4}));
+  EXPECT_TRUE(IsDesktopWindowOpen());
+  EXPECT_NE(Role(kRootFolderRole), kNoCell);
 }
 
 // Roles, windows and constants that name no object (or no cell) are left out, and the file

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/byte_streams.h"
+#include "foundation/error_state.h"
 #include "foundation/shared_helpers.h"
 #include "foundation/string_lists.h"
 #include "foundation/windows_text.h"
@@ -57,6 +58,18 @@ void ResetDocumentModules() {
 }
 
 bool Always(CellId /*object*/) { return true; }
+
+// A datafile whose role 11 holds no desktop object is damaged: it would open without one.
+bool HoldsDesktopObject() {
+  constexpr uint16_t kDesktopIconKind = 10;
+  CellId root = kNoCell;
+  if (GetRoleObject(kRootFolderRole, &root) && IsLiveCell(root) &&
+      GetCellKind(root) == CellKind::KindIconObject && GetCellSubtype(root) == kDesktopIconKind) {
+    return true;
+  }
+  PostError(kInternalInconsistency);
+  return false;
+}
 
 // The tables and the store of a document being given up, after a failed open.
 void FreeDocumentStore() {
@@ -133,7 +146,7 @@ bool OpenDatafileAsDocument(FileHandle file, bool openedForWriting) {
     opened = LoadDocumentTables(&stateBlock);
     if (!opened) ReleaseBlockStore();
   }
-  if (opened && !ReadStateBlockOf(stateBlock)) {
+  if (opened && (!ReadStateBlockOf(stateBlock) || !HoldsDesktopObject())) {
     FreeDocumentStore();
     opened = false;
   }

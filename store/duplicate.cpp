@@ -280,7 +280,7 @@ bool DuplicateObject(CellId object, CellId* out) {
 
 bool PrepareFormulaForEdit() {
   CellId front = kNoCell;
-  if (!FrontWindowObject(&front)) return false;
+  if (!ActiveWindowObject(&front)) return false;
   StoredStateNeededHook().Tell();
   if (ChainHeadOf(front, kDisplayContextKey) < 0) {
     if (StoredUpdateState(front) == 0) return true;

@@ -30,6 +30,7 @@
 #include "store/role_slots.h"
 #include "testing/counted_text.h"
 #include "testing/object_store.h"
+#include "testing/window_records_for_test.h"
 
 namespace korvel {
 namespace {
@@ -500,8 +501,7 @@ TEST_F(Duplicate, RandomlyDamagedGraphsEndWithoutCopyMarks) {
 TEST_F(Duplicate, RedoInNewWindowFilesTheCopyAsUpdateRequested) {
   const CellId holder = WindowObjectForTest(11, 10);
   const FormulaFolder f = MakeFormulaFolder(holder);
-  ASSERT_TRUE(AddRuntimeAttribute(f.note, kOpenWindowAttribute, 1));
-  EnterWindowPort(f.note);
+  ASSERT_NE(OpenFrontWindowForTest(f.note), kNoWindowRecord);
 
   DuplicateCommand();
   EXPECT_FALSE(ErrorPending());

@@ -1,6 +1,6 @@
 #pragma once
 // The rectangle an object's window shows, as the formula language reads and sets it. The
-// front window's object (FrontWindowObject) is kept with the current window, which the
+// active window's object (ActiveWindowObject) is kept with the current window, which the
 // store computes in.
 
 #include "foundation/pixel_geometry.h"

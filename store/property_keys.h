@@ -26,6 +26,7 @@ inline constexpr PropertyKey kDisplayedByKey = -10;
 inline constexpr PropertyKey kCachedCategoriesKey = -17;
 inline constexpr PropertyKey kSelectorKey = -20;
 inline constexpr PropertyKey kWindowParentKey = -22;
+inline constexpr PropertyKey kCorkboardMembersKey = -23;
 inline constexpr PropertyKey kDiscardMarkKey = -24;
 inline constexpr PropertyKey kCachedTextKey = -27;
 inline constexpr PropertyKey kWindowStateKey = -28;

@@ -63,6 +63,53 @@ bool AcceptsCriteria(CellId relationObject, const RelationCriteria& criteria) {
   return AcceptCaseCount(relationObject, &count);
 }
 
+// The relation object a document window's object supplies for the published criteria: the
+// object itself when it is a relation object; else a variable's relation object; else the
+// relation object of its stored relation, when that relation has the criteria's case count.
+// It must lie outside the trash and accept the case count. The walk over the window list
+// keeps the one found here.
+CellId windowRelationFound = kNoCell;
+
+CellId CandidateRelationObject(CellId window, int32_t caseCount) {
+  if (HasProperty(window, kFrontDataKey)) return window;
+  int32_t relationObject = kNoCell;
+  if (KindOf(window) == kVariableKind &&
+      GetProperty(window, kVariableRelationKey, &relationObject)) {
+    return relationObject;
+  }
+  int32_t relation = kNoCell;
+  CellId found = kNoCell;
+  if (GetProperty(window, kStoredRelationKey, &relation) && IsLiveCell(relation) &&
+      GetCellKind(relation) == CellKind::KindRelation &&
+      (caseCount < 0 || RelationCaseCount(relation) == caseCount) &&
+      FindRelationByValue(relation, &found)) {
+    return found;
+  }
+  return kNoCell;
+}
+
+bool SuppliesDestinationRelation(CellId window) {
+  const auto* criteria = CallbackRecord<RelationCriteria>(CallbackRecordKind::RelationCriteria);
+  if (criteria == nullptr || !IsObjectCell(window)) return false;
+  const CellId candidate = CandidateRelationObject(window, criteria->caseCount);
+  if (!IsObjectCell(candidate) || !AcceptsCriteria(candidate, *criteria)) return false;
+  windowRelationFound = candidate;
+  return true;
+}
+
+// The variable windows (25), front to back, whose relation is the front window's stored
+// relation.
+CellId frontStoredRelation = kNoCell;
+std::vector<CellId> frontRelationWindows;
+
+void NoteWindowOfFrontRelation(CellId window) {
+  if (KindOf(window) != kVariableKind) return;
+  OwnedValue relation;
+  if (GetWindowRelation(window, relation.out()) && relation.id() == frontStoredRelation) {
+    frontRelationWindows.push_back(window);
+  }
+}
+
 }  // namespace
 
 const RelationFindingState& GetRelationFindingState() { return state; }
@@ -128,7 +175,7 @@ bool RequireFrontWindow() {
     return false;
   }
   CellId front = kNoCell;
-  return FrontWindowObject(&front);
+  return ActiveWindowObject(&front);
 }
 
 bool GetWindowRelation(CellId window, CellId* out) {
@@ -147,7 +194,7 @@ bool GetWindowRelation(CellId window, CellId* out) {
 
 bool FrontObject(CellId* out) {
   if (!GetDocumentState().documentOpen) return false;
-  return FrontWindowObject(out);
+  return ActiveWindowObject(out);
 }
 
 bool GetFrontWindowStoredRelation(CellId* out) {
@@ -168,6 +215,20 @@ bool FrontRelationVariableObjects(bool all, BlockId* out) {
   if (!FrontObject(&front)) return false;
   OwnedBlock list;
   if (!NewCellIdBlock(0, list.out())) return false;
+  OwnedValue stored;
+  if (GetWindowRelation(front, stored.out())) {
+    frontStoredRelation = stored.id();
+    frontRelationWindows.clear();
+    WindowManager().forEachWindowObject(NoteWindowOfFrontRelation);
+    std::vector<CellId> windows;
+    windows.swap(frontRelationWindows);
+    // Every such window while the list holds 5 or fewer, so at most 6; else only the first.
+    for (CellId window : windows) {
+      const int32_t listed = BlockLongCount(list.id());
+      if ((!all && listed > 0) || listed > 5) break;
+      if (!AppendIdToBlock(list.id(), window)) return false;
+    }
+  }
   const int32_t found = BlockLongCount(list.id());
   if (((all && found < 5) || (!all && found == 0)) && KindOf(front) == kXYPlotKind) {
     int32_t plotted = kNoCell;
@@ -197,9 +258,13 @@ bool FindDestinationRelation(const RelationCriteria& criteria, CellId* folder,
                              CellId* relationObject) {
   if (!GetDocumentState().documentOpen) return false;
   CallbackScope scope(CallbackRecordKind::RelationCriteria, &criteria);
-  // FIXME: the document windows are searched first, from the front, for one whose object is
-  // a relation object or has a stored relation of the criteria's count; that comes with the
-  // window list.
+  windowRelationFound = kNoCell;
+  CellId window = kNoCell;
+  if (WindowManager().findWindowObject(SuppliesDestinationRelation, &window) &&
+      FindRelationFolderOf(windowRelationFound, folder)) {
+    *relationObject = windowRelationFound;
+    return true;
+  }
   const std::vector<int32_t> relations = RootRelations();
   for (auto it = relations.rbegin(); it != relations.rend(); ++it) {
     if (AcceptsCriteria(*it, criteria) && FindRelationFolderOf(*it, folder)) {

@@ -56,8 +56,7 @@ bool GetFrontWindowRelation(CellId* out);
 // relation: with all, each such window in window order (at most 6), else only the first.
 // When all were wanted and fewer than 5 were found, or only the first and none was, an XY
 // plot in front adds its -150 object, or without one its -21 object. False, nothing handed
-// out, when the list stays empty. FIXME: the variable windows come with the window list;
-// until then none is found.
+// out, when the list stays empty.
 bool FrontRelationVariableObjects(bool all, BlockId* out);
 // The object itself when it is a folder, else the first folder up its owner chain.
 bool FindRelationFolderOf(CellId object, CellId* out);

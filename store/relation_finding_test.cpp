@@ -25,6 +25,7 @@
 #include "testing/evaluation_trees.h"
 #include "testing/object_store.h"
 #include "testing/value_description.h"
+#include "testing/window_records_for_test.h"
 
 namespace korvel {
 namespace {
@@ -76,8 +77,7 @@ TEST_F(RelationFinding, TheFrontWindowsRelationIsItsStoredOneOrItsVariables) {
   ASSERT_TRUE(AddProperty(data, kCachedRelationKey, cases));
   const CellId variable = WindowObjectForTest(25, 28);
   ASSERT_TRUE(SetVariableRelation(variable, data));
-  ASSERT_TRUE(AddRuntimeAttribute(variable, kOpenWindowAttribute, 0));
-  EnterWindowPort(variable);
+  ASSERT_NE(OpenFrontWindowForTest(variable), kNoWindowRecord);
   ASSERT_TRUE(GetFrontWindowStoredRelation(&relation));
   EXPECT_EQ(relation, cases);
   ReleaseCell(relation);
@@ -94,8 +94,7 @@ TEST_F(RelationFinding, AnXYPlotInFrontStandsInForTheVariableWindowsOfItsRelatio
   BlockId list = kNoBlock;
   EXPECT_FALSE(FrontRelationVariableObjects(true, &list));
   const CellId plot = WindowObjectForTest(22, 376);
-  ASSERT_TRUE(AddRuntimeAttribute(plot, kOpenWindowAttribute, 0));
-  EnterWindowPort(plot);
+  ASSERT_NE(OpenFrontWindowForTest(plot), kNoWindowRecord);
   EXPECT_FALSE(FrontRelationVariableObjects(true, &list));
   EXPECT_EQ(list, kNoBlock);
   const CellId y = NumberVariable("y", {1, 2});
@@ -112,8 +111,7 @@ TEST_F(RelationFinding, AnXYPlotInFrontStandsInForTheVariableWindowsOfItsRelatio
   // Another kind in front adds nothing.
   const CellId histogram = WindowObjectForTest(23, 376);
   ASSERT_TRUE(LinkReference(histogram, y, -21));
-  ASSERT_TRUE(AddRuntimeAttribute(histogram, kOpenWindowAttribute, 0));
-  EnterWindowPort(histogram);
+  ASSERT_NE(OpenFrontWindowForTest(histogram), kNoWindowRecord);
   EXPECT_FALSE(FrontRelationVariableObjects(true, &list));
   EXPECT_FALSE(ErrorPending());
 }
@@ -141,6 +139,72 @@ TEST_F(RelationFinding, NewVariablesGoIntoARelationOfTheirCountOrANewOneNamedDat
   EXPECT_EQ(IdsInProperty(root, -75), (std::vector<int32_t>{five, made}));
   SetNewObjectFolder(previous);
   EXPECT_EQ(GetNewObjectFolder(), five);
+}
+
+// The document windows are asked first, from the front; then the desktop's relations, the
+// last first.
+TEST_F(RelationFinding, NewVariablesGoIntoTheRelationOfTheFrontMostWindowThatSuppliesOne) {
+  const CellId root = NamedObjectForTest("root", 10);
+  SetRoleObject(kRootFolderRole, root);
+  const CellId first = NamedObjectForTest("first", 11);
+  const CellId last = NamedObjectForTest("last", 11);
+  for (CellId folder : {first, last}) {
+    ASSERT_TRUE(AddProperty(folder, kCachedRelationKey, fixtures::RelationOf(4)));
+    ASSERT_TRUE(AddIdToProperty(root, -75, folder));
+  }
+  CellId folder = kNoCell;
+  CellId relationObject = kNoCell;
+  ASSERT_TRUE(FindDestinationRelation(RelationCriteria{4, 1}, &folder, &relationObject));
+  EXPECT_EQ(relationObject, last);
+  // A variable window of the first relation.
+  const CellId variable = WindowObjectForTest(25, 28);
+  ASSERT_TRUE(SetVariableRelation(variable, first));
+  OpenWindowRecordForTest(variable);
+  ASSERT_TRUE(FindDestinationRelation(RelationCriteria{4, 1}, &folder, &relationObject));
+  EXPECT_EQ(relationObject, first);
+  EXPECT_EQ(folder, first);
+  // In front of it, a plot whose stored relation is the last one's.
+  const CellId plot = WindowObjectForTest(22, 376);
+  ASSERT_TRUE(AddProperty(plot, -46, RetainCellId(GetPropertyOr(last, kCachedRelationKey, -1))));
+  OpenWindowRecordForTest(plot);
+  ASSERT_TRUE(FindDestinationRelation(RelationCriteria{4, 1}, &folder, &relationObject));
+  EXPECT_EQ(relationObject, last);
+  // No window and no relation of the desktop takes 3 cases.
+  EXPECT_FALSE(FindDestinationRelation(RelationCriteria{3, 1}, &folder, &relationObject));
+  EXPECT_FALSE(ErrorPending());
+}
+
+// With all, the variable windows of the front window's relation in window order while the
+// list holds 5 or fewer; else only the first.
+TEST_F(RelationFinding, TheFrontRelationsVariableWindowsAreListedInWindowOrder) {
+  const CellId data = NamedObjectForTest("data", 11);
+  const CellId cases = fixtures::RelationOf(3);
+  ASSERT_TRUE(AddProperty(data, kCachedRelationKey, cases));
+  const CellId other = NamedObjectForTest("other", 11);
+  ASSERT_TRUE(AddProperty(other, kCachedRelationKey, fixtures::RelationOf(3)));
+  std::vector<int32_t> variables;
+  for (int i = 0; i < 7; ++i) {
+    const CellId variable = WindowObjectForTest(25, 28);
+    ASSERT_TRUE(SetVariableRelation(variable, data));
+    OpenWindowRecordForTest(variable);
+    variables.insert(variables.begin(), variable);  // each opens in front of the others
+    if (i == 2) {
+      const CellId stranger = WindowObjectForTest(25, 28);
+      ASSERT_TRUE(SetVariableRelation(stranger, other));
+      OpenWindowRecordForTest(stranger);
+    }
+  }
+  const CellId plot = WindowObjectForTest(22, 376);
+  ASSERT_TRUE(AddProperty(plot, -46, RetainCellId(cases)));
+  ASSERT_NE(OpenFrontWindowForTest(plot), kNoWindowRecord);
+  BlockId list = kNoBlock;
+  ASSERT_TRUE(FrontRelationVariableObjects(true, &list));
+  EXPECT_EQ(fixtures::ReadBlock<int32_t>(list),
+            std::vector<int32_t>(variables.begin(), variables.begin() + 6));
+  FreeBlock(list);
+  ASSERT_TRUE(FrontRelationVariableObjects(false, &list));
+  EXPECT_EQ(fixtures::ReadBlock<int32_t>(list), std::vector<int32_t>{variables.front()});
+  FreeBlock(list);
 }
 
 TEST_F(RelationFinding, AVariableMovesOnlyIntoARelationOfItsCount) {

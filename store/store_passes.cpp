@@ -86,12 +86,16 @@ constexpr std::array<TablePasses, 5> kTables = {{
 
 // The roots of garbage collection and the ids the recount and compaction reach outside the
 // tables: the role slots and the constant cells (only the constants are counted), the
-// statement interpreter's cells. The objects of the open windows join with the window list.
+// statement interpreter's cells; and, as roots only, the objects of the plain document
+// windows.
+void MarkWindowObject(CellId object) { MarkCell(&object); }
+
 void MarkRoots() {
   MarkCellRoots();
   RunRoleSlotPass(MarkCell);
   RunConstantCellPass(MarkCell);
   events.rootCells.Tell(MarkCell);
+  WindowManager().forEachPlainWindow(MarkWindowObject);
 }
 
 void CountRootReferences() {
@@ -103,7 +107,7 @@ void RenumberIdsOutsideTables() {
   RunRoleSlotPass(RenumberCellId);
   RunConstantCellPass(RenumberCellId);
   events.rootCells.Tell(RenumberCellId);
-  RenumberCurrentWindowIds();
+  RenumberWindowObjects();
   RenumberCurrentSlotObject();
   events.cellsRenumbered.Tell();
 }

@@ -3,6 +3,7 @@
 #include "foundation/error_state.h"
 #include "foundation/scratch_file.h"
 #include "platform/main_window.h"
+#include "platform/window_manager.h"
 #include "store/document.h"
 #include "testing/dialog_log.h"
 
@@ -10,6 +11,7 @@ namespace korvel {
 
 void DocumentTestBase::SetUp() {
   CreateMainWindow();
+  ASSERT_TRUE(InitWindowManager());
   ASSERT_TRUE(CreateScratchFile());
   ClearAlertLogs();
 }

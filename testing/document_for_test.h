@@ -1,7 +1,8 @@
 #pragma once
-// Tests of whole documents: the main window (whose size the desktop takes), the scratch file
-// and empty alert logs in SetUp; the document closed, the scratch file closed and the error
-// cleared in TearDown; a scratch folder for the test's datafiles.
+// Tests of whole documents: the main window (whose size the desktop takes), the window
+// manager's root record, the scratch file and empty alert logs in SetUp; the document
+// closed, the scratch file closed and the error cleared in TearDown; a scratch folder for
+// the test's datafiles.
 
 #include <gtest/gtest.h>
 

@@ -11,14 +11,20 @@ the header big-endian, property entries of 10 bytes):
   its conversion reads.
 - variables_46f.kvl: three variable windows whose state blocks, big-endian, convert to the
   current bytes given in this script's VARIABLE_STATES (the test compares them).
+
+Each file's last cell is its desktop (an icon object of kind 10 without properties), which
+its document state block names in role 11, as every datafile's does.
 """
 
 import os
 import struct
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tables'))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, '..', 'tables'))
+sys.path.insert(0, os.path.join(HERE, '..', 'datafile'))
 from make_table_fixtures import Datafile, cell  # noqa: E402
+from make_layout_fixtures import StateBlock  # noqa: E402
 
 
 def variable_state_big_endian(i):
@@ -42,6 +48,15 @@ def windows_file(states):
         block = f.block(state)
         cells.append(cell('>', 61, 1, B('ii', len(entries), -1) + B('H', kind)))
         entries.append((-28, -1, block))
+    desktop = len(cells)
+    cells.append(cell('>', 61, 1, B('ii', -1, -1) + B('H', 10)))
+    s = StateBlock('>')
+    s.pairs([(11, desktop)])
+    s.rect(0, 0, 480, 640)
+    s.word(0)
+    s.ids([])
+    s.pairs([])
+    f.state_block = f.block(bytes(s.data))
     f.cell_table(cells, -1, 0, 1)
     f.property_table(entries, -1)
     f.name_table()

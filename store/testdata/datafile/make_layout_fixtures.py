@@ -190,7 +190,8 @@ def layout_files():
     # A current document: roles 11 and 12, the desktop rectangle {40, 0, 480, 640} with its
     # flag 1, windows 4 and 3 to reopen, constant 3 = cell 5.
     write('current46.kvl', document(current_state()).bytes())
-    # Without a root folder role: no desktop section, the reopen list (4) follows the roles.
+    # Without a root folder role: no desktop section, the reopen list (4) follows the roles;
+    # a document without its desktop is damaged, and its open fails.
     s = StateBlock('<')
     s.pairs([(12, 3)])
     s.ids([4])

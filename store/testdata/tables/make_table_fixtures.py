@@ -42,6 +42,7 @@ class Datafile:
         self.blocks = []  # (id, bytes)
         self.capacity = 0
         self.tables = bytearray()
+        self.state_block = -1  # the document state block's id, none by default
         self.table_ends = {}  # where each table ends, from the start of the tables
         self.tables_offset = 0
 
@@ -79,7 +80,7 @@ class Datafile:
             out += b''.join(struct.pack('>i', i) for i in ids)
             out += b''.join(struct.pack('>I', e) for e in ends)
             out += self.header()
-        out += self.word('i', -1)  # the state block id
+        out += self.word('i', self.state_block)
         self.tables_offset = len(out)
         out += self.tables
         return bytes(out)

@@ -1,0 +1,205 @@
+#include "startup/window_kind_rows.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "platform/window_operations.h"
+#include "store/case_flags.h"
+
+namespace korvel {
+
+namespace {
+
+// The kinds that share one routine of a table; the list ends at the first 0.
+template <typename Routine>
+struct KindRow {
+  std::array<uint16_t, 12> kinds{};
+  Routine routine = nullptr;  // none: the owner is not built yet, the table's default answers
+};
+
+template <typename Routine>
+void FillRows(WindowKindTable<Routine>& table, std::span<const KindRow<Routine>> rows) {
+  for (const KindRow<Routine>& row : rows) {
+    for (uint16_t kind : row.kinds) {
+      if (kind == 0) break;
+      table.Fill(kind, row.routine);
+    }
+  }
+}
+
+using Row = KindRow<WindowRoutine>;
+constexpr WindowRoutine kUnbuilt = nullptr;
+// "Text" below is the notes, the formula windows, text and the scratch pad: 13, 14, 15, 17, 28.
+
+constexpr Row kDrawContent[] = {
+    {{10, 11}, kUnbuilt},                  // icons of the desktop and folders
+    {{12}, kUnbuilt},                      // corkboard
+    {{16}, kUnbuilt},                      // link
+    {{18}, kUnbuilt},                      // variable table
+    {{21}, kUnbuilt},                      // socket
+    {{33}, kUnbuilt},                      // picture
+    {{35}, kUnbuilt},                      // button
+    {{13, 14, 15, 17, 28}, kUnbuilt},       // the text window's draw
+    {{25}, kUnbuilt},                      // variable window
+    {{31}, kUnbuilt},                      // layout
+    {{34}, kUnbuilt},                      // slider
+    {{19, 22, 23, 24, 26, 27, 29}, kUnbuilt},  // the plot's draw
+    {{20}, kUnbuilt},                      // the result window's draw
+};
+
+constexpr Row kClickContent[] = {
+    {{11, 14, 15, 18, 20, 25, 28, 31}, kUnbuilt},  // the scroll-bar window click
+    {{10}, kUnbuilt},                              // desktop click
+    {{13, 17}, kUnbuilt},                          // text click
+    {{12}, kUnbuilt},                              // corkboard
+    {{16}, kUnbuilt},                              // link
+    {{21}, kUnbuilt},                              // socket
+    {{33}, kUnbuilt},                              // picture
+    {{35}, kUnbuilt},                              // button
+    {{34}, kUnbuilt},                              // slider click
+    {{19, 22, 23, 24, 26, 27, 29}, kUnbuilt},      // plot clicks
+};
+
+using ResizeRow = KindRow<ContentResizedRoutine>;
+constexpr ContentResizedRoutine kUnbuiltResize = nullptr;
+constexpr ResizeRow kContentResized[] = {
+    {{10, 11}, kUnbuiltResize},                      // desktop and folder relayout
+    {{12, 21, 33, 35}, kUnbuiltResize},              // one shared routine
+    {{13, 14, 15, 17, 28}, kUnbuiltResize},           // text
+    {{18}, kUnbuiltResize},                          // variable table
+    {{25}, kUnbuiltResize},                          // variable window
+    {{31}, kUnbuiltResize},                          // layout
+    {{34}, kUnbuiltResize},                          // slider
+    {{19, 22, 23, 24, 26, 27, 29}, kUnbuiltResize},  // plots
+    {{20}, kUnbuiltResize},                          // result window
+};
+
+constexpr Row kFrameClick[] = {
+    {{12}, kUnbuilt},                          // corkboard
+    {{14, 15, 28}, kUnbuilt},                  // the text kinds' update box
+    {{18}, kUnbuilt},                          // variable table
+    {{25}, kUnbuilt},                          // variable window
+    {{31}, kUnbuilt},                          // layout
+    {{34}, kUnbuilt},                          // slider
+    {{19, 22, 23, 24, 26, 27, 29}, kUnbuilt},  // plots
+    {{20}, kUnbuilt},                          // result window
+};
+
+// One shared routine: recompute when an update was requested.
+constexpr Row kRecompute[] = {
+    {{14, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27, 28}, kUnbuilt},
+    {{29, 31}, kUnbuilt},
+};
+
+// These kinds load no scratch record; the variable window's own routine works on its
+// scratch handle's data directly, and until it is built nothing is loaded for it either.
+constexpr Row kPortEnter[] = {
+    {{12, 16, 21, 33, 35}, DoNothing},
+    {{25}, DoNothing},  // the variable window's own
+};
+
+constexpr Row kPortLeave[] = {
+    {{25}, kUnbuilt},  // the variable window's own
+};
+
+constexpr Row kIdleTick[] = {
+    {{10, 11, 13, 14, 15, 17, 28}, kUnbuilt},  // the current window's text record
+    {{25}, kUnbuilt},                         // variable window
+    {{31}, kUnbuilt},                         // the layout's text item
+    {{34}, kUnbuilt},                         // slider
+    {{19, 22, 23, 24, 27}, kUnbuilt},         // plots
+};
+
+constexpr Row kKeyPressed[] = {
+    {{10, 11}, kUnbuilt},             // icon keys
+    {{13, 14, 15, 17, 28}, kUnbuilt},  // text
+    {{25}, kUnbuilt},                 // variable window
+    {{31}, kUnbuilt},                 // layout
+    {{34}, kUnbuilt},                 // slider
+    {{19, 22}, kUnbuilt},             // plots
+};
+
+constexpr Row kKeyReleased[] = {
+    {{19}, kUnbuilt},  // rotating plot
+};
+
+constexpr Row kApplyAxisSettings[] = {
+    {{19, 22, 23, 24, 26, 27}, kUnbuilt},  // plots
+    {{34}, kUnbuilt},                      // slider
+};
+
+using OpenCloseRow = KindRow<OpenCloseRoutine>;
+constexpr OpenCloseRoutine kUnbuiltOpenClose = nullptr;
+constexpr OpenCloseRow kOpenCloseHook[] = {
+    {{11}, kUnbuiltOpenClose},                  // folder
+    {{13, 14, 15, 17, 28}, kUnbuiltOpenClose},   // text
+    {{18}, kUnbuiltOpenClose},                  // variable table
+    {{25}, kUnbuiltOpenClose},                  // variable window
+    {{31}, kUnbuiltOpenClose},                  // layout
+    {{34}, kUnbuiltOpenClose},                  // slider
+    {{19, 22, 23, 26, 27}, kUnbuiltOpenClose},  // plots
+    {{24, 29}, kUnbuiltOpenClose},              // one routine of the two plots
+    {{20}, kUnbuiltOpenClose},                  // result window
+};
+
+constexpr Row kActivateContent[] = {
+    {{11, 18, 20}, kUnbuilt},         // scroll bars drawn active
+    {{13, 14, 15, 17, 28}, kUnbuilt},  // caret on
+    {{16}, kUnbuilt},                 // link
+    {{19, 22}, kUnbuilt},             // plots
+    {{25}, kUnbuilt},                 // variable window
+    {{31}, kUnbuilt},                 // layout
+    {{34}, kUnbuilt},                 // slider
+};
+
+constexpr Row kDeactivateContent[] = {
+    {{10}, kUnbuilt},                 // ends icon-name editing
+    {{11}, kUnbuilt},                 // ends icon-name editing, scroll bars inactive
+    {{18, 20}, kUnbuilt},             // scroll bars inactive
+    {{13, 14, 15, 17, 28}, kUnbuilt},  // caret off
+    {{16}, kUnbuilt},                 // link: the routine of its activation
+    {{19, 22}, kUnbuilt},             // plots
+    {{25}, kUnbuilt},                 // variable window
+    {{31}, kUnbuilt},                 // layout
+};
+
+constexpr Row kSelectAll[] = {
+    {{11}, kUnbuilt},                                                // all icons of the folder
+    {{13, 14, 15, 17, 28}, kUnbuilt},                                 // all text
+    {{19, 20, 22, 23, 24, 26, 27, 29}, SelectAllFrontRelationCases},  // the relation's cases
+    {{25}, kUnbuilt},                                                // the variable window's
+    {{31}, kUnbuilt},                                                // the layout's, code 7
+};
+
+// Undo by the undo owner: 1 text editing, 2 icons, 3 the variable window, 4 the layout's
+// command routine with code 1.
+constexpr std::array<WindowRoutine, kUndoOwnerTableSize> kUndoByOwner = {
+    nullptr, kUnbuilt, kUnbuilt, kUnbuilt, kUnbuilt};
+
+}  // namespace
+
+void FillWindowKindRows() {
+  WindowKindRoutineTables& tables = WindowKindRoutines();
+  WindowOperations& operations = tables.operations;
+  FillRows<WindowRoutine>(operations.drawContent, kDrawContent);
+  FillRows<WindowRoutine>(operations.clickContent, kClickContent);
+  FillRows<ContentResizedRoutine>(operations.contentResized, kContentResized);
+  FillRows<WindowRoutine>(operations.frameClick, kFrameClick);
+  FillRows<WindowRoutine>(operations.recompute, kRecompute);
+  FillRows<WindowRoutine>(operations.portEnter, kPortEnter);
+  FillRows<WindowRoutine>(operations.portLeave, kPortLeave);
+  FillRows<WindowRoutine>(operations.idleTick, kIdleTick);
+  FillRows<WindowRoutine>(operations.keyPressed, kKeyPressed);
+  FillRows<WindowRoutine>(operations.keyReleased, kKeyReleased);
+  FillRows<WindowRoutine>(operations.applyAxisSettings, kApplyAxisSettings);
+  FillRows<OpenCloseRoutine>(tables.openCloseHook, kOpenCloseHook);
+  FillRows<WindowRoutine>(tables.activateContent, kActivateContent);
+  FillRows<WindowRoutine>(tables.deactivateContent, kDeactivateContent);
+  FillRows<WindowRoutine>(tables.selectAll, kSelectAll);
+  for (size_t owner = 0; owner < kUndoByOwner.size(); ++owner) {
+    tables.undoByOwner.Fill(static_cast<int64_t>(owner), kUndoByOwner[owner]);
+  }
+}
+
+}  // namespace korvel
