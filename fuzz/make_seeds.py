@@ -212,8 +212,8 @@ def formula_trees():
 
 def datafile_documents():
     # The datafiles of the store's tests; the documents Korvel itself saved (seed-saved-*)
-    # are written by store/document_test.cpp's SavedDocumentsKeepTheFuzzTargetsPromises
-    # with KORVEL_SEED_DIR set.
+    # and those with a damaged block map (seed-damaged-map-*) are written by
+    # store/document_test.cpp with KORVEL_SEED_DIR set (see fuzz/README.md).
     for folder in ('datafile', 'tables', 'conversion'):
         copy_fixtures('datafile_documents', 'store/testdata/%s/*.kvl' % folder)
 

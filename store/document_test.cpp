@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <algorithm>
 #include <filesystem>
@@ -106,6 +107,27 @@ int LeftoversBeside(const std::string& path) {
     if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) ++count;
   }
   return count;
+}
+
+// With KORVEL_SEED_DIR set, the file goes there too under the name, as a seed of the
+// datafile's fuzz corpus (fuzz/corpus/datafile_documents).
+void WriteSeed(const std::string& name, const std::vector<uint8_t>& bytes) {
+  const char* seeds = std::getenv("KORVEL_SEED_DIR");
+  if (seeds == nullptr) return;
+  FILE* out = std::fopen((std::string(seeds) + "/" + name).c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fclose(out);
+}
+
+// A new document of random objects whose saved file is a few kilobytes.
+void MakeSmallRandomDocument() {
+  ASSERT_TRUE(NewDocument());
+  RandomStoreOptions options;
+  options.seed = 31;
+  options.objects = 12;
+  BuildRandomStore(options);
+  PlaceNewObject(NamedObjectForTest("note", 13));
 }
 
 CellId TrashOfDocument() {
@@ -388,28 +410,96 @@ TEST_F(Document, AMergeThatFailsLeavesTheDocumentAsItWas) {
   }
 }
 
-// A document whose block map names a region's block far past the capacity opens damaged;
-// saved, it reopens to the same tables and blocks, with the map's capacity the store's.
+// A saved document's block map damaged one way, given the map's offset, region count and
+// the region that holds the state block (which stays, or the document would not open).
+struct MapDamage {
+  const char* name;
+  bool opensDamaged;
+  // It names ids past the capacity, which the store keeps retired: flagged damaged until
+  // Clean Datafile renumbers them. A region dropped for naming an id twice is gone.
+  bool reopensDamaged;
+  void (*damage)(std::vector<uint8_t>* bytes, uint32_t m, uint32_t regions, uint32_t kept);
+};
+
+// The first region, not the kept one, and the one after it.
+uint32_t OtherRegion(uint32_t kept, uint32_t after = 0) {
+  uint32_t r = after;
+  while (r == kept) ++r;
+  return r;
+}
+
+// A document whose block map was damaged so that its open drops regions or names more ids
+// than it uses opens; saved, it reopens to the same tables and blocks, and the saved map
+// names the store's capacity, which is no more than the damaged file named: no id that a
+// damaged map named past it is walked or written. Each damaged file is a seed of the
+// datafile's fuzz corpus ("seed-damaged-map-*").
 TEST_F(Document, ADocumentOpenedFromADamagedMapSavesAFileThatReopens) {
-  MakeRichDocument(30, 10);
+  const MapDamage damages[] = {
+      {"far-past-capacity", true, true,
+       [](std::vector<uint8_t>* bytes, uint32_t m, uint32_t, uint32_t kept) {
+         (*bytes)[m + 48 + 4 * OtherRegion(kept) + 3] = 0x1F;  // the id's high byte
+       }},
+      {"just-past-capacity", true, true,
+       [](std::vector<uint8_t>* bytes, uint32_t m, uint32_t, uint32_t kept) {
+         PutWord(bytes, m + 48 + 4 * OtherRegion(kept), WordAt(*bytes, m + 44));
+       }},
+      {"all-but-one-past-capacity", true, true,
+       [](std::vector<uint8_t>* bytes, uint32_t m, uint32_t regions, uint32_t kept) {
+         const uint32_t capacity = WordAt(*bytes, m + 44);
+         for (uint32_t r = 0; r < regions; ++r) {
+           if (r != kept) PutWord(bytes, m + 48 + 4 * r, 0x1F000000 + capacity + r);
+         }
+       }},
+      {"one-id-twice", true, false,
+       [](std::vector<uint8_t>* bytes, uint32_t m, uint32_t, uint32_t kept) {
+         const uint32_t first = OtherRegion(kept);
+         const uint32_t second = OtherRegion(kept, first + 1);
+         PutWord(bytes, m + 48 + 4 * second, WordAt(*bytes, m + 48 + 4 * first));
+       }},
+      {"capacity-of-the-id-space", false, false,
+       [](std::vector<uint8_t>* bytes, uint32_t m, uint32_t, uint32_t) {
+         PutWord(bytes, m + 44, static_cast<uint32_t>(kMaxBlockIds));
+       }},
+  };
+  MakeSmallRandomDocument();
   const std::string path = folder_.PathOf("sound.kvl");
   ASSERT_TRUE(SaveAs(path));
-  std::vector<uint8_t> bytes = ReadWholeFileForTest(path);
-  const uint32_t m = MapOffsetOf(bytes);
-  bytes[m + 48 + 3] = 0x1F;  // the high byte of region 0's block id
-  CloseDocument();
-  ClearDamageFlags();
-  ASSERT_TRUE(OpenPath(folder_.Make("damaged.kvl", bytes)));
-  EXPECT_TRUE(GetDamageFlags().damaged);
-  const StoreImageForTest opened = HeldPartOf(ImageOfStoreForTest());
-  const std::string saved = folder_.PathOf("saved.kvl");
-  ASSERT_TRUE(SaveAs(saved));
-  const std::vector<uint8_t> written = ReadWholeFileForTest(saved);
-  const uint32_t savedMap = MapOffsetOf(written);
-  EXPECT_EQ(WordAt(written, savedMap + 44), static_cast<uint32_t>(BlockIdCapacity()));
-  ASSERT_TRUE(OpenPath(saved));
-  EXPECT_FALSE(ErrorPending());
-  EXPECT_EQ(HeldPartOf(ImageOfStoreForTest()), opened);
+  const std::vector<uint8_t> sound = ReadWholeFileForTest(path);
+  ASSERT_LT(sound.size(), 8192u);
+  const uint32_t m = MapOffsetOf(sound);
+  const uint32_t regions = WordAt(sound, m + 36);
+  const uint32_t stateBlock = WordAt(sound, m + 48 + 8 * size_t{regions});
+  uint32_t kept = 0;
+  while (kept < regions && WordAt(sound, m + 48 + 4 * kept) != stateBlock) ++kept;
+  ASSERT_LT(kept, regions);
+  ASSERT_GE(regions, 4u);
+  for (const MapDamage& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    std::vector<uint8_t> bytes = sound;
+    damage.damage(&bytes, m, regions, kept);
+    ASSERT_NE(bytes, sound);
+    CloseDocument();
+    ClearDamageFlags();
+    ASSERT_TRUE(OpenPath(folder_.Make("damaged.kvl", bytes)));
+    ClearError();
+    EXPECT_EQ(GetDamageFlags().damaged, damage.opensDamaged);
+    const StoreImageForTest opened = HeldPartOf(ImageOfStoreForTest());
+    EXPECT_LE(static_cast<uint32_t>(BlockIdCapacity()), WordAt(sound, m + 44));
+    const std::string saved = folder_.PathOf("saved.kvl");
+    ASSERT_TRUE(SaveAs(saved));
+    const std::vector<uint8_t> written = ReadWholeFileForTest(saved);
+    const uint32_t savedMap = MapOffsetOf(written);
+    EXPECT_EQ(WordAt(written, savedMap + 44), static_cast<uint32_t>(BlockIdCapacity()));
+    // Retired ids are kept as empty regions: the map grows by what the damaged file named.
+    EXPECT_LE(WordAt(written, savedMap + 36), regions * 2);
+    CloseDocument();
+    ClearDamageFlags();
+    ASSERT_TRUE(OpenPath(saved));
+    EXPECT_FALSE(ErrorPending());
+    EXPECT_EQ(GetDamageFlags().damaged, damage.reopensDamaged);
+    EXPECT_EQ(HeldPartOf(ImageOfStoreForTest()), opened);
+    WriteSeed(std::string("seed-damaged-map-") + damage.name, bytes);
+  }
 }
 
 // One damage to one table of a saved file, by the table's place in it.
@@ -552,8 +642,7 @@ TEST_F(Document, AMergedFileWhoseStateBlockIsGoneIsRefused) {
 }
 
 // Documents of every kind of object, saved: each keeps the promises of the datafile's fuzz
-// target. With KORVEL_SEED_DIR set, each is written there too, as the target's seeds
-// ("seed-saved-*" of fuzz/corpus/datafile_documents).
+// target, and is one of its seeds ("seed-saved-*").
 TEST_F(Document, SavedDocumentsKeepTheFuzzTargetsPromises) {
   struct Saved {
     const char* name;
@@ -574,16 +663,8 @@ TEST_F(Document, SavedDocumentsKeepTheFuzzTargetsPromises) {
          MoveObjectToFolder(NamedObjectForTest("loose", kFolderKind), root);
          PlaceNewObject(NamedObjectForTest("result"));
        }},
-      {"random", [] {
-         ASSERT_TRUE(NewDocument());
-         RandomStoreOptions options;
-         options.seed = 31;
-         options.objects = 12;
-         BuildRandomStore(options);
-         PlaceNewObject(NamedObjectForTest("note", 13));
-       }},
+      {"random", MakeSmallRandomDocument},
   };
-  const char* seeds = std::getenv("KORVEL_SEED_DIR");
   for (const Saved& document : documents) {
     SCOPED_TRACE(document.name);
     document.make();
@@ -596,12 +677,7 @@ TEST_F(Document, SavedDocumentsKeepTheFuzzTargetsPromises) {
     const char* broken = CheckDatafileInput(bytes);
     EXPECT_EQ(broken, nullptr) << broken;
     ASSERT_TRUE(CreateScratchFile());
-    if (seeds != nullptr) {
-      FILE* out = std::fopen((std::string(seeds) + "/seed-saved-" + document.name).c_str(), "wb");
-      ASSERT_NE(out, nullptr);
-      std::fwrite(bytes.data(), 1, bytes.size(), out);
-      std::fclose(out);
-    }
+    WriteSeed(std::string("seed-saved-") + document.name, bytes);
   }
 }
 
