@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -619,26 +620,61 @@ TEST_F(Document, AMergeOfADamagedTableFailsAndLeavesTheDocumentAsItWas) {
   EXPECT_NE(ImageOfStoreForTest(), before);
 }
 
-// A state block id naming a block the file does not hold: the merged file has no roles to
-// place its objects by, so it is refused as damaged.
+// A state block id naming a block the file does not hold, past its ids or one its map
+// leaves free: the merged file has no roles to place its objects by, so it is refused as
+// damaged and the document stays as it was.
 TEST_F(Document, AMergedFileWhoseStateBlockIsGoneIsRefused) {
+  struct Stale {
+    const char* name;
+    void (*damage)(std::vector<uint8_t>* bytes, uint32_t m, uint32_t regions);
+  };
+  const Stale cases[] = {
+      {"past the file's ids",
+       [](std::vector<uint8_t>* bytes, uint32_t m, uint32_t regions) {
+         PutWord(bytes, m + 48 + 8 * size_t{regions}, WordAt(*bytes, m + 44) + 3);
+       }},
+      // The lowest id no region names, below one that a region names.
+      {"a free id among the file's",
+       [](std::vector<uint8_t>* bytes, uint32_t m, uint32_t regions) {
+         std::set<uint32_t> named;
+         for (uint32_t r = 0; r < regions; ++r) named.insert(WordAt(*bytes, m + 48 + 4 * r));
+         uint32_t free = 0;
+         while (named.count(free) != 0) ++free;
+         ASSERT_LT(free, *named.rbegin());
+         PutWord(bytes, m + 48 + 8 * size_t{regions}, free);
+       }},
+  };
   MakeRichDocument(28, 10);
+  // Of three blocks, the highest kept and the others freed: the save's state block takes one
+  // of their ids, and the file leaves the other free below one it holds.
+  std::vector<BlockId> blocks;
+  for (const char* text : {"one", "two", "three"}) {
+    blocks.push_back(BlockOfForTest(std::string(text)));
+  }
+  std::sort(blocks.begin(), blocks.end());
+  ASSERT_TRUE(AddProperty(NamedObjectForTest("Kept"), -15, blocks[2]));
+  FreeBlock(blocks[0]);
+  FreeBlock(blocks[1]);
   const std::string source = folder_.PathOf("source.kvl");
   ASSERT_TRUE(SaveAs(source));
-  std::vector<uint8_t> bytes = ReadWholeFileForTest(source);
-  const uint32_t m = MapOffsetOf(bytes);
-  const uint32_t regions = WordAt(bytes, m + 36);
-  const uint32_t capacity = WordAt(bytes, m + 44);
-  PutWord(&bytes, m + 48 + 8 * size_t{regions}, capacity + 3);
+  const std::vector<uint8_t> sound = ReadWholeFileForTest(source);
+  const uint32_t m = MapOffsetOf(sound);
+  const uint32_t regions = WordAt(sound, m + 36);
   MakeRichDocument(29, 10);
   const StoreImageForTest before = ImageOfStoreForTest();
-  ASSERT_TRUE(RequestOpenPath(kOpenIntoDocument, folder_.Make("stale.kvl", bytes)));
-  OpenRequestedDocument();
-  DisposeCurrentDocumentSpec();
-  EXPECT_TRUE(ErrorPending());
-  EXPECT_NE(LastAlertText().find("or is damaged"), std::string::npos) << LastAlertText();
-  ClearError();
-  EXPECT_EQ(ImageOfStoreForTest(), before);
+  for (const Stale& stale : cases) {
+    SCOPED_TRACE(stale.name);
+    std::vector<uint8_t> bytes = sound;
+    stale.damage(&bytes, m, regions);
+    ASSERT_NE(bytes, sound);
+    ASSERT_TRUE(RequestOpenPath(kOpenIntoDocument, folder_.Make("stale.kvl", bytes)));
+    OpenRequestedDocument();
+    DisposeCurrentDocumentSpec();
+    EXPECT_TRUE(ErrorPending());
+    EXPECT_NE(LastAlertText().find("or is damaged"), std::string::npos) << LastAlertText();
+    ClearError();
+    EXPECT_EQ(ImageOfStoreForTest(), before);
+  }
 }
 
 // Documents of every kind of object, saved: each keeps the promises of the datafile's fuzz
