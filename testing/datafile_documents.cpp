@@ -12,7 +12,6 @@
 #include "foundation/error_state.h"
 #include "foundation/file_specs.h"
 #include "foundation/scratch_file.h"
-#include "store/block_store.h"
 #include "store/cell_space.h"
 #include "store/damage_flags.h"
 #include "store/document.h"
@@ -38,8 +37,8 @@ namespace korvel {
 
 namespace {
 
-// What an open may take beyond its tables and its block ids: the new document's own
-// structures and the buffers of the readers.
+// What an open may take beyond its tables and the block ids its regions name: the new
+// document's own structures, the buffers of the readers, and what a conversion makes.
 constexpr int64_t kOpenAllowance = int64_t{4} << 20;
 constexpr int64_t kBytesPerInputByte = 64;
 constexpr int64_t kBytesPerBlockId = 16;
@@ -86,7 +85,10 @@ struct Source {
   CellId trash = kNoCell;
 };
 
-const char* OpenAsDocument(const std::string& path, int64_t size, Source* source) {
+const char* OpenAsDocument(const std::string& path, std::span<const uint8_t> bytes,
+                           Source* source) {
+  // The ids up to the highest one a region names, whatever capacity the map names.
+  const int64_t ids = HighestRegionId(bytes) + 1;
   const int64_t before = HeapBytesInUse();
   RunOpenRequest(kOpenAsDocument, path);
   if (!GetDocumentState().documentOpen) {
@@ -95,8 +97,8 @@ const char* OpenAsDocument(const std::string& path, int64_t size, Source* source
     return nullptr;
   }
   const int64_t taken = HeapBytesInUse() - before;
-  if (taken > kOpenAllowance + kBytesPerInputByte * size +
-                  kBytesPerBlockId * int64_t{BlockIdCapacity()}) {
+  if (taken > kOpenAllowance + kBytesPerInputByte * static_cast<int64_t>(bytes.size()) +
+                  kBytesPerBlockId * ids) {
     return "an open allocates within a small multiple of the input's size";
   }
   source->openPosted = ErrorPending();
@@ -158,7 +160,7 @@ const char* Import(const std::string& path, std::span<const uint8_t> bytes, cons
 const char* CheckInDocuments(std::span<const uint8_t> bytes) {
   const std::string path = WriteFuzzFile("input.kvl", bytes);
   Source source;
-  const char* broken = OpenAsDocument(path, static_cast<int64_t>(bytes.size()), &source);
+  const char* broken = OpenAsDocument(path, bytes, &source);
   if (broken == nullptr && source.opened) broken = SaveAndReopen(source);
   CloseDocument();
   ClearError();

@@ -10,8 +10,8 @@
 namespace korvel {
 
 // The promises after one input: an open that fails posts its error; what an open allocates
-// stays within a small multiple of the input's size, besides 16 bytes for each block id the
-// store then has; an opened document saves a copy that reopens to the same blocks; an
+// stays within a small multiple of the input's size, besides 16 bytes for each block id up
+// to the highest one a region names (not the capacity the map names); an opened document saves a copy that reopens to the same blocks; an
 // import that fails leaves the document's tables, blocks and damage flags as they were; one
 // that succeeds leaves no folder holding itself and every object that the file's desktop
 // reached (its desktop and trash aside, which the import gives up) reached from the
