@@ -29,6 +29,7 @@
 #include "store/block_content.h"
 #include "store/block_maps.h"
 #include "store/block_store.h"
+#include "store/cell_constructors.h"
 #include "store/constant_cells.h"
 #include "store/damage_flags.h"
 #include "store/datafile_writer.h"
@@ -796,6 +797,23 @@ TEST_F(Document, AReadOnlyCopyStaysReadOnlyThroughRevert) {
   SaveDatafileCommand();
   EXPECT_EQ(ReadWholeFileForTest(opl), copy);
   EXPECT_FALSE(GetDocumentState().readOnlyCopy);
+}
+
+// A document whose root folder role names an alias cannot show its desktop: the open fails
+// and says the file is damaged.
+TEST_F(Document, ADocumentWhoseRootRoleIsNoDesktopIsRefusedWithItsMessage) {
+  ASSERT_TRUE(NewDocument());
+  ShowNewDocument();
+  CellId alias = kNoCell;
+  ASSERT_TRUE(NewAliasCell(NamedObjectForTest("target"), &alias));
+  SetRoleObject(kRootFolderRole, alias);
+  const std::string path = folder_.PathOf("aliased root.kvl");
+  ASSERT_TRUE(SaveDatafileCopy(path));
+  CloseDocument();
+  EXPECT_FALSE(OpenPath(path));
+  EXPECT_TRUE(ErrorPending());
+  EXPECT_NE(LastAlertText().find("or is damaged"), std::string::npos) << LastAlertText();
+  ClearError();
 }
 
 // Importing an older datafile is refused before anything of it is added.
