@@ -12,6 +12,7 @@
 
 #include "bench/bench_scale.h"
 #include "bench/object_store_for_bench.h"
+#include "bench/windows_for_bench.h"
 #include "platform/main_window.h"
 #include "platform/window_manager.h"
 #include "platform/window_regions.h"
@@ -96,21 +97,7 @@ void BM_ReadAndWriteEachStateBlock(benchmark::State& state) {
   FreeObjectStoreForBench();
 }
 
-// Each window opened as its opener will: a record behind the others, its object's runtime
-// attribute 5, shown over the records behind it.
-bool OpenWindow(CellId object) {
-  WindowRecordId record = kNoWindowRecord;
-  if (!NewOpenWindowRecord(PixelRect{40, 60, 240, 360}, kTitledFrame, kXYPlotKind, &record,
-                           BackmostPaletteRecord()) ||
-      !AddRuntimeAttribute(object, kOpenWindowAttribute, static_cast<int32_t>(record))) {
-    return false;
-  }
-  OpenWindowRecord* opened = MutableWindowRecordOf(record);
-  opened->layer = kDocumentLayer;
-  opened->owner = object;
-  ShowCurrentWindowRecord(record);
-  return true;
-}
+bool OpenWindow(CellId object) { return OpenWindowForBench(object, kXYPlotKind); }
 
 void CloseWindows(const std::vector<CellId>& objects) {
   for (CellId object : objects) {

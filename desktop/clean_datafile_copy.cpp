@@ -55,7 +55,7 @@ bool ChooseCopyPath(bool stationery, std::string* path) {
   CountedString ending;
   CountedFromCString(&ending, stationery ? ".opl" : ".kvl");
   AppendCountedString(&suggested, ending);
-  if (!ChooseFileToSave(suggested, path)) return false;
+  if (!ChooseFileToSave(suggested, PathFolder(GetDocumentState().path), path)) return false;
   if (!SamePath(*path, GetDocumentState().path)) return true;
   ShowStopMessage("The copy cannot replace the open datafile. Choose another name for it.");
   return false;
@@ -92,7 +92,7 @@ void CleanIntoCopy() {
   // of it.
   const DamageFlags damage = GetDamageFlags();
   const ErrorState failure = GetErrorState();
-  RestoreErrorState(ErrorState{.lastReportedCode = failure.lastReportedCode});
+  WithdrawError();
   ReopenFromDatafile();
   if (failure.errorPending && !ErrorPending()) {
     ErrorState again = failure;

@@ -34,15 +34,24 @@ void OpenCurrentAsDocument() {
   CurrentDocumentIsOpal(&opal);
   bool openedForWriting = false;
   FileHandle file = kNoFile;
-  if (!OpenCurrentDocumentFile(!opal, &openedForWriting, &file)) return;
+  const std::string path = FileSpecPath(GetFileState().currentDocumentSpec);
+  if (!OpenCurrentDocumentFile(!opal, &openedForWriting, &file)) {
+    NoteSystemErrorFile(path);
+    return;
+  }
   state.readOnlyCopy = opal;
   state.named = true;
   state.name = title;
-  state.path = FileSpecPath(GetFileState().currentDocumentSpec);
-  SetMainWindowTitle();
-  if (!OpenDatafileAsDocument(file, openedForWriting)) {
+  state.path = path;
+  // The title names the file once it is the document: an alert of a failed open shows
+  // over the title of what is still open.
+  if (OpenDatafileAsDocument(file, openedForWriting)) {
+    SetMainWindowTitle();
+  } else {
+    NoteSystemErrorFile(path);
     state.named = false;
     state.path.clear();
+    state.readOnlyCopy = false;
     SetMainWindowTitle();
   }
 }

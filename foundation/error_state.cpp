@@ -25,6 +25,12 @@ void RestoreErrorState(const ErrorState& saved) {
   if (!state.errorPending) ClearTask(kErrorReportLevel);
 }
 
+void WithdrawError() {
+  ErrorState withdrawn;
+  withdrawn.lastReportedCode = state.lastReportedCode;
+  RestoreErrorState(withdrawn);
+}
+
 void PostError(ErrorCode code) {
   if (state.errorPending) return;
   state.errorPending = true;
@@ -77,6 +83,11 @@ void PostDialogBoxError() {
 
 void PostUnknownSystemError() { PostSystemError(kUnknownSystemErrorNumber); }
 
+void NoteSystemErrorFile(const std::string& path) {
+  if (!state.errorPending || state.errorCode != kSystemError) return;
+  if (state.systemErrorFile.empty()) state.systemErrorFile = path;
+}
+
 void RaiseListedError(uint16_t messageNumber) {
   state.listedErrorNumber = messageNumber;
   PostError(kListedError);
@@ -88,6 +99,7 @@ void ClearError() {
   state.userCancel = false;
   state.errorCode = 0;
   state.systemErrorNumber = 0;
+  state.systemErrorFile.clear();
   ClearTask(kErrorReportLevel);
 }
 

@@ -3,6 +3,7 @@
 // plain failure flag; the first code posted wins until the error report has run.
 
 #include <cstdint>
+#include <string>
 
 namespace korvel {
 
@@ -23,6 +24,8 @@ struct ErrorState {
   bool errorPending = false;
   bool userCancel = false;
   uint16_t systemErrorNumber = 0;
+  // The file the failed system call was about (UTF-8), so that its alert can name it.
+  std::string systemErrorFile;
   uint16_t listedErrorNumber = 0;  // the item of string list 19 that error 751 shows
   ErrorCode errorCode = 0;
   ErrorCode lastReportedCode = 0;
@@ -32,6 +35,8 @@ const ErrorState& GetErrorState();
 // Puts back a state taken with GetErrorState, for a routine that retries an operation
 // whose first failure is not a failure of the routine: the error it posted is withdrawn.
 void RestoreErrorState(const ErrorState& saved);
+// Takes back a pending error as if it had never been posted; the last reported code stays.
+void WithdrawError();
 
 void PostError(ErrorCode code);
 bool PostErrorIf(bool failed, ErrorCode code);
@@ -43,6 +48,9 @@ void PostSystemError(uint16_t number);
 void PostLastSystemError();
 void PostDialogBoxError();
 void PostUnknownSystemError();
+// Names the file of a pending system error that names none yet; a later, outer caller
+// that knows only the document's path does not replace the file the call itself named.
+void NoteSystemErrorFile(const std::string& path);
 // Remembers the item of string list 19 and posts error 751, whose alert shows it.
 void RaiseListedError(uint16_t messageNumber);
 void ClearError();

@@ -1,5 +1,7 @@
 #include "foundation/file_specs.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -180,7 +182,29 @@ bool CurrentDocumentIsOpal(bool* flag) {
   return true;
 }
 
-bool ChooseFileToOpen(MemHandle* spec) {
+std::string PathFolder(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+namespace {
+
+constexpr size_t kDatafileFilter = 1;
+
+std::string ChooserStartFolder() {
+  const std::string& last = GetFileState().chooserFolder;
+  return last.empty() ? os::UserDocumentsFolder() : last;
+}
+
+void KeepChooserFolder(const std::string& chosen) {
+  if (std::string folder = PathFolder(chosen); !folder.empty()) {
+    MutableFileState().chooserFolder = std::move(folder);
+  }
+}
+
+}  // namespace
+
+bool ChooseFileToOpen(uint8_t mode, MemHandle* spec) {
   os::OpenFileRequest request;
   request.filters = {
       {"All", "*.*"},
@@ -188,26 +212,31 @@ bool ChooseFileToOpen(MemHandle* spec) {
       {"Text", "*.txt"},
       {"Interchange", "*.vsk"},
   };
-  request.selectedFilter = 0;
+  request.selectedFilter = mode == kOpenAsDocument ? kDatafileFilter : 0;
   request.hideReadOnlyBox = true;
   request.mustExist = true;
+  request.folder = ChooserStartFolder();
   std::optional<std::string> path = os::RunOpenFileDialog(request);
   if (!path) {
     PostDialogBoxError();
     return false;
   }
+  KeepChooserFolder(*path);
   return NewFileSpec(*path, spec);
 }
 
-bool ChooseFileToSave(const CountedString& suggestedName, std::string* path) {
+bool ChooseFileToSave(const CountedString& suggestedName, const std::string& folder,
+                      std::string* path) {
   os::SaveFileRequest request;
   request.filters = {{"Datafile", "*.kvl"}};
   request.suggestedName = CountedToUtf8(suggestedName);
+  request.folder = folder.empty() ? ChooserStartFolder() : folder;
   std::optional<std::string> chosen = os::RunSaveFileDialog(request);
   if (!chosen) {
     PostDialogBoxError();
     return false;
   }
+  KeepChooserFolder(*chosen);
   *path = *chosen;
   return true;
 }
@@ -221,7 +250,7 @@ bool RequestOpenPath(uint8_t mode, const std::string& path) {
 
 bool ChooseAndOpenDocument(uint8_t mode) {
   MemHandle spec = kNoMemHandle;
-  if (!ChooseFileToOpen(&spec)) return false;
+  if (!ChooseFileToOpen(mode, &spec)) return false;
   RequestOpenSpec(mode, spec);
   return true;
 }
@@ -282,8 +311,19 @@ bool OpenLibraryDocument(const CountedString& name) {
   return true;
 }
 
+// A help page that is missing, or a shell that cannot be started to show it, would leave the
+// user with nothing: either is reported with the page's path.
 void OpenHelpIndex(int16_t /*topic*/, int32_t /*ignored*/) {
-  os::OpenWithAssociatedProgram(os::ProgramFolder() + "Help/index.htm");
+  const std::string page = os::ProgramFolder() + "Help/index.htm";
+  struct stat info {};
+  if (stat(page.c_str(), &info) != 0) {
+    PostLastSystemError();
+  } else if (!os::OpenWithAssociatedProgram(page)) {
+    PostLastSystemError();
+  } else {
+    return;
+  }
+  NoteSystemErrorFile(page);
 }
 
 namespace detail {

@@ -47,10 +47,16 @@ bool CurrentDocumentKind(DocumentKind* kind);
 // Whether the text after the last '.' of the current document's path is "opl", any case.
 bool CurrentDocumentIsOpal(bool* flag);
 
-bool ChooseFileToOpen(MemHandle* spec);
-// The Save dialog for a datafile, starting with the name given; false when the user
-// cancelled (nothing posted) or the dialog failed (posted).
-bool ChooseFileToSave(const CountedString& suggestedName, std::string* path);
+// The Open dialog, in the folder of the last file chosen (else the user's documents folder),
+// showing datafiles first when the mode opens the document.
+bool ChooseFileToOpen(uint8_t mode, MemHandle* spec);
+// The Save dialog for a datafile, starting with the name given in the folder given (when
+// empty, as the Open dialog); false when the user cancelled (nothing posted) or the dialog
+// failed (posted).
+bool ChooseFileToSave(const CountedString& suggestedName, const std::string& folder,
+                      std::string* path);
+// The folder of a path, ending with '/'; empty for a bare name.
+std::string PathFolder(const std::string& path);
 bool RequestOpenPath(uint8_t mode, const std::string& path);
 bool ChooseAndOpenDocument(uint8_t mode);
 void OpenDocumentCommand();

@@ -187,9 +187,42 @@ TEST(FileSpecs, ACancelledOpenDialogIsNoErrorAndAFailedOneIs) {
 
   os::Headless().ScriptOpenFileAnswer({std::nullopt, 12290});
   MemHandle spec = kNoMemHandle;
-  EXPECT_FALSE(ChooseFileToOpen(&spec));
+  EXPECT_FALSE(ChooseFileToOpen(kOpenAsDocument, &spec));
   EXPECT_EQ(GetErrorState().errorCode, kSystemError);
   EXPECT_EQ(GetErrorState().systemErrorNumber, 12290);
+}
+
+// Open and Import start where the user last chose a file, else in the documents folder;
+// Open shows datafiles first, Import every file; Save starts in the folder it is given.
+TEST(FileSpecs, ChoosersStartInTheFolderLastUsedElseTheDocumentsFolder) {
+  ScratchFolderForTest home;
+  EnvironmentVariableForTest homeVariable("HOME", home.PathOf("").c_str());
+  EnvironmentVariableForTest config("XDG_CONFIG_HOME", home.PathOf("none").c_str());
+  const std::vector<os::OpenFileRequest>& opens = os::Headless().OpenFileDialogLog();
+  const std::vector<os::SaveFileRequest>& saves = os::Headless().SaveFileDialogLog();
+
+  os::Headless().ScriptOpenFileAnswer({"/data/run 1/a.kvl", 0});
+  EXPECT_TRUE(ChooseAndOpenDocument(kOpenAsDocument));
+  ASSERT_FALSE(opens.empty());
+  EXPECT_EQ(opens.back().folder, home.PathOf(""));
+  EXPECT_EQ(opens.back().filters.at(opens.back().selectedFilter).name, "Datafile");
+
+  os::Headless().ScriptOpenFileAnswer({std::nullopt, 0});
+  EXPECT_FALSE(ChooseAndOpenDocument(kOpenIntoDocument));
+  EXPECT_EQ(opens.back().folder, "/data/run 1/");
+  EXPECT_EQ(opens.back().filters.at(opens.back().selectedFilter).name, "All");
+
+  CountedString name;
+  CountedFromUtf8("a.kvl", &name);
+  std::string path;
+  os::Headless().ScriptSaveFileAnswer({"/other/b.kvl", 0});
+  EXPECT_TRUE(ChooseFileToSave(name, "/docs/", &path));
+  EXPECT_EQ(saves.back().folder, "/docs/");
+  EXPECT_EQ(saves.back().suggestedName, "a.kvl");
+  os::Headless().ScriptSaveFileAnswer({std::nullopt, 0});
+  EXPECT_FALSE(ChooseFileToSave(name, "", &path));
+  EXPECT_EQ(saves.back().folder, "/other/");
+  EXPECT_FALSE(ErrorPending());
 }
 
 class LibraryFolder : public testing::Test {
@@ -270,14 +303,29 @@ TEST(LibraryLinks, ALinkLeadingOutOfTheLibraryIsRefused) {
   DisposeFileSpec(spec);
 }
 
-TEST(OpenHelpIndex, OpensTheProgramFoldersIndexAndReportsNothing) {
-  os::Headless().SetProgramFolder("/opt/korvel/");
+// The topic is not used. A missing page, or a shell that cannot show it, is an error that
+// names the page.
+TEST(OpenHelpIndex, OpensTheProgramFoldersIndexAndReportsAPageItCannotShow) {
+  ScratchFolderForTest program;
+  os::Headless().SetProgramFolder(program.PathOf(""));
+  const std::string page = program.PathOf("Help/index.htm");
   OpenHelpIndex(30, 0);
+  EXPECT_TRUE(os::Headless().AssociatedOpenLog().empty());
+  EXPECT_EQ(GetErrorState().systemErrorNumber, ENOENT);
+  EXPECT_EQ(GetErrorState().systemErrorFile, page);
+  ClearError();
+
+  program.Make("Help/index.htm", std::string("<html></html>"));
+  OpenHelpIndex(2, 0);
+  ASSERT_EQ(os::Headless().AssociatedOpenLog().size(), 1u);
+  EXPECT_EQ(os::Headless().AssociatedOpenLog()[0], page);
+  EXPECT_FALSE(ErrorPending());
+
   os::Headless().SetAssociatedOpenFails(true);
   OpenHelpIndex(2, 0);
-  ASSERT_EQ(os::Headless().AssociatedOpenLog().size(), 2u);
-  EXPECT_EQ(os::Headless().AssociatedOpenLog()[0], "/opt/korvel/Help/index.htm");
-  EXPECT_FALSE(ErrorPending());
+  EXPECT_EQ(GetErrorState().errorCode, kSystemError);
+  EXPECT_EQ(GetErrorState().systemErrorFile, page);
+  ClearError();
 }
 
 TEST(RunReaderOnDocument, ReadsTheFileAndClosesIt) {

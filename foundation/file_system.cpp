@@ -233,17 +233,20 @@ bool OpenExistingFile(bool wantWrite, bool* openedForWriting, const std::string&
         case LockResult::HeldElsewhere:
           close(fd);
           PostErrno(EBUSY);
+          NoteSystemErrorFile(path);
           return false;
         case LockResult::Failed: {
           int error = errno;
           close(fd);
           PostErrno(error);
+          NoteSystemErrorFile(path);
           return false;
         }
       }
     }
     if (errno != EACCES && errno != EROFS) {
       PostLastSystemError();
+      NoteSystemErrorFile(path);
       return false;
     }
   }
@@ -254,6 +257,7 @@ bool OpenExistingFile(bool wantWrite, bool* openedForWriting, const std::string&
 bool OpenFileForReading(const std::string& path, FileHandle* file) {
   if (OpenRegularFile(path, O_RDONLY, file)) return true;
   PostLastSystemError();
+  NoteSystemErrorFile(path);
   return false;
 }
 

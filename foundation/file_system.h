@@ -26,6 +26,7 @@ struct FileState {
   uint8_t requestMode = 0;     // handed unchanged to the document-open routine
   FileHandle scratchFile = kNoFile;
   std::string scratchFolder;   // where the scratch file was made, ending with '/'
+  std::string chooserFolder;   // the folder of the last file chosen, ending with '/'
 };
 
 const FileState& GetFileState();

@@ -106,6 +106,7 @@ struct FileFilter {
 struct OpenFileRequest {
   std::vector<FileFilter> filters;
   size_t selectedFilter = 0;  // index into filters
+  std::string folder;         // where the chooser starts (UTF-8); empty: the system's choice
   bool hideReadOnlyBox = true;
   bool mustExist = true;      // only an existing folder and file can be chosen
 };
@@ -113,6 +114,7 @@ struct OpenFileRequest {
 struct SaveFileRequest {
   std::vector<FileFilter> filters;
   size_t selectedFilter = 0;
+  std::string folder;         // as for the Open dialog
   std::string title;          // empty: the system's own
   std::string suggestedName;  // the name the chooser starts with
 };

@@ -5,12 +5,14 @@
 #include <locale.h>
 #include <pwd.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,38 @@ std::string XdgFolder(const char* variable, const char* belowHome) {
 std::string UserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config/"); }
 
 std::string UserDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share/"); }
+
+// The documents line of the desktop's user-dirs.dirs reads XDG_DOCUMENTS_DIR="$HOME/..." or
+// names an absolute path; a folder that does not exist falls back to Documents in the home
+// folder, then the home folder itself.
+std::string UserDocumentsFolder() {
+  const std::string home = HomeFolder();
+  auto isFolder = [](const std::string& path) {
+    struct stat info {};
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  };
+  const std::string config = UserConfigFolder();
+  if (!config.empty()) {
+    std::ifstream dirs(config + "user-dirs.dirs");
+    std::string line;
+    const std::string key = "XDG_DOCUMENTS_DIR=\"";
+    while (std::getline(dirs, line)) {
+      if (line.compare(0, key.size(), key) != 0) continue;
+      const size_t close = line.find('"', key.size());
+      if (close == std::string::npos) break;
+      std::string folder = line.substr(key.size(), close - key.size());
+      if (folder.compare(0, 6, "$HOME/") == 0) {
+        if (home.empty()) break;
+        folder = home + folder.substr(6);
+      }
+      // "$HOME" alone means the desktop keeps no documents folder of its own.
+      if (folder != "$HOME" && folder.front() == '/' && isFolder(folder)) return WithSlash(folder);
+      break;
+    }
+  }
+  if (isFolder(home + "Documents")) return home + "Documents/";
+  return home;
+}
 
 bool LocalCalendarTime(int64_t seconds, std::tm* out) {
   std::time_t time = static_cast<std::time_t>(seconds);

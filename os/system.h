@@ -31,6 +31,9 @@ std::string UserConfigFolder();
 // The user's data folder: XDG_DATA_HOME when it is set to an absolute path, else
 // ".local/share" in the home folder; ends with '/'. Empty when there is no home folder either.
 std::string UserDataFolder();
+// The user's documents folder (the desktop's XDG_DOCUMENTS_DIR, else Documents in the home
+// folder, else the home folder), ending with '/'; empty when there is no home folder.
+std::string UserDocumentsFolder();
 // The local breakdown of a C time value in the system's time zone; false when it has none.
 bool LocalCalendarTime(int64_t seconds, std::tm* out);
 

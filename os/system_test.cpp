@@ -9,6 +9,7 @@
 #include <chrono>
 #include <clocale>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -91,6 +92,37 @@ TEST(TemporaryFolder, TakesTheFirstSetVariableAndEndsWithASlash) {
     EnvironmentVariableForTest tmp("TMP", c.tmp);
     EnvironmentVariableForTest tmpdir("TMPDIR", c.tmpdir);
     EXPECT_EQ(TemporaryFolder(), c.expected);
+  }
+}
+
+// The desktop's documents line, with its fallbacks when it is missing or names no folder.
+TEST(UserDocumentsFolder, FollowsTheDesktopsDocumentsLineElseDocumentsElseHome) {
+  ScratchFolderForTest home;
+  std::filesystem::create_directories(home.PathOf("Papers"));
+  std::filesystem::create_directories(home.PathOf(".config"));
+  EnvironmentVariableForTest homeVariable("HOME", home.PathOf("").c_str());
+  EnvironmentVariableForTest config("XDG_CONFIG_HOME", nullptr);
+  struct Case {
+    std::optional<std::string> dirs;  // nothing: no user-dirs.dirs
+    bool documents;    // a Documents folder in the home folder
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", false,
+       home.PathOf("Papers/")},
+      {"XDG_DOCUMENTS_DIR=\"" + home.PathOf("Papers") + "\"\n", false,
+       home.PathOf("Papers/")},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/Gone\"\n", true, home.PathOf("Documents/")},
+      {"XDG_DOCUMENTS_DIR=\"$HOME\"\n", false, home.PathOf("")},
+      {std::nullopt, true, home.PathOf("Documents/")},
+      {std::nullopt, false, home.PathOf("")},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(home.PathOf(".config/user-dirs.dirs"));
+    if (c.dirs) home.Make(".config/user-dirs.dirs", *c.dirs);
+    std::filesystem::remove(home.PathOf("Documents"));
+    if (c.documents) std::filesystem::create_directories(home.PathOf("Documents"));
+    EXPECT_EQ(UserDocumentsFolder(), c.expected) << c.dirs.value_or("no user-dirs.dirs");
   }
 }
 

@@ -39,12 +39,45 @@ TEST(ParseCommandLine, RequestsTheLastPathAmongTheArguments) {
       {{""}, ""},
       {{"/q", "/pp"}, "/pp"},  // anything but the two switches is a path
       {{"\"quoted\".kvl"}, "\"quoted\".kvl"},
+      {{"--", "--odd name.kvl"}, "--odd name.kvl"},  // after "--" every argument is a path
+      {{"a.kvl", "--", "--headless"}, "--headless"},
   };
   for (const Case& c : cases) {
     std::string shown;
     for (const std::string& argument : c.arguments) shown += "[" + argument + "]";
     EXPECT_EQ(RequestedAfterParsing(c.arguments), c.requested) << shown;
   }
+}
+
+TEST(ReadProgramOptions, KnowsItsOptionsAndRefusesOthers) {
+  struct Case {
+    std::vector<std::string> arguments;
+    ProgramAction action;
+    bool headless;
+    std::string refused;
+  };
+  const Case cases[] = {
+      {{}, ProgramAction::Run, false, ""},
+      {{"a.kvl", "/p"}, ProgramAction::Run, false, ""},
+      {{"--headless", "a.kvl"}, ProgramAction::Run, true, ""},
+      {{"--help"}, ProgramAction::ShowUsage, false, ""},
+      {{"--version", "--help"}, ProgramAction::ShowVersion, false, ""},
+      {{"--headless", "--version"}, ProgramAction::ShowVersion, true, ""},
+      {{"--frobnicate", "a.kvl"}, ProgramAction::RefuseOption, false, "--frobnicate"},
+      {{"--help", "--Help"}, ProgramAction::RefuseOption, false, "--Help"},
+      {{"--headless=yes"}, ProgramAction::RefuseOption, false, "--headless=yes"},
+      {{"-h"}, ProgramAction::Run, false, ""},  // a path, as every argument but the options
+      {{"--", "--help"}, ProgramAction::Run, false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& argument : c.arguments) shown += "[" + argument + "]";
+    const ProgramOptions options = ReadProgramOptions(c.arguments);
+    EXPECT_EQ(options.action, c.action) << shown;
+    EXPECT_EQ(options.headless, c.headless) << shown;
+    EXPECT_EQ(options.refusedOption, c.refused) << shown;
+  }
+  EXPECT_EQ(RefusedOptionText("--x").find('\n'), RefusedOptionText("--x").size() - 1);
 }
 
 TEST(ParseCommandLine, TheArgumentsOutliveTheShellsReset) {

@@ -2,10 +2,13 @@
 #include "platform/special_commands.h"
 
 #include <array>
+#include <cstring>
+#include <vector>
 
 #include "foundation/list_messages.h"
 #include "foundation/string_lists.h"
 #include "foundation/task_levels.h"
+#include "foundation/text_encoding.h"
 #include "foundation/windows_text.h"
 #include "platform/event_queue.h"
 #include "platform/message_boxes.h"
@@ -161,9 +164,23 @@ void ShowUnknownErrorAlert(ErrorCode code) {
   ShowAlertWithHelp(UnknownErrorText(static_cast<int16_t>(code)), -1);
 }
 
+// The number alone tells a user nothing: what the system says of it, and the file it was
+// about, follow in parentheses. The system's text is its untranslated one, as the rest of
+// the alert is English.
 void ShowSystemErrorAlert() {
-  ShowAlertWithHelp(UnknownErrorText(static_cast<int16_t>(GetErrorState().systemErrorNumber)),
-                    -1);
+  const ErrorState& error = GetErrorState();
+  std::string text = UnknownErrorText(static_cast<int16_t>(error.systemErrorNumber));
+  const char* said = error.systemErrorNumber == kUnknownSystemErrorNumber
+                         ? nullptr
+                         : strerrordesc_np(error.systemErrorNumber);
+  std::string detail = said == nullptr ? "" : said;
+  if (!error.systemErrorFile.empty()) {
+    if (!detail.empty()) detail += ": ";
+    const std::vector<uint8_t> file = Utf8ToMacRoman(error.systemErrorFile);
+    detail.append(file.begin(), file.end());
+  }
+  if (!detail.empty()) text += " (" + detail + ")";
+  ShowAlertWithHelp(text, -1);
 }
 
 void ShowPendingError() {

@@ -100,14 +100,34 @@ TEST_F(ErrorAlerts, CancelOnlyBeeps) {
   EXPECT_FALSE(GetErrorState().userCancel);
 }
 
-TEST_F(ErrorAlerts, SystemErrorsShowTheirNumberSigned) {
-  PostSystemError(5);
-  ReportErrorTask();
-  EXPECT_EQ(LastText(), "An unknown error occurred. ID = 5");
-  ClearLastErrorCode();
-  PostUnknownSystemError();
-  ReportErrorTask();
-  EXPECT_EQ(LastText(), "An unknown error occurred. ID = -1");
+// The number, signed, then what the system says of it and the file it was about. The texts
+// are glibc's strerror descriptions.
+TEST_F(ErrorAlerts, SystemErrorsShowTheirNumberSignedWithTheSystemsWordsAndTheFile) {
+  struct Case {
+    uint16_t number;
+    std::string file;  // UTF-8, as the system names it
+    std::string text;  // UTF-8
+  };
+  const Case cases[] = {
+      {5, "", "An unknown error occurred. ID = 5 (Input/output error)"},
+      {kUnknownSystemErrorNumber, "", "An unknown error occurred. ID = -1"},
+      {kUnknownSystemErrorNumber, "/d/x.kvl", "An unknown error occurred. ID = -1 (/d/x.kvl)"},
+      {2, "/home/ann/caf\xC3\xA9.kvl",
+       "An unknown error occurred. ID = 2 (No such file or directory: /home/ann/caf\xC3\xA9.kvl)"},
+      {12290, "", "An unknown error occurred. ID = 12290"},  // a chooser's own error
+  };
+  for (const Case& c : cases) {
+    ClearLastErrorCode();
+    headless().AdvanceClock(1000 * 16);
+    PostSystemError(c.number);
+    if (!c.file.empty()) {
+      NoteSystemErrorFile(c.file);
+      NoteSystemErrorFile("/not/this/one.kvl");  // the first file named stays
+    }
+    ReportErrorTask();
+    EXPECT_EQ(LastText(), c.text) << c.number;
+    EXPECT_TRUE(GetErrorState().systemErrorFile.empty());
+  }
 }
 
 TEST_F(ErrorAlerts, ListedErrorShowsTheRememberedItem) {

@@ -41,6 +41,10 @@ struct GraphicsState {
   std::vector<uint32_t> interfacePalette;
   bool screenColourFlag = false;  // the interface palette has been realised on the screen
   bool inverseDisplay = false;    // white on black
+  // Set while a window is drawn into a picture; cleared while content is drawn without its
+  // scroll bars and corner glyphs.
+  bool drawingForPicture = false;
+  bool windowFurniture = true;
   // The look of the glyph or button face being drawn.
   bool iconsPressed = false;
   bool iconsDimmed = false;

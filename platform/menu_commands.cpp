@@ -1,6 +1,7 @@
 #include "platform/menu_commands.h"
 
 #include "platform/event_pump.h"
+#include "platform/kind_switchboard.h"
 #include "platform/menu_handlers.h"
 #include "platform/menu_state.h"
 #include "platform/special_commands.h"
@@ -48,7 +49,7 @@ void ResetMenuCommandState() { decoded = DecodedCommand{}; }
 std::span<const CommandRow> CommandTable() { return handedRows; }
 void HandCommandTable(std::span<const CommandRow> rows) { handedRows = rows; }
 
-CommandTarget EditMenuRuleTarget() { return Unavailable(); }  // EditCommandByKind
+CommandTarget EditMenuRuleTarget() { return RunsWithCommand(EditCommandByKind); }
 CommandTarget WindowsMenuRuleTarget() { return RunsWithCommand(SelectWindowFromMenu); }
 
 CommandModeTable& CommandModeRunners() { return modeRunners; }

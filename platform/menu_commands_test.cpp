@@ -15,6 +15,7 @@
 #include "store/property_table.h"
 #include "testing/object_store.h"
 #include "testing/window_records_for_test.h"
+#include "testing/scratch_folder.h"
 
 namespace korvel {
 namespace {
@@ -154,6 +155,7 @@ TEST(MenuCommands, SpecialCommandsArePostedOutsideTheBusyState) {
 }
 
 TEST(MenuCommands, HelpAndOpenDatafileRunAtTheSpecialCommandsLevel) {
+  ProgramFolderWithHelpForTest program;
   HandleMenuCommand(WordOf(34));  // Korvel Help
   EXPECT_TRUE(os::Headless().AssociatedOpenLog().empty());
   RunSpecialCommand();

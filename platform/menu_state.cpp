@@ -331,7 +331,6 @@ uint16_t IconKindOf(CellId object) {
              : kNoWindowKind;
 }
 
-bool IsVariableWindowObject(CellId object) { return IconKindOf(object) == kVariable; }
 
 bool AnswersFalse() { return false; }
 void LeavesFactsClear(MenuFacts* /*facts*/) {}

@@ -14,6 +14,7 @@
 #include "platform/main_window.h"
 #include "platform/menu_bar.h"
 #include "store/current_window.h"
+#include "store/slot_lists.h"
 #include "store/property_table.h"
 #include "testing/counted_text.h"
 #include "testing/object_store.h"
@@ -385,10 +386,15 @@ TEST_F(MenuFactsGathered, WhatIsNotBuiltYetAnswersAsTheProgramWithoutIt) {
   // A result window is an analysis by its subkind.
   CellId result = WindowObjectForTest(20, 56);
   ASSERT_NE(OpenFrontWindowForTest(result), kNoWindowRecord);
-  GetCurrentWindowState()[14] = 9;  // plot information: no analysis
+  // The subkind is byte 0 of the object's code record.
+  auto setSubkind = [result](uint8_t subkind) {
+    CurrentObjectScope scope(result);
+    SetObjectCodeByte(0, subkind);
+  };
+  setSubkind(9);  // plot information: no analysis
   GatherMenuFacts(&facts);
   EXPECT_FALSE(facts.frontIsAnalysisOrPlot);
-  GetCurrentWindowState()[14] = 15;  // Reports
+  setSubkind(15);  // Reports
   GatherMenuFacts(&facts);
   EXPECT_TRUE(facts.frontIsAnalysisOrPlot);
   EXPECT_FALSE(facts.frontIsPlot);

@@ -7,6 +7,7 @@
 #include "foundation/number_text.h"
 #include "foundation/string_lists.h"
 #include "foundation/text_encoding.h"
+#include "lang/value_text.h"
 #include "platform/dialog_templates.h"
 
 namespace korvel {
@@ -116,6 +117,12 @@ void PutItemNumber(int16_t item, double number) {
 void PutItemLong(int16_t item, int32_t number) {
   CountedString text;
   FormatInteger(number, &text);
+  PutItemText(item, text);
+}
+
+void PutItemValue(int16_t item, double number) {
+  CountedString text;
+  FormatNumberDefault(&number, &text);
   PutItemText(item, text);
 }
 

@@ -47,6 +47,9 @@ void PutItemText(int16_t item, const CountedString& text);
 void ClearItemText(int16_t item);
 void PutItemNumber(int16_t item, double number);  // 8 significant digits
 void PutItemLong(int16_t item, int32_t number);
+// The number in the default number format: the notation and digits the preferences choose,
+// with the locale's decimal separator.
+void PutItemValue(int16_t item, double number);
 // Nothing when the list item is 0.
 void PutItemListText(int16_t item, int16_t list, int16_t listItem);
 void ReadItemText(int16_t item, CountedString* text);

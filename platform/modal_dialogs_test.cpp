@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "foundation/error_state.h"
+#include "foundation/number_text.h"
+#include "foundation/preferences_store.h"
 #include "os/headless/headless.h"
 #include "platform/dialog_templates.h"
 #include "testing/counted_text.h"
@@ -139,6 +141,36 @@ TEST(ModalDialogs, ItemTextCrossesAsUtf8AndReadsBackCutTo255Bytes) {
   EXPECT_EQ(run->Last().Item(3).text, "\xe2\x80\x9cquoted\xe2\x80\x9d\xe2\x80\xa6");
   ASSERT_EQ(CountedLength(readBack), 255);
   EXPECT_EQ(TextOf(readBack), "\xd2" + std::string(254, 'x'));
+}
+
+// The default number format takes its digits from word preference 1 and its notation from
+// word preference 3; the expected texts are C's "%.4g" and "%.2g" of the numbers, with the
+// locale's decimal separator.
+TEST(ModalDialogs, AValueShowsInTheDefaultNumberFormat) {
+  struct Case {
+    uint16_t digits;
+    uint8_t decimal;
+    double number;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {4, '.', 1234.5678, "1235"},   {4, '.', 3.14159, "3.142"},
+      {4, ',', 2.5, "2,5"},          {2, '.', 0.126, "0.13"},
+      {2, ',', -98.76, "-99"},       {4, '.', 17, "17"},
+  };
+  for (const Case& c : cases) {
+    SetWordPreference(1, c.digits);
+    SetWordPreference(3, 0);
+    SetLocaleSeparatorBytes(c.decimal, c.decimal == ',' ? '.' : ',');
+    RecordingDialog dialog;
+    dialog.onOpen = [&c] { PutItemValue(3, c.number); };
+    os::Headless().Dialogs().Script(kEntryPromptTemplate, {DialogAction::Click(1)});
+    RunRecording(dialog, kEntryPromptTemplate);
+    const os::DialogRunRecord* run = os::Headless().Dialogs().LastRun(kEntryPromptTemplate);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->snapshots.front().Item(3).text, c.shown) << c.number;
+  }
+  SetLocaleSeparatorBytes('.', ',');
 }
 
 TEST(ModalDialogs, ADialogIsCentredOverItsOwnerWhenTheOwnerIsLargeEnough) {

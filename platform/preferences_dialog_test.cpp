@@ -12,6 +12,7 @@
 #include "platform/dialog_templates.h"
 #include "testing/counted_text.h"
 #include "testing/dialog_log.h"
+#include "testing/scratch_folder.h"
 
 namespace korvel {
 namespace {
@@ -140,6 +141,7 @@ TEST_F(PreferencesDialog, ARefusedWarningLevelKeepsTheLastAcceptedOne) {
 }
 
 TEST_F(PreferencesDialog, HelpOpensTheIndexAndTheDialogStays) {
+  ProgramFolderWithHelpForTest program;
   const os::DialogRunRecord& run = Run({DialogAction::Click(37), DialogAction::Click(1)});
   EXPECT_EQ(os::Headless().AssociatedOpenLog().size(), 1u);
   EXPECT_EQ(run.Last().step, "click 1");

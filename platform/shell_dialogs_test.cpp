@@ -8,6 +8,7 @@
 #include "platform/message_boxes.h"
 #include "testing/counted_text.h"
 #include "testing/dialog_log.h"
+#include "testing/scratch_folder.h"
 
 namespace korvel {
 namespace {
@@ -28,6 +29,7 @@ TEST(ProblemAlert, ShowsItsTextAndHidesHelpWithoutATopic) {
   EXPECT_TRUE(os::Headless().AssociatedOpenLog().empty());
 
   // With a topic, Help ends the alert and then opens the help index.
+  ProgramFolderWithHelpForTest program;
   Dialogs().Script(kProblemAlertTemplate, {DialogAction::Click(2)});
   ShowAlertWithHelp("x", 12);
   EXPECT_TRUE(Dialogs().LastRun(kProblemAlertTemplate)->snapshots.front().Item(2).shown);

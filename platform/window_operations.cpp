@@ -46,6 +46,12 @@ void NotifyContentResized(const PixelRect& localRect) {
   Operations().contentResized.Lookup(Kind())(localRect);
 }
 
+void NotifyCurrentContentSize() {
+  PixelRect content;
+  GetCurrentWindowLocalRect(&content);
+  NotifyContentResized(content);
+}
+
 void FrameClickCurrentWindow() { CallRoutine(Operations().frameClick.Lookup(Kind())); }
 void RecomputeCurrentWindow() { CallRoutine(Operations().recompute.Lookup(Kind())); }
 void PortEnterCurrentWindow() { CallRoutine(Operations().portEnter.Lookup(Kind())); }

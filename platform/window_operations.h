@@ -66,6 +66,8 @@ void DrawCurrentWindowContent();
 // The local mouse point is the event's point in port coordinates for the call.
 void ClickCurrentWindowContent();
 void NotifyContentResized(const PixelRect& localRect);
+// NotifyContentResized with the current window's content rect at local origin.
+void NotifyCurrentContentSize();
 void FrameClickCurrentWindow();
 void RecomputeCurrentWindow();
 void PortEnterCurrentWindow();

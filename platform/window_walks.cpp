@@ -32,6 +32,27 @@ bool StillOpen(CellId object) {
   return GetObjectWindowRecord(object, &record);
 }
 
+// A window of the walk whose record is still the object's: a routine run on an earlier one
+// may have closed it, and its record may since serve another window.
+struct WalkedWindow {
+  WindowRecordId record = kNoWindowRecord;
+  CellId object = kNoCell;
+};
+
+bool StillShown(const WalkedWindow& window) {
+  const OpenWindowRecord* record = WindowRecordOf(window.record);
+  return record != nullptr && record->layer == kDocumentLayer && record->owner == window.object;
+}
+
+template <typename Accept>
+std::vector<WalkedWindow> WalkedWindows(Accept accept) {
+  std::vector<WalkedWindow> windows;
+  WalkDocumentRecords([&](WindowRecordId at, const OpenWindowRecord& record) {
+    if (accept(at, record)) windows.push_back({at, record.owner});
+  });
+  return windows;
+}
+
 }  // namespace
 
 std::vector<CellId> DocumentWindowObjects() {
@@ -62,14 +83,19 @@ bool FindWindowObject(WindowObjectPredicate predicate, CellId* out) {
 }
 
 void ForEachWindowObject(WindowObjectRoutine routine) {
-  for (CellId object : DocumentWindowObjects()) {
-    if (StillOpen(object)) routine(object);
+  const auto windows = WalkedWindows([](WindowRecordId, const OpenWindowRecord&) { return true; });
+  for (const WalkedWindow& window : windows) {
+    if (StillShown(window)) routine(window.object);
   }
 }
 
 void ForEachPlainWindow(WindowObjectRoutine routine) {
-  for (CellId object : PlainWindowObjects()) {
-    if (StillOpen(object)) routine(object);
+  const WindowRecordId desktop = GetWindowManagerState().desktopRecord;
+  const auto windows = WalkedWindows([desktop](WindowRecordId at, const OpenWindowRecord& record) {
+    return at != desktop && record.enclosing == kNoWindowRecord;
+  });
+  for (const WalkedWindow& window : windows) {
+    if (StillShown(window)) routine(window.object);
   }
 }
 

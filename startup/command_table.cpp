@@ -7,6 +7,7 @@
 #include "desktop/locate_commands.h"
 #include "foundation/file_specs.h"
 #include "platform/about_box.h"
+#include "platform/kind_switchboard.h"
 #include "platform/menu_handlers.h"
 #include "platform/preferences_dialog.h"
 #include "platform/window_operations.h"
@@ -46,13 +47,13 @@ constexpr CommandRow kCommandRows[] = {
 
     // Menu 3 (Edit)
     {97, "&Undo\tCtrl+Z", 1, Runs(UndoCommand)},
-    {99, "Cu&t\tCtrl+X", 2, Unavailable()},  // EditCommandByKind with the command
-    {100, "&Copy\tCtrl+C", 2, Unavailable()},  // EditCommandByKind with the command
-    {101, "&Paste\tCtrl+V", 2, Unavailable()},  // EditCommandByKind with the command
-    {102, "Cl&ear", 2, Unavailable()},  // EditCommandByKind with the command
+    {99, "Cu&t\tCtrl+X", 2, RunsWithCommand(EditCommandByKind)},
+    {100, "&Copy\tCtrl+C", 2, RunsWithCommand(EditCommandByKind)},
+    {101, "&Paste\tCtrl+V", 2, RunsWithCommand(EditCommandByKind)},
+    {102, "Cl&ear", 2, RunsWithCommand(EditCommandByKind)},
     {103, "Select Al&l\tCtrl+A", 1, Runs(SelectAllCommand)},
-    {105, "Shift Cases &Down", 2, Unavailable()},  // EditCommandByKind with the command
-    {106, "S&hift Cases Up", 2, Unavailable()},  // EditCommandByKind with the command
+    {105, "Shift Cases &Down", 2, RunsWithCommand(EditCommandByKind)},
+    {106, "S&hift Cases Up", 2, RunsWithCommand(EditCommandByKind)},
     {110, "R&eplace...", 1, Unavailable()},  // Replace
     {111, "Pre&ferences...", 1, Runs(PreferencesCommand)},
     {112, "Show Clip&board", 1, Unavailable()},  // the clipboard window
@@ -279,7 +280,7 @@ constexpr CommandRow kCommandRows[] = {
     {2244, "Lag", 1, Unavailable()},  // Lag
 
     // Menu 71 (Calc > Calculation Options)
-    {2273, "Select Summary Statistics...", 1, Unavailable()},  // by window kind
+    {2273, "Select Summary Statistics...", 1, Runs(SelectSummaryStatisticsByKind)},
     {2274, "Regression Options...", 1, Unavailable()},  // RegressionOptionsCommand
     {2275, "Cluster Analysis Options...", 1, Unavailable()},  // ClusterAnalysisOptionsCommand
     {2276, "Principal Components Options...", 1, Unavailable()},
@@ -353,8 +354,8 @@ constexpr CommandRow kCommandRows[] = {
     {2978, "Add Dimensions", 1, Unavailable()},  // Add Dimensions
 
     // Menu 94 (Modify > Axes)
-    {3009, "Hide Axes\tCtrl+Y", 9, Unavailable()},  // Hide Axes (by window kind)
-    {3010, "Hide Axis Names", 9, Unavailable()},  // Hide Axis Names (by window kind)
+    {3009, "Hide Axes\tCtrl+Y", 9, Runs(HideAxesByKind)},
+    {3010, "Hide Axis Names", 9, Runs(HideAxisNamesByKind)},
     {3011, "Show Horizontal Gridlines", 9, Unavailable()},  // ShowHorizontalGridlinesCommand
     {3012, "Show Vertical Gridlines", 9, Unavailable()},  // ShowVerticalGridlinesCommand
     {3013, "Show x-Axis Guide", 9, Unavailable()},  // ShowXAxisGuideCommand
@@ -362,9 +363,9 @@ constexpr CommandRow kCommandRows[] = {
 
     // Menu 95 (Modify > Scale)
     {3041, "Plot Scale...", kSpecial, Special(25)},
-    {3042, "Scale to Selected Points", 1, Unavailable()},  // by window kind
-    {3043, "Rotate Around Selection", 1, Unavailable()},  // Rotate Around Selection, by window kind
-    {3044, "Home", 1, Unavailable()},  // Home (by window kind)
+    {3042, "Scale to Selected Points", 1, Runs(ScaleToSelectedPointsByKind)},
+    {3043, "Rotate Around Selection", 1, Runs(RotateAroundSelectionByKind)},
+    {3044, "Home", 1, Runs(HomeByKind)},
 
     // Menu 96 (Modify > Visibility)
     {3073, "Show Only Selected Points", 1, Unavailable()},  // ShowOnlySelectedPointsCommand

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/string_lists.h"
+#include "platform/kind_switchboard.h"
 #include "testing/counted_text.h"
 
 namespace korvel {
@@ -82,17 +83,17 @@ TEST(CommandTable, TenRowsPostSpecialCommandsAndSixRunAtOnce) {
 // owner's work binds it, and then leaves this list.
 TEST(CommandTable, TheseCommandsWaitForTheirOwners) {
   const std::set<uint16_t> waiting = {
-      72, 74, 75, 78, 99, 100, 101, 102, 105, 106, 110, 112, 130, 131,
+      72, 74, 75, 78, 110, 112, 130, 131,
       133, 137, 138, 162, 164, 196, 197, 201, 202, 203, 204, 205, 208, 209, 227, 228, 231,
       233, 234, 235, 236, 238, 239, 258, 259, 260, 261, 262, 264, 265, 266, 267, 268, 269, 271,
       272, 274, 289, 290, 1057, 1058, 1089, 1090, 1091, 1092, 1093, 1313, 1314, 1315, 1316, 1317,
       1345, 1346, 1348, 1349, 1351, 1352, 1353, 1354, 1355, 1356, 1665, 1666, 1667, 1668, 1697, 1761,
       1762, 1763, 1764, 1793, 1794, 1795, 1796, 1825, 1826, 1827, 1921, 1925,
-      1953, 1954, 1990, 2021, 2117, 2213, 2241, 2242, 2243, 2244, 2273, 2274, 2275, 2276,
+      1953, 1954, 1990, 2021, 2117, 2213, 2241, 2242, 2243, 2244, 2274, 2275, 2276,
       2277, 2278, 2305, 2306, 2307, 2308, 2309, 2337, 2338, 2339, 2340, 2369, 2370, 2433, 2434,
       2435, 2436, 2437, 2627, 2628, 2629, 2657, 2658, 2659, 2913, 2914, 2915, 2916, 2917, 2918,
-      2919, 2920, 2945, 2946, 2947, 2949, 2950, 2951, 2952, 2977, 2978, 3009, 3010, 3011, 3012,
-      3013, 3014, 3042, 3043, 3044, 3073, 3074, 3075, 3076, 3077, 3137, 3139, 3169, 3170, 3171,
+      2919, 2920, 2945, 2946, 2947, 2949, 2950, 2951, 2952, 2977, 2978, 3011, 3012,
+      3013, 3014, 3073, 3074, 3075, 3076, 3077, 3137, 3139, 3169, 3170, 3171,
       3172, 3173, 3174, 3175, 3176, 3178, 3265, 3266, 5505, 5506, 5507, 5508, 5537, 5538, 5539,
       5569, 5570  };
   std::set<uint16_t> unavailable;
@@ -100,7 +101,8 @@ TEST(CommandTable, TheseCommandsWaitForTheirOwners) {
     if (row.target.kind == TargetKind::Unavailable) unavailable.insert(row.id);
   }
   EXPECT_EQ(unavailable, waiting);
-  EXPECT_EQ(EditMenuRuleTarget().kind, TargetKind::Unavailable);
+  EXPECT_EQ(EditMenuRuleTarget().kind, TargetKind::Command);
+  EXPECT_EQ(EditMenuRuleTarget().command, EditCommandByKind);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "action/interpreter.h"
+#include "analyses/analysis_requests.h"
 #include "analyses/model_iteration.h"
 #include "desktop/desktop.h"
 #include "desktop/folder_windows.h"
@@ -50,6 +51,7 @@
 #include "platform/special_commands.h"
 #include "platform/text_drawing.h"
 #include "platform/text_engine_state.h"
+#include "platform/kind_switchboard.h"
 #include "platform/window_operations.h"
 #include "platform/window_records.h"
 #include "plots/smoother_queue.h"
@@ -90,6 +92,7 @@
 #include "store/slot_lists.h"
 #include "store/store_marking.h"
 #include "store/store_passes.h"
+#include "store/window_update.h"
 
 namespace korvel {
 
@@ -140,6 +143,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetWindowManagerState", ResetWindowManagerState},
     ModuleReset{"ResetCurrentWindowState", ResetCurrentWindowState},
     ModuleReset{"ResetWindowKindRoutines", ResetWindowKindRoutines},
+    ModuleReset{"ResetKindSwitchboard", ResetKindSwitchboard},
+    ModuleReset{"ResetWindowUpdateEvents", ResetWindowUpdateEvents},
     ModuleReset{"ResetTrashState", ResetTrashState},
     // The generators' state, beside the random-data command's.
     ModuleReset{"ResetRandomGeneratorState", ResetRandomGeneratorState},
@@ -222,6 +227,7 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetNameRequestState", ResetNameRequestState},
     ModuleReset{"ResetObjectCreators", ResetObjectCreators},
     ModuleReset{"ResetObjectKinds", ResetObjectKinds},
+    ModuleReset{"ResetAnalysisRequests", ResetAnalysisRequests},
     // Not in the start-up order: start-up reads the locale later, and tests start from
     // '.' and ','.
     ModuleReset{"ResetLocaleSeparators", ResetLocaleSeparators},

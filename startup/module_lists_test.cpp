@@ -39,7 +39,8 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetCursorState", 7},        {"ResetAlertState", 8},
       {"ResetDialogState", 9},        {"ResetInverseDisplay", 10},
       {"ResetWindowManagerState", 11}, {"ResetCurrentWindowState", 11},
-      {"ResetWindowKindRoutines", 11},
+      {"ResetWindowKindRoutines", 11}, {"ResetKindSwitchboard", 11},
+      {"ResetWindowUpdateEvents", 11},
       {"ResetPrintingState", 12},
       {"ResetPaletteWindowsState", 13}, {"ResetTrashState", 14},
       {"ResetCellSpaceState", 18},    {"ResetObjectEvents", 18},    {"ResetPropertyTableState", 19},
@@ -96,7 +97,7 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetRoleSlotState", 34},     {"ResetConstantCellState", 34},
       {"ResetSlotListState", 34},     {"ResetObjectRequestState", 34},
       {"ResetNameRequestState", 34},  {"ResetObjectCreators", 34},
-      {"ResetObjectKinds", 34},
+      {"ResetObjectKinds", 34}, {"ResetAnalysisRequests", 34},
   };
   return order;
 }

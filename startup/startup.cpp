@@ -6,6 +6,7 @@
 #include "foundation/memory_areas.h"
 #include "foundation/preferences_file.h"
 #include "foundation/scratch_file.h"
+#include "foundation/text_encoding.h"
 #include "foundation/task_levels.h"
 #include "lang/locale_separators.h"
 #include "platform/command_line.h"
@@ -14,6 +15,7 @@
 #include "platform/main_window_geometry.h"
 #include "platform/palette_records.h"
 #include "platform/shell_state.h"
+#include "platform/version_text.h"
 #include "platform/window_manager.h"
 #include "startup/module_lists.h"
 #include "startup/wiring.h"
@@ -67,6 +69,14 @@ int ProgramEntry(std::vector<std::string> commandLine) {
   MainLoop();
   ShutDown();
   return 0;
+}
+
+std::string ProgramVersionLine() {
+  ResetModuleStates();
+  if (!CreateAreaArena()) return "Korvel";
+  CountedString version;
+  VersionTextWithPlatform(&version);
+  return CountedToUtf8(version);
 }
 
 }  // namespace korvel

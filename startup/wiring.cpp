@@ -51,7 +51,7 @@
 #include "platform/event_pump.h"
 #include "platform/event_queue.h"
 #include "platform/floating_palettes.h"
-#include "platform/kind_requests.h"
+#include "platform/kind_switchboard.h"
 #include "platform/menu_commands.h"
 #include "platform/menu_handlers.h"
 #include "platform/menu_state.h"
@@ -72,6 +72,7 @@
 #include "plots/smoother_results.h"
 #include "startup/command_table.h"
 #include "startup/module_lists.h"
+#include "startup/switchboard_rows.h"
 #include "startup/window_kind_rows.h"
 #include "store/case_flags.h"
 #include "store/change_propagation.h"
@@ -218,6 +219,7 @@ void WireSpecialCommands() {
   commands.Fill(16, OpenDatafileCommand);
   commands.Fill(19, HelpCommand);
   commands.Fill(kQuitSpecialCommand, QuitCommand);
+  commands.Fill(25, PlotScaleByKind);
   commands.Fill(26, ReportUnavailableCommand);
   RequestedDocumentOpener().Set(OpenRequestedDocument);
 }
@@ -276,9 +278,7 @@ int32_t CountPlotFunctionOfItem(CellId, int32_t item) { return CountPlotOutputFu
 // frees what its properties own, and a call node's relation and delivered value are the
 // language's.
 void WireObjectKinds() {
-  for (int64_t kind : {14, 15}) ObjectRequestByKind().Fill(kind, AnswerFormulaWindowRequest);
-  for (int64_t kind : {13, 28}) ObjectRequestByKind().Fill(kind, AnswerTextWindowRequest);
-  ObjectRequestByKind().Fill(20, AnswerAnalysisRequest);
+  FillObjectRequestRows();
   ResultItemRequestByKind().Fill(20, AnswerResultItemRequest);
   for (int64_t kind : {15, 28}) ComputedObjectByKind().Fill(kind, CompilePendingFormula);
   for (int64_t kind : {14, 15}) ValueReceiverByKind().Fill(kind, DeliverValueToFormulaWindow);
@@ -303,7 +303,10 @@ void WireObjectKinds() {
                                  DeliverValueToCall);
 }
 
-void ClearObjectKinds() { ResetObjectKinds(); }
+void ClearObjectKinds() {
+  ResetObjectKinds();
+  ResetAnalysisRequests();
+}
 
 bool DiscardFailedObject(CellId object) { return DiscardObject(object, false); }
 
@@ -392,11 +395,15 @@ void WireWindowManager() {
   manager.forEachPlainWindow.Set(ForEachPlainWindow);
   manager.renumberRecordOwners.Set(RenumberRecordOwners);
   FillWindowKindRows();
+  FillSwitchboardRows();
+  TitleMarkRefresher().Set(StoreCurrentTitleMark);
 }
 
 void ClearWindowManager() {
   WindowManager() = WindowManagerUpcalls{};
   ResetWindowKindRoutines();
+  ResetKindSwitchboard();
+  ResetWindowUpdateEvents();
 }
 
 }  // namespace

@@ -40,7 +40,7 @@
 #include "lang/result_variables.h"
 #include "os/headless/headless.h"
 #include "platform/content_resets.h"
-#include "platform/kind_requests.h"
+#include "platform/kind_switchboard.h"
 #include "platform/error_alerts.h"
 #include "platform/event_pump.h"
 #include "platform/event_queue.h"
@@ -344,18 +344,20 @@ TEST(Wiring, AfterShutDownCleanDatafileTellsNobody) {
 }
 
 // The special commands whose owners exist; 0 to 13 the slide show, 18 the blank variable,
-// 21 to 25 the palettes and plot scales, 27 to 29 random data and sampling wait for theirs.
+// 21 to 24 the palettes, 27 to 29 random data and sampling wait for theirs; 25, Plot
+// Scale..., goes by the window kind.
 TEST(Wiring, EverySpecialCommandWithAnOwnerRunsItsRoutine) {
   ResetAllModulesForTest();
   const SpecialCommandTable& commands = SpecialCommandRoutines();
-  ExpectRows(commands, {{14, 15, 16, 19, 20, 26}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 18,
-                                                  21, 22, 23, 24, 25, 27, 28, 29}},
+  ExpectRows(commands, {{14, 15, 16, 19, 20, 25, 26}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13,
+                                                      18, 21, 22, 23, 24, 27, 28, 29}},
              "special commands");
   EXPECT_EQ(commands.Lookup(14), NewDocumentCommand);
   EXPECT_EQ(commands.Lookup(15), CloseDocumentCommand);
   EXPECT_EQ(commands.Lookup(16), OpenDatafileCommand);
   EXPECT_EQ(commands.Lookup(19), HelpCommand);
   EXPECT_EQ(commands.Lookup(20), QuitCommand);
+  EXPECT_EQ(commands.Lookup(25), PlotScaleByKind);
   EXPECT_EQ(commands.Lookup(26), ReportUnavailableCommand);
   EXPECT_EQ(RequestedDocumentOpener().Get(), OpenRequestedDocument);
   ASSERT_TRUE(StartUp());
@@ -385,8 +387,8 @@ TEST(Wiring, EveryBuiltRecordOwnerDescribesItsRecords) {
 TEST(Wiring, EveryBuiltKindAnswersWhatTheStoreAsks) {
   ResetAllModulesForTest();
   ExpectRows(ObjectRequestByKind(),
-             {{13, 14, 15, 20, 28},
-              {12, 16, 18, 19, 21, 22, 23, 24, 25, 26, 27, 29, 31, 33, 34, 35}},
+             {{12, 13, 14, 15, 16, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31, 33, 34, 35},
+              {21, 25}},
              "object requests");
   ExpectRows(ResultItemRequestByKind(), {{20}, {22, 23, 27}}, "result item requests");
   ExpectRows(ComputedObjectByKind(), {{15, 28}, {}}, "computed objects");

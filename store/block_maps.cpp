@@ -43,6 +43,19 @@ bool Damaged() {
   return false;
 }
 
+// A read of the map that meets the end of the file (an empty file, or one cut short) is
+// the file's damage, not a failure of the system: the read's error gives way to the
+// damaged-file alert. An error pending before the read is left as it is.
+bool EndOfFileIsDamage(bool errorBefore) {
+  const ErrorState& error = GetErrorState();
+  if (errorBefore || error.errorCode != kSystemError ||
+      error.systemErrorNumber != kUnknownSystemErrorNumber) {
+    return false;
+  }
+  WithdrawError();
+  return Damaged();
+}
+
 bool ReadHead(bool fileOrder, MapHead* head) {
   auto read = fileOrder ? ReadFileOrderLong : ReadBigEndianLong;
   return read(&head->regionCount) && read(&head->fileSize) && read(&head->capacity);
@@ -235,23 +248,27 @@ bool OpenBlockStore(FileHandle datafile, bool (*acceptVersion)(int32_t version, 
   if (table.residentHandles != kNoMemHandle) ReleaseBlockStore();
   DropReadAhead();
   SetDatafileReadFile(datafile);
+  const bool errorBefore = ErrorPending();
   int64_t fileSize = 0;
-  if (!GetFileLength(datafile, &fileSize) || !SeekToMap(fileSize)) return false;
+  if (!GetFileLength(datafile, &fileSize)) return false;
+  if (!SeekToMap(fileSize)) return EndOfFileIsDamage(errorBefore);
   LoadedMap map;
-  if (!ReadHead(false, &map.head)) return false;
+  if (!ReadHead(false, &map.head)) return EndOfFileIsDamage(errorBefore);
   if (map.head.regionCount != 0 || map.head.fileSize != 0 || map.head.capacity != 0) {
     SetStreamByteOrder(kBigEndianInput);
     SetStreamInputVersion(kVersionOfUnstampedMap);
   } else {
     int32_t version = 0;
     uint8_t platform = 0;
-    if (!ReadDatafileHeader(&version, &platform)) return false;
+    if (!ReadDatafileHeader(&version, &platform)) return EndOfFileIsDamage(errorBefore);
     SetStreamInputVersion(version);
     SetStreamByteOrder(platform == kThisPlatform ? kLittleEndianInput : kBigEndianInput);
     if (acceptVersion != nullptr && !acceptVersion(version, platform)) return false;
-    if (version >= kFirstVersionWithMapTriple && !ReadHead(true, &map.head)) return false;
+    if (version >= kFirstVersionWithMapTriple && !ReadHead(true, &map.head)) {
+      return EndOfFileIsDamage(errorBefore);
+    }
   }
-  if (!ReadRegionArrays(fileSize, &map)) return false;
+  if (!ReadRegionArrays(fileSize, &map)) return EndOfFileIsDamage(errorBefore);
 
   bool dropped = false;
   if (!MakeIdArrays(table, NeededCapacity(map)) ||
@@ -299,12 +316,14 @@ bool MergeDatafileBlocks(FileHandle file) {
     return false;
   }
   SetDatafileReadFile(file);
+  const bool errorBefore = ErrorPending();
   int64_t fileSize = 0;
-  if (!GetFileLength(file, &fileSize) || !SeekToMap(fileSize) || !CheckFileVersion()) {
-    return false;
-  }
+  if (!GetFileLength(file, &fileSize)) return false;
+  if (!SeekToMap(fileSize) || !CheckFileVersion()) return EndOfFileIsDamage(errorBefore);
   LoadedMap map;
-  if (!ReadHead(true, &map.head) || !ReadRegionArrays(fileSize, &map)) return false;
+  if (!ReadHead(true, &map.head) || !ReadRegionArrays(fileSize, &map)) {
+    return EndOfFileIsDamage(errorBefore);
+  }
   if (!CheckMergedIds(map)) {
     map.Free();
     return false;

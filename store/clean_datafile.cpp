@@ -21,6 +21,7 @@
 #include "store/role_slots.h"
 #include "store/slot_lists.h"
 #include "store/store_passes.h"
+#include "store/window_kinds.h"
 
 namespace korvel {
 
@@ -52,17 +53,6 @@ constexpr int32_t kPermanentlyLockedBit = 2;
 constexpr PropertyKey kComputationKeys[] = {-12, -13, -42, -43, -44, -49, -50, -51, -53,
                                             -54, -55, -56, -57, -58, -67, -90, -91};
 
-bool IsIdError(ErrorCode code) { return code == kInternalInconsistency || code == kFreeCellError; }
-
-// A 712 or 713 posted since the saved state is damage already counted: it is taken back,
-// without being recorded as reported. Any other error stays.
-void TakeBackIdErrors(const ErrorState& saved) {
-  const ErrorState& now = GetErrorState();
-  if (saved.errorPending || !now.errorPending || !IsIdError(now.errorCode)) return;
-  MarkDamaged();
-  RestoreErrorState(saved);
-}
-
 std::vector<CellId> ObjectCells() {
   std::vector<CellId> objects;
   const int32_t cells = GetCellSpaceState().cellCount;
@@ -74,10 +64,6 @@ std::vector<CellId> ObjectCells() {
 
 bool IsWindowObject(CellId object) { return GetCellKind(object) == CellKind::KindIconObject; }
 uint16_t WindowKindOf(CellId object) { return GetCellSubtype(object); }
-
-bool ShowsComputedContent(uint16_t kind) {
-  return (kind >= 13 && kind <= 15) || (kind >= 17 && kind <= 29) || kind == 31 || kind == 34;
-}
 
 void LockObject(CellId object) { SetObjectFlagOf(object, kLockedBit, true); }
 
@@ -120,19 +106,19 @@ void CleanTemplateObject(CellId object) {
   }
 }
 
-// Runs one step; its 712 and 713 are taken back at its end.
+// Runs one step; its 712 and 713 are counted as damage at its end.
 template <typename Step>
 void RunStep(Step step) {
   const ErrorState saved = GetErrorState();
   step();
-  TakeBackIdErrors(saved);
+  TakeBackIdErrorsAsDamage(saved);
 }
 
 void RepairAllIdLists() {
   for (CellId object : ObjectCells()) {
     const ErrorState saved = GetErrorState();
     RepairObjectIdLists(object);
-    TakeBackIdErrors(saved);
+    TakeBackIdErrorsAsDamage(saved);
     if (ErrorPending()) return;
   }
 }
@@ -179,7 +165,7 @@ void RemoveAllComputations() {
     } else if (IsWindowObject(object)) {
       DropShortName(object);
       const uint16_t kind = WindowKindOf(object);
-      if (ShowsComputedContent(kind)) ComputationDiscardsByKind().Lookup(kind)(object);
+      if (IsComputedKind(kind)) ComputationDiscardsByKind().Lookup(kind)(object);
     }
   }
 }

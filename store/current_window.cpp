@@ -80,11 +80,6 @@ bool ActiveWindowObject(CellId* out) {
   return upcalls.activeWindowObject(out);
 }
 
-bool ShowsComputedContent(uint16_t windowKind) {
-  return (windowKind >= 13 && windowKind <= 15) || (windowKind >= 17 && windowKind <= 29) ||
-         windowKind == 31 || windowKind == 34;
-}
-
 void EnterWindowPort(CellId object) {
   if (object == state.currentWindow) return;
   LeaveWindowPort();

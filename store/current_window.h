@@ -73,8 +73,6 @@ uint16_t GetCurrentWindowKind();
 bool ObjectHasWindow(CellId object);
 // The object of the active window; false when the active record is none or a palette.
 bool ActiveWindowObject(CellId* out);
-// Kinds 13 to 15, 17 to 29, 31 and 34 show content computed from their inputs.
-bool ShowsComputedContent(uint16_t windowKind);
 
 // Closes, front to back, every window whose object the predicate accepts. FIXME: closing a
 // document window comes with the window manager's opening and closing; until then only the

@@ -79,14 +79,5 @@ TEST_F(CurrentWindow, RoutinesRunInsideAnotherWindowAndTheFormerOneReturns) {
   EXPECT_EQ(seenKind, kNoWindowKind);
 }
 
-TEST(WindowKinds, KindsThatShowComputedContent) {
-  for (uint16_t kind = 10; kind <= 35; ++kind) {
-    const bool computed =
-        (kind >= 13 && kind <= 15) || (kind >= 17 && kind <= 29) || kind == 31 || kind == 34;
-    EXPECT_EQ(ShowsComputedContent(kind), computed) << kind;
-  }
-  EXPECT_FALSE(ShowsComputedContent(kNoWindowKind));
-}
-
 }  // namespace
 }  // namespace korvel

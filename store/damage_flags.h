@@ -3,6 +3,8 @@
 // fixes something marks the document damaged; one that cannot fix it marks it not repaired
 // as well. The flags are cleared when Clean Datafile starts its steps.
 
+#include "foundation/error_state.h"
+
 namespace korvel {
 
 struct DamageFlags {
@@ -15,5 +17,10 @@ void ResetDamageFlags();
 void ClearDamageFlags();
 void MarkDamaged();
 void MarkNotRepaired();
+
+// A 712 or 713 posted since the saved state is damage of the tables being walked: the
+// document is marked damaged and the error taken back, without being recorded as reported.
+// Any other error stays. True when one was taken back.
+bool TakeBackIdErrorsAsDamage(const ErrorState& saved);
 
 }  // namespace korvel

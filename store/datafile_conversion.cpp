@@ -353,6 +353,10 @@ void AskContinueConversion(int16_t itemA, int16_t itemB, int32_t valueA, int32_t
     if (at != std::string::npos) text.replace(at, 2, std::to_string(value));
     return text;
   };
+  // The object stays as it was read.
+  MarkNotRepaired();
+  if (module.state.asked) return;
+  module.state.asked = true;
   const std::string question = line(itemA, valueA) + "\r" + line(itemB, valueB) + "\r" +
                                line(kCurrentCellItem, module.state.currentObject);
   if (!YesNoQuestion()(question)) module.state.abort = true;
@@ -446,6 +450,7 @@ bool ConvertAllObjects() {
     }
     if (!IsObjectCell(id)) continue;
     module.state.currentObject = id;
+    const ErrorState saved = GetErrorState();
     if (InputVersion() < 41) DropOldProperties(id);
     ConvertPropertiesByKey(id);
     const CellKind kind = GetCellKind(id);
@@ -454,6 +459,9 @@ bool ConvertAllObjects() {
     } else if (kind == CellKind::KindSmoother) {
       ConvertSmoother(id);
     }
+    // A damaged chain or id of the file read is the file's damage, reported with the rest
+    // once the open is done; what the object holds past it stays unconverted.
+    if (TakeBackIdErrorsAsDamage(saved)) MarkNotRepaired();
   }
   FreeCopierBuffers();
   if (!module.state.abort && InputVersion() < 36) DesktopFoldersOutdatedHook().Tell();

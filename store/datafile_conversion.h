@@ -16,6 +16,9 @@ namespace korvel {
 struct ConversionState {
   bool abort = false;
   CellId currentObject = kNoCell;
+  // The question about an object the conversion cannot handle was asked in this walk: its
+  // Yes goes on for every later one.
+  bool asked = false;
 };
 
 // The choices of the "ConvertFile" dialog, kept in the document's state until the open
@@ -41,10 +44,12 @@ bool IsCurrentDatafile();
 // The walk over every object; false when aborted (a No to AskContinueConversion, Escape);
 // below 36 the desktop's folders are then refiled (DesktopFoldersOutdatedHook). On success
 // the document is marked changed. The damage flags are cleared first and say,
-// afterwards, whether a record could not be converted.
+// afterwards, whether a record or an object could not be converted, or the tables read
+// were damaged (a 712 or 713 of an object's step is taken back as damage).
 bool ConvertAllObjects();
-// The three-line question about an object the conversion cannot handle (YesNoQuestion); a
-// No sets the abort flag.
+// An object the conversion cannot handle: the document is marked damaged and not repaired,
+// and the first such object of the walk asks the three-line question (YesNoQuestion),
+// whose No sets the abort flag; later ones go on without asking.
 void AskContinueConversion(int16_t itemA, int16_t itemB, int32_t valueA, int32_t valueB);
 
 // The steps of one object, for the walk and its tests.

@@ -286,6 +286,46 @@ TEST_F(ConversionTest, WindowOfUnknownKindAsksAndNoAbortsTheConversion) {
   os::Headless().ScriptMessageBoxAnswer(os::MessageBoxAnswer::Yes);
   EXPECT_TRUE(ConvertAllObjects());
   EXPECT_TRUE(GetDocumentState().changed);
+  EXPECT_TRUE(GetDamageFlags().notRepaired);
+}
+
+// Several windows no conversion knows are one problem of the file: the first asks, its Yes
+// goes on for the others without asking again, and each leaves the document damaged.
+TEST_F(ConversionTest, WindowsOfUnknownKindsAskOnceAndMarkTheDocumentDamaged) {
+  UseFile(40, 0);
+  WindowObjectForTest(30, 16);
+  WindowObjectForTest(0, 16);
+  WindowObjectForTest(36, 16);
+  os::Headless().ClearMessageBoxLog();
+  os::Headless().ScriptMessageBoxAnswer(os::MessageBoxAnswer::Yes);
+  EXPECT_TRUE(ConvertAllObjects());
+  ASSERT_EQ(os::Headless().MessageBoxLog().size(), 1U);
+  EXPECT_NE(os::Headless().MessageBoxLog().back().text.find("Bad Window Type: 30"),
+            std::string::npos);
+  EXPECT_TRUE(GetDamageFlags().damaged);
+  EXPECT_TRUE(GetDamageFlags().notRepaired);
+  EXPECT_FALSE(ErrorPending());
+
+  // The next open's walk asks again.
+  os::Headless().ScriptMessageBoxAnswer(os::MessageBoxAnswer::Yes);
+  EXPECT_TRUE(ConvertAllObjects());
+  EXPECT_EQ(os::Headless().MessageBoxLog().size(), 2U);
+}
+
+// An object whose property chain the file left damaged is the file's damage: the walk goes
+// on past it, and no internal inconsistency is left to be reported after the open.
+TEST_F(ConversionTest, ADamagedChainOfTheFileIsCountedAsDamage) {
+  UseFile(40, 0);
+  const CellId damaged = WindowObjectForTest(25, 16);
+  const CellId later = WindowObjectForTest(11, 16);
+  SetCellFcar(damaged, 1 << 20);
+  os::Headless().ClearMessageBoxLog();
+  EXPECT_TRUE(ConvertAllObjects());
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_TRUE(GetDamageFlags().notRepaired);
+  EXPECT_TRUE(os::Headless().MessageBoxLog().empty());
+  EXPECT_TRUE(HasProperty(later, kWindowStateKey));
+  EXPECT_NE(GetErrorState().lastReportedCode, kInternalInconsistency);
 }
 
 }  // namespace

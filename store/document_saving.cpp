@@ -1,6 +1,7 @@
 // Saving the document: Save Datafile (also the closing question's Save), Save Datafile As
 // and the copy that Clean Datafile writes.
 
+#include "foundation/error_state.h"
 #include "foundation/file_specs.h"
 #include "foundation/windows_text.h"
 #include "store/datafile_writer.h"
@@ -23,6 +24,14 @@ void TakeSavedFile(const std::string& path) {
   DocumentNameChangedHook().Tell();
 }
 
+void WriteDocumentTo(const std::string& path) {
+  if (WriteDatafile(path, DatafileSaveMode::Replace)) {
+    TakeSavedFile(path);
+  } else {
+    NoteSystemErrorFile(path);
+  }
+}
+
 }  // namespace
 
 void SaveDatafileCommand() {
@@ -33,7 +42,7 @@ void SaveDatafileCommand() {
     return;
   }
   const std::string path = state.path;
-  if (WriteDatafile(path, DatafileSaveMode::Replace)) TakeSavedFile(path);
+  WriteDocumentTo(path);
 }
 
 void SaveDatafileAsCommand() {
@@ -49,8 +58,10 @@ void SaveDatafileAsCommand() {
   CountedFromCString(&ending, ".kvl");
   AppendCountedString(&suggested, ending);
   std::string path;
-  if (!ChooseFileToSave(suggested, &path)) return;
-  if (WriteDatafile(path, DatafileSaveMode::Replace)) TakeSavedFile(path);
+  // Beside the file it was opened from, so that Save there replaces it.
+  const std::string folder = state.named ? PathFolder(state.path) : std::string();
+  if (!ChooseFileToSave(suggested, folder, &path)) return;
+  WriteDocumentTo(path);
 }
 
 bool SaveDatafileCopy(const std::string& path) {

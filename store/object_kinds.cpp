@@ -54,7 +54,7 @@ void AnswerKindRequest() {
 
 WindowKindTable<KindRoutine>& ComputedObjectByKind() { return kinds.computedObjects; }
 
-void ComputeObjectForKind(CellId object) {
+void CompileFormulaByKind(CellId object) {
   const uint16_t kind = WindowKindOfObject(object);
   if (kinds.computedObjects.Filled(kind)) {
     RunInObjectWindow(object, kinds.computedObjects.Lookup(kind));

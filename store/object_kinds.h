@@ -50,7 +50,7 @@ void AnswerKindRequest();
 // Run in the object's window, leaves the object's computed object in the result slot;
 // nothing by default.
 WindowKindTable<KindRoutine>& ComputedObjectByKind();
-void ComputeObjectForKind(CellId object);
+void CompileFormulaByKind(CellId object);
 
 // With the window object current, its kind takes the delivered value; the default beeps.
 WindowKindTable<KindRoutine>& ValueReceiverByKind();

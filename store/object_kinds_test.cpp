@@ -53,11 +53,11 @@ void ComputeInWindow() { windowDuringCompute = GetCurrentWindow(); }
 TEST_F(ObjectKinds, AComputedObjectIsMadeInsideTheObjectsWindow) {
   const CellId plot = NamedObjectForTest("plot", kTestKind);
   windowDuringCompute = kNoCell;
-  ComputeObjectForKind(plot);
+  CompileFormulaByKind(plot);
   EXPECT_EQ(windowDuringCompute, kNoCell);
   {
     SwappedRow computed(ComputedObjectByKind(), kTestKind, ComputeInWindow);
-    ComputeObjectForKind(plot);
+    CompileFormulaByKind(plot);
   }
   EXPECT_EQ(windowDuringCompute, plot);
   EXPECT_EQ(GetCurrentWindow(), kNoCell);

@@ -156,6 +156,12 @@ void DeleteBackwards(GappedText& text, int32_t end, int32_t maximum, Pick pick) 
 
 void ResetNameRequestState() { state = NameRequestState{}; }
 
+void KindNameOf(CellId object, CountedString* out) {
+  ClearCountedString(out);
+  NameRequestScope scope(out);
+  RequestOfObject(RequestMode::Name, object);
+}
+
 void ObjectNameText(CellId object, CountedString* out) {
   ClearCountedString(out);
   CellId current = object;

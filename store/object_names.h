@@ -27,6 +27,9 @@ void GetDisplayName(CellId object, CountedString* out);
 void GetObjectShortName(CellId object, CountedString* out);
 void DropShortName(CellId object);
 
+// The name the object's window kind answers when asked, its stored name left aside; empty
+// when the kind gives none.
+void KindNameOf(CellId object, CountedString* out);
 // During a naming request of an object's kind, the kind's answer; nothing outside one.
 void ReturnNameText(const CountedString& text);
 void ReturnListName(int16_t list, int16_t item);

@@ -114,7 +114,7 @@ bool GetComputedObject(CellId object, CellId* out) {
   ClearResultSlot();
   {
     EvaluationContextScope context(object, kComputedObjectContextKey);
-    ComputeObjectForKind(object);
+    CompileFormulaByKind(object);
   }
   if (!FinishResultCell(saved, out)) return false;
   SetComputedObject(object, *out);

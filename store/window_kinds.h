@@ -1,7 +1,9 @@
 #pragma once
-// What is asked of a window's kind: whether an object is a plot and whether the front window
-// shows an analysis or a plot (the menu bar), and which objects formulas name and make data
-// of. Facts of the kind numbers and the stored state blocks, for every layer above the store.
+// What is asked of a window's kind: the predicates over kind numbers that every layer above
+// the store tests (which objects are plots, displays, folders, sliders, variables; which
+// kinds show computed content or an update state; which objects formulas name and make data
+// of), the analysis subkind of a result window and the fields of a window object's state
+// block read without making it the current window.
 
 #include <cstdint>
 
@@ -17,6 +19,17 @@ inline constexpr uint16_t kNoAnalysisSubkind = 255;
 // Kinds 19, 22, 23, 24, 26, 27 and 29.
 bool IsPlotKind(uint16_t kind);
 bool IsPlotObject(CellId object);
+// Kinds 18, 19, 20, 22, 23, 24, 26, 27, 29 and 31: what Close All > Displays closes.
+bool IsDisplayObject(CellId object);
+bool IsFolderObject(CellId object);          // kind 11
+bool IsSliderObject(CellId object);          // kind 34
+bool IsVariableWindowObject(CellId object);  // kind 25
+// Kinds 13 to 15, 17 to 29, 31 and 34 show content computed from their inputs.
+bool IsComputedKind(uint16_t kind);
+// Kinds 14, 15, 18, 19, 20, 22 to 29, 31 and 34 keep an update state and automatic update.
+bool HasUpdateStateKind(CellId object);
+// Kinds 19, 22 and 31: the click that activates such a window is a content click as well.
+bool IsClickThroughKind(uint16_t kind);
 // The current window: kinds 18, 19, 21 to 27, 29 and 31, and result windows (20) of the
 // analysis subkinds 1-5, 7, 8, 10, 13-15, 18 and 21-23.
 bool IsFrontAnalysisOrPlotKind();
@@ -27,13 +40,13 @@ bool AcceptsValueDelivery(CellId object);
 // Evaluate Derived Variable makes data of kinds 14, 15 and 21, result windows of subkinds 10
 // and 22, and variables (25) that belong to no relation (-62).
 bool IsEvaluableObject(CellId object);
-// A result window object's analysis subkind, from its stored state block; 0 without one.
-uint16_t AnalysisSubkindOf(CellId object);
 // Byte 0 of the object's code record; 255 for an object that is no analysis window.
 uint16_t GetAnalysisSubkind(CellId object);
 
-// A result window keeps its analysis subkind in the 16-bit word after the state block's
-// head.
-inline constexpr int32_t kAnalysisSubkindOffset = 14;
+// Bytes of the object's window state block from the offset: the current window's cached
+// copy when the object owns the cache, else its stored block. False, with nothing read, when
+// the object has no block or the block ends before the field does (a short block of a
+// damaged file).
+bool ReadWindowStateField(CellId object, int32_t offset, uint8_t* out, int32_t size);
 
 }  // namespace korvel

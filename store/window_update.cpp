@@ -3,6 +3,7 @@
 #include <span>
 
 #include "store/current_window.h"
+#include "store/window_kinds.h"
 
 namespace korvel {
 
@@ -16,9 +17,6 @@ bool KeepsUpdateInPlotFlags(uint16_t kind) {
   return kind == 19 || kind == 22 || kind == 23 || kind == 24;
 }
 
-void NoteCurrentWindowInputsChanged() {
-  if (ShowsComputedContent(GetCurrentWindowKind())) NoteWindowInputsChanged();
-}
 
 }  // namespace
 
@@ -56,8 +54,7 @@ uint8_t DecodeUpdateStateBits(uint16_t word) {
   return (word & 2U) != 0 ? kWindowUpdateRequested : kWindowInputsChanged;
 }
 
-// The refresh of an open window, and the title mark below, come with the window manager:
-// until then no window is open.
+// FIXME: an open window is not yet invalidated and refreshed here, nor its title mark.
 void RequestWindowUpdate() {
   if (GetWindowUpdateState() != kWindowUpdateRequested)
     SetWindowUpdateState(kWindowUpdateRequested);
@@ -69,11 +66,58 @@ void NoteWindowInputsChanged() {
     RequestWindowUpdate();
   } else {
     SetWindowUpdateState(kWindowInputsChanged);
+    RefreshTitleMark();
   }
 }
 
-void NoteObjectInputsChanged(CellId object) {
-  RunInObjectWindow(object, NoteCurrentWindowInputsChanged);
+void NoteInputsChangedIfComputed() {
+  if (IsComputedKind(GetCurrentWindowKind())) NoteWindowInputsChanged();
 }
+
+void NoteObjectInputsChanged(CellId object) {
+  RunInObjectWindow(object, NoteInputsChangedIfComputed);
+}
+
+namespace {
+bool updateRequested = false;
+void ReadUpdateRequested() { updateRequested = GetWindowUpdateState() == kWindowUpdateRequested; }
+void WriteAutomaticUpdate(uint8_t flag) {
+  const std::span<uint8_t> block = GetCurrentWindowState();
+  if (block.size() > kAutomaticUpdateOffset) block[kAutomaticUpdateOffset] = flag;
+}
+}  // namespace
+
+bool IsUpdateRequested(CellId object) {
+  if (!HasUpdateStateKind(object)) return false;
+  updateRequested = false;
+  RunInObjectWindow(object, ReadUpdateRequested);
+  return updateRequested;
+}
+
+void SetAutomaticUpdate(CellId object, uint8_t flag) {
+  if (HasUpdateStateKind(object)) CallInObjectWindow(object, flag, WriteAutomaticUpdate);
+}
+
+uint16_t TitleMarkCode() {
+  const std::span<uint8_t> block = GetCurrentWindowState();
+  if (block.size() > kAutomaticUpdateOffset) {
+    if (block[kAutomaticUpdateOffset] == 1) return 1;
+    if (block[kAutomaticUpdateOffset] == 2) return 3;
+  }
+  return GetWindowUpdateState() != kWindowUpToDate ? 2 : 0;
+}
+
+namespace {
+void NoTitleMark() {}
+Upcall<void()> titleMarkRefresher{NoTitleMark};
+}  // namespace
+
+Upcall<void()>& TitleMarkRefresher() { return titleMarkRefresher; }
+
+void RefreshTitleMark() {
+  if (ObjectHasWindow(GetCurrentWindow())) titleMarkRefresher();
+}
+
+void ResetWindowUpdateEvents() { titleMarkRefresher.Clear(); }
 
 }  // namespace korvel

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "foundation/hooks.h"
 #include "store/cell_space.h"
 
 namespace korvel {
@@ -29,8 +30,24 @@ uint8_t DecodeUpdateStateBits(uint16_t word);
 void RequestWindowUpdate();
 // With automatic update on, RequestWindowUpdate; otherwise state 1.
 void NoteWindowInputsChanged();
-// NoteWindowInputsChanged with the object's window current, when the window shows
-// computed content.
+// NoteWindowInputsChanged, when the current window's kind shows computed content.
+void NoteInputsChangedIfComputed();
+// NoteInputsChangedIfComputed with the object's window current.
 void NoteObjectInputsChanged(CellId object);
+
+// For objects whose kind keeps an update state: whether the update state of the object's
+// window is 2 (false for any other object), and the automatic-update byte written.
+bool IsUpdateRequested(CellId object);
+void SetAutomaticUpdate(CellId object, uint8_t flag);
+
+// The mark of the current window's title bar: 1 with automatic update (byte 13 is 1), 3
+// with its second mode (2), otherwise 2 while the update state is not 0, else 0. Kinds
+// without an update state are answered by the window manager's routing by kind.
+uint16_t TitleMarkCode();
+// While the current window is open, its record takes the mark of its kind; the window
+// manager stores it (nothing while unwired).
+Upcall<void()>& TitleMarkRefresher();
+void RefreshTitleMark();
+void ResetWindowUpdateEvents();
 
 }  // namespace korvel

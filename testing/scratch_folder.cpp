@@ -6,6 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "os/headless/headless.h"
+#include "os/system.h"
+
 namespace korvel {
 
 ScratchFolderForTest::ScratchFolderForTest() {
@@ -73,6 +76,15 @@ namespace korvel {
 std::string SourceTreePath(const std::string& relative) {
   const char* root = std::getenv("KORVEL_SOURCE_DIR");
   return root != nullptr && root[0] != '\0' ? std::string(root) + "/" + relative : relative;
+}
+
+ProgramFolderWithHelpForTest::ProgramFolderWithHelpForTest() {
+  folder_.Make("Help/index.htm", std::string("<html><body>Korvel</body></html>\n"));
+  os::Headless().SetProgramFolder(folder_.Path());
+}
+
+ProgramFolderWithHelpForTest::~ProgramFolderWithHelpForTest() {
+  os::Headless().SetProgramFolder(os::ExecutableFolder());
 }
 
 }  // namespace korvel

@@ -41,6 +41,19 @@ class EnvironmentVariableForTest {
   std::string oldValue_;
 };
 
+// A program folder that holds the help index, made the headless backend's program folder
+// for the life of the guard: what opens the help then reaches the shell.
+class ProgramFolderWithHelpForTest {
+ public:
+  ProgramFolderWithHelpForTest();
+  ~ProgramFolderWithHelpForTest();
+  ProgramFolderWithHelpForTest(const ProgramFolderWithHelpForTest&) = delete;
+  ProgramFolderWithHelpForTest& operator=(const ProgramFolderWithHelpForTest&) = delete;
+
+ private:
+  ScratchFolderForTest folder_;
+};
+
 }  // namespace korvel
 
 namespace korvel {

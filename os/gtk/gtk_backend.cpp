@@ -170,6 +170,7 @@ bool GtkBackend::CreateMainWindow(const MainWindowRequest& request) {
     return false;
   }
   gtk_window_set_title(GTK_WINDOW(window_), ValidUtf8(request.title).c_str());
+  programName_ = request.title;
   // Before the menu bar joins the window, which adds a key handler of its own for F10.
   g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKeyPress), this);
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);

@@ -120,7 +120,7 @@ class GtkBackend final : public Backend {
   GtkTemplateDialog* DialogOrFail(DialogHandle dialog);
   std::optional<std::string> RunFileChooser(GtkFileChooserAction action, const std::string& title,
                                             const std::vector<FileFilter>& filters,
-                                            size_t selectedFilter,
+                                            size_t selectedFilter, const std::string& folder,
                                             const std::string& suggestedName);
   void AddFilterPatterns(GtkFileFilter* filter, const std::string& patterns) const;
 
@@ -144,6 +144,8 @@ class GtkBackend final : public Backend {
   static void ClearClipboardText(GtkClipboard*, gpointer self);
 
   GtkWidget* window_ = nullptr;
+  // The main window's first caption, which titles the message boxes.
+  std::string programName_;
   GtkWidget* menuBar_ = nullptr;
   GtkWidget* area_ = nullptr;
   GtkIMContext* im_ = nullptr;

@@ -1,6 +1,6 @@
 // The Open and Save choosers. Their patterns match names in any case, as the system's did,
 // and a pattern of a type the program registered also lets through the files the desktop
-// knows to be of that type. Both start in the program's current folder.
+// knows to be of that type. Both start in the folder the program asks for.
 
 #include <cerrno>
 #include <string>
@@ -8,6 +8,7 @@
 
 #include "os/gtk/gtk_backend.h"
 #include "os/gtk/gtk_text.h"
+#include "os/gtk/gtk_window_fit.h"
 
 namespace korvel::os {
 
@@ -44,6 +45,7 @@ std::optional<std::string> GtkBackend::RunFileChooser(GtkFileChooserAction actio
                                                       const std::string& title,
                                                       const std::vector<FileFilter>& filters,
                                                       size_t selectedFilter,
+                                                      const std::string& folder,
                                                       const std::string& suggestedName) {
   PresentClientSurface();
   dialogError_ = 0;
@@ -58,12 +60,11 @@ std::optional<std::string> GtkBackend::RunFileChooser(GtkFileChooserAction actio
     errno = ENOMEM;
     return std::nullopt;
   }
+  KeepInsideWorkArea(GTK_WINDOW(chooser), owner);
   GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
   gtk_file_chooser_set_local_only(files, TRUE);
   gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
-  gchar* folder = g_get_current_dir();
-  gtk_file_chooser_set_current_folder(files, folder);
-  g_free(folder);
+  if (!folder.empty()) gtk_file_chooser_set_current_folder(files, folder.c_str());
   if (save) {
     gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
     if (!suggestedName.empty()) {
@@ -92,12 +93,12 @@ std::optional<std::string> GtkBackend::RunFileChooser(GtkFileChooserAction actio
 
 std::optional<std::string> GtkBackend::RunOpenFileDialog(const OpenFileRequest& request) {
   return RunFileChooser(GTK_FILE_CHOOSER_ACTION_OPEN, "", request.filters,
-                        request.selectedFilter, "");
+                        request.selectedFilter, request.folder, "");
 }
 
 std::optional<std::string> GtkBackend::RunSaveFileDialog(const SaveFileRequest& request) {
   return RunFileChooser(GTK_FILE_CHOOSER_ACTION_SAVE, request.title, request.filters,
-                        request.selectedFilter, request.suggestedName);
+                        request.selectedFilter, request.folder, request.suggestedName);
 }
 
 }  // namespace korvel::os

@@ -76,7 +76,8 @@ class GtkChoosers : public GtkBackendTest {
     ASSERT_NE(here, nullptr);
     previousFolder_ = here;
     free(here);
-    ASSERT_EQ(chdir(folder_.Path().c_str()), 0);
+    // The program's own folder is another: a chooser starts where it is asked to.
+    ASSERT_EQ(chdir(elsewhere_.Path().c_str()), 0);
   }
   void TearDown() override {
     if (!previousFolder_.empty()) {
@@ -103,16 +104,24 @@ class GtkChoosers : public GtkBackendTest {
         std::move(action));
   }
 
-  static OpenFileRequest Request() {
+  OpenFileRequest Request() const {
     OpenFileRequest request;
     request.filters = kFilters;
     request.selectedFilter = 1;
+    request.folder = folder_.Path();
     return request;
+  }
+  SaveFileRequest Save() const {
+    SaveFileRequest save;
+    save.filters = kFilters;
+    save.folder = folder_.Path();
+    return save;
   }
 
  private:
   std::unique_ptr<ScreenScript> script_;
   ScratchFolderForTest folder_;
+  ScratchFolderForTest elsewhere_;
   std::string previousFolder_;
 };
 
@@ -141,8 +150,7 @@ TEST_F(GtkChoosers, CancellingAChooserAnswersNothingWithError0) {
   WhenListing("Open", "A.KVL", [this](const Shown& shown) { Script().Tap(shown, GDK_KEY_Escape); });
   EXPECT_EQ(RunOpenFileDialog(Request()), std::nullopt);
   EXPECT_EQ(CommonDialogError(), 0u);
-  SaveFileRequest save;
-  save.filters = kFilters;
+  SaveFileRequest save = Save();
   save.title = "Export Table";
   WhenListing("Export Table", "A.KVL", [this](const Shown& shown) { Script().CloseBox(shown); });
   EXPECT_EQ(RunSaveFileDialog(save), std::nullopt);
@@ -150,8 +158,7 @@ TEST_F(GtkChoosers, CancellingAChooserAnswersNothingWithError0) {
 }
 
 TEST_F(GtkChoosers, TheSaveChooserSuggestsANameAndAsksBeforeReplacingAFile) {
-  SaveFileRequest save;
-  save.filters = kFilters;
+  SaveFileRequest save = Save();
   save.selectedFilter = 1;
   save.suggestedName = "new.kvl";
   WhenListing("Save As", "A.KVL", [this](const Shown& shown) {
@@ -183,6 +190,41 @@ TEST_F(GtkChoosers, TheSaveChooserSuggestsANameAndAsksBeforeReplacingAFile) {
   });
   EXPECT_EQ(RunSaveFileDialog(save), std::optional<std::string>(Folder().PathOf("A.KVL")));
   EXPECT_TRUE(Script().Finished());
+}
+
+// A chooser remembers its size from one run to the next, also a size larger than the screen:
+// it opens no larger than the work area, and inside it.
+TEST_F(GtkChoosers, AChooserKeptLargerThanTheScreenFitsItsWorkArea) {
+  GSettingsSchema* schema = g_settings_schema_source_lookup(
+      g_settings_schema_source_get_default(), "org.gtk.Settings.FileChooser", TRUE);
+  if (schema == nullptr) GTEST_SKIP() << "GTK's chooser settings are not installed";
+  g_settings_schema_unref(schema);
+  GSettings* settings = g_settings_new("org.gtk.Settings.FileChooser");
+  g_settings_set(settings, "window-size", "(ii)", 2400, 1700);
+  GdkRectangle area{};
+  gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &area);
+  if (area.width == 0) {
+    gdk_monitor_get_workarea(gdk_display_get_monitor(gdk_display_get_default(), 0), &area);
+  }
+  int left = -1;
+  int top = -1;
+  int width = 0;
+  int height = 0;
+  WhenListing("Open", "A.KVL", [&](const Shown& shown) {
+    x().WindowOrigin(shown.xid, &left, &top);
+    x().WindowSize(shown.xid, &width, &height);
+    Script().Tap(shown, GDK_KEY_Escape);
+  });
+  EXPECT_EQ(RunOpenFileDialog(Request()), std::nullopt);
+  g_settings_reset(settings, "window-size");
+  g_object_unref(settings);
+  EXPECT_GT(width, 0);
+  EXPECT_LE(width, area.width);
+  EXPECT_LE(height, area.height);
+  EXPECT_GE(left, area.x);
+  EXPECT_GE(top, area.y);
+  EXPECT_LE(left + width, area.x + area.width);
+  EXPECT_LE(top + height, area.y + area.height);
 }
 
 }  // namespace

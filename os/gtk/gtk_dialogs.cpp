@@ -5,6 +5,7 @@
 
 #include "os/gtk/gtk_backend.h"
 #include "os/gtk/gtk_text.h"
+#include "os/gtk/gtk_window_fit.h"
 
 namespace korvel::os {
 
@@ -19,7 +20,10 @@ MessageBoxAnswer GtkBackend::ShowMessageBox(MessageBoxKind kind, const std::stri
       question ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, nullptr);
   if (dialog == nullptr) return MessageBoxAnswer::Failed;
   g_object_set(dialog, "text", ValidUtf8(text).c_str(), "use-markup", FALSE, nullptr);
-  gtk_window_set_title(GTK_WINDOW(dialog), "");
+  // A title bar of its own, as the system's boxes had: the program's name.
+  gtk_window_set_title(GTK_WINDOW(dialog), ValidUtf8(programName_).c_str());
+  MakeFixedSizeDialog(GTK_WINDOW(dialog));
+  KeepInsideWorkArea(GTK_WINDOW(dialog), window_ != nullptr ? GTK_WINDOW(window_) : nullptr);
   if (question) {
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_YES);
     GtkWidget* yes = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_YES);

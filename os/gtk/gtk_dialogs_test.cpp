@@ -20,6 +20,7 @@ struct DialogScript {
   std::string screenshot;  // a file name, or none
   int viewableTicks = 0;
   std::string shownText;
+  std::string shownTitle;
   bool shownAsMarkup = true;
   Surface picture;
 };
@@ -49,6 +50,8 @@ gboolean AnswerTheDialog(gpointer data) {
   script->shownText = text != nullptr ? text : "";
   script->shownAsMarkup = markup == TRUE;
   g_free(text);
+  const gchar* title = gtk_window_get_title(GTK_WINDOW(dialog));
+  script->shownTitle = title != nullptr ? title : "";
   int width = 0;
   int height = 0;
   script->x->WindowSize(window, &width, &height);
@@ -100,6 +103,14 @@ TEST_F(GtkMessageBoxes, AStopBoxAnswersOk) {
   script.keysym = GDK_KEY_Return;
   EXPECT_EQ(Run(MessageBoxKind::StopOk, "The file could not be read.", script),
             MessageBoxAnswer::Ok);
+}
+
+// Not an empty title bar: the main window's first caption, the program's name.
+TEST_F(GtkMessageBoxes, ABoxIsTitledWithTheProgramsName) {
+  DialogScript script;
+  script.keysym = GDK_KEY_Return;
+  Run(MessageBoxKind::WarningYesNo, "Go on?", script);
+  EXPECT_EQ(script.shownTitle, "Korvel test");
 }
 
 TEST_F(GtkMessageBoxes, TheTextIsShownAsItStandsNeitherFormatNorMarkup) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "os/gtk/gtk_text.h"
+#include "os/gtk/gtk_window_fit.h"
 #include "os/gtk/gtk_window_rect.h"
 #include "os/menu.h"
 
@@ -72,11 +73,12 @@ void GtkTemplateDialog::Build(GtkWindow* owner) {
   GtkWindow* window = GTK_WINDOW(window_);
   gtk_window_set_title(window, ValidUtf8(template_.title).c_str());
   gtk_window_set_modal(window, TRUE);
-  gtk_window_set_resizable(window, FALSE);
+  MakeFixedSizeDialog(window);
   if (owner != nullptr) {
     gtk_window_set_transient_for(window, owner);
     gtk_window_set_destroy_with_parent(window, TRUE);
   }
+  KeepInsideWorkArea(window, owner);
   // The template's buttons are items of the grid; GTK's own button row stays empty.
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   gtk_widget_hide(gtk_dialog_get_action_area(GTK_DIALOG(window_)));

@@ -369,5 +369,61 @@ TEST_F(GtkDialogs, PicturesOfTheAlertTheCreditsAndTheAboutBox) {
   EXPECT_NE(version.find(" (Linux)"), std::string::npos) << version;
 }
 
+// What the server holds for a dialog of fixed size, as a window manager reads it: a dialog,
+// neither minimised nor maximised nor resized, and not larger than the screen's work area.
+struct FixedDialogHints {
+  bool dialogType = false;
+  bool minimiseOrMaximise = true;
+  bool fixedSize = false;
+  bool insideScreen = false;
+};
+
+FixedDialogHints ReadFixedDialogHints(XClient& x, unsigned long xid) {
+  // Motif's hint words: flags, functions, decorations; function bits 8 minimise, 16
+  // maximise, and 1 "all but those named".
+  constexpr unsigned long kFunctionsGiven = 1;
+  constexpr unsigned long kAllBut = 1;
+  constexpr unsigned long kMinimise = 8;
+  constexpr unsigned long kMaximise = 16;
+  FixedDialogHints hints;
+  const std::vector<unsigned long> type = x.LongProperty(xid, "_NET_WM_WINDOW_TYPE");
+  hints.dialogType = !type.empty() && type[0] == x.AtomNamed("_NET_WM_WINDOW_TYPE_DIALOG");
+  const std::vector<unsigned long> motif = x.LongProperty(xid, "_MOTIF_WM_HINTS");
+  if (motif.size() >= 2 && (motif[0] & kFunctionsGiven) != 0) {
+    const bool named = (motif[1] & (kMinimise | kMaximise)) != 0;
+    hints.minimiseOrMaximise = (motif[1] & kAllBut) != 0 ? !named : named;
+  }
+  const XClient::SizeHints size = x.NormalHints(xid);
+  hints.fixedSize = size.maxWidth > 0 && size.minWidth == size.maxWidth &&
+                    size.minHeight == size.maxHeight;
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  hints.insideScreen = x.WindowOrigin(xid, &left, &top) && x.WindowSize(xid, &width, &height) &&
+                       left >= 0 && top >= 0 && left + width <= 1920 && top + height <= 1200;
+  return hints;
+}
+
+TEST_F(GtkDialogs, FixedDialogsAndMessageBoxesOfferNoMinimiseOrMaximise) {
+  std::vector<std::pair<std::string, FixedDialogHints>> read;
+  for (const char* title : {"About", "Problem"}) {
+    Script().When(title, [&, title](const Shown& shown) {
+      read.emplace_back(title, ReadFixedDialogHints(x(), shown.xid));
+      Script().Tap(shown, GDK_KEY_Escape);
+    });
+  }
+  AboutCommand();
+  ShowAlertWithHelp("A problem.", -1);
+  EXPECT_TRUE(Script().Finished());
+  ASSERT_EQ(read.size(), 2U);
+  for (const auto& [title, hints] : read) {
+    EXPECT_TRUE(hints.dialogType) << title;
+    EXPECT_FALSE(hints.minimiseOrMaximise) << title;
+    EXPECT_TRUE(hints.fixedSize) << title;
+    EXPECT_TRUE(hints.insideScreen) << title;
+  }
+}
+
 }  // namespace
 }  // namespace korvel::os

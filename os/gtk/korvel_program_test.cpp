@@ -179,6 +179,76 @@ TEST_F(KorvelProgram, SavingTheUntouchedDocumentOpensNothingAboutOpensAndControl
   EXPECT_EQ(finished.status, 0);
 }
 
+// A converted file whose window no conversion knows: the conversion's question once, its
+// damage reported once, and the first Ctrl+Q asks the closing question and ends the program.
+TEST_F(KorvelProgram, AConvertedFileAsksOnceReportsOnceAndControlQEndsIt) {
+  ScratchFolderForTest preferences;
+  ScratchFolderForTest documents;
+  const std::string file =
+      documents.Make("kind30.kvl", ReadWholeFileForTest(
+                                       SourceTreePath("store/testdata/conversion/kind30_46f.kvl")));
+  pid_t korvel = Spawn({KORVEL_PROGRAM_PATH, file},
+                       {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path()}, nullptr);
+  ASSERT_GT(korvel, 0);
+  std::vector<std::string> seen;
+  // Answers the window with the name by its keys, once it shows; false when it never does.
+  auto answer = [&](const std::string& name, const std::vector<std::string>& keys) {
+    unsigned long shown = 0;
+    if (!WaitUntil([&] { return (shown = x().FindWindowNamed(name)) != 0; })) return false;
+    seen.push_back(name);
+    x().FocusWindow(shown);
+    for (const std::string& key : keys) Keys(key);
+    return WaitUntil([&] { return !x().IsWindowViewable(shown); });
+  };
+  ASSERT_TRUE(answer("ConvertFile", {"Return"})) << testing::PrintToString(x().ViewableWindowNames());
+  ASSERT_TRUE(answer("Korvel", {"Return"})) << testing::PrintToString(x().ViewableWindowNames());
+  ASSERT_TRUE(answer("Problem", {"Return"})) << testing::PrintToString(x().ViewableWindowNames());
+  unsigned long window = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (window = x().FindWindowNameStarting("Korvel")) != 0; }));
+  x().FocusWindow(window);
+  Keys("ctrl+q");
+  // Don't Save, two buttons before the default Save.
+  ASSERT_TRUE(answer("Closing Datafile", {"shift+Tab", "shift+Tab", "space"}))
+      << testing::PrintToString(x().ViewableWindowNames());
+  Finished finished = WaitFor(korvel, -1, 60000);
+  ASSERT_TRUE(finished.exited) << testing::PrintToString(x().ViewableWindowNames());
+  EXPECT_EQ(finished.status, 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"ConvertFile", "Korvel", "Problem",
+                                            "Closing Datafile"}));
+}
+
+// A file cut short: its alert is up over the title of the untitled document, never the
+// file's, and Ctrl+Q then ends the program.
+TEST_F(KorvelProgram, TheTitleNamesNoFileThatFailedToOpen) {
+  ScratchFolderForTest preferences;
+  ScratchFolderForTest documents;
+  std::vector<uint8_t> bytes =
+      ReadWholeFileForTest(SourceTreePath("store/testdata/datafile/current46.kvl"));
+  ASSERT_GT(bytes.size(), 100U);
+  bytes.resize(100);
+  const std::string file = documents.Make("truncated.kvl", bytes);
+  pid_t korvel = Spawn({KORVEL_PROGRAM_PATH, file},
+                       {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path()}, nullptr);
+  ASSERT_GT(korvel, 0);
+  unsigned long alert = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (alert = x().FindWindowNamed("Problem")) != 0; }))
+      << testing::PrintToString(x().ViewableWindowNames());
+  const unsigned long window = x().FindWindowNameStarting("Korvel");
+  ASSERT_NE(window, 0u) << testing::PrintToString(x().ViewableWindowNames());
+  // The server gives the names in Latin-1, where the registered sign is AE.
+  std::vector<std::string> names = x().ViewableWindowNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), "Korvel\xAE 6.3.1 - Untitled"), names.end())
+      << testing::PrintToString(names);
+  x().FocusWindow(alert);
+  Keys("Return");
+  ASSERT_TRUE(WaitUntil([&] { return !x().IsWindowViewable(alert); }));
+  x().FocusWindow(window);
+  Keys("ctrl+q");
+  Finished finished = WaitFor(korvel, -1, 60000);
+  ASSERT_TRUE(finished.exited) << testing::PrintToString(x().ViewableWindowNames());
+  EXPECT_EQ(finished.status, 0);
+}
+
 TEST_F(KorvelProgram, WithoutADisplayItSaysSoInOneLineAndRunsHeadless) {
   ScratchFolderForTest preferences;
   int output = -1;

@@ -167,6 +167,46 @@ unsigned long XClient::FindWindowByName(const std::string& name, bool prefix) {
   return found;
 }
 
+std::vector<unsigned long> XClient::LongProperty(unsigned long window,
+                                                 const std::string& property) {
+  std::vector<unsigned long> items;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display_, window, XInternAtom(display_, property.c_str(), False), 0, 64,
+                         False, AnyPropertyType, &type, &format, &count, &after,
+                         &data) == Success &&
+      data != nullptr && format == 32) {
+    // Xlib hands 32-bit items over as longs.
+    const auto* longs = reinterpret_cast<const unsigned long*>(data);
+    items.assign(longs, longs + count);
+  }
+  if (data != nullptr) XFree(data);
+  return items;
+}
+
+unsigned long XClient::AtomNamed(const std::string& name) {
+  return XInternAtom(display_, name.c_str(), False);
+}
+
+XClient::SizeHints XClient::NormalHints(unsigned long window) {
+  SizeHints hints;
+  XSizeHints shown{};
+  long supplied = 0;
+  if (XGetWMNormalHints(display_, window, &shown, &supplied) == 0) return hints;
+  if ((shown.flags & PMinSize) != 0) {
+    hints.minWidth = shown.min_width;
+    hints.minHeight = shown.min_height;
+  }
+  if ((shown.flags & PMaxSize) != 0) {
+    hints.maxWidth = shown.max_width;
+    hints.maxHeight = shown.max_height;
+  }
+  return hints;
+}
+
 std::vector<std::string> XClient::ViewableWindowNames() {
   std::vector<std::string> names;
   Window root = 0;

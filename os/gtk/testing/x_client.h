@@ -61,6 +61,18 @@ class XClient {
   bool WindowOrigin(unsigned long window, int* rootX, int* rootY);
   bool WindowSize(unsigned long window, int* width, int* height);
   bool IsWindowViewable(unsigned long window);
+  // A property of 32-bit items (cardinals, atoms, hint words) as the server holds it; empty
+  // when the window has none. AtomNamed gives an atom's value to compare with.
+  std::vector<unsigned long> LongProperty(unsigned long window, const std::string& property);
+  unsigned long AtomNamed(const std::string& name);
+  // The size hints the window manager would honour: minimum and maximum size, 0 when unset.
+  struct SizeHints {
+    int minWidth = 0;
+    int minHeight = 0;
+    int maxWidth = 0;
+    int maxHeight = 0;
+  };
+  SizeHints NormalHints(unsigned long window);
 
   // The cursor the server shows now: its 32-bit ARGB pixels, row after row, and hot spot.
   struct CursorShown {

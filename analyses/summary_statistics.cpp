@@ -1,0 +1,7 @@
+#include "analyses/summary_statistics.h"
+
+namespace korvel {
+
+void SelectSummaryStatisticsDialog() {}
+
+}  // namespace korvel

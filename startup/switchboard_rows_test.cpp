@@ -1,0 +1,246 @@
+#include "startup/switchboard_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "analyses/analysis_requests.h"
+#include "analyses/summary_statistics.h"
+#include "lang/formula_windows.h"
+#include "platform/kind_requests.h"
+#include "platform/kind_switchboard.h"
+#include "plots/plot_requests.h"
+#include "startup/wiring.h"
+#include "store/object_kinds.h"
+#include "store/window_update.h"
+#include "testing/test_support.h"
+
+namespace korvel {
+namespace {
+
+// One routing column as the switchboard's tables give it: the rows bound to their owners'
+// routines, and the rows left to owners not built yet, listed by owner. Every other kind of
+// 0 to 40 and 0xFFFF answers the column's default.
+template <typename Routine>
+struct Column {
+  std::map<int64_t, Routine> bound;
+  std::map<std::string, std::set<int64_t>> unbuilt;  // owner -> kinds
+};
+
+template <typename Table, typename Routine>
+void ExpectColumn(const Table& table, const Column<Routine>& column, const char* name,
+                  int64_t last = 40) {
+  std::set<int64_t> kinds;
+  for (int64_t kind = 0; kind <= last; ++kind) kinds.insert(kind);
+  kinds.insert(0xFFFF);
+  std::set<int64_t> unbuilt;
+  for (const auto& [owner, rows] : column.unbuilt) {
+    for (int64_t kind : rows) {
+      unbuilt.insert(kind);
+      EXPECT_FALSE(table.Filled(kind)) << name << " row " << kind << " of " << owner
+                                       << " is bound before its owner is built";
+    }
+  }
+  for (int64_t kind : kinds) {
+    const auto bound = column.bound.find(kind);
+    if (bound != column.bound.end()) {
+      EXPECT_EQ(table.Lookup(kind), bound->second) << name << " row " << kind;
+      EXPECT_EQ(unbuilt.count(kind), 0U) << name << " row " << kind << " listed twice";
+    } else {
+      EXPECT_EQ(table.Lookup(kind), table.Fallback()) << name << " row " << kind;
+    }
+  }
+}
+
+template <typename Routine>
+std::map<int64_t, Routine> Same(std::initializer_list<int64_t> kinds, Routine routine) {
+  std::map<int64_t, Routine> rows;
+  for (int64_t kind : kinds) rows[kind] = routine;
+  return rows;
+}
+
+template <typename Routine>
+std::map<int64_t, Routine> Join(std::map<int64_t, Routine> a, const std::map<int64_t, Routine>& b) {
+  a.insert(b.begin(), b.end());
+  return a;
+}
+
+class SwitchboardRows : public testing::Test {
+ protected:
+  void SetUp() override { ResetAllModulesForTest(); }
+  void TearDown() override { ResetAllModulesForTest(); }
+};
+
+TEST_F(SwitchboardRows, ObjectRequestsByKind) {
+  std::map<int64_t, KindRoutine> bound = {
+      {12, AnswerCorkboardRequest}, {13, AnswerNoteRequest},
+      {14, AnswerFormulaWindowRequest}, {15, AnswerFormulaWindowRequest},
+      {16, AnswerLinkRequest},      {20, AnswerAnalysisRequest},
+      {24, AnswerSideBySideRequest}, {28, AnswerScratchPadRequest},
+      {31, AnswerArgumentTitleRequest}, {35, AnswerArgumentTitleRequest},
+      {33, AnswerPictureRequest},   {34, AnswerSliderRequest}};
+  bound = Join(bound, Same<KindRoutine>({18, 19, 22, 23, 26, 27, 29}, AnswerArgumentTitledRequest));
+  ExpectColumn(ObjectRequestByKind(),
+               Column<KindRoutine>{bound, {{"sockets", {21}}, {"variables", {25}}}},
+               "object requests");
+}
+
+TEST_F(SwitchboardRows, AnalysisRequestsBySubkind) {
+  const std::map<int64_t, KindRoutine> bound = {
+      {1, AnswerCorrelationRequest}, {5, AnswerLinearModelRequest},
+      {9, AnswerPlotInfoRequest},    {10, AnswerCrossedResultRequest},
+      {12, AnswerSlideShowRequest},  {13, AnswerTestRequest},
+      {14, AnswerEstimateRequest},   {16, AnswerCommandViewRequest},
+      {25, AnswerRelationResultRequest}};
+  ExpectColumn(AnalysisRequestBySubkind(),
+               Column<KindRoutine>{bound, {{"linked result value", {22}}}},
+               "analysis requests", 30);
+  EXPECT_EQ(AnalysisRequestBySubkind().Fallback(), AnswerArgumentTitledRequest);
+}
+
+TEST_F(SwitchboardRows, RoutingByTheCurrentKind) {
+  const KindSwitchboard& board = Switchboard();
+  ExpectColumn(board.recompute,
+               Column<WindowRoutine>{{},
+                                     {{"formula windows", {14, 15}},
+                                      {"variable tables", {18}},
+                                      {"plots", {19, 22, 23, 24, 26, 27}},
+                                      {"analyses", {20, 29}},
+                                      {"variables", {25}},
+                                      {"layouts", {31}}}},
+               "recompute");
+  ExpectColumn(board.caseCountChanged,
+               Column<CaseCountRoutine>{{{20, AnswerTrueForCount}},
+                                        {{"plots", {19, 22, 23, 24, 26, 27}},
+                                         {"cluster tree", {29}}}},
+               "case count changed");
+  EXPECT_EQ(board.caseCountChanged.Fallback(), AnswerFalseForCount);
+  ExpectColumn(board.applySelector,
+               Column<WindowRoutine>{{}, {{"case flags", {19, 22, 24, 27, 29}},
+                                          {"histogram", {23}}}},
+               "apply selector");
+  ExpectColumn(board.redrawPlotArea,
+               Column<WindowRoutine>{{},
+                                     {{"variable tables", {18}},
+                                      {"plots", {19, 22, 23, 24, 26, 27}},
+                                      {"variables", {25}},
+                                      {"cluster tree", {29}},
+                                      {"sliders", {34}}}},
+               "redraw plot area");
+  ExpectColumn(board.editCommand,
+               Column<EditItemRoutine>{{},
+                                       {{"icon windows", {10, 11}},
+                                        {"text windows", {13, 14, 15, 17, 28}},
+                                        {"variable edit commands", {25}},
+                                        {"layout editing", {31}}}},
+               "edit commands");
+  EXPECT_EQ(board.editCommand.Fallback(), EditCommandDefault);
+  ExpectColumn(board.renderToPicture,
+               Column<PictureRoutine>{{},
+                                      {{"corkboards", {12}},
+                                       {"text records", {13, 14, 15, 28}},
+                                       {"variable tables", {18}},
+                                       {"analyses", {20}},
+                                       {"layout drawing", {31}},
+                                       {"pictures", {33}}}},
+               "render to picture");
+  EXPECT_EQ(board.renderToPicture.Fallback(), RenderPictureByDefault);
+  ExpectColumn(board.updateStateCode,
+               Column<TitleMarkRoutine>{
+                   Join(Same<TitleMarkRoutine>({14, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27, 28,
+                                                29, 31, 34},
+                                               TitleMarkCode),
+                        {{12, ZeroTitleMarkCode}}),
+                   {}},
+               "update state code");
+  EXPECT_EQ(board.updateStateCode.Fallback(), NoTitleMarkCode);
+}
+
+TEST_F(SwitchboardRows, PlotCommandsByKind) {
+  const KindSwitchboard& board = Switchboard();
+  ExpectColumn(board.hideAxes,
+               Column<WindowRoutine>{{{19, RotatingPlotHideAxes},
+                                      {23, CountPlotHideAxes},
+                                      {27, CountPlotHideAxes}},
+                                     {{"XY plot", {22}}}},
+               "hide axes");
+  ExpectColumn(board.hideAxisNames,
+               Column<WindowRoutine>{{{19, RotatingPlotHideAxisNames},
+                                      {23, CountPlotHideAxisNames},
+                                      {27, CountPlotHideAxisNames}},
+                                     {{"XY plot", {22}}}},
+               "hide axis names");
+  ExpectColumn(board.plotScale,
+               Column<WindowRoutine>{{}, {{"plots", {22, 23, 24}}, {"sliders", {34}}}},
+               "plot scale");
+  ExpectColumn(board.scaleToSelectedPoints,
+               Column<WindowRoutine>{{}, {{"plots", {19, 22}}}}, "scale to selected points");
+  ExpectColumn(board.rotateAroundSelection,
+               Column<WindowRoutine>{{}, {{"rotating plot", {19}}}}, "rotate around selection");
+  ExpectColumn(board.home, Column<WindowRoutine>{{}, {{"plots", {22, 23, 24}}}}, "home");
+  EXPECT_EQ(board.home.Fallback(), HomeDefault);
+  ExpectColumn(board.selectSummaryStatistics,
+               Column<WindowRoutine>{{}, {{"reports", {15, 21, 23}}}},
+               "select summary statistics", 30);
+  EXPECT_EQ(board.generalSummarySelection.Get(), SelectSummaryStatisticsDialog);
+  EXPECT_EQ(board.plotPicture.Get(), RenderPlotWindowToPicture);
+  EXPECT_FALSE(board.pasteAsNewData.Wired());  // the paste as new data
+}
+
+TEST_F(SwitchboardRows, BroadcastsAndTheCommitBeforeClose) {
+  const KindSwitchboard& board = Switchboard();
+  ExpectColumn(board.caseFlagsChanged,
+               Column<WindowObjectKindRoutine>{{},
+                                               {{"displays", {18, 19, 23, 24, 27, 29}},
+                                                {"XY plot", {22}},
+                                                {"variable navigation", {25}},
+                                                {"pie chart", {26}}}},
+               "case flags changed");
+  ExpectColumn(board.setTopCase, Column<CaseRoutine>{{}, {{"variable navigation", {25}}}},
+               "set top case");
+  ExpectColumn(board.setCaseRow, Column<CaseRoutine>{{}, {{"variable navigation", {25}}}},
+               "set case row");
+  ExpectColumn(board.goToCase, Column<CaseRoutine>{{}, {{"variable navigation", {25}}}},
+               "go to case");
+  ExpectColumn(board.commitBeforeClose,
+               Column<CommitRoutine>{{},
+                                     {{"folders", {11}},
+                                      {"text windows", {13, 14, 15, 17, 28}},
+                                      {"variables", {25}},
+                                      {"layouts", {31}},
+                                      {"sliders", {34}}}},
+               "commit before close");
+  EXPECT_EQ(board.commitBeforeClose.Fallback(), CommitAnswersTrue);
+  ExpectColumn(board.frontEditable,
+               Column<FrontTestRoutine>{{}, {{"variables", {25}}, {"sliders", {34}}}},
+               "front editable");
+}
+
+// The store's tables that the switchboard's columns share: delivered values and the
+// formulas compiled by kind.
+TEST_F(SwitchboardRows, TheStoresColumnsByKind) {
+  ExpectColumn(ValueReceiverByKind(),
+               Column<KindRoutine>{Same<KindRoutine>({14, 15}, DeliverValueToFormulaWindow),
+                                   {{"sockets", {21}}, {"variables", {25}}, {"sliders", {34}}}},
+               "deliver value");
+}
+
+TEST_F(SwitchboardRows, ShutDownEmptiesEveryColumn) {
+  ResetAllModulesForTest();
+  ClearTablesAndHooks();
+  const KindSwitchboard& board = Switchboard();
+  for (int64_t kind = 0; kind <= 40; ++kind) {
+    EXPECT_FALSE(board.hideAxes.Filled(kind)) << kind;
+    EXPECT_FALSE(board.updateStateCode.Filled(kind)) << kind;
+    EXPECT_FALSE(board.caseCountChanged.Filled(kind)) << kind;
+    EXPECT_FALSE(ObjectRequestByKind().Filled(kind)) << kind;
+    EXPECT_FALSE(AnalysisRequestBySubkind().Filled(kind)) << kind;
+  }
+  EXPECT_FALSE(board.generalSummarySelection.Wired());
+  EXPECT_FALSE(TitleMarkRefresher().Wired());
+}
+
+}  // namespace
+}  // namespace korvel
