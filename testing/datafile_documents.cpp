@@ -77,7 +77,7 @@ void RunOpenRequest(uint8_t mode, const std::string& path) {
 
 struct Source {
   bool opened = false;
-  bool openPosted = false;  // the open went through with an error posted
+  bool openPosted = false;  // the open, or a walk of what it opened, posted an error
   std::vector<std::vector<uint8_t>> blocks;
   // What the file's desktop reached, by the file's ids; its desktop and trash.
   std::set<CellId> reached;
@@ -107,6 +107,7 @@ const char* OpenAsDocument(const std::string& path, std::span<const uint8_t> byt
   source->blocks = HeldPartOf(ImageOfStoreForTest()).blocks;
   // A walk over damage the open left in the tables posts what it finds.
   source->reached = ObjectsReachedFromDesktop();
+  source->openPosted = source->openPosted || ErrorPending();
   GetRoleObject(kRootFolderRole, &source->desktop);
   GetRoleObject(kTrashRole, &source->trash);
   ClearError();
@@ -116,7 +117,9 @@ const char* OpenAsDocument(const std::string& path, std::span<const uint8_t> byt
 const char* SaveAndReopen(const Source& source) {
   const std::string copy = FuzzFolder() + "copy.kvl";
   if (!SaveDatafileCopy(copy)) return "an opened document saves a copy";
+  // The close walks the document's chains, and says what damage it meets there.
   CloseDocument();
+  ClearError();
   RunOpenRequest(kOpenAsDocument, copy);
   // Damage the open found and flagged in the file is found in the copy again.
   if (!GetDocumentState().documentOpen || (ErrorPending() && !source.openPosted)) {
