@@ -5,7 +5,6 @@
 #include "desktop/companion_icons.h"
 #include "desktop/folder_windows.h"
 #include "foundation/error_state.h"
-#include "platform/menu_handlers.h"
 #include "store/property_table.h"
 #include "store/record_walker.h"
 #include "store/slot_lists.h"
@@ -44,9 +43,7 @@ bool OpenCrossWindow(CellId object) {
 }
 
 bool CreateResultWindow(CellId object, int32_t typeCode) {
-  if (typeCode == kCrossedVariableCode) return OpenCrossWindow(object);
-  ReportUnavailableCommand();
-  return false;
+  return typeCode == kCrossedVariableCode && OpenCrossWindow(object);
 }
 
 void AnalysisWindowStateVisitor() {

@@ -53,7 +53,9 @@ bool OpenAnalysisWindow(CellId object, uint16_t subkind, int32_t extra);
 // view.
 bool OpenCrossWindow(CellId object);
 // The window kind's creator for the analysis type codes: 268 the crossed variable. FIXME: the
-// other analyses come with their subkinds; their codes are refused as unavailable (702).
+// other analyses come with their subkinds; their codes make nothing yet, and false comes
+// back without an error, so that each caller says what that means (a command: 702; an
+// interchange stream: the part it ignored).
 bool CreateResultWindow(CellId object, int32_t typeCode);
 // The record walker's visitor of the state block: its one id is the view's layout block.
 void AnalysisWindowStateVisitor();

@@ -87,13 +87,29 @@ void MoveRawBlock(CellId from, CellId to, PropertyKey key) {
   if (HasProperty(to, key) || !SetProperty(to, key, block)) FreeBlockIfAny(block);
 }
 
-// The incoming folder's contents, first entry each time, into the folder.
+// Whether the object is the folder or holds it, directly or through others; a walk up the
+// holders that loops ends with the cells.
+bool HoldsFolder(CellId object, CellId folder) {
+  CellId at = folder;
+  for (int32_t steps = 0; IsObjectCell(at) && steps <= GetCellSpaceState().cellCount; ++steps) {
+    if (at == object) return true;
+    at = GetPropertyOr(at, kHolderKey, kNoCell);
+  }
+  return false;
+}
+
+// The incoming folder's contents, first entry each time, into the folder. A content that
+// cannot go there (it holds the folder) goes onto the desktop, so that it stays where the
+// user finds it.
 void RefileContents(CellId incoming, CellId folder) {
   for (int32_t guard = IdCountInProperty(incoming, kContentsKey); guard > 0; --guard) {
     int32_t content = kNoCell;
     if (!FirstIdInProperty(incoming, kContentsKey, &content)) break;
     const int32_t before = IdCountInProperty(incoming, kContentsKey);
     RefileObject(content, folder);
+    if (IdCountInProperty(incoming, kContentsKey) == before) {
+      RefileObject(content, RoleOrNone(kRootFolderRole));
+    }
     // A content that cannot leave is taken off the list all the same, so the walk ends.
     if (IdCountInProperty(incoming, kContentsKey) == before) {
       RemoveIdFromProperty(incoming, kContentsKey, content);
@@ -224,7 +240,7 @@ void PlaceAndQueueNewObject(CellId object) {
 }
 
 void MoveObjectToFolder(CellId object, CellId folder) {
-  if (!IsObjectCell(object) || !IsObjectCell(folder) || object == folder) return;
+  if (!IsObjectCell(object) || !IsObjectCell(folder) || HoldsFolder(object, folder)) return;
   MarkDocumentDirty();
   if (!AddIdToProperty(folder, kContentsKey, object)) return;
   if (!SetProperty(object, kHolderKey, folder)) {
@@ -250,6 +266,7 @@ void DropObjectOnDesktop(CellId object, int16_t v, int16_t h) {
 }
 
 void RefileObject(CellId object, CellId folder) {
+  if (!IsObjectCell(folder) || HoldsFolder(object, folder)) return;
   if (UnlinkObjectFromHolders(object)) MoveObjectToFolder(object, folder);
 }
 

@@ -55,17 +55,22 @@ void PlaceNewObject(CellId object);
 void PlaceAndQueueNewObject(CellId object);
 
 // Appends the object to the folder's contents and names the folder its holder; on the
-// desktop it takes the new-icon position. Marks the document changed.
+// desktop it takes the new-icon position. Marks the document changed. Nothing moves into
+// itself or into a folder it holds, directly or through others.
 void MoveObjectToFolder(CellId object, CellId folder);
 // Adds the object to the desktop's contents at the point (v in the low half of -107).
 void DropObjectOnDesktop(CellId object, int16_t v, int16_t h);
+// Takes the object out of its holders and files it in the folder; nothing changes when the
+// object is the folder or holds it.
 void RefileObject(CellId object, CellId folder);
-// Every content of the incoming folder moves into the existing one; the incoming folder is
-// unlinked and queued for the orphan check.
+// Every content of the incoming folder moves into the existing one (onto the desktop, one
+// that holds the existing folder); the incoming folder is unlinked and queued for the
+// orphan check.
 void MergeFolderInto(CellId existing, CellId incoming);
 // The incoming desktop's relation list (-75) is appended to the existing desktop's, its
 // blocks -15 and -152 taken where the existing desktop has none (freed otherwise), its
-// contents filed in the results folder; the incoming desktop is queued for discard.
+// contents filed in the results folder (onto the desktop, one that holds the results
+// folder); the incoming desktop is queued for discard.
 void MergeDesktopInto(CellId existing, CellId incoming);
 // The merged trash's contents move into the document's trash, which discards the merged one.
 void MergeTrashInto(CellId trash, CellId mergedTrash);

@@ -1,12 +1,15 @@
 #include "foundation/file_replace.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "foundation/error_state.h"
@@ -23,6 +26,51 @@ std::string FolderOf(const std::string& path) {
 }
 
 uint16_t ErrorNumber() { return static_cast<uint16_t>(errno); }
+
+// The umask, read without changing it where the system tells it.
+mode_t CurrentUmask() {
+  if (FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status) != nullptr) {
+      found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    }
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(mask & 0777);
+  }
+  const mode_t mask = umask(0077);
+  umask(mask);
+  return mask;
+}
+
+// What mkostemp puts in place of "XXXXXX": six letters or digits.
+bool IsLeftoverName(const char* name, const std::string& prefix) {
+  constexpr size_t kUniqueLength = 6;
+  const size_t length = std::strlen(name);
+  if (length != prefix.size() + kUniqueLength || std::strncmp(name, prefix.data(), prefix.size()) != 0) {
+    return false;
+  }
+  for (size_t i = prefix.size(); i < length; ++i) {
+    if (std::isalnum(static_cast<unsigned char>(name[i])) == 0) return false;
+  }
+  return true;
+}
+
+// Removed while this process holds its write lock, so that no writer has it; the file is
+// the one the name still gives when it goes.
+void RemoveIfNotHeld(const std::string& path) {
+  const int descriptor = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0) return;
+  struct stat opened {};
+  struct stat named {};
+  if (fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
+      TryLockFileForWriting(descriptor) && lstat(path.c_str(), &named) == 0 &&
+      named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+    unlink(path.c_str());
+  }
+  close(descriptor);
+}
 
 }  // namespace
 
@@ -49,11 +97,32 @@ bool CreateFileBesideQuietly(const std::string& path, FileHandle* file, std::str
   name.push_back('\0');
   int descriptor = mkostemp(name.data(), O_CLOEXEC);
   if (descriptor < 0) return false;
-  struct stat old {};
-  if (stat(path.c_str(), &old) == 0) fchmod(descriptor, old.st_mode & 07777);
   *file = descriptor;
   *newPath = name.data();
   return true;
+}
+
+bool SetReplacementMode(FileHandle file, const std::string& path) {
+  struct stat old {};
+  const mode_t mode = stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~CurrentUmask();
+  if (fchmod(file, mode) == 0) return true;
+  PostSystemError(ErrorNumber());
+  return false;
+}
+
+void RemoveFilesLeftBeside(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = FolderOf(path);
+  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+  DIR* listing = opendir(folder.c_str());
+  if (listing == nullptr) return;
+  std::vector<std::string> candidates;
+  while (const dirent* entry = readdir(listing)) {
+    if (IsLeftoverName(entry->d_name, prefix)) candidates.emplace_back(entry->d_name);
+  }
+  closedir(listing);
+  const std::string base = folder == "/" ? folder : folder + "/";
+  for (const std::string& name : candidates) RemoveIfNotHeld(base + name);
 }
 
 bool SyncFile(FileHandle file) {

@@ -15,9 +15,17 @@ bool FileExists(const std::string& path);
 // Makes the folder and the folders above it that are missing (only the owner may enter
 // the new ones).
 bool MakeFolderQuietly(const std::string& folder);
-// Creates a new file with a unique name beside path, open for writing; it takes the old
-// file's permissions when there is one.
+// Creates a new file with a unique name beside path ("path.XXXXXX"), open for writing, and
+// readable by its owner alone while it is written.
 bool CreateFileBesideQuietly(const std::string& path, FileHandle* file, std::string* newPath);
+// Gives the new file the mode it keeps once it replaces path: the old file's, or, for a
+// path with no file yet, what a new file gets (0666 less the umask).
+bool SetReplacementMode(FileHandle file, const std::string& path);
+// Removes the files that earlier CreateFileBesideQuietly calls for path left behind (their
+// writer was killed before the rename): only names of that pattern in path's folder, regular
+// files, and only those that no process holds for writing, which the lock taken here tells;
+// where the file system cannot lock, nothing is removed.
+void RemoveFilesLeftBeside(const std::string& path);
 bool SyncFile(FileHandle file);
 // Renames from over to and flushes the folder, so the rename itself survives a crash.
 bool ReplaceFileWith(const std::string& from, const std::string& to);

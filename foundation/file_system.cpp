@@ -60,12 +60,11 @@ bool OpenRegularFile(const std::string& path, int flags, FileHandle* file) {
   return true;
 }
 
-enum class LockResult { Locked, HeldElsewhere, Failed };
+enum class LockResult { Locked, HeldElsewhere, Unsupported, Failed };
 
 // A write lock on the whole file, owned by this open file description (so closing another
-// descriptor of the same file does not drop it). A file system that cannot lock at all
-// leaves the file unlocked rather than unopenable.
-LockResult LockForWriting(FileHandle file) {
+// descriptor of the same file does not drop it).
+LockResult TakeWriteLock(FileHandle file) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
@@ -81,8 +80,14 @@ LockResult LockForWriting(FileHandle file) {
   }
   if (result == 0) return LockResult::Locked;
   if (errno == EAGAIN || errno == EACCES) return LockResult::HeldElsewhere;
-  if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return LockResult::Locked;
+  if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return LockResult::Unsupported;
   return LockResult::Failed;
+}
+
+// A file system that cannot lock at all leaves the file unlocked rather than unopenable.
+LockResult LockForWriting(FileHandle file) {
+  const LockResult result = TakeWriteLock(file);
+  return result == LockResult::Unsupported ? LockResult::Locked : result;
 }
 
 bool SetEndOfFile(FileHandle file, int64_t position) {
@@ -222,6 +227,7 @@ bool OpenExistingFile(bool wantWrite, bool* openedForWriting, const std::string&
     if (OpenRegularFile(path, O_RDWR, &fd)) {
       switch (LockForWriting(fd)) {
         case LockResult::Locked:
+        case LockResult::Unsupported:
           *file = fd;
           return true;
         case LockResult::HeldElsewhere:
@@ -258,6 +264,7 @@ bool OpenFileForReading(const std::string& path, FileHandle* file) {
 bool LockFileForWriting(FileHandle file) {
   switch (LockForWriting(file)) {
     case LockResult::Locked:
+    case LockResult::Unsupported:
       return true;
     case LockResult::HeldElsewhere:
       PostErrno(EBUSY);
@@ -268,6 +275,8 @@ bool LockFileForWriting(FileHandle file) {
   }
   return false;
 }
+
+bool TryLockFileForWriting(FileHandle file) { return TakeWriteLock(file) == LockResult::Locked; }
 
 bool CheckFileNotHeldForWriting(const std::string& path) {
   FileHandle fd = kNoFile;

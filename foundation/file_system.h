@@ -57,6 +57,9 @@ bool OpenFileForReading(const std::string& path, FileHandle* file);
 // Locks a file open for writing against writers in other processes, as the open for writing
 // does; a file another process holds fails with EBUSY.
 bool LockFileForWriting(FileHandle file);
+// The same lock, taken quietly: true only when it was taken; a file held elsewhere, or on a
+// file system that cannot lock, gives false.
+bool TryLockFileForWriting(FileHandle file);
 // EBUSY, as the open for writing gives, when another process holds the file at the path for
 // writing; a missing file is held by nobody. The lock of a file this process has open counts
 // as another's: callers leave out their own files.

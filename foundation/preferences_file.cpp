@@ -179,7 +179,7 @@ bool WritePreferencesFile(void (*writer)(bool*)) {
   std::string newPath;
   if (!CreateFileBesideQuietly(path, &file, &newPath)) return false;
   bool ok = true;
-  ok = RunWriterOnFile(&ok, writer, file) && ok && SyncFile(file);
+  ok = RunWriterOnFile(&ok, writer, file) && ok && SetReplacementMode(file, path) && SyncFile(file);
   CloseFileHandle(file);
   if (ok && ReplaceFileWith(newPath, path)) return true;
   RemoveFileQuietly(newPath);

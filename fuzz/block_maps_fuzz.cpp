@@ -1,11 +1,13 @@
 // A datafile's block map: the input is opened as the document's datafile, then merged into
 // the opened store and into a new one.
 //
-// A refused file has posted its error and left nothing half open. An opened one pages in
-// every block from inside the file, the block bytes count every block's once, and
-// validation finds no damage but the regions the open dropped. A merge adds every block of
-// the file above the merge base, or, refused, adds nothing and gives back what it took.
+// A refused file has posted its error and left nothing half open. An opened one takes the
+// block ids its regions name, no more, pages in every block from inside the file, the block
+// bytes count every block's once, and validation finds no damage but the regions the open
+// dropped. A merge adds every block of the file above the merge base, or, refused, adds
+// nothing and gives back what it took.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +23,7 @@
 #include "store/block_store.h"
 #include "store/block_validation.h"
 #include "store/damage_flags.h"
+#include "testing/datafile_documents.h"
 #include "testing/fuzz_support.h"
 
 namespace korvel {
@@ -91,34 +94,19 @@ bool CheckMerge(FileHandle file) {
   return true;
 }
 
-uint32_t BigEndianAt(std::span<const uint8_t> input, size_t at) {
-  return uint32_t{input[at]} << 24 | uint32_t{input[at + 1]} << 16 | uint32_t{input[at + 2]} << 8 |
-         input[at + 3];
-}
-
-// The block-id capacity the input's map names, as the open reads it; 0 when the map is cut
-// short before it.
-uint32_t NamedCapacity(std::span<const uint8_t> input) {
-  if (input.size() < 4) return 0;
-  const size_t m = BigEndianAt(input, 0);
-  if (m > input.size() || input.size() - m < 12) return 0;
-  if (BigEndianAt(input, m) != 0 || BigEndianAt(input, m + 4) != 0 ||
-      BigEndianAt(input, m + 8) != 0) {
-    return BigEndianAt(input, m + 8);
+// One past the highest id a region of the opened map names.
+int32_t NeededCapacity() {
+  const BlockFileMap& map = GetBlockStoreState().mapah[bsdatafmap];
+  int32_t needed = 0;
+  for (uint32_t word : LongArray(map.fmaprzi)) {
+    const auto id = static_cast<int32_t>(word);
+    if (id >= 0) needed = std::max(needed, id + 1);
   }
-  if (input.size() - m < 48) return 0;
-  uint32_t word = 0;
-  std::memcpy(&word, input.data() + m + 44, 4);
-  return input[m + 32] == 1 ? word : __builtin_bswap32(word);
+  return needed;
 }
-
-// A sound file may name a capacity far beyond its size, and the id arrays are allocated
-// for it; past this many ids they take more memory than a fuzz run may (opening such files
-// is tested beside the block maps).
-constexpr uint32_t kLargestFuzzedCapacity = uint32_t{1} << 20;
 
 void CheckInput(std::span<const uint8_t> input) {
-  if (NamedCapacity(input) > kLargestFuzzedCapacity) return;
+  if (HighestRegionId(input) > kLargestFuzzedRegionId) return;
   FileHandle file = kNoFile;
   Promise(OpenFileForReading(WriteFuzzFile("datafile.kvl", input), &file), "the input file opens");
   CloseStore();
@@ -132,9 +120,9 @@ void CheckInput(std::span<const uint8_t> input) {
             "a refused datafile leaves nothing half open");
   } else {
     Promise(!ErrorPending(), "an opened datafile posts nothing");
-    // A sound file with many freed ids and little data has a capacity beyond its size.
-    Promise(BlockIdCapacity() >= 0 && BlockIdCapacity() <= kMaxBlockIds,
-            "the capacity lies inside the id space");
+    // A file may name far more ids than its regions use: the table takes only those.
+    Promise(BlockIdCapacity() == NeededCapacity(),
+            "the capacity is one past the highest id a region names");
     const bool dropped = GetDamageFlags().damaged;
     CheckMeasure();
     const std::vector<std::vector<uint8_t>> opened = BlocksFrom(0, BlockIdCapacity());

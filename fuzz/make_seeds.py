@@ -245,8 +245,17 @@ def datafile_tables():
             write('datafile_tables', name, datafile_tables_input(data))
 
 
+def datafile_documents():
+    # The datafiles of the store's tests; the documents Korvel itself saved (seed-saved-*)
+    # and those with a damaged block map (seed-damaged-map-*) are written by
+    # store/document_test.cpp with KORVEL_SEED_DIR set (see fuzz/README.md).
+    for folder in ('datafile', 'tables', 'conversion'):
+        copy_fixtures('datafile_documents', 'store/testdata/%s/*.kvl' % folder)
+
+
 def main():
     datafile_tables()
+    datafile_documents()
     interchange()
     block_maps()
     old_text_vectors()

@@ -66,7 +66,10 @@ class FileWriter {
   size_t used_ = 0;
 };
 
-// Every live block and every retired id, in id order.
+// Every live block and every retired id, in id order. The capacity is the store's: a retired
+// id beyond it is written as an empty region naming it, which the reader drops and retires
+// again, so that the walk and the file grow with the blocks, never with an id a damaged map
+// named.
 bool CollectRegions(const BlockTable& table, std::vector<LiveBlock>* blocks, uint32_t* capacity) {
   std::span<const uint32_t> handles = LongArray(table.residentHandles);
   std::span<const uint32_t> regions = LongArray(table.regionOrNext);
@@ -78,15 +81,14 @@ bool CollectRegions(const BlockTable& table, std::vector<LiveBlock>* blocks, uin
     return false;
   }
   *capacity = static_cast<uint32_t>(table.capacity);
-  if (!retired.empty() && retired.back() >= *capacity) *capacity = retired.back() + 1;
   size_t nextRetired = 0;
   try {
-    for (size_t i = 0; i < *capacity; ++i) {
+    for (size_t i = 0; i < count; ++i) {
       const auto id = static_cast<BlockId>(i);
       const bool isRetired = nextRetired < retired.size() && retired[nextRetired] == i;
       if (isRetired) ++nextRetired;
-      const MemHandle handle = i < count ? MemHandle{handles[i]} : kNoMemHandle;
-      const int8_t slot = i < count ? slots[i] : kResidentOnlySlot;
+      const MemHandle handle{handles[i]};
+      const int8_t slot = slots[i];
       if (slot == kScratchSlot || slot == kDatafileSlot) {
         uint32_t start = 0;
         uint32_t end = 0;
@@ -102,6 +104,10 @@ bool CollectRegions(const BlockTable& table, std::vector<LiveBlock>* blocks, uin
       } else if (isRetired) {
         blocks->push_back({id, 0, kNoMemHandle, 0});
       }
+    }
+    for (; nextRetired < retired.size(); ++nextRetired) {
+      if (retired[nextRetired] < count) continue;
+      blocks->push_back({static_cast<BlockId>(retired[nextRetired]), 0, kNoMemHandle, 0});
     }
   } catch (const std::bad_alloc&) {
     PostError(kOutOfMemory);

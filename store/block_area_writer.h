@@ -6,9 +6,10 @@
 // and the region ends. The save goes on from where this leaves the file: the state block
 // id, then the tables.
 //
-// The capacity is the store's, so that a reopened file hands out the same free ids. Retired
-// ids (ids a damaged map named past its capacity, which cells may still name) are written as
-// empty regions inside it, so that they stay unused after the file is reopened.
+// The capacity is the store's. Retired ids (ids a damaged map named past its capacity, which
+// cells may still name) are written as empty regions: inside the capacity, or, beyond it,
+// naming the id past the capacity as the damaged map did, so that they stay unused after the
+// file is reopened. What is written and the time it takes grow with the blocks alone.
 //
 // It always writes a new file: the open datafile is refused, since the clean blocks live
 // only there and are copied from it. Offsets are unsigned 32-bit, so a block area of 4 GiB

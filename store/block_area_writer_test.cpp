@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -74,14 +75,14 @@ TEST_F(BlockAreaWriter, AWrittenFileReopensWithEveryBlockCleanOrChanged) {
   ASSERT_TRUE(OpenBlockStore(original.file()));
   ASSERT_TRUE(WriteBlockByte(2, 0, 'T'));
   const BlockId added = Make("added");
-  ASSERT_EQ(added, 5);  // of the free ids 3 and 5, the highest
+  ASSERT_EQ(added, 3);  // the one free id below the highest region
   ASSERT_TRUE(FreeBlock(1));
   EXPECT_EQ(Bytes(4), Text("four"));  // resident and still clean
 
   DatafileForTest copy(folder_.PathOf("copy.kvl"));
   WrittenBlockArea written;
   Write(copy, &written);
-  EXPECT_EQ(written.capacity, 6u);
+  EXPECT_EQ(written.capacity, 5u);
   written.Free();
 
   ReleaseBlockStore();
@@ -89,13 +90,13 @@ TEST_F(BlockAreaWriter, AWrittenFileReopensWithEveryBlockCleanOrChanged) {
   EXPECT_EQ(Bytes(0), Text("zero"));
   EXPECT_EQ(Bytes(2), Text("Two"));
   EXPECT_EQ(Bytes(4), Text("four"));
-  EXPECT_EQ(Bytes(5), Text("added"));
+  EXPECT_EQ(Bytes(3), Text("added"));
   EXPECT_FALSE(CheckBlockId(1));
   ClearError();
 }
 
 // Many freed ids and one small block: the file is smaller than its capacity, with no
-// padding, and opens with the same free ids.
+// padding, and opens with the block.
 TEST_F(BlockAreaWriter, ARunOfFreedIdsIsWrittenAsTheCapacityAlone) {
   std::vector<BlockId> ids;
   for (int i = 0; i < 300; ++i) ids.push_back(Make("x"));
@@ -112,11 +113,13 @@ TEST_F(BlockAreaWriter, ARunOfFreedIdsIsWrittenAsTheCapacityAlone) {
   ReleaseBlockStore();
   ASSERT_TRUE(OpenBlockStore(out.file()));
   EXPECT_EQ(Bytes(kept), Text("x"));
-  EXPECT_EQ(BlockIdCapacity(), capacity);
+  // The ids above the one block take no room once reopened.
+  EXPECT_EQ(BlockIdCapacity(), kept + 1);
 }
 
-// A retired id is kept as an empty region, so that the reopened file does not hand it out.
-TEST_F(BlockAreaWriter, ARetiredIdIsKeptAsAnEmptyRegion) {
+// A retired id is kept as an empty region past the capacity, as the damaged map had it: the
+// reopened file retires it again and never hands it out, and the capacity stays the store's.
+TEST_F(BlockAreaWriter, ARetiredIdIsKeptAsAnEmptyRegionPastTheCapacity) {
   DatafileImage image;
   image.regions = {{0, Text("zero")}, {9, Text("past")}};
   image.capacity = 2;
@@ -127,17 +130,99 @@ TEST_F(BlockAreaWriter, ARetiredIdIsKeptAsAnEmptyRegion) {
   WrittenBlockArea written;
   Write(out, &written);
   written.Free();
-  EXPECT_EQ(written.capacity, 10u);
+  EXPECT_EQ(written.capacity, 1u);
+  DatafileImage expected;
+  expected.regions = {{0, Text("zero")}, {9, {}}};
+  expected.capacity = 1;
+  EXPECT_EQ(out.Contents(), CurrentLayoutBytes(expected));
   ReleaseBlockStore();
   ASSERT_TRUE(OpenBlockStore(out.file()));
-  EXPECT_EQ(BlockIdCapacity(), 10);
-  EXPECT_EQ(BlockSize(9), 0);
-  EXPECT_TRUE(CheckBlockId(9));
+  EXPECT_EQ(BlockIdCapacity(), 1);
+  EXPECT_TRUE(IsRetiredId(9));
+  EXPECT_EQ(Bytes(0), Text("zero"));
+  EXPECT_FALSE(CheckBlockId(9));
+  ClearError();
   for (int i = 0; i < 40; ++i) {
     BlockId id = kNoBlock;
     ASSERT_TRUE(NewBlock(1, &id));
     EXPECT_NE(id, 9);
   }
+  // Grown past it, the store keeps it inside the capacity as an empty region.
+  DatafileForTest grown(folder_.PathOf("grown.kvl"));
+  Write(grown, &written);
+  written.Free();
+  ReleaseBlockStore();
+  ASSERT_TRUE(OpenBlockStore(grown.file()));
+  EXPECT_FALSE(IsRetiredId(9));
+  EXPECT_EQ(BlockSize(9), 0);
+}
+
+// An id far past the capacity, as a damaged map names it (its high byte set): the save
+// writes the store's capacity, and the file reopens to the same blocks.
+TEST_F(BlockAreaWriter, AnIdADamagedMapNamedFarPastTheCapacityIsNotWrittenAsCapacity) {
+  DatafileImage image;
+  image.regions = {{0x1F000000, Text("far")}, {1, Text("one")}, {0, Text("zero")}};
+  image.capacity = 3;
+  DatafileForTest original(folder_.PathOf("far.kvl"), CurrentLayoutBytes(image));
+  ASSERT_TRUE(OpenBlockStore(original.file()));
+  DatafileForTest out(folder_.PathOf("out.kvl"));
+  WrittenBlockArea written;
+  Write(out, &written);
+  written.Free();
+  EXPECT_EQ(written.capacity, 2u);
+  EXPECT_EQ(written.regionCount, 3);
+  ReleaseBlockStore();
+  ASSERT_TRUE(OpenBlockStore(out.file()));
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_EQ(BlockIdCapacity(), 2);
+  EXPECT_EQ(Bytes(0), Text("zero"));
+  EXPECT_EQ(Bytes(1), Text("one"));
+  EXPECT_TRUE(IsRetiredId(0x1F000000));
+}
+
+// Every block of the store by id, up to the capacity: its bytes, or none.
+std::vector<std::vector<uint8_t>> BlocksOfStore() {
+  std::vector<std::vector<uint8_t>> blocks;
+  for (BlockId id = 0; id < BlockIdCapacity(); ++id) {
+    if (!HoldsBlock(id)) {
+      blocks.push_back({});
+      continue;
+    }
+    std::vector<uint8_t> bytes = BlockBytesForTest(id);
+    bytes.push_back(1);  // tells an empty block from no block
+    blocks.push_back(std::move(bytes));
+  }
+  while (!blocks.empty() && blocks.back().empty()) blocks.pop_back();
+  return blocks;
+}
+
+// Each block map of the fuzz corpus that opens, damaged or not, is written and reopened to
+// the same blocks, its capacity the store's.
+TEST_F(BlockAreaWriter, EveryMapTheCorpusOpensIsWrittenSoThatItReopensTheSame) {
+  int opened = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(SourceTreePath("fuzz/corpus/block_maps"))) {
+    SCOPED_TRACE(entry.path().filename().string());
+    DatafileForTest original(folder_.PathOf("original.kvl"), ReadWholeFileForTest(entry.path()));
+    if (!OpenBlockStore(original.file())) {
+      ClearError();
+      continue;
+    }
+    ++opened;
+    const std::vector<std::vector<uint8_t>> blocks = BlocksOfStore();
+    const int32_t capacity = BlockIdCapacity();
+    DatafileForTest out(folder_.PathOf("out.kvl"));
+    WrittenBlockArea written;
+    Write(out, &written);
+    written.Free();
+    EXPECT_EQ(written.capacity, static_cast<uint32_t>(capacity));
+    ReleaseBlockStore();
+    ASSERT_TRUE(OpenBlockStore(out.file()));
+    EXPECT_LE(BlockIdCapacity(), capacity);
+    EXPECT_EQ(BlocksOfStore(), blocks);
+    ReleaseBlockStore();
+  }
+  EXPECT_GE(opened, 5);
 }
 
 TEST_F(BlockAreaWriter, TheOpenDatafileIsNeverWrittenOver) {

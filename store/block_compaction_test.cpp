@@ -179,11 +179,11 @@ const TableDamage kTableDamages[] = {
      [](const BlockTable& t) { EXPECT_EQ(SlotArray(t.pageSlots)[2], kResidentOnlySlot); }},
     {"resident handle that is gone",
      [](BlockTable& t) {
-       FreeMemHandle(MemHandle{LongArray(t.residentHandles)[4]});
+       FreeMemHandle(MemHandle{LongArray(t.residentHandles)[3]});
      },
      true,  // the block is gone with it, so the free list no longer matches
      [](const BlockTable& t) {
-       EXPECT_EQ(LongArray(t.residentHandles)[4], 0u);
+       EXPECT_EQ(LongArray(t.residentHandles)[3], 0u);
        EXPECT_EQ(t.committedBytes, 4 + 3);
      }},
     {"region end going back",
@@ -202,7 +202,7 @@ const TableDamage kTableDamages[] = {
      [](BlockTable& t) { ResizeMemHandle(t.residentHandles, 4); }, true,
      [](const BlockTable& t) {
        EXPECT_EQ(MemHandleSize(t.residentHandles), t.capacity * 4);
-       EXPECT_EQ(LongArray(t.residentHandles)[4], 0u);
+       EXPECT_EQ(LongArray(t.residentHandles)[3], 0u);
      }},
     {"free list cycle",
      [](BlockTable& t) {
@@ -221,7 +221,7 @@ TEST_F(BlockCompaction, TheValidatorRepairsAndFlagsEachDamage) {
     DatafileForTest file(folder_.PathOf("damaged.kvl"), CurrentLayoutBytes(image));
     ASSERT_TRUE(OpenBlockStore(file.file()));
     ASSERT_TRUE(WriteBlockByte(1, 0, 'O'));  // resident only
-    Make("new!");                             // id 4, resident only
+    Make("new!");                             // id 3, past the map's highest, resident only
     Bytes(2);                                 // resident and clean
     ClearDamageFlags();
     damage.damage(T());

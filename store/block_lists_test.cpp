@@ -80,12 +80,15 @@ TEST_F(BlockLists, DeepDuplicatesCopyEveryListedBlockAndFreeingFreesThemAll) {
   EXPECT_TRUE(ErrorPending());
 }
 
+// An id past the merged file's ids names nothing: it becomes none.
 TEST_F(BlockLists, TheMergeShiftMovesEveryListedIdButNone) {
-  BlockId list = MakeBlock(Ids{0, kNoBlock, 2});
+  BlockId list = MakeBlock(Ids{0, kNoBlock, 2, 9999});
   SetBlockMergeBase();
   const BlockId base = BlockIdCapacity();
+  // The table grows past the base, as a merge of a few blocks grows it.
+  while (BlockIdCapacity() < base + 3) MakeBlock(Ids{});
   ASSERT_TRUE(ShiftMergedBlockList(list));
-  EXPECT_EQ(ReadBlock<BlockId>(list), (Ids{base, kNoBlock, base + 2}));
+  EXPECT_EQ(ReadBlock<BlockId>(list), (Ids{base, kNoBlock, base + 2, kNoBlock}));
 }
 
 }  // namespace

@@ -126,9 +126,24 @@ bool MakeIdArrays(BlockTable& table, int32_t capacity) {
   return true;
 }
 
-// Gives each region's block its region number. A region naming an id beyond the capacity,
-// or an id that a later region names again, is made free; the ids beyond are retired, all
-// at once, so that many dropped regions cost one sort.
+// The ids the table needs for a map that names the capacity: one past the highest id a
+// region names below it. The ids above hold nothing, so a file that names far more ids than
+// it has regions costs only what its regions need; they are handed out later, as the table
+// grows.
+int32_t NeededCapacity(const LoadedMap& map) {
+  int64_t needed = 0;
+  for (uint32_t word : LongArray(map.ids)) {
+    const auto id = static_cast<int32_t>(word);
+    if (id >= 0 && static_cast<uint32_t>(id) < map.head.capacity) {
+      needed = std::max<int64_t>(needed, int64_t{id} + 1);
+    }
+  }
+  return static_cast<int32_t>(needed);
+}
+
+// Gives each region's block its region number. A region naming an id beyond the capacity
+// the map names, or an id that a later region names again, is made free; the ids beyond are
+// retired, all at once, so that many dropped regions cost one sort.
 bool AssignRegions(BlockTable& table, const LoadedMap& map, bool* dropped) {
   std::span<uint32_t> ids = LongArray(map.ids);
   std::span<uint32_t> regions = LongArray(table.regionOrNext);
@@ -139,7 +154,7 @@ bool AssignRegions(BlockTable& table, const LoadedMap& map, bool* dropped) {
       ids[r] = kFreeRegion;
       continue;
     }
-    if (id >= table.capacity) {
+    if (static_cast<uint32_t>(id) >= map.head.capacity) {
       ids[r] = kFreeRegion;
       *dropped = true;
       try {
@@ -204,15 +219,19 @@ bool ReadMergedBlocks(BlockTable& table, const LoadedMap& map, FileHandle file) 
 
 // Every merged region names an id below the merged capacity, and no id twice.
 bool CheckMergedIds(const LoadedMap& map) {
+  for (uint32_t word : LongArray(map.ids)) {
+    const auto id = static_cast<int32_t>(word);
+    if (id >= 0 && static_cast<uint32_t>(id) >= map.head.capacity) return Damaged();
+  }
   MemHandle seen = kNoMemHandle;
-  if (!AllocMemHandle(static_cast<int32_t>(map.head.capacity), &seen)) return false;
+  if (!AllocMemHandle(NeededCapacity(map), &seen)) return false;
   std::span<uint8_t> marks = MemHandleBytes(seen);
   std::ranges::fill(marks, uint8_t{0});
   bool sound = true;
   for (uint32_t word : LongArray(map.ids)) {
     const auto id = static_cast<int32_t>(word);
     if (id < 0) continue;
-    if (static_cast<uint32_t>(id) >= map.head.capacity || marks[static_cast<size_t>(id)] != 0) {
+    if (marks[static_cast<size_t>(id)] != 0) {
       sound = false;
       break;
     }
@@ -252,7 +271,7 @@ bool OpenBlockStore(FileHandle datafile, bool (*acceptVersion)(int32_t version, 
   if (!ReadRegionArrays(fileSize, &map)) return EndOfFileIsDamage(errorBefore);
 
   bool dropped = false;
-  if (!MakeIdArrays(table, static_cast<int32_t>(map.head.capacity)) ||
+  if (!MakeIdArrays(table, NeededCapacity(map)) ||
       !AssignRegions(table, map, &dropped)) {
     FreeIdArrays(table);
     map.Free();
@@ -280,13 +299,14 @@ void SetBlockMergeBase() { MutableBlockTable().mergeBase = GetBlockStoreState().
 
 void ShiftMergedBlockId(BlockId* id) {
   if (*id < 0) return;
-  // An id past any store the merge can make is damage, not a sum that overflows.
-  if (*id > kMaxBlockIds - GetBlockStoreState().mergeBase) {
+  const BlockTable& table = GetBlockStoreState();
+  // Past the merged file's highest block there are none: the id names nothing.
+  if (*id >= table.capacity - table.mergeBase) {
     *id = kNoBlock;
     MarkDamaged();
     return;
   }
-  *id += GetBlockStoreState().mergeBase;
+  *id += table.mergeBase;
 }
 
 bool MergeDatafileBlocks(FileHandle file) {
@@ -308,7 +328,8 @@ bool MergeDatafileBlocks(FileHandle file) {
     map.Free();
     return false;
   }
-  const int64_t capacity = static_cast<int64_t>(table.mergeBase) + map.head.capacity;
+  // The merged ids above its highest region hold nothing: they are not taken.
+  const int64_t capacity = static_cast<int64_t>(table.mergeBase) + NeededCapacity(map);
   if (table.mergeBase != table.capacity || capacity > kMaxBlockIds) {
     PostError(table.mergeBase != table.capacity ? kInternalInconsistency : kOutOfMemory);
     map.Free();

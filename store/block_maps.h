@@ -24,7 +24,8 @@ bool OpenBlockStore(FileHandle datafile,
 
 // Merge base := the current capacity; called before any part of a merge.
 void SetBlockMergeBase();
-// Adds the merge base to a non-negative id; -1 stays.
+// Adds the merge base to a non-negative id of the merged file's; -1 stays, and an id past
+// the merged file's ids becomes -1, the file marked damaged.
 void ShiftMergedBlockId(BlockId* id);
 // Reads a current datafile's map and every block it holds into new resident ids above the
 // merge base. Any block that cannot be read or reserved fails the merge, which is then

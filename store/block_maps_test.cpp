@@ -58,7 +58,8 @@ TEST_F(BlockMaps, OpenReadsTheMapAndPagesBlocksInOnDemand) {
   DatafileForTest file(Path("small.kvl"), CurrentLayoutBytes(SmallImage()));
   ASSERT_TRUE(OpenBlockStore(file.file()));
   EXPECT_TRUE(HasDatafile());
-  EXPECT_EQ(BlockIdCapacity(), 5);
+  // The map names 5 ids; the table holds those up to the highest region's.
+  EXPECT_EQ(BlockIdCapacity(), 3);
   EXPECT_EQ(GetStreamState().byteOrder, kLittleEndianInput);
   EXPECT_EQ(GetStreamState().inputVersion, 46);
   // Sizes come from the map; nothing is resident yet.
@@ -87,9 +88,9 @@ TEST_F(BlockMaps, OpenReadsTheMapAndPagesBlocksInOnDemand) {
   ASSERT_TRUE(FreeBlock(0));
   EXPECT_EQ(LongArray(T().mapah[bsdatafmap].fmaprzi)[regionOf0], kFreeRegion);
 
-  // Ids without a region are free, handed out highest first.
+  // Ids without a region are free, handed out highest first; then the table grows.
   BlockId id = kNoBlock;
-  for (BlockId expected : {0, 4, 3, 1, 5}) {
+  for (BlockId expected : {0, 1, 3, 4, 5}) {
     ASSERT_TRUE(NewBlock(1, &id));
     EXPECT_EQ(id, expected);
   }
@@ -176,7 +177,7 @@ TEST_F(BlockMaps, OlderLayoutsAreReadBigEndianAsVersion44) {
   ASSERT_TRUE(OpenBlockStore(file.file()));
   EXPECT_EQ(GetStreamState().byteOrder, kBigEndianInput);
   EXPECT_EQ(GetStreamState().inputVersion, 44);
-  EXPECT_EQ(BlockIdCapacity(), 5);
+  EXPECT_EQ(BlockIdCapacity(), 3);
   EXPECT_EQ(Bytes(2), Text("abc"));
   EXPECT_EQ(Bytes(0), Text("hello"));
 }
@@ -284,19 +285,61 @@ std::vector<uint8_t> LayoutFixture(const std::string& name) {
   return ReadWholeFileForTest(SourceTreePath("store/testdata/datafile/" + name));
 }
 
-// Many freed ids and little data: the capacity may exceed the file's size.
+// Many freed ids and little data: the capacity may exceed the file's size. The ids above
+// the highest region hold nothing and take no room; those below it that hold nothing are
+// handed out first, highest first, then the table grows.
 TEST_F(BlockMaps, ACapacityBeyondTheFilesSizeOpensWithItsIdsFree) {
   const std::vector<uint8_t> bytes = LayoutFixture("capacity1000.kvl");
   ASSERT_LT(bytes.size(), 1000u);
   DatafileForTest file(Path("capacity1000.kvl"), bytes);
   ASSERT_TRUE(OpenBlockStore(file.file()));
-  EXPECT_EQ(BlockIdCapacity(), 1000);
+  EXPECT_EQ(BlockIdCapacity(), 8);
   EXPECT_EQ(Bytes(3), Text("first"));
   EXPECT_EQ(Bytes(7), Text("second"));
-  BlockId id = kNoBlock;
-  for (BlockId expected : {999, 998, 997}) {
+  std::vector<BlockId> made;
+  for (int i = 0; i < 8; ++i) {
+    BlockId id = kNoBlock;
     ASSERT_TRUE(NewBlock(1, &id));
-    EXPECT_EQ(id, expected);
+    made.push_back(id);
+  }
+  EXPECT_EQ(made, (std::vector<BlockId>{6, 5, 4, 2, 1, 0, 8, 9}));
+}
+
+// What an open allocates follows what the file holds: the 38 bytes of an older-layout file
+// with one block that names 131072 ids, or as many as the id space allows, take id arrays
+// for one id; a region's id sets the need.
+TEST_F(BlockMaps, AnOpenAllocatesForTheRegionsNotForTheNamedCapacity) {
+  struct Case {
+    uint32_t capacity;
+    int32_t id;
+  };
+  for (const Case c : {Case{131072, 0}, Case{static_cast<uint32_t>(kMaxBlockIds), 0},
+                       Case{static_cast<uint32_t>(kMaxBlockIds), 5}}) {
+    SCOPED_TRACE(c.capacity);
+    DatafileImage image;
+    image.regions = {{c.id, Text("fourteen bytes")}};
+    image.capacity = c.capacity;
+    image.tail = {};
+    const std::vector<uint8_t> bytes = OlderLayoutBytes(image);
+    if (c.id == 0) {
+      EXPECT_EQ(bytes.size(), 38u);
+    }
+    DatafileForTest file(Path("named.kvl"), bytes);
+    const int32_t handles = LiveMemHandleCount();
+    ASSERT_TRUE(OpenBlockStore(file.file()));
+    EXPECT_EQ(BlockIdCapacity(), c.id + 1);
+    for (MemHandle array : {T().residentHandles, T().regionOrNext}) {
+      EXPECT_EQ(MemHandleSize(array), 4 * (c.id + 1));
+    }
+    EXPECT_EQ(MemHandleSize(T().pageSlots), c.id + 1);
+    EXPECT_LE(LiveMemHandleCount(), handles + 8);
+    EXPECT_EQ(Bytes(c.id), Text("fourteen bytes"));
+    // The ids above are handed out as the table grows.
+    BlockId id = kNoBlock;
+    for (int i = 0; i < c.id; ++i) ASSERT_TRUE(NewBlock(1, &id));
+    ASSERT_TRUE(NewBlock(1, &id));
+    EXPECT_EQ(id, c.id + 1);
+    ReleaseBlockStore();
   }
 }
 

@@ -43,34 +43,7 @@ bool ValidBlock(BlockId id) { return CheckBlockId(id); }
 bool ValidChainHead(int32_t head) { return CheckPropertyEntryIndex(head); }
 
 bool CellIsSound(const Cell& cell) {
-  switch (static_cast<CellKind>(cell.kind)) {
-    case KindInteger: case KindShortInteger: case KindByteInteger: case KindBoolean:
-    case KindOneByte: case KindError: case KindNumber: case KindFloatPair:
-    case KindUnsignedByte: case KindUnsignedShort: case KindUnsignedLong: case KindEightBytes:
-    case KindShortScalar: case KindFourBytes: case KindSignedByte:
-      return true;
-    case KindString: case KindCaseIndexBlock:
-      return ValidBlock(cell.fcar);
-    case KindRelation: case KindObject: case KindFunctionCall: case KindStatement:
-    case KindCodedObject: case KindObject57: case KindIconObject: case KindSmoother:
-      return ValidChainHead(cell.fcar);
-    case KindCaseMapping:
-      return ValidBlock(cell.fcar) && ValidCell(cell.fcdr) && ValidCell(cell.third);
-    case KindMappingChain: case KindRefVal:
-      return ValidCell(cell.fcar) && ValidCell(cell.fcdr);
-    case KindCellList: case KindRefValList: case KindRefObjList:
-      return ValidBlock(cell.fcdr) && int64_t{BlockSize(cell.fcdr)} / 4 == cell.fcar;
-    case KindRefObj:
-      return cell.fcar == kNoCell || ValidCell(cell.fcar);
-    case KindTextVector:
-      return ValidBlock(cell.fcar) && ValidBlock(cell.fcdr);
-    case KindAlias:
-      return ValidChainHead(cell.fcar) && ValidCell(cell.fcdr);
-    case KindTypedVector: case KindBlockHolder:
-      return ValidBlock(cell.fcdr);
-    default:
-      return false;
-  }
+  return CellHoldsItsKind(cell, ValidCell, ValidBlock, ValidChainHead);
 }
 
 void Repair() { MarkDamaged(); }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "store/block_store.h"
 #include "store/cell_space.h"
 
 namespace korvel {
@@ -50,6 +51,42 @@ void VisitCellIdFields(Cell& cell, OnCell onCell, OnBlock onBlock, OnChain onCha
       break;
     default:
       break;
+  }
+}
+
+// Whether the cell holds what its kind can, by the tests given for its cell ids, block ids
+// and property chain head; false for a kind the store does not know.
+template <typename ValidCell, typename ValidBlock, typename ValidChainHead>
+bool CellHoldsItsKind(const Cell& cell, ValidCell validCell, ValidBlock validBlock,
+                      ValidChainHead validChainHead) {
+  using enum CellKind;
+  switch (static_cast<CellKind>(cell.kind)) {
+    case KindInteger: case KindShortInteger: case KindByteInteger: case KindBoolean:
+    case KindOneByte: case KindError: case KindNumber: case KindFloatPair:
+    case KindUnsignedByte: case KindUnsignedShort: case KindUnsignedLong: case KindEightBytes:
+    case KindShortScalar: case KindFourBytes: case KindSignedByte:
+      return true;
+    case KindString: case KindCaseIndexBlock:
+      return validBlock(cell.fcar);
+    case KindRelation: case KindObject: case KindFunctionCall: case KindStatement:
+    case KindCodedObject: case KindObject57: case KindIconObject: case KindSmoother:
+      return validChainHead(cell.fcar);
+    case KindCaseMapping:
+      return validBlock(cell.fcar) && validCell(cell.fcdr) && validCell(cell.third);
+    case KindMappingChain: case KindRefVal:
+      return validCell(cell.fcar) && validCell(cell.fcdr);
+    case KindCellList: case KindRefValList: case KindRefObjList:
+      return validBlock(cell.fcdr) && int64_t{BlockSize(cell.fcdr)} / 4 == cell.fcar;
+    case KindRefObj:
+      return cell.fcar == kNoCell || validCell(cell.fcar);
+    case KindTextVector:
+      return validBlock(cell.fcar) && validBlock(cell.fcdr);
+    case KindAlias:
+      return validChainHead(cell.fcar) && validCell(cell.fcdr);
+    case KindTypedVector: case KindBlockHolder:
+      return validBlock(cell.fcdr);
+    default:
+      return false;
   }
 }
 

@@ -174,6 +174,8 @@ bool WriteDatafile(const std::string& path, DatafileSaveMode mode) {
   const FileHandle datafile = GetDatafileHandle();
   const bool ownFile = datafile != kNoFile && IsFileAtPath(datafile, target);
   if (!ownFile && !CheckFileNotHeldForWriting(target)) return false;
+  // What earlier saves of the target left when they were killed goes first.
+  RemoveFilesLeftBeside(target);
   StoredStateNeededHook().Tell();
 
   TablesWrite tables;
@@ -188,7 +190,7 @@ bool WriteDatafile(const std::string& path, DatafileSaveMode mode) {
   if (ok) Reached(SaveStep::BlockAreaWritten);
   ok = ok && RunWriterOnFile(&tables, WriteTablesStream, file) && tables.ok;
   if (ok) Reached(SaveStep::TablesWritten);
-  ok = ok && SyncFile(file);
+  ok = ok && SetReplacementMode(file, target) && SyncFile(file);
   if (ok) Reached(SaveStep::Synced);
   ok = ok && ReplaceFileWith(newPath, target);
   if (!ok) {

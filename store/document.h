@@ -62,8 +62,11 @@ void ShowNewDocument();
 
 // The requested file read into the open document by its kind (DocumentReadersByKind).
 void OpenDocumentByKind(DocumentKind kind);
-// File > Import of a datafile: nothing is placed until all of it was read, and a failure
-// leaves the document as it was.
+// File > Import of a datafile: nothing is placed until all of it was read and checked; a
+// failure, or any damage found in the file, leaves the document as it was (its tables byte
+// for byte, its damage flags) and says the file is damaged. The merged folders are placed
+// into the document's own role folders before the merged file's roles are adopted, so that
+// every imported object stays reachable from the desktop.
 void MergeDatafile();
 
 // Save writes over the document's datafile; an untitled document, a read-only copy and one

@@ -12,6 +12,7 @@
 #include "store/cell_space_loading.h"
 #include "store/constant_cells.h"
 #include "store/damage_flags.h"
+#include "store/datafile_format.h"
 #include "store/document_events.h"
 #include "store/role_slots.h"
 
@@ -165,13 +166,20 @@ void WriteStateStream(StateWrite* result) {
 constexpr int32_t kStateBlockBound =
     8 * kRoleSlotCount + 4 + 16 + 4 + 8 * kConstantCellCount + 4;
 
+// A state block that cannot be taken in fails the open; when no step said why (a root
+// folder role naming an object that cannot be the desktop, say), the file is damaged.
+bool StateBlockRead(const StateRead& result) {
+  if (!result.ok && !ErrorPending()) ShowDatafileProblem(kDamagedDatafileMessage);
+  return result.ok;
+}
+
 }  // namespace
 
 bool ReadDocumentStateBlock() {
   StateRead result;
   ReadStateStream(&result);
   DocumentContentsReplacedHook().Tell();
-  return result.ok;
+  return StateBlockRead(result);
 }
 
 bool ReadStateBlockOf(BlockId block) {
@@ -183,7 +191,7 @@ bool ReadStateBlockOf(BlockId block) {
   RunReaderOnBlock(&result, ReadStateStream, block);
   FreeBlock(block);
   DocumentContentsReplacedHook().Tell();
-  return result.ok;
+  return StateBlockRead(result);
 }
 
 bool ReadMergedStateBlock(BlockId block, std::vector<CellId>* reopen) {

@@ -2,16 +2,19 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <algorithm>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,7 +29,9 @@
 #include "store/block_content.h"
 #include "store/block_maps.h"
 #include "store/block_store.h"
+#include "store/cell_constructors.h"
 #include "store/constant_cells.h"
+#include "store/damage_flags.h"
 #include "store/datafile_writer.h"
 #include "store/id_lists.h"
 #include "store/name_table.h"
@@ -35,6 +40,7 @@
 #include "store/role_slots.h"
 #include "testing/block_store_for_test.h"
 #include "testing/counted_text.h"
+#include "testing/datafile_documents.h"
 #include "testing/datafile_image.h"
 #include "testing/dialog_log.h"
 #include "testing/document_for_test.h"
@@ -80,6 +86,50 @@ std::vector<size_t> TableStarts(const std::vector<uint8_t>& file) {
   starts.push_back(at);
   starts.push_back(file.size());
   return starts;
+}
+
+uint32_t WordAt(const std::vector<uint8_t>& bytes, size_t at) {
+  uint32_t value = 0;
+  std::memcpy(&value, bytes.data() + at, 4);
+  return value;
+}
+
+void PutWord(std::vector<uint8_t>* bytes, size_t at, uint32_t value) {
+  std::memcpy(bytes->data() + at, &value, 4);
+}
+
+// Files beside the path named as a save names its new file: the path, '.', six letters or
+// digits.
+int LeftoversBeside(const std::string& path) {
+  const std::filesystem::path target(path);
+  const std::string prefix = target.filename().string() + ".";
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(target.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) ++count;
+  }
+  return count;
+}
+
+// With KORVEL_SEED_DIR set, the file goes there too under the name, as a seed of the
+// datafile's fuzz corpus (fuzz/corpus/datafile_documents).
+void WriteSeed(const std::string& name, const std::vector<uint8_t>& bytes) {
+  const char* seeds = std::getenv("KORVEL_SEED_DIR");
+  if (seeds == nullptr) return;
+  FILE* out = std::fopen((std::string(seeds) + "/" + name).c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fclose(out);
+}
+
+// A new document of random objects whose saved file is a few kilobytes.
+void MakeSmallRandomDocument() {
+  ASSERT_TRUE(NewDocument());
+  RandomStoreOptions options;
+  options.seed = 31;
+  options.objects = 12;
+  BuildRandomStore(options);
+  PlaceNewObject(NamedObjectForTest("note", 13));
 }
 
 CellId TrashOfDocument() {
@@ -153,7 +203,7 @@ TEST_F(Document, ASavedDocumentReopensAsItWasAndSavesAgainTheSame) {
   EXPECT_EQ(ImageOfStoreForTest(), before);
 
   ASSERT_TRUE(OpenPath(path));
-  EXPECT_EQ(ImageOfStoreForTest(), before);
+  EXPECT_EQ(HeldPartOf(ImageOfStoreForTest()), HeldPartOf(before));
   // Edited: blocks in memory beside blocks paged from the file.
   const CellId added = NamedObjectForTest("Added");
   ASSERT_TRUE(AddProperty(added, -15, BlockOfForTest(std::string("new bytes"))));
@@ -163,7 +213,7 @@ TEST_F(Document, ASavedDocumentReopensAsItWasAndSavesAgainTheSame) {
   ASSERT_FALSE(ErrorPending());
   EXPECT_EQ(static_cast<int64_t>(ReadWholeFileForTest(path).size()), estimateAtStateBlock);
   ASSERT_TRUE(OpenPath(path));
-  EXPECT_EQ(ImageOfStoreForTest(), edited);
+  EXPECT_EQ(HeldPartOf(ImageOfStoreForTest()), HeldPartOf(edited));
 
   // Unchanged, saved twice: the same tables, byte for byte.
   const std::vector<uint8_t> once = ReadWholeFileForTest(path);
@@ -287,6 +337,13 @@ TEST_F(Document, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     sawNew = sawNew || now == newBytes;
   }
   EXPECT_TRUE(sawNew);
+  // A save killed once its new file is made leaves that file; the next save removes it, and
+  // whatever earlier kills left.
+  ASSERT_TRUE(runChild(static_cast<int>(SaveStep::FileMade), 0));
+  EXPECT_GE(LeftoversBeside(path), 1);
+  SaveDatafileCommand();
+  ASSERT_FALSE(ErrorPending());
+  EXPECT_EQ(LeftoversBeside(path), 0);
   // Both versions open.
   CloseDocument();
   ASSERT_TRUE(OpenPath(path));
@@ -355,6 +412,327 @@ TEST_F(Document, AMergeThatFailsLeavesTheDocumentAsItWas) {
   }
 }
 
+// A saved document's block map damaged one way, given the map's offset, region count and
+// the region that holds the state block (which stays, or the document would not open).
+struct MapDamage {
+  const char* name;
+  bool opensDamaged;
+  // It names ids past the capacity, which the store keeps retired: flagged damaged until
+  // Clean Datafile renumbers them. A region dropped for naming an id twice is gone.
+  bool reopensDamaged;
+  void (*damage)(std::vector<uint8_t>* bytes, uint32_t m, uint32_t regions, uint32_t kept);
+};
+
+// The first region, not the kept one, and the one after it.
+uint32_t OtherRegion(uint32_t kept, uint32_t after = 0) {
+  uint32_t r = after;
+  while (r == kept) ++r;
+  return r;
+}
+
+// A document whose block map was damaged so that its open drops regions or names more ids
+// than it uses opens; saved, it reopens to the same tables and blocks, and the saved map
+// names the store's capacity, which is no more than the damaged file named: no id that a
+// damaged map named past it is walked or written. Each damaged file is a seed of the
+// datafile's fuzz corpus ("seed-damaged-map-*").
+TEST_F(Document, ADocumentOpenedFromADamagedMapSavesAFileThatReopens) {
+  const MapDamage damages[] = {
+      {"far-past-capacity", true, true,
+       [](std::vector<uint8_t>* bytes, uint32_t m, uint32_t, uint32_t kept) {
+         (*bytes)[m + 48 + 4 * OtherRegion(kept) + 3] = 0x1F;  // the id's high byte
+       }},
+      {"just-past-capacity", true, true,
+       [](std::vector<uint8_t>* bytes, uint32_t m, uint32_t, uint32_t kept) {
+         PutWord(bytes, m + 48 + 4 * OtherRegion(kept), WordAt(*bytes, m + 44));
+       }},
+      {"all-but-one-past-capacity", true, true,
+       [](std::vector<uint8_t>* bytes, uint32_t m, uint32_t regions, uint32_t kept) {
+         const uint32_t capacity = WordAt(*bytes, m + 44);
+         for (uint32_t r = 0; r < regions; ++r) {
+           if (r != kept) PutWord(bytes, m + 48 + 4 * r, 0x1F000000 + capacity + r);
+         }
+       }},
+      {"one-id-twice", true, false,
+       [](std::vector<uint8_t>* bytes, uint32_t m, uint32_t, uint32_t kept) {
+         const uint32_t first = OtherRegion(kept);
+         const uint32_t second = OtherRegion(kept, first + 1);
+         PutWord(bytes, m + 48 + 4 * second, WordAt(*bytes, m + 48 + 4 * first));
+       }},
+      {"capacity-of-the-id-space", false, false,
+       [](std::vector<uint8_t>* bytes, uint32_t m, uint32_t, uint32_t) {
+         PutWord(bytes, m + 44, static_cast<uint32_t>(kMaxBlockIds));
+       }},
+  };
+  MakeSmallRandomDocument();
+  const std::string path = folder_.PathOf("sound.kvl");
+  ASSERT_TRUE(SaveAs(path));
+  const std::vector<uint8_t> sound = ReadWholeFileForTest(path);
+  ASSERT_LT(sound.size(), 8192u);
+  const uint32_t m = MapOffsetOf(sound);
+  const uint32_t regions = WordAt(sound, m + 36);
+  const uint32_t stateBlock = WordAt(sound, m + 48 + 8 * size_t{regions});
+  uint32_t kept = 0;
+  while (kept < regions && WordAt(sound, m + 48 + 4 * kept) != stateBlock) ++kept;
+  ASSERT_LT(kept, regions);
+  ASSERT_GE(regions, 4u);
+  for (const MapDamage& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    std::vector<uint8_t> bytes = sound;
+    damage.damage(&bytes, m, regions, kept);
+    ASSERT_NE(bytes, sound);
+    CloseDocument();
+    ClearDamageFlags();
+    ASSERT_TRUE(OpenPath(folder_.Make("damaged.kvl", bytes)));
+    ClearError();
+    EXPECT_EQ(GetDamageFlags().damaged, damage.opensDamaged);
+    const StoreImageForTest opened = HeldPartOf(ImageOfStoreForTest());
+    EXPECT_LE(static_cast<uint32_t>(BlockIdCapacity()), WordAt(sound, m + 44));
+    const std::string saved = folder_.PathOf("saved.kvl");
+    ASSERT_TRUE(SaveAs(saved));
+    const std::vector<uint8_t> written = ReadWholeFileForTest(saved);
+    const uint32_t savedMap = MapOffsetOf(written);
+    EXPECT_EQ(WordAt(written, savedMap + 44), static_cast<uint32_t>(BlockIdCapacity()));
+    // Retired ids are kept as empty regions: the map grows by what the damaged file named.
+    EXPECT_LE(WordAt(written, savedMap + 36), regions * 2);
+    CloseDocument();
+    ClearDamageFlags();
+    ASSERT_TRUE(OpenPath(saved));
+    EXPECT_FALSE(ErrorPending());
+    EXPECT_EQ(GetDamageFlags().damaged, damage.reopensDamaged);
+    EXPECT_EQ(HeldPartOf(ImageOfStoreForTest()), opened);
+    WriteSeed(std::string("seed-damaged-map-") + damage.name, bytes);
+  }
+}
+
+// One damage to one table of a saved file, by the table's place in it.
+struct TableDamage {
+  const char* name;
+  // Changes the file's bytes; false when the file has nothing to damage there.
+  bool (*damage)(std::vector<uint8_t>* bytes, const std::vector<size_t>& starts);
+};
+
+// The offset of the first record of the table whose test holds, or 0.
+template <typename Test>
+size_t FirstRecord(size_t first, size_t size, size_t count, Test test) {
+  for (size_t i = 0; i < count; ++i) {
+    if (test(first + i * size)) return first + i * size;
+  }
+  return 0;
+}
+
+const TableDamage kTableDamages[] = {
+    {"an object's chain head past the property table",
+     [](std::vector<uint8_t>* bytes, const std::vector<size_t>& starts) {
+       const size_t cell = FirstRecord(starts[0] + 4, 16, WordAt(*bytes, starts[0]),
+                                       [&](size_t at) { return (*bytes)[at] == 61; });
+       if (cell == 0) return false;
+       PutWord(bytes, cell + 4, 0x7FFFFFF0);
+       return true;
+     }},
+    {"a cell of no kind",
+     [](std::vector<uint8_t>* bytes, const std::vector<size_t>& starts) {
+       const size_t cell = FirstRecord(starts[0] + 4, 16, WordAt(*bytes, starts[0]),
+                                       [&](size_t at) { return (*bytes)[at] == 61; });
+       if (cell == 0) return false;
+       (*bytes)[cell] = 0xEE;
+       (*bytes)[cell + 1] = 0xEE;
+       return true;
+     }},
+    {"entry 5's next index 0x80000000",
+     [](std::vector<uint8_t>* bytes, const std::vector<size_t>& starts) {
+       if (WordAt(*bytes, starts[1]) <= 5) return false;
+       PutWord(bytes, starts[1] + 8 + 5 * 12 + 4, 0x80000000);
+       return true;
+     }},
+    {"a property naming a cell past the cells",
+     [](std::vector<uint8_t>* bytes, const std::vector<size_t>& starts) {
+       // -2, a folder's contents' holder, is a weak cell.
+       const size_t entry = FirstRecord(starts[1] + 8, 12, WordAt(*bytes, starts[1]),
+                                        [&](size_t at) { return static_cast<int16_t>(WordAt(*bytes, at)) == -2; });
+       if (entry == 0) return false;
+       PutWord(bytes, entry + 8, 0x40000000);
+       return true;
+     }},
+    {"a property naming a block the file does not hold",
+     [](std::vector<uint8_t>* bytes, const std::vector<size_t>& starts) {
+       // -6, a folder's contents, is an id list.
+       const size_t entry = FirstRecord(starts[1] + 8, 12, WordAt(*bytes, starts[1]),
+                                        [&](size_t at) { return static_cast<int16_t>(WordAt(*bytes, at)) == -6; });
+       if (entry == 0) return false;
+       PutWord(bytes, entry + 8, 0x00FFFFF0);
+       return true;
+     }},
+    {"a name's characters ending past the pool",
+     [](std::vector<uint8_t>* bytes, const std::vector<size_t>& starts) {
+       const size_t names = starts[2];
+       const uint32_t records = WordAt(*bytes, names);
+       if (WordAt(*bytes, names + 8) == 0) return false;
+       PutWord(bytes, names + 16 + 20 * size_t{records}, 0x7FFFFFF0);
+       return true;
+     }},
+    {"a link's chain index 0x80000000",
+     [](std::vector<uint8_t>* bytes, const std::vector<size_t>& starts) {
+       const size_t link = FirstRecord(starts[3] + 8, 28, WordAt(*bytes, starts[3]),
+                                       [&](size_t at) { return WordAt(*bytes, at) != 0; });
+       if (link == 0) return false;
+       PutWord(bytes, link + 16, 0x80000000);
+       return true;
+     }},
+    {"a link whose dependent is past the cells",
+     [](std::vector<uint8_t>* bytes, const std::vector<size_t>& starts) {
+       const size_t link = FirstRecord(starts[3] + 8, 28, WordAt(*bytes, starts[3]),
+                                       [&](size_t at) { return WordAt(*bytes, at) != 0; });
+       if (link == 0) return false;
+       PutWord(bytes, link + 4, 0x40000000);
+       return true;
+     }},
+};
+
+// A file with a damaged table is refused whole, whichever table it is, and the document
+// keeps every table, byte for byte, and its damage flags.
+TEST_F(Document, AMergeOfADamagedTableFailsAndLeavesTheDocumentAsItWas) {
+  MakeRichDocument(26, 20);
+  const std::string source = folder_.PathOf("source.kvl");
+  ASSERT_TRUE(SaveAs(source));
+  const std::vector<uint8_t> whole = ReadWholeFileForTest(source);
+  const std::vector<size_t> starts = TableStarts(whole);
+  MakeRichDocument(27, 20);
+  ClearDamageFlags();
+  const StoreImageForTest before = ImageOfStoreForTest();
+  // The sound file merges.
+  for (const TableDamage& damage : kTableDamages) {
+    SCOPED_TRACE(damage.name);
+    std::vector<uint8_t> bytes = whole;
+    ASSERT_TRUE(damage.damage(&bytes, starts));
+    ASSERT_TRUE(RequestOpenPath(kOpenIntoDocument, folder_.Make("damaged.kvl", bytes)));
+    OpenRequestedDocument();
+    DisposeCurrentDocumentSpec();
+    EXPECT_TRUE(ErrorPending());
+    EXPECT_NE(LastAlertText().find("or is damaged"), std::string::npos) << LastAlertText();
+    ClearError();
+    EXPECT_EQ(ImageOfStoreForTest(), before);
+    EXPECT_FALSE(GetDamageFlags().damaged);
+  }
+  ASSERT_TRUE(RequestOpenPath(kOpenIntoDocument, source));
+  OpenRequestedDocument();
+  DisposeCurrentDocumentSpec();
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_FALSE(GetDamageFlags().damaged);
+  EXPECT_NE(ImageOfStoreForTest(), before);
+}
+
+// A state block id naming a block the file does not hold, past its ids or one its map
+// leaves free: the merged file has no roles to place its objects by, so it is refused as
+// damaged and the document stays as it was.
+TEST_F(Document, AMergedFileWhoseStateBlockIsGoneIsRefused) {
+  struct Stale {
+    const char* name;
+    void (*damage)(std::vector<uint8_t>* bytes, uint32_t m, uint32_t regions);
+  };
+  const Stale cases[] = {
+      {"past the file's ids",
+       [](std::vector<uint8_t>* bytes, uint32_t m, uint32_t regions) {
+         PutWord(bytes, m + 48 + 8 * size_t{regions}, WordAt(*bytes, m + 44) + 3);
+       }},
+      // The lowest id no region names, below one that a region names.
+      {"a free id among the file's",
+       [](std::vector<uint8_t>* bytes, uint32_t m, uint32_t regions) {
+         std::set<uint32_t> named;
+         for (uint32_t r = 0; r < regions; ++r) named.insert(WordAt(*bytes, m + 48 + 4 * r));
+         uint32_t free = 0;
+         while (named.count(free) != 0) ++free;
+         ASSERT_LT(free, *named.rbegin());
+         PutWord(bytes, m + 48 + 8 * size_t{regions}, free);
+       }},
+  };
+  MakeRichDocument(28, 10);
+  // Of three blocks, the highest kept and the others freed: the save's state block takes one
+  // of their ids, and the file leaves the other free below one it holds.
+  std::vector<BlockId> blocks;
+  for (const char* text : {"one", "two", "three"}) {
+    blocks.push_back(BlockOfForTest(std::string(text)));
+  }
+  std::sort(blocks.begin(), blocks.end());
+  ASSERT_TRUE(AddProperty(NamedObjectForTest("Kept"), -15, blocks[2]));
+  FreeBlock(blocks[0]);
+  FreeBlock(blocks[1]);
+  const std::string source = folder_.PathOf("source.kvl");
+  ASSERT_TRUE(SaveAs(source));
+  const std::vector<uint8_t> sound = ReadWholeFileForTest(source);
+  const uint32_t m = MapOffsetOf(sound);
+  const uint32_t regions = WordAt(sound, m + 36);
+  MakeRichDocument(29, 10);
+  const StoreImageForTest before = ImageOfStoreForTest();
+  for (const Stale& stale : cases) {
+    SCOPED_TRACE(stale.name);
+    std::vector<uint8_t> bytes = sound;
+    stale.damage(&bytes, m, regions);
+    ASSERT_NE(bytes, sound);
+    ASSERT_TRUE(RequestOpenPath(kOpenIntoDocument, folder_.Make("stale.kvl", bytes)));
+    OpenRequestedDocument();
+    DisposeCurrentDocumentSpec();
+    EXPECT_TRUE(ErrorPending());
+    EXPECT_NE(LastAlertText().find("or is damaged"), std::string::npos) << LastAlertText();
+    ClearError();
+    EXPECT_EQ(ImageOfStoreForTest(), before);
+  }
+}
+
+// Documents of every kind of object, saved: each keeps the promises of the datafile's fuzz
+// target, and is one of its seeds ("seed-saved-*").
+TEST_F(Document, SavedDocumentsKeepTheFuzzTargetsPromises) {
+  struct Saved {
+    const char* name;
+    void (*make)();
+  };
+  const Saved documents[] = {
+      {"note", [] {
+         ASSERT_TRUE(NewDocument());
+         ShowNewDocument();
+         PlaceNewObject(NamedObjectForTest("note", 13));
+       }},
+      {"trash-and-desktop", [] {
+         ASSERT_TRUE(NewDocument());
+         ShowNewDocument();
+         MoveObjectToFolder(NamedObjectForTest("thrown"), TrashOfDocument());
+         CellId root = kNoCell;
+         ASSERT_TRUE(GetRoleObject(kRootFolderRole, &root));
+         MoveObjectToFolder(NamedObjectForTest("loose", kFolderKind), root);
+         PlaceNewObject(NamedObjectForTest("result"));
+       }},
+      {"random", MakeSmallRandomDocument},
+  };
+  for (const Saved& document : documents) {
+    SCOPED_TRACE(document.name);
+    document.make();
+    const std::string path = folder_.PathOf("saved.kvl");
+    ASSERT_TRUE(SaveDatafileCopy(path));
+    CloseDocument();
+    const std::vector<uint8_t> bytes = ReadWholeFileForTest(path);
+    EXPECT_LT(bytes.size(), 8192u);
+    CloseScratchFile();
+    const char* broken = CheckDatafileInput(bytes);
+    EXPECT_EQ(broken, nullptr) << broken;
+    ASSERT_TRUE(CreateScratchFile());
+    WriteSeed(std::string("seed-saved-") + document.name, bytes);
+  }
+}
+
+// Every input of the datafile's fuzz corpus keeps the target's promises.
+TEST_F(Document, TheDatafileCorpusKeepsTheFuzzTargetsPromises) {
+  CloseScratchFile();
+  int inputs = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(SourceTreePath("fuzz/corpus/datafile_documents"))) {
+    SCOPED_TRACE(entry.path().filename().string());
+    ++inputs;
+    const char* broken = CheckDatafileInput(ReadWholeFileForTest(entry.path().string()));
+    EXPECT_EQ(broken, nullptr) << broken;
+  }
+  EXPECT_GE(inputs, 10);
+  ASSERT_TRUE(CreateScratchFile());
+}
+
 // The closing question: Cancel keeps the document, Don't Save gives a new untitled one, Save
 // saves first.
 TEST_F(Document, CloseDatafileAsksAndFollowsTheAnswer) {
@@ -421,6 +799,23 @@ TEST_F(Document, AReadOnlyCopyStaysReadOnlyThroughRevert) {
   EXPECT_FALSE(GetDocumentState().readOnlyCopy);
 }
 
+// A document whose root folder role names an alias cannot show its desktop: the open fails
+// and says the file is damaged.
+TEST_F(Document, ADocumentWhoseRootRoleIsNoDesktopIsRefusedWithItsMessage) {
+  ASSERT_TRUE(NewDocument());
+  ShowNewDocument();
+  CellId alias = kNoCell;
+  ASSERT_TRUE(NewAliasCell(NamedObjectForTest("target"), &alias));
+  SetRoleObject(kRootFolderRole, alias);
+  const std::string path = folder_.PathOf("aliased root.kvl");
+  ASSERT_TRUE(SaveDatafileCopy(path));
+  CloseDocument();
+  EXPECT_FALSE(OpenPath(path));
+  EXPECT_TRUE(ErrorPending());
+  EXPECT_NE(LastAlertText().find("or is damaged"), std::string::npos) << LastAlertText();
+  ClearError();
+}
+
 // Importing an older datafile is refused before anything of it is added.
 TEST_F(Document, ImportingAnOlderDatafileIsRefusedWithItsMessage) {
   MakeRichDocument(22, 10);
@@ -466,6 +861,27 @@ TEST_F(Document, AMergedFilesFoldersJoinTheDocumentsOwn) {
     found = found || NameOfObjectForTest(content) == "import me";
   }
   EXPECT_TRUE(found);
+}
+
+// A new datafile gets what the umask gives any new file; a saved one keeps its mode.
+TEST_F(Document, ASavedFileHasTheModeOfANewFileOrKeepsItsOwn) {
+  MakeRichDocument(25, 5);
+  const std::string path = folder_.PathOf("mode.kvl");
+  auto mode = [&] {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0);
+    return info.st_mode & 07777;
+  };
+  const mode_t old = umask(027);
+  const bool saved = SaveAs(path);
+  umask(old);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(mode(), 0640u);
+  ASSERT_EQ(chmod(path.c_str(), 0604), 0);
+  MarkDocumentDirty();
+  SaveDatafileCommand();
+  ASSERT_FALSE(ErrorPending());
+  EXPECT_EQ(mode(), 0604u);
 }
 
 // The saved file is held for writing, as the opened one was; a target another holder has

@@ -401,7 +401,10 @@ void FinishObjects(std::vector<CellId>* out) {
   std::set<CellId> completed;
   for (auto entry = state.ids.rbegin(); entry != state.ids.rend(); ++entry) {
     const CellId object = entry->second;
-    if (!IsUntyped(object) || !CompleteUndefined(object)) continue;
+    // A definition that failed is not one never given: it goes below with the other failures.
+    if (!IsUntyped(object) || state.undefinable.count(object) != 0 || !CompleteUndefined(object)) {
+      continue;
+    }
     completed.insert(object);
     out->push_back(object);
   }
@@ -587,7 +590,10 @@ bool ReadInterchangeObject(uint8_t flags, CellId* out) {
     SkipObjectBody();
     return false;
   }
-  if (!ReadBody(object, code)) return false;
+  if (!ReadBody(object, code)) {
+    state.undefinable.insert(object);
+    return false;
+  }
   *out = object;
   return true;
 }
@@ -760,7 +766,9 @@ bool ReadInterchangeStream(BlockId* out) {
     BlockId block = kNoBlock;
     if (NewBlockFromBytes(bytes, static_cast<int32_t>(bytes.size()), &block)) *out = block;
   }
-  if (*out == kNoBlock) SetInterchangeError(kInterchangeShort);
+  // A stream read whole whose every object was left out delivers nothing, and says so as a
+  // stream partly ignored, not as a damaged one.
+  if (*out == kNoBlock && !state.ignored) SetInterchangeError(kInterchangeShort);
   int32_t checksum = 0;
   if (trailer && !InterchangeFailed()) ReadInterchangeNumber(&checksum);
   AdoptPendingRoleSlots();
@@ -773,6 +781,7 @@ bool ReadInterchangeStream(BlockId* out) {
   state.links.clear();
   state.made.clear();
   state.unnamed.clear();
+  state.undefinable.clear();
   ahead = ReadAhead{};
   return *out != kNoBlock;
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -74,6 +75,7 @@ struct InterchangeReaderState {
   std::map<int32_t, CellId> ids;  // stream id -> object, non-negative ids only
   std::vector<CellId> made;       // every object the read made, in order
   std::vector<CellId> unnamed;    // those made for references by negative ids
+  std::set<CellId> undefinable;   // those whose definition failed: never completed
   std::vector<InterchangeLink> links;
   bool windowOpened = false;
   bool reading = false;

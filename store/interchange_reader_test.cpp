@@ -26,6 +26,7 @@
 #include "store/text_vectors.h"
 #include "testing/code_page_tables.h"
 #include "testing/interchange_documents.h"
+#include "testing/object_store.h"
 #include "testing/scratch_folder.h"
 
 namespace korvel {
@@ -680,12 +681,13 @@ TEST_F(InterchangeReader, DamagedStreamsStopWithTheirErrorAndPost752) {
 
 // A rotating plot (type 84), whose kind cannot be made yet, leaves an object whose
 // definition failed: the orphan check discards it, and a read of nothing else delivers
-// nothing. While no discard is wired, it stays, completed as a Socket.
+// nothing, the stream partly ignored. While no discard is wired, it stays, completed as a
+// Socket.
 TEST_F(InterchangeReader, AnObjectWhoseDefinitionFailedIsDiscarded) {
   const Bytes plot = Concat({Header(), {0x0E, 0x54, 0xFF, 0x07, 0x01}});
   const InterchangeReading discarded = Read(plot);
   EXPECT_FALSE(discarded.read);
-  EXPECT_EQ(discarded.posted, kInterchangeDamagedError);
+  EXPECT_EQ(discarded.posted, kInterchangeIgnoredError);
   Upcall<bool(CellId)>& discard = DiscardFailedObjectUpcall();
   const auto wired = discard.Get();
   discard.Clear();
@@ -695,6 +697,53 @@ TEST_F(InterchangeReader, AnObjectWhoseDefinitionFailedIsDiscarded) {
   ASSERT_EQ(kept.objects.size(), 1u);
   EXPECT_EQ(GetCellSubtype(kept.objects[0]), 21);
   EXPECT_EQ(kept.posted, kInterchangeIgnoredError);
+}
+
+// The window objects of the stream that are icon objects of the kind.
+int32_t LiveIconsOfKind(uint16_t kind) {
+  int32_t count = 0;
+  for (CellId id : LiveCells()) {
+    const Cell* cell = FindLiveCell(id);
+    if (cell->kind == static_cast<uint16_t>(CellKind::KindIconObject) && GetCellSubtype(id) == kind) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+// A Result window whose analysis cannot be made yet is skipped as data the reader left out:
+// nothing is delivered for it, no Socket stands in for it, and the report is the stream's
+// (753 ignored, 752 damaged), never the command's 702.
+TEST_F(InterchangeReader, AResultWindowThatCannotBeMadeIsLeftOut) {
+  constexpr uint16_t kSocketKind = 21;
+  for (const uint8_t code : std::vector<uint8_t>{18, 19, 20, 27, 80, 90}) {
+    SCOPED_TRACE(static_cast<int>(code));
+    const int32_t sockets = LiveIconsOfKind(kSocketKind);
+    const InterchangeReading alone = Read(Concat({Header(), {0x06, code, 0x07, 0x01}}));
+    EXPECT_FALSE(alone.read);
+    EXPECT_EQ(alone.readerError, 0);
+    EXPECT_EQ(alone.posted, kInterchangeIgnoredError);
+    EXPECT_EQ(LiveIconsOfKind(kSocketKind), sockets);
+
+    const InterchangeReading besideAFolder =
+        Read(Concat({Header(), {0x02, 0x07, 0x06, code, 0x07, 0x01}}));
+    ASSERT_TRUE(besideAFolder.read);
+    ASSERT_EQ(besideAFolder.objects.size(), 1u);
+    EXPECT_EQ(GetCellSubtype(besideAFolder.objects[0]), 11);
+    EXPECT_EQ(besideAFolder.posted, kInterchangeIgnoredError);
+    EXPECT_EQ(LiveIconsOfKind(kSocketKind), sockets);
+
+    // A flag byte without its object bit after it: damaged.
+    const InterchangeReading damaged = Read(Concat({Header(), {0x06, code, 0x07, 0x04}}));
+    EXPECT_EQ(damaged.readerError, kInterchangeNotAnObject);
+    EXPECT_EQ(damaged.posted, kInterchangeDamagedError);
+    EXPECT_EQ(LiveIconsOfKind(kSocketKind), sockets);
+  }
+  // Referenced as well as defined, it is held: it stays, as a Socket, for its user.
+  const InterchangeReading held =
+      Read(Concat({Header(), {0x06, 0x1E, 0x18, 0x05, 0x07, 0x0E, 0x12, 0x05, 0x07, 0x01}}));
+  ASSERT_TRUE(held.read);
+  EXPECT_EQ(held.posted, kInterchangeIgnoredError);
 }
 
 TEST_F(InterchangeReader, OutsideDataCannotForceAllocationsDepthOrLoops) {

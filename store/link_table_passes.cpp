@@ -141,7 +141,7 @@ void SetLinkMergeBase() {
 void ShiftMergedLinkIndex(LinkIndex* index) {
   if (*index < 0) return;
   // An index past any table the merge can make is damage, not a sum that overflows.
-  if (*index > kMaxLinkCount - Table().merge.base) {
+  if (*index >= kMaxLinkCount - Table().merge.base) {
     *index = kNoLink;
     MarkDamaged();
     return;

@@ -171,7 +171,7 @@ void SetNameMergeBase() {
 void ShiftMergedNameIndex(int32_t* index) {
   if (*index < 0) return;
   // An index past any table the merge can make is damage, not a sum that overflows.
-  if (*index > kMaxNameRecords - Table().merge.base) {
+  if (*index >= kMaxNameRecords - Table().merge.base) {
     *index = -1;
     MarkDamaged();
     return;

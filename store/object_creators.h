@@ -13,6 +13,7 @@ namespace korvel {
 
 using ObjectTypeCode = int32_t;
 
+// False with no error posted when the kind's owner cannot make that code yet.
 using WindowKindCreator = bool (*)(CellId object, ObjectTypeCode code);
 using AfterCreateStep = bool (*)(CellId object);
 

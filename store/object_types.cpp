@@ -158,7 +158,8 @@ bool NotBuiltYet() {
 bool RunKindCreator(CellId object, int32_t kind, ObjectTypeCode code) {
   const WindowKindCreator creator = CreatorOfWindowKind(kind);
   if (creator == nullptr) return NotBuiltYet();
-  return creator(object, code);
+  if (creator(object, code)) return true;
+  return ErrorPending() ? false : NotBuiltYet();
 }
 
 // What the object creators share after the object is made: the selector and the extra step.

@@ -354,7 +354,7 @@ void SetPropertyMergeBase() {
 void ShiftMergedPropertyEntry(int32_t* index) {
   if (*index < 0) return;
   // An index past any table the merge can make is damage, not a sum that overflows.
-  if (*index > kMaxPropertyEntries - Table().merge.base) {
+  if (*index >= kMaxPropertyEntries - Table().merge.base) {
     *index = -1;
     MarkDamaged();
     return;

@@ -130,30 +130,4 @@ std::vector<int32_t> IdsOfChainForTest(CellId object, PropertyKey key) {
   return links;
 }
 
-StoreImageForTest ImageOfStoreForTest() {
-  StoreImageForTest image;
-  image.cells = RecordBytesForTest(CellRecords());
-  image.entries = RecordBytesForTest(PropertyEntryRecords());
-  image.links = RecordBytesForTest(LinkRecords());
-  image.names = RecordBytesForTest(NameRecords());
-  image.nameCharacters =
-      std::vector<uint8_t>(MemHandleBytes(GetNameTableState().poolCharacters).begin(),
-                           MemHandleBytes(GetNameTableState().poolCharacters).end());
-  image.nameEnds = RecordBytesForTest(NamePoolEnds());
-  image.heads = {GetCellSpaceState().cellCount,     GetCellSpaceState().freeHead,
-                 GetPropertyTableState().allocprop,   GetPropertyTableState().freeHead,
-                 GetDependencyLinkState().table.count, GetDependencyLinkState().table.freeHead,
-                 BlockIdCapacity(),                   GetBlockStoreState().freeHead,
-                 GetNameTableState().count,           GetNameTableState().freeHead};
-  for (BlockId id = 0; id < BlockIdCapacity(); ++id) {
-    std::vector<uint8_t> bytes;
-    if (HoldsBlock(id)) {
-      bytes.resize(static_cast<size_t>(BlockSize(id)));
-      ReadBlockBytes(bytes, id, 0, static_cast<int32_t>(bytes.size()));
-    }
-    image.blocks.push_back(bytes);
-  }
-  return image;
-}
-
 }  // namespace korvel

@@ -13,6 +13,7 @@
 
 #include "store/cell_space.h"
 #include "store/property_keys.h"
+#include "testing/store_image.h"
 
 namespace korvel {
 
@@ -46,22 +47,6 @@ int32_t FreePropertyEntryCount();
 int32_t LiveLinkCount();
 // The links of the object's chain under a key, from its head.
 std::vector<int32_t> IdsOfChainForTest(CellId object, PropertyKey key);
-
-// Everything the tables hold, byte for byte, with their counts and free heads and the
-// contents of every block id.
-struct StoreImageForTest {
-  std::vector<uint8_t> cells, entries, links, names, nameCharacters, nameEnds;
-  std::vector<int32_t> heads;
-  std::vector<std::vector<uint8_t>> blocks;
-  bool operator==(const StoreImageForTest&) const = default;
-};
-StoreImageForTest ImageOfStoreForTest();
-
-template <typename Record>
-std::vector<uint8_t> RecordBytesForTest(std::span<Record> records) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(records.data());
-  return {bytes, bytes + records.size_bytes()};
-}
 
 class ObjectStoreTest : public testing::Test {
  protected:
