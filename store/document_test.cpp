@@ -42,6 +42,7 @@
 #include "testing/counted_text.h"
 #include "testing/datafile_documents.h"
 #include "testing/datafile_image.h"
+#include "testing/desktop_reach.h"
 #include "testing/dialog_log.h"
 #include "testing/document_for_test.h"
 #include "testing/object_store.h"
@@ -126,9 +127,12 @@ void WriteSeed(const std::string& name, const std::vector<uint8_t>& bytes) {
 void MakeSmallRandomDocument() {
   ASSERT_TRUE(NewDocument());
   RandomStoreOptions options;
-  options.seed = 31;
+  // Random links can make a folder hold itself, which nothing Korvel does can; this seed's
+  // do not.
+  options.seed = 34;
   options.objects = 12;
   BuildRandomStore(options);
+  ASSERT_EQ(FolderHoldingItself(), kNoCell);
   PlaceNewObject(NamedObjectForTest("note", 13));
 }
 
