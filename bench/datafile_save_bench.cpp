@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -93,14 +94,30 @@ std::vector<uint8_t> BytesOfFile(const std::string& path) {
   return bytes;
 }
 
-void Save(benchmark::State& state) {
+// The file's bytes with its map's block capacity left out: a store opened from a file holds
+// the ids its regions name, not the spare ids the saving store had, and saves that capacity.
+std::vector<uint8_t> BytesBesideCapacity(const std::string& path) {
+  std::vector<uint8_t> bytes = BytesOfFile(path);
+  if (bytes.size() < 4) return bytes;
+  const size_t map = size_t{bytes[0]} << 24 | size_t{bytes[1]} << 16 | size_t{bytes[2]} << 8 |
+                     size_t{bytes[3]};
+  constexpr size_t kCapacityInMap = 44;
+  if (map + kCapacityInMap + 4 <= bytes.size()) {
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(map + kCapacityInMap), 4, 0);
+  }
+  return bytes;
+}
+
+void Save(benchmark::State& state, bool capacityFromFile = false) {
   BenchDocument& document = Document();
   if (!document.ok) {
     state.SkipWithError("the document could not be made");
     return;
   }
   const std::string target = PathOf("saved.kvl");
-  if (!SaveDatafileCopy(target) || BytesOfFile(target) != BytesOfFile(document.datafile)) {
+  if (!SaveDatafileCopy(target) ||
+      (capacityFromFile ? BytesBesideCapacity(target) != BytesBesideCapacity(document.datafile)
+                        : BytesOfFile(target) != BytesOfFile(document.datafile))) {
     state.SkipWithError("the save did not write the datafile's bytes");
     unlink(target.c_str());
     return;
@@ -167,7 +184,7 @@ void BM_SaveBlocksOnDisk(benchmark::State& state) {
     state.SkipWithError("the datafile could not be opened");
     return;
   }
-  Save(state);
+  Save(state, true);
 }
 BENCHMARK(BM_SaveBlocksOnDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
