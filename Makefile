@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 CMAKE_GEN := -G Ninja
 
-.PHONY: run test bench fuzz deps layers build-run build-test build-bench build-fuzz clean
+.PHONY: run test bench fuzz deps layers build-run build-test build-bench build-fuzz build-release clean
 
 deps:
 	@scripts/install-deps
@@ -29,8 +29,16 @@ build-fuzz: deps
 	@cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON -DKORVEL_WERROR=ON -DKORVEL_TESTS=OFF -DKORVEL_FUZZ=ON >/dev/null
 	@cmake --build build/fuzz --target korvel_fuzzers -j $(JOBS)
 
-test: layers build-test build-fuzz
+# A plain optimised build of the tests, without sanitizers: each test executable runs whole
+# in one process, its tests shuffled with three seeds, so that no test passes only because
+# it runs alone or because the sanitizers fill new memory.
+build-release: deps
+	@cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=ON >/dev/null
+	@cmake --build build/release -j $(JOBS)
+
+test: layers build-test build-fuzz build-release
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
+	scripts/run-whole-suites build/release $(JOBS)
 
 build-bench: deps
 	@cmake -S . -B build/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=OFF -DKORVEL_BENCH=ON >/dev/null

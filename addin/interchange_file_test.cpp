@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -224,6 +225,104 @@ TEST_F(InterchangeFiles, AMergedGroupTakesTheSmallestFreeRelationId) {
   EXPECT_EQ(stream.groups[2].variables[0].relationId, 3);
   EXPECT_FALSE(stream.groups[2].open);
   EXPECT_EQ(FolderEntries(Work()), (std::vector<std::string>{"book.vsk"}));
+}
+
+// A number of the stream in each of its forms (the first byte decides it): the one-byte form
+// up to 0xEF, the two-byte form 0xF0-0xF7 (its low 3 bits in the first byte, the rest in the
+// second), 0xF8 to 0xFC with 2 to 32 little-endian bytes of which the low 32 bits count, and
+// the escape 0xFD, whose own number gives the width.
+enum class NumberForm : uint8_t { OneByte, TwoBytes, Wide, Escape, EscapeOfTwoBytes };
+
+struct FormCase {
+  const char* what;
+  NumberForm form;
+  int width;  // Wide: the bytes after the first, 2 to 32; Escape: the width number, 0 to 14
+};
+
+Bytes Encoded(const FormCase& c, uint32_t value) {
+  switch (c.form) {
+    case NumberForm::OneByte:
+      return {static_cast<uint8_t>(value)};
+    case NumberForm::TwoBytes:
+      return {static_cast<uint8_t>(0xF0 + (value & 7)), static_cast<uint8_t>(value >> 3)};
+    default:
+      break;
+  }
+  Bytes out;
+  size_t bytes = 0;
+  if (c.form == NumberForm::Wide) {
+    // 0xF8 is followed by 2 bytes, each first byte after it by twice as many.
+    out = {static_cast<uint8_t>(0xF8 + std::countr_zero(static_cast<unsigned>(c.width)) - 1)};
+    bytes = static_cast<size_t>(c.width);
+  } else {
+    out = {0xFD};
+    if (c.form == NumberForm::Escape) {
+      out.push_back(static_cast<uint8_t>(c.width));
+    } else {
+      out.push_back(static_cast<uint8_t>(0xF0 + (c.width & 7)));
+      out.push_back(static_cast<uint8_t>(c.width >> 3));
+    }
+    bytes = c.width <= 3 ? 1 : size_t{1} << (c.width - 3);
+  }
+  for (size_t i = 0; i < bytes; ++i) {
+    out.push_back(i < 4 ? static_cast<uint8_t>(value >> (8 * i)) : uint8_t{0});
+  }
+  return out;
+}
+
+// A stream whose every number (the level, the name's kind and length, the relation's type
+// code and id) takes the case's form: a top object named by 300 characters (200 where the
+// form holds one byte), holding a relation of id 1. A group merged into it must take the
+// relation id 2.
+Bytes StreamOfForm(const FormCase& c) {
+  const bool oneByte =
+      c.form == NumberForm::OneByte || (c.form == NumberForm::Escape && c.width <= 3);
+  const uint32_t length = oneByte ? 200 : 300;
+  Bytes out = {'V', 'o', 's', 'k', 0x02};
+  auto put = [&out](const Bytes& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); };
+  put(Encoded(c, 1));
+  out.insert(out.end(), {0x02, 0x44});
+  put(Encoded(c, 8));
+  put(Encoded(c, length));
+  out.insert(out.end(), length, 'n');
+  out.insert(out.end(), {0x28, 0x1E});
+  put(Encoded(c, 2));
+  put(Encoded(c, 1));
+  out.insert(out.end(), {0x17, 0x2D, 0x07, 0x01});
+  return out;
+}
+
+// Merging reads every number of the file it joins, whatever its form: the merged file is the
+// old one less its last three bytes, then the group of merge_two_groups.vsk, relation id 2.
+TEST_F(InterchangeFiles, AMergeReadsEveryFormOfNumber) {
+  const FormCase cases[] = {
+      {"one byte", NumberForm::OneByte, 0},
+      {"two bytes", NumberForm::TwoBytes, 0},
+      {"0xF8 and 2 bytes", NumberForm::Wide, 2},
+      {"0xF9 and 4 bytes", NumberForm::Wide, 4},
+      {"0xFA and 8 bytes", NumberForm::Wide, 8},
+      {"0xFB and 16 bytes", NumberForm::Wide, 16},
+      {"0xFC and 32 bytes", NumberForm::Wide, 32},
+      {"escape to 1 byte", NumberForm::Escape, 0},
+      {"escape to 1 byte, width 3", NumberForm::Escape, 3},
+      {"escape to 2 bytes", NumberForm::Escape, 4},
+      {"escape to 4 bytes", NumberForm::Escape, 5},
+      {"escape to 2048 bytes", NumberForm::Escape, 14},
+      {"escape whose width takes two bytes", NumberForm::EscapeOfTwoBytes, 6},
+  };
+  const Bytes first = GoldenStream("send_two_columns.vsk");
+  const Bytes merged = GoldenStream("merge_two_groups.vsk");
+  const Bytes group(merged.begin() + static_cast<std::ptrdiff_t>(first.size() - 3),
+                    merged.end());
+  LoadSheetW();
+  for (const FormCase& c : cases) {
+    const Bytes old = StreamOfForm(c);
+    WriteBytes(Work() / "book.vsk", old);
+    ASSERT_EQ(WriteTo(Work() / "book.vsk", true), kNoFailure) << c.what;
+    Bytes expected(old.begin(), old.end() - 3);
+    expected.insert(expected.end(), group.begin(), group.end());
+    EXPECT_EQ(ReadFileBytes((Work() / "book.vsk").string()), expected) << c.what;
+  }
 }
 
 TEST_F(InterchangeFiles, NoColumnsOrUnequalSpansWriteNothing) {

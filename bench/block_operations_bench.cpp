@@ -60,11 +60,11 @@ struct Moments {
   double variance = 0.0;
 };
 
-// The included cases among the first n.
+// The included cases among the first n, counted outside the timing for both forms: the
+// block operations are handed the count, as their callers hold it.
 int32_t IncludedOf(const Variable& v, int32_t n) { return n - CountNonZeroBytes(v.mask.data(), n); }
 
-Moments PlainKernels(const Variable& v, int32_t n) {
-  const int32_t count = IncludedOf(v, n);
+Moments PlainKernels(const Variable& v, int32_t n, int32_t count) {
   Moments m;
   double sum = 0.0;
   MaskedSumDoubles(&sum, n, v.values.data(), v.mask.data());
@@ -92,8 +92,9 @@ void SetCases(benchmark::State& state) {
 void BM_PlainKernelMeanAndVariance(benchmark::State& state) {
   const Variable& v = TheVariable();
   const auto n = static_cast<int32_t>(state.range(0));
+  const int32_t count = IncludedOf(v, n);
   for (auto _ : state) {
-    Moments m = PlainKernels(v, n);
+    Moments m = PlainKernels(v, n, count);
     benchmark::DoNotOptimize(m);
   }
   SetCases(state);
@@ -108,7 +109,7 @@ void BM_BlockMeanAndVariance(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(0));
   const int32_t count = IncludedOf(v, n);
   Moments m;
-  const Moments plain = PlainKernels(v, n);
+  const Moments plain = PlainKernels(v, n, count);
   if (!v.ok || !BlockOperations(v, n, count, &m) || m.mean != plain.mean ||
       m.variance != plain.variance) {
     state.SkipWithError("the block operations do not give the plain kernels' results");
@@ -131,7 +132,7 @@ void BM_BlockVariance(benchmark::State& state) {
   const int32_t count = IncludedOf(v, n);
   double variance = 0.0;
   if (!v.ok || !MaskedVarianceInBlocks(v.valuesBlock, v.maskBlock, n, count, &variance) ||
-      variance != PlainKernels(v, n).variance) {
+      variance != PlainKernels(v, n, count).variance) {
     state.SkipWithError("the block variance does not give the plain kernels' result");
     return;
   }

@@ -1,6 +1,7 @@
 // One crossing step of two category records over 10 million cases (100 and 50 categories,
 // labelled), against the plain loop a programmer would write: y x nx + x into a new array,
-// -1 where either code is missing.
+// -1 where either code is missing. The crossed codes are checked against the loop's once,
+// before the timing.
 
 #include <benchmark/benchmark.h>
 
@@ -82,10 +83,33 @@ const Records& TheRecords() {
   return records;
 }
 
+std::vector<int32_t> PlainCrossing(const Records& r) {
+  std::vector<int32_t> crossed(r.y.size());
+  for (size_t i = 0; i < crossed.size(); ++i) {
+    crossed[i] = r.y[i] < 0 || r.x[i] < 0 ? -1 : r.y[i] * kXCategories + r.x[i];
+  }
+  return crossed;
+}
+
+// The codes of the crossed mapping, or nothing when the crossing fails.
+std::vector<int32_t> CrossedCodes(const Records& r) {
+  CellId crossed = kNoCell;
+  if (!CrossVariables(r.yRecord, r.xRecord, &crossed)) return {};
+  BlockId codes = kNoBlock;
+  CaseMappingBlock(crossed, &codes);
+  std::vector<int32_t> elements = ElementsOfBlock<int32_t>(codes);
+  ReleaseCell(crossed);
+  return elements;
+}
+
 void BM_CrossVariables(benchmark::State& state) {
   const Records& r = TheRecords();
   if (!r.ok) {
     state.SkipWithError("the category records could not be made");
+    return;
+  }
+  if (CrossedCodes(r) != PlainCrossing(r)) {
+    state.SkipWithError("the crossed codes are not the plain loop's");
     return;
   }
   for (auto _ : state) {
@@ -108,10 +132,7 @@ void BM_PlainCrossingLoop(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    std::vector<int32_t> crossed(r.y.size());
-    for (size_t i = 0; i < crossed.size(); ++i) {
-      crossed[i] = r.y[i] < 0 || r.x[i] < 0 ? -1 : r.y[i] * kXCategories + r.x[i];
-    }
+    std::vector<int32_t> crossed = PlainCrossing(r);
     benchmark::DoNotOptimize(crossed.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(r.y.size()));

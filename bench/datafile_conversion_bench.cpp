@@ -3,7 +3,9 @@
 // reading each state block once. The two files are written at set-up in the layout that
 // store/testdata/conversion/make_conversion_datafiles.py writes (its variable windows, its
 // tables, its desktop and state block); the conversion dialog is answered Convert with Verify
-// off, so that what is timed is the open and the conversion.
+// off, so that what is timed is the open and the conversion. Before the timing, the converted
+// file's state blocks are checked against the twin's, which hold the current bytes of the same
+// states.
 
 #include <benchmark/benchmark.h>
 
@@ -198,6 +200,35 @@ int64_t ReadEveryStateBlock() {
   return bytes;
 }
 
+// Every window's state block of the opened document, in cell order.
+std::vector<std::vector<uint8_t>> StateBlocks() {
+  std::vector<std::vector<uint8_t>> blocks;
+  for (CellId id = 0; id < GetCellSpaceState().cellCount; ++id) {
+    int32_t block = kNoBlock;
+    if (!IsObjectCell(id) || !GetProperty(id, kWindowStateKey, &block)) continue;
+    blocks.push_back(ElementsOfBlock<uint8_t>(block));
+  }
+  return blocks;
+}
+
+void ScriptConvert() {
+  os::Headless().Dialogs().Script(
+      kConvertFileTemplate, {os::DialogAction::Click(kVerifyBox), os::DialogAction::Click(kConvert)});
+}
+
+// The states each file's open leaves, the converted one's first; empty when an open fails.
+bool ConvertedStatesAreTheTwins(const Fixture& files) {
+  ScriptConvert();
+  if (!OpenAsDocument(files.converted)) return false;
+  const std::vector<std::vector<uint8_t>> converted = StateBlocks();
+  CloseDocument();
+  if (!OpenAsDocument(files.current)) return false;
+  const std::vector<std::vector<uint8_t>> current = StateBlocks();
+  CloseDocument();
+  os::Headless().Dialogs().ClearLog();
+  return converted.size() == static_cast<size_t>(files.windows) && converted == current;
+}
+
 void RunOpen(benchmark::State& state, bool convert) {
   const Fixture* files = Files();
   if (files == nullptr) {
@@ -212,12 +243,14 @@ void RunOpen(benchmark::State& state, bool convert) {
   CreateMainWindow();
   InitWindowManager();
   ReleaseBlockStore();
+  if (!ConvertedStatesAreTheTwins(*files)) {
+    state.SkipWithError("the converted states are not the current twin's");
+    ClearError();
+    CloseScratchFile();
+    return;
+  }
   for (auto _ : state) {
-    if (convert) {
-      os::Headless().Dialogs().Script(
-          kConvertFileTemplate,
-          {os::DialogAction::Click(kVerifyBox), os::DialogAction::Click(kConvert)});
-    }
+    if (convert) ScriptConvert();
     if (!OpenAsDocument(convert ? files->converted : files->current)) {
       state.SkipWithError("the datafile did not open");
       break;

@@ -5,7 +5,8 @@
 //
 // Each save writes a new file beside its target, syncs it and renames it over the target;
 // the copy form is used, which leaves the document as it was, so that every iteration saves
-// the same document.
+// the same document. Before the timing, a save is checked to write the very bytes of the
+// datafile that the copy copies.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "os/system.h"
 #include "store/block_maps.h"
 #include "store/block_store.h"
+#include "store/datafile_readers.h"
 #include "store/datafile_writer.h"
 
 namespace korvel {
@@ -76,6 +78,21 @@ BenchDocument& Document() {
   return made;
 }
 
+// The file's bytes, or nothing when it cannot be read.
+std::vector<uint8_t> BytesOfFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return bytes;
+  std::vector<uint8_t> chunk(kChunkBytes);
+  for (;;) {
+    const ssize_t got = read(file, chunk.data(), chunk.size());
+    if (got <= 0) break;
+    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
+  }
+  close(file);
+  return bytes;
+}
+
 void Save(benchmark::State& state) {
   BenchDocument& document = Document();
   if (!document.ok) {
@@ -83,6 +100,11 @@ void Save(benchmark::State& state) {
     return;
   }
   const std::string target = PathOf("saved.kvl");
+  if (!SaveDatafileCopy(target) || BytesOfFile(target) != BytesOfFile(document.datafile)) {
+    state.SkipWithError("the save did not write the datafile's bytes");
+    unlink(target.c_str());
+    return;
+  }
   for (auto _ : state) {
     if (!SaveDatafileCopy(target)) {
       state.SkipWithError("the save failed");
@@ -126,13 +148,20 @@ void BM_WriteSameBytesInChunks(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteSameBytesInChunks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Every block on disk: the store pages from the saved datafile, nothing of it read yet.
+// Every block on disk: the store pages from the saved datafile, nothing of it read yet. As
+// when the document is opened, the state block the save wrote is freed after the map.
 void BM_SaveBlocksOnDisk(benchmark::State& state) {
   BenchDocument& document = Document();
   static const bool reopened = [&document] {
     if (!document.ok) return false;
     FileHandle file = kNoFile;
-    return OpenFileForReading(document.datafile, &file) && OpenBlockStore(file);
+    uint32_t stateBlock = 0;
+    if (!OpenFileForReading(document.datafile, &file) || !OpenBlockStore(file) ||
+        !ReadFileOrderLong(&stateBlock)) {
+      return false;
+    }
+    FreeBlock(static_cast<BlockId>(stateBlock));
+    return true;
   }();
   if (!reopened) {
     state.SkipWithError("the datafile could not be opened");

@@ -1,7 +1,9 @@
-// The indirect sort of case indexes by double keys, beside std::sort of the same (key,
-// index) pairs by key, at 1e5, 1e6 and 1e7 cases, on keys with few ties and on keys of
-// only 1000 values; the in-place sort it falls back to without memory for the pairs shows
-// what the pairs save.
+// The indirect sort of case indexes by double keys, beside std::sort of (key, index) pairs
+// by key, at 1e5, 1e6 and 1e7 cases, on keys with few ties and on keys of only 1000 values;
+// the in-place sort it falls back to without memory for the pairs shows what the pairs
+// save. Like the routine, the baseline is handed the indexes and the keys, makes the pairs
+// and writes the sorted indexes back; each sort's keys in index order are checked against
+// the baseline's once, before the timing.
 
 #include <benchmark/benchmark.h>
 
@@ -37,23 +39,56 @@ void SetCases(benchmark::State& state, size_t n) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
 }
 
+// The baseline's work, the routine's: memory for pairs of the indexes and their keys, the
+// pairs sorted by key, the indexes written back.
+void StdSortOfPairs(const double* keys, int32_t* index, int32_t n) {
+  std::vector<korvel::KeyedIndex> pairs(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) pairs[static_cast<size_t>(i)] = {keys[index[i]], index[i]};
+  std::sort(pairs.begin(), pairs.end(), [](const korvel::KeyedIndex& a,
+                                           const korvel::KeyedIndex& b) { return a.key < b.key; });
+  for (int32_t i = 0; i < n; ++i) index[i] = pairs[static_cast<size_t>(i)].index;
+}
+
+std::vector<double> KeysInIndexOrder(const std::vector<double>& keys,
+                                     const std::vector<int32_t>& index) {
+  std::vector<double> ordered;
+  for (int32_t i : index) ordered.push_back(keys[static_cast<size_t>(i)]);
+  return ordered;
+}
+
+// The indexes sorted by the baseline, from 0 to n - 1.
+std::vector<int32_t> BaselineOrder(const std::vector<double>& keys) {
+  std::vector<int32_t> index(keys.size());
+  std::iota(index.begin(), index.end(), 0);
+  StdSortOfPairs(keys.data(), index.data(), static_cast<int32_t>(index.size()));
+  return index;
+}
+
+// Every index from 0 to n - 1 once: sorted, they are 0 to n - 1 (std::is_permutation takes
+// quadratic time on a reordered sequence, hours at 10^6 cases).
+bool HoldsEachIndexOnce(std::vector<int32_t> index, const std::vector<int32_t>& start) {
+  std::sort(index.begin(), index.end());
+  return index == start;
+}
+
 template <void (*Sort)(const double*, int32_t*, int32_t)>
 void SortIndexes(benchmark::State& state) {
   const std::vector<double>& keys = Keys(state);
   std::vector<int32_t> start(keys.size());
   std::iota(start.begin(), start.end(), 0);
-  std::vector<int32_t> index(keys.size());
+  std::vector<int32_t> index = start;
+  Sort(keys.data(), index.data(), static_cast<int32_t>(index.size()));
+  if (!HoldsEachIndexOnce(index, start) ||
+      KeysInIndexOrder(keys, index) != KeysInIndexOrder(keys, BaselineOrder(keys))) {
+    state.SkipWithError("the indexes did not come out in the baseline's key order");
+    return;
+  }
   for (auto _ : state) {
     state.PauseTiming();
     index = start;
     state.ResumeTiming();
     Sort(keys.data(), index.data(), static_cast<int32_t>(index.size()));
     benchmark::DoNotOptimize(index.data());
-  }
-  if (!std::is_sorted(index.begin(), index.end(), [&keys](int32_t a, int32_t b) {
-        return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)];
-      })) {
-    state.SkipWithError("the indexes did not come out in key order");
   }
   SetCases(state, keys.size());
 }
@@ -66,19 +101,18 @@ void BM_SortDoublePointersInPlace(benchmark::State& state) {
   SortIndexes<korvel::SortDoublePointersInPlace>(state);
 }
 
-// The baseline: std::sort of ready-made pairs, by key.
+// The baseline: std::sort of the pairs it makes, by key.
 void BM_StdSortOfPairs(benchmark::State& state) {
   const std::vector<double>& keys = Keys(state);
-  std::vector<korvel::KeyedIndex> start(keys.size());
-  for (size_t i = 0; i < keys.size(); ++i) start[i] = {keys[i], static_cast<int32_t>(i)};
-  std::vector<korvel::KeyedIndex> pairs(keys.size());
+  std::vector<int32_t> start(keys.size());
+  std::iota(start.begin(), start.end(), 0);
+  std::vector<int32_t> index(keys.size());
   for (auto _ : state) {
     state.PauseTiming();
-    pairs = start;
+    index = start;
     state.ResumeTiming();
-    std::sort(pairs.begin(), pairs.end(), [](const korvel::KeyedIndex& a,
-                                             const korvel::KeyedIndex& b) { return a.key < b.key; });
-    benchmark::DoNotOptimize(pairs.data());
+    StdSortOfPairs(keys.data(), index.data(), static_cast<int32_t>(index.size()));
+    benchmark::DoNotOptimize(index.data());
   }
   SetCases(state, keys.size());
 }

@@ -1,5 +1,6 @@
 // Reading the largest send, 256 numeric columns of 16,384 rows, from a ".vsk" file into a
-// new document, against read() of the same file into new buffers.
+// new document, against read() of the same file into new buffers. Before the timing, one
+// read is checked to give every column's variable the doubles the file holds for it.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include "desktop/desktop.h"
 #include "foundation/error_state.h"
 #include "foundation/file_system.h"
+#include "store/cell_readers.h"
 #include "store/interchange_reader.h"
 #include "store/role_slots.h"
 
@@ -106,10 +108,65 @@ void CloseDocument() {
   FreeObjectStoreForBench();
 }
 
+// The doubles of every variable window's data, in cell order (the reader makes the
+// variables in stream order).
+std::vector<std::vector<double>> VariablesData() {
+  constexpr uint16_t kVariableKind = 25;
+  constexpr PropertyKey kDataKey = -96;
+  std::vector<std::vector<double>> columns;
+  for (CellId id = 0; id < GetCellSpaceState().cellCount; ++id) {
+    if (GetCellKind(id) != CellKind::KindIconObject || GetCellSubtype(id) != kVariableKind) {
+      continue;
+    }
+    ElementType type{};
+    BlockId block = kNoBlock;
+    const CellId data = GetPropertyOr(id, kDataKey, kNoCell);
+    if (data == kNoCell || !GetVectorCellBlock(data, &type, &block) ||
+        type != ElementType::Double) {
+      columns.emplace_back();
+      continue;
+    }
+    columns.push_back(ElementsOfBlock<double>(block));
+  }
+  return columns;
+}
+
+// The columns' doubles as SendStream writes them.
+std::vector<std::vector<double>> WrittenColumns(int32_t rows) {
+  std::vector<std::vector<double>> columns(kColumns);
+  for (int32_t column = 0; column < kColumns; ++column) {
+    for (int32_t row = 0; row < rows; ++row) {
+      columns[static_cast<size_t>(column)].push_back(column + row * 0.5);
+    }
+  }
+  return columns;
+}
+
+// One read into a new document: whether it read cleanly and gave each column's variable its
+// doubles.
+bool ReadsEveryColumn(const std::string& path) {
+  FileHandle file = kNoFile;
+  if (!NewDocument() || !OpenFileForReading(path, &file)) return false;
+  ClearError();
+  BlockId objects = kNoBlock;
+  const bool read = ReadInterchangeFile(file, &objects);
+  CloseFileHandle(file);
+  const bool same = read && GetInterchangeReaderState().errorCode == 0 && !ErrorPending() &&
+                    VariablesData() ==
+                        WrittenColumns(static_cast<int32_t>(bench::ScaledCount(kFullRows)));
+  CloseDocument();
+  return same;
+}
+
+
 void BM_ReadLargestSend(benchmark::State& state) {
   const SendFile& send = TheFile();
   if (send.bytes == 0) {
     state.SkipWithError("the send could not be written");
+    return;
+  }
+  if (!ReadsEveryColumn(send.path)) {
+    state.SkipWithError("the read did not give every column its doubles");
     return;
   }
   for (auto _ : state) {

@@ -70,6 +70,20 @@ BlockId BlockOf(const std::vector<Element>& elements) {
   return BlockOfBytes(elements.data(), elements.size() * sizeof(Element));
 }
 
+// The block's elements, to compare a routine's result with a baseline's; empty when the
+// block cannot be read.
+template <typename Element>
+std::vector<Element> ElementsOfBlock(BlockId id) {
+  if (!HoldsBlock(id)) return {};
+  std::vector<Element> elements(static_cast<size_t>(BlockSize(id)) / sizeof(Element));
+  LockedBlock block(id, LockedBlock::Access::Read);
+  if (!block.ok() || block.bytes().size() < elements.size() * sizeof(Element)) return {};
+  if (!elements.empty()) {
+    std::memcpy(elements.data(), block.bytes().data(), elements.size() * sizeof(Element));
+  }
+  return elements;
+}
+
 // A new typed vector cell of the element type holding a copy of the elements; kNoCell when
 // it cannot be made. The object store must be open.
 template <typename Element>

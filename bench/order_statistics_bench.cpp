@@ -1,6 +1,7 @@
 // The median and both quartiles of a variable of 1e7 cases, and of 1000 groups over it, by
 // selection, beside three std::nth_element on a copy of the same values (the baseline), and
-// beside the way through a sorted permutation that the selection replaces.
+// beside the way through a sorted permutation that the selection replaces. Both routines'
+// statistics of every group are checked against the baseline's once, before the timing.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 
 #include "bench/bench_scale.h"
 #include "bench/order_store_for_bench.h"
+#include "bench/plain_orders.h"
 #include "store/block_content.h"
 #include "store/grouped_order_statistics.h"
 #include "store/order_selection.h"
@@ -47,8 +49,15 @@ int64_t GroupCount(const benchmark::State& state) {
   return state.range(0) == 0 ? 1 : std::min<int64_t>(kGroups, n / 4);
 }
 
+struct ThreeStatistics {
+  double median = 0;
+  double lower = 0;
+  double upper = 0;
+  bool operator==(const ThreeStatistics&) const = default;
+};
+
 // The three statistics of one group by three nth_element and a maximum on a copy.
-double ThreeNthElements(std::vector<double>& copy, size_t from, size_t to) {
+ThreeStatistics ThreeNthElements(std::vector<double>& copy, size_t from, size_t to) {
   const auto m = static_cast<int32_t>(to - from);
   const int32_t d = m % 2 != 0 ? (m - 1) / 4 : (m - 2) / 4;
   const auto first = copy.begin() + static_cast<std::ptrdiff_t>(from);
@@ -57,25 +66,30 @@ double ThreeNthElements(std::vector<double>& copy, size_t from, size_t to) {
     std::nth_element(first, first + k, last);
     return first[k];
   };
-  double median = at(m / 2);
-  if (m % 2 == 0) median = (median + *std::max_element(first, first + m / 2)) * 0.5;
-  const double lower = at(d);
-  const double upper = at(m - 1 - d);
-  return median + lower + upper;
+  ThreeStatistics statistics;
+  statistics.median = at(m / 2);
+  if (m % 2 == 0) {
+    statistics.median = (statistics.median + *std::max_element(first, first + m / 2)) * 0.5;
+  }
+  statistics.lower = at(d);
+  statistics.upper = at(m - 1 - d);
+  return statistics;
+}
+
+std::vector<ThreeStatistics> BaselineStatistics(const std::vector<int32_t>& sizes) {
+  std::vector<double> copy = Values();
+  std::vector<ThreeStatistics> statistics;
+  size_t from = 0;
+  for (int32_t size : sizes) {
+    statistics.push_back(ThreeNthElements(copy, from, from + static_cast<size_t>(size)));
+    from += static_cast<size_t>(size);
+  }
+  return statistics;
 }
 
 void BM_ThreeNthElements(benchmark::State& state) {
   const std::vector<int32_t> sizes = GroupSizes(GroupCount(state));
-  for (auto _ : state) {
-    std::vector<double> copy = Values();
-    double sum = 0;
-    size_t from = 0;
-    for (int32_t size : sizes) {
-      sum += ThreeNthElements(copy, from, from + static_cast<size_t>(size));
-      from += static_cast<size_t>(size);
-    }
-    benchmark::DoNotOptimize(sum);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(BaselineStatistics(sizes).data());
 }
 
 struct GroupBlocks {
@@ -105,6 +119,21 @@ bool MakeGroupBlocks(benchmark::State& state, int64_t groups, GroupBlocks* block
   return blocks->ok;
 }
 
+// False, stopping the benchmark with the error, when the result blocks do not hold the
+// baseline's statistics of every group.
+bool ResultsAreTheBaselines(benchmark::State& state, const GroupBlocks& blocks, int64_t groups) {
+  const std::vector<double> medians = korvel::ElementsOfBlock<double>(blocks.results[0]);
+  const std::vector<double> lower = korvel::ElementsOfBlock<double>(blocks.results[1]);
+  const std::vector<double> upper = korvel::ElementsOfBlock<double>(blocks.results[2]);
+  std::vector<ThreeStatistics> statistics;
+  for (size_t g = 0; g < medians.size() && g < lower.size() && g < upper.size(); ++g) {
+    statistics.push_back({medians[g], lower[g], upper[g]});
+  }
+  if (statistics == BaselineStatistics(GroupSizes(groups))) return true;
+  state.SkipWithError("the statistics are not the baseline's");
+  return false;
+}
+
 void BM_MedianAndQuartilesBySelection(benchmark::State& state) {
   const int64_t groups = GroupCount(state);
   GroupBlocks blocks;
@@ -113,9 +142,17 @@ void BM_MedianAndQuartilesBySelection(benchmark::State& state) {
       {korvel::OrderStatisticKind::Median, 0.5},
       {korvel::OrderStatisticKind::LowerQuartile, 0.5},
       {korvel::OrderStatisticKind::UpperQuartile, 0.5}};
+  auto select = [&] {
+    return korvel::GroupOrderStatisticsBySelection(static_cast<int32_t>(groups), blocks.sizes,
+                                                   blocks.values, requests, blocks.results);
+  };
+  if (!select()) {
+    state.SkipWithError("the selection failed");
+    return;
+  }
+  if (!ResultsAreTheBaselines(state, blocks, groups)) return;
   for (auto _ : state) {
-    if (!korvel::GroupOrderStatisticsBySelection(static_cast<int32_t>(groups), blocks.sizes,
-                                                 blocks.values, requests, blocks.results)) {
+    if (!select()) {
       state.SkipWithError("the selection failed");
       break;
     }
@@ -129,15 +166,23 @@ void BM_MedianAndQuartilesFromTheSortedPermutation(benchmark::State& state) {
   if (!MakeGroupBlocks(state, groups, &blocks)) return;
   const auto n = static_cast<int32_t>(Values().size());
   const auto count = static_cast<int32_t>(groups);
-  for (auto _ : state) {
+  auto sorted = [&] {
     const double half = 0.5;
-    if (!korvel::SortWithinGroups(n, count, blocks.sizes, blocks.values, blocks.order) ||
-        !korvel::GroupQuantiles(count, blocks.sizes, blocks.values, blocks.order,
-                                blocks.results[0], &half) ||
-        !korvel::GroupQuartiles(count, blocks.sizes, blocks.values, blocks.order,
-                                blocks.results[1], false) ||
-        !korvel::GroupQuartiles(count, blocks.sizes, blocks.values, blocks.order,
-                                blocks.results[2], true)) {
+    return korvel::SortWithinGroups(n, count, blocks.sizes, blocks.values, blocks.order) &&
+           korvel::GroupQuantiles(count, blocks.sizes, blocks.values, blocks.order,
+                                  blocks.results[0], &half) &&
+           korvel::GroupQuartiles(count, blocks.sizes, blocks.values, blocks.order,
+                                  blocks.results[1], false) &&
+           korvel::GroupQuartiles(count, blocks.sizes, blocks.values, blocks.order,
+                                  blocks.results[2], true);
+  };
+  if (!sorted()) {
+    state.SkipWithError("the sorted forms failed");
+    return;
+  }
+  if (!ResultsAreTheBaselines(state, blocks, groups)) return;
+  for (auto _ : state) {
+    if (!sorted()) {
       state.SkipWithError("the sorted forms failed");
       break;
     }

@@ -1,6 +1,7 @@
-// Averaged ranks of a variable of 1e7 cases, beside std::sort of a copy of its values, on
-// values with few ties and on values of only 1000 values; and the ranks with ties in case
-// order, which add the tie step.
+// Averaged ranks of a variable of 1e7 cases, and the ranks with ties in case order, on
+// values with few ties and on values of only 1000 values, each beside the plain way to the
+// same ranks: std::sort of (value, case) pairs, then the positions, tied runs averaged.
+// Each routine's ranks are checked against the plain ranks once, before the timing.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 
 #include "bench/bench_scale.h"
 #include "bench/order_store_for_bench.h"
+#include "bench/plain_orders.h"
 #include "store/sorting_and_ranking.h"
 
 namespace {
@@ -43,6 +45,14 @@ void Ranks(benchmark::State& state, bool averageTies) {
     state.SkipWithError("the blocks of the keys and the mask could not be made");
     return;
   }
+  BlockId first = korvel::kNoBlock;
+  if (!korvel::NewRankBlock(keys, mask, n, averageTies, true, &first) ||
+      korvel::ElementsOfBlock<double>(first) !=
+          korvel::bench::PlainRanks(values, averageTies)) {
+    state.SkipWithError("the ranks are not the plain ranks");
+  }
+  korvel::FreeBlockIfAny(first);
+  // After an error the loop runs no turn; the blocks are freed below.
   for (auto _ : state) {
     BlockId ranks = korvel::kNoBlock;
     if (!korvel::NewRankBlock(keys, mask, n, averageTies, true, &ranks)) {
@@ -59,20 +69,27 @@ void Ranks(benchmark::State& state, bool averageTies) {
 void BM_AveragedRanks(benchmark::State& state) { Ranks(state, true); }
 void BM_RanksWithTiesInCaseOrder(benchmark::State& state) { Ranks(state, false); }
 
-// The baseline: std::sort of a copy of the values.
-void BM_StdSortOfACopy(benchmark::State& state) {
+// The baselines: the ranks from std::sort of (value, case) pairs.
+void PlainRanks(benchmark::State& state, bool averageTies) {
   const std::vector<double>& values = Values(state);
   for (auto _ : state) {
-    std::vector<double> copy = values;
-    std::sort(copy.begin(), copy.end());
-    benchmark::DoNotOptimize(copy.data());
+    std::vector<double> ranks = korvel::bench::PlainRanks(values, averageTies);
+    benchmark::DoNotOptimize(ranks.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(values.size()));
 }
 
+void BM_PlainAveragedRanks(benchmark::State& state) { PlainRanks(state, true); }
+void BM_PlainRanksWithTiesInCaseOrder(benchmark::State& state) { PlainRanks(state, false); }
+
 BENCHMARK(BM_AveragedRanks)->ArgName("tied")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StdSortOfACopy)->ArgName("tied")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainAveragedRanks)->ArgName("tied")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RanksWithTiesInCaseOrder)
+    ->ArgName("tied")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRanksWithTiesInCaseOrder)
     ->ArgName("tied")
     ->Arg(0)
     ->Arg(1)

@@ -1,7 +1,8 @@
 // What a user waits on in ordering cases: ranks of a large variable with many ties, the
 // natural-order sort of a text variable, its median and quartiles, and brushing a selection
-// into the case-state words. Each is paired with a plain baseline over the same data in the
-// same run.
+// into the case-state words. Each is paired with a plain baseline that does the same work
+// over the same data in the same run, and each routine's result is checked against its
+// baseline's once, before the timing.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 
 #include "bench/bench_scale.h"
 #include "bench/object_store_for_bench.h"
+#include "bench/plain_orders.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/block_vector_operations.h"
@@ -92,10 +94,26 @@ const std::vector<std::string>& TextItems() {
   return items;
 }
 
+// False, stopping the benchmark with the error, when the routine's result is not its
+// baseline's.
+bool Agrees(benchmark::State& state, bool same) {
+  if (!same) state.SkipWithError("the routine's result is not its baseline's");
+  return same;
+}
+
+bool RanksArePlain(BlockId keys, BlockId mask) {
+  BlockId ranks = korvel::kNoBlock;
+  const bool same = korvel::NewRankBlock(keys, mask, kCases, true, true, &ranks) &&
+                    korvel::ElementsOfBlock<double>(ranks) ==
+                        korvel::bench::PlainRanks(TiedValues(), true);
+  korvel::FreeBlockIfAny(ranks);
+  return same;
+}
+
 void BM_AveragedRanksWithManyTies(benchmark::State& state) {
   const BlockId keys = BlockOf(TiedValues());
   const BlockId mask = BlockOf(std::vector<uint8_t>(kCases));
-  if (AllMade({keys, mask}, state)) {
+  if (AllMade({keys, mask}, state) && Agrees(state, RanksArePlain(keys, mask))) {
     for (auto _ : state) {
       BlockId ranks = korvel::kNoBlock;
       if (!korvel::NewRankBlock(keys, mask, kCases, true, true, &ranks)) {
@@ -109,14 +127,14 @@ void BM_AveragedRanksWithManyTies(benchmark::State& state) {
 }
 BENCHMARK(BM_AveragedRanksWithManyTies)->Unit(benchmark::kMillisecond);
 
-void BM_StdSortOfTheTiedValues(benchmark::State& state) {
+// The averaged ranks from std::sort of (value, case) pairs.
+void BM_PlainAveragedRanksWithManyTies(benchmark::State& state) {
   for (auto _ : state) {
-    std::vector<double> copy = TiedValues();
-    std::sort(copy.begin(), copy.end());
-    benchmark::DoNotOptimize(copy.data());
+    std::vector<double> ranks = korvel::bench::PlainRanks(TiedValues(), true);
+    benchmark::DoNotOptimize(ranks.data());
   }
 }
-BENCHMARK(BM_StdSortOfTheTiedValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainAveragedRanksWithManyTies)->Unit(benchmark::kMillisecond);
 
 // False when the store or the vector could not be made.
 bool TextVectorOf(const std::vector<std::string>& items, korvel::TextVector* vector) {
@@ -139,7 +157,11 @@ void BM_NaturalTextSort(benchmark::State& state) {
     return;
   }
   const BlockId mask = BlockOf(std::vector<uint8_t>(kTextItems));
-  if (AllMade({mask}, state)) {
+  BlockId first = korvel::kNoBlock;
+  if (AllMade({mask}, state) &&
+      Agrees(state, korvel::SortIncludedTextCases(text, mask, kTextItems, true, false, &first) &&
+                        korvel::ElementsOfBlock<int32_t>(first) ==
+                            korvel::bench::PlainNaturalTextOrder(TextItems()))) {
     for (auto _ : state) {
       BlockId order = korvel::kNoBlock;
       if (!korvel::SortIncludedTextCases(text, mask, kTextItems, true, false, &order)) {
@@ -150,65 +172,80 @@ void BM_NaturalTextSort(benchmark::State& state) {
     }
   }
   korvel::FreeTextVector(text);
-  FreeBlocks({mask});
+  FreeBlocks({mask, first});
 }
 BENCHMARK(BM_NaturalTextSort)->Unit(benchmark::kMillisecond);
 
-void BM_StdSortOfTheStringsWithStrcmp(benchmark::State& state) {
+// The case indexes by std::stable_sort, comparing the items in the natural order.
+void BM_StableSortInNaturalOrder(benchmark::State& state) {
   for (auto _ : state) {
-    std::vector<const char*> pointers;
-    pointers.reserve(TextItems().size());
-    for (const std::string& item : TextItems()) pointers.push_back(item.c_str());
-    std::sort(pointers.begin(), pointers.end(),
-              [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
-    benchmark::DoNotOptimize(pointers.data());
+    std::vector<int32_t> order = korvel::bench::PlainNaturalTextOrder(TextItems());
+    benchmark::DoNotOptimize(order.data());
   }
 }
-BENCHMARK(BM_StdSortOfTheStringsWithStrcmp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StableSortInNaturalOrder)->Unit(benchmark::kMillisecond);
+
+struct ThreeStatistics {
+  double median = 0;
+  double lower = 0;
+  double upper = 0;
+  bool operator==(const ThreeStatistics&) const = default;
+};
 
 // The order statistics work from a sorted permutation: sort the cases, then read three
 // positions.
+bool FromTheSortedPermutation(BlockId values, BlockId sizes, BlockId order, ThreeStatistics* out) {
+  return korvel::SortWithinGroups(kCases, 1, sizes, values, order) &&
+         korvel::SortedMedian(values, order, kCases, &out->median) &&
+         korvel::QuartileInRange(values, order, 0, kCases, false, &out->lower) &&
+         korvel::QuartileInRange(values, order, 0, kCases, true, &out->upper);
+}
+
+// The same three positions by selection on a copy: the median the middle value, or the
+// mean of the two middle ones; the quartiles the values d places in from either end.
+ThreeStatistics ByNthElement() {
+  const int32_t m = kCases;
+  const int32_t d = m % 2 != 0 ? (m - 1) / 4 : (m - 2) / 4;
+  std::vector<double> copy = SpreadValues();
+  auto at = [&copy](int32_t k) {
+    std::nth_element(copy.begin(), copy.begin() + k, copy.end());
+    return copy[static_cast<size_t>(k)];
+  };
+  ThreeStatistics statistics;
+  statistics.median = at(m / 2);
+  if (m % 2 == 0) {
+    const double low = *std::max_element(copy.begin(), copy.begin() + m / 2);
+    statistics.median = (statistics.median + low) * 0.5;
+  }
+  statistics.lower = at(d);
+  statistics.upper = at(m - 1 - d);
+  return statistics;
+}
+
 void BM_MedianAndQuartilesFromTheSortedPermutation(benchmark::State& state) {
   const BlockId values = BlockOf(SpreadValues());
   const BlockId sizes = BlockOf(std::vector<int32_t>{kCases});
   BlockId order = korvel::kNoBlock;
   if (StoreStarted() && !korvel::NewBlockOfLongs(kCases, &order)) order = korvel::kNoBlock;
-  if (AllMade({values, sizes, order}, state)) {
+  ThreeStatistics first;
+  if (AllMade({values, sizes, order}, state) &&
+      Agrees(state, FromTheSortedPermutation(values, sizes, order, &first) &&
+                        first == ByNthElement())) {
     for (auto _ : state) {
-      double median = 0;
-      double lower = 0;
-      double upper = 0;
-      if (!korvel::SortWithinGroups(kCases, 1, sizes, values, order) ||
-          !korvel::SortedMedian(values, order, kCases, &median) ||
-          !korvel::QuartileInRange(values, order, 0, kCases, false, &lower) ||
-          !korvel::QuartileInRange(values, order, 0, kCases, true, &upper)) {
+      ThreeStatistics statistics;
+      if (!FromTheSortedPermutation(values, sizes, order, &statistics)) {
         state.SkipWithError("the order statistics failed");
         break;
       }
-      benchmark::DoNotOptimize(median + lower + upper);
+      benchmark::DoNotOptimize(statistics);
     }
   }
   FreeBlocks({values, sizes, order});
 }
 BENCHMARK(BM_MedianAndQuartilesFromTheSortedPermutation)->Unit(benchmark::kMillisecond);
 
-// The same three positions by selection on a copy.
 void BM_MedianAndQuartilesByNthElement(benchmark::State& state) {
-  const int32_t m = kCases;
-  const int32_t d = m % 2 != 0 ? (m - 1) / 4 : (m - 2) / 4;
-  for (auto _ : state) {
-    std::vector<double> copy = SpreadValues();
-    auto at = [&copy](int32_t k) {
-      std::nth_element(copy.begin(), copy.begin() + k, copy.end());
-      return copy[static_cast<size_t>(k)];
-    };
-    const double high = at(m / 2);
-    const double low = *std::max_element(copy.begin(), copy.begin() + m / 2);
-    const double median = (high + low) * 0.5;
-    const double lower = at(d);
-    const double upper = at(m - 1 - d);
-    benchmark::DoNotOptimize(median + lower + upper);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(ByNthElement());
 }
 BENCHMARK(BM_MedianAndQuartilesByNthElement)->Unit(benchmark::kMillisecond);
 
@@ -219,10 +256,32 @@ std::vector<uint8_t> BrushMask() {
   return mask;
 }
 
+void PlainSelectionBit(std::vector<uint16_t>& words, const std::vector<uint8_t>& flags) {
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (flags[i] != 0) {
+      words[i] = static_cast<uint16_t>(words[i] | 0x0100);
+    } else {
+      words[i] = static_cast<uint16_t>(words[i] & ~0x0100);
+    }
+  }
+}
+
+// Words whose selection bit is set in every other case, so that both setting and clearing
+// show in the check.
+std::vector<uint16_t> StartingWords() {
+  std::vector<uint16_t> words(kCases, 0x0A05);
+  for (size_t i = 0; i < words.size(); i += 2) words[i] = 0x0B05;
+  return words;
+}
+
 void BM_SelectionBitFromAMask(benchmark::State& state) {
-  const BlockId words = BlockOf(std::vector<uint16_t>(kCases, 0x0A05));
+  const BlockId words = BlockOf(StartingWords());
   const BlockId flags = BlockOf(BrushMask());
-  if (AllMade({words, flags}, state)) {
+  std::vector<uint16_t> plain = StartingWords();
+  PlainSelectionBit(plain, BrushMask());
+  if (AllMade({words, flags}, state) &&
+      Agrees(state, korvel::SetStateBitFromFlags(words, flags, kCases, 0x0100) &&
+                        korvel::ElementsOfBlock<uint16_t>(words) == plain)) {
     for (auto _ : state) {
       if (!korvel::SetStateBitFromFlags(words, flags, kCases, 0x0100)) {
         state.SkipWithError("the selection bit could not be set");
@@ -235,16 +294,10 @@ void BM_SelectionBitFromAMask(benchmark::State& state) {
 BENCHMARK(BM_SelectionBitFromAMask)->Unit(benchmark::kMillisecond);
 
 void BM_SelectionBitByAPlainLoop(benchmark::State& state) {
-  std::vector<uint16_t> words(kCases, 0x0A05);
+  std::vector<uint16_t> words = StartingWords();
   const std::vector<uint8_t> flags = BrushMask();
   for (auto _ : state) {
-    for (size_t i = 0; i < words.size(); ++i) {
-      if (flags[i] != 0) {
-        words[i] = static_cast<uint16_t>(words[i] | 0x0100);
-      } else {
-        words[i] = static_cast<uint16_t>(words[i] & ~0x0100);
-      }
-    }
+    PlainSelectionBit(words, flags);
     benchmark::DoNotOptimize(words.data());
   }
 }

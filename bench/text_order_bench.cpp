@@ -1,6 +1,8 @@
 // The natural-order sort of a text variable of 1e6 items (words of mixed case with
-// embedded numbers), beside std::sort of the same strings with strcmp (the baseline), and
-// beside the same sort without memory for its sort keys, comparing the texts themselves.
+// embedded numbers), beside std::stable_sort of the case indexes comparing the items in the
+// same order (the baseline), and beside the same sort without memory for its sort keys,
+// comparing the texts themselves. Each sort's order is checked against the baseline's once,
+// before the timing.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 
 #include "bench/bench_scale.h"
 #include "bench/order_store_for_bench.h"
+#include "bench/plain_orders.h"
 #include "foundation/handles.h"
 #include "store/text_sorting.h"
 #include "store/text_vectors.h"
@@ -67,13 +70,24 @@ void SortText(benchmark::State& state, bool withoutKeys) {
     return;
   }
   const auto n = static_cast<int32_t>(TextItems().size());
-  for (auto _ : state) {
-    BlockId order = korvel::kNoBlock;
+  auto sort = [&](BlockId* order) {
     if (withoutKeys) korvel::FailNextAllocations(1);
     const bool sorted = korvel::SortIncludedTextCases(blocks.text, blocks.mask, n, true, false,
-                                                      &order);
+                                                      order);
     korvel::ClearAllocationFailures();
-    if (!sorted) {
+    return sorted;
+  };
+  BlockId first = korvel::kNoBlock;
+  const bool same = sort(&first) && korvel::ElementsOfBlock<int32_t>(first) ==
+                                        korvel::bench::PlainNaturalTextOrder(TextItems());
+  korvel::FreeBlockIfAny(first);
+  if (!same) {
+    state.SkipWithError("the sort's order is not the baseline's");
+    return;
+  }
+  for (auto _ : state) {
+    BlockId order = korvel::kNoBlock;
+    if (!sort(&order)) {
       state.SkipWithError("the sort failed");
       break;
     }
@@ -85,20 +99,16 @@ void SortText(benchmark::State& state, bool withoutKeys) {
 void BM_NaturalTextSort(benchmark::State& state) { SortText(state, false); }
 void BM_NaturalTextSortWithoutKeys(benchmark::State& state) { SortText(state, true); }
 
-void BM_StdSortWithStrcmp(benchmark::State& state) {
+void BM_StableSortInNaturalOrder(benchmark::State& state) {
   for (auto _ : state) {
-    std::vector<const char*> pointers;
-    pointers.reserve(TextItems().size());
-    for (const std::string& item : TextItems()) pointers.push_back(item.c_str());
-    std::sort(pointers.begin(), pointers.end(),
-              [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
-    benchmark::DoNotOptimize(pointers.data());
+    std::vector<int32_t> order = korvel::bench::PlainNaturalTextOrder(TextItems());
+    benchmark::DoNotOptimize(order.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(TextItems().size()));
 }
 
 BENCHMARK(BM_NaturalTextSort)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StdSortWithStrcmp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StableSortInNaturalOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NaturalTextSortWithoutKeys)->Unit(benchmark::kMillisecond);
 
 }  // namespace

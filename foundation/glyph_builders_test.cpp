@@ -10,6 +10,7 @@
 
 #include "foundation/glyph_store.h"
 #include "foundation/memory_areas.h"
+#include "testing/glyph_ink.h"
 
 namespace korvel {
 namespace {
@@ -199,6 +200,46 @@ TEST_F(BuiltinGlyphs, ThePoolHoldsEverySourceGlyphRowForRow) {
     }
   }
   EXPECT_EQ(GetGlyphStoreState().poolCursor, cursor);
+}
+
+// The pool against the glyphs' reference table, whatever the source lists say: every glyph
+// of the table at its code or number with its header and advance, and each of its rows bit
+// for bit, the bits past the width clear; no glyph where the table has none.
+TEST_F(BuiltinGlyphs, ThePoolHoldsTheReferenceTableRowByRow) {
+  const std::vector<GlyphTableEntry> table = ReadGlyphTables();
+  ASSERT_EQ(table.size(), 196u + 263u);
+  std::set<int32_t> textCodes;
+  for (const GlyphTableEntry& entry : table) {
+    const std::string what = (entry.text ? "character " : "symbol ") + std::to_string(entry.number);
+    if (entry.text) textCodes.insert(entry.number);
+    const uint8_t* glyph = entry.text ? CharGlyphAddress(entry.number) : GlyphAddress(entry.number);
+    ASSERT_NE(glyph, nullptr) << what;
+    if (entry.text) {
+      EXPECT_EQ(CharAdvance(entry.number), entry.advance) << what;
+    }
+    const GlyphHeader header = ReadGlyphHeader(glyph);
+    EXPECT_EQ(header.top, entry.top) << what;
+    EXPECT_EQ(header.left, entry.left) << what;
+    EXPECT_EQ(header.bottom, entry.bottom) << what;
+    EXPECT_EQ(header.right, entry.right) << what;
+    ASSERT_EQ(static_cast<int32_t>(entry.rows.size()), entry.bottom - entry.top) << what;
+    const int32_t width = entry.right - entry.left;
+    const int32_t rowBytes = GlyphRowBytes(width);
+    for (size_t row = 0; row < entry.rows.size(); ++row) {
+      ASSERT_EQ(static_cast<int32_t>(entry.rows[row].size()), width) << what;
+      std::string stored;
+      for (int32_t column = 0; column < rowBytes * 8; ++column) {
+        const uint8_t byte =
+            glyph[4 + row * static_cast<size_t>(rowBytes) + static_cast<size_t>(column / 8)];
+        stored.push_back((byte & (0x80 >> (column % 8))) != 0 ? '+' : '-');
+      }
+      EXPECT_EQ(stored, entry.rows[row] + std::string(static_cast<size_t>(rowBytes * 8 - width), '-'))
+          << what << " row " << row;
+    }
+  }
+  for (int32_t code = 0; code < kCharGlyphSlots; ++code) {
+    EXPECT_EQ(CharGlyphAddress(code) != nullptr, textCodes.count(code) != 0) << "character " << code;
+  }
 }
 
 TEST_F(BuiltinGlyphs, SymbolSlotsBeyond262StayEmpty) {

@@ -109,9 +109,12 @@ void ResetTasks() {
   state.highestPending = kNoTaskLevel;
   state.preemptionFlag = false;
   state.quitFlag = false;
-  state.runningLevel = kNoTaskLevel;
   pump = MessagePumpUpcalls{};
 }
+
+#ifdef KORVEL_TEST_HOOKS
+void RestoreFreshTaskStateForTest() { state = TaskState{}; }
+#endif
 
 uint32_t CurrentTicks() { return os::Milliseconds() >> 4; }
 

@@ -43,6 +43,12 @@ bool OnlyLowTasksPending();
 bool RunTaskNow(TaskLevel level);
 void ResetTasks();
 uint32_t CurrentTicks();
+#ifdef KORVEL_TEST_HOOKS
+// Test builds only: the task record as a new process starts with it, no level running. The
+// start-up reset leaves the running level alone, and a test that ran the program or a loop
+// may have left one.
+void RestoreFreshTaskStateForTest();
+#endif
 
 // Routines taken from tables are called only through these.
 template <typename Result>

@@ -118,6 +118,9 @@ TEST(TaskLevelsDeathTest, LevelsOutsideTheTableAreIgnoredAndCaughtInDebugBuilds)
 }
 
 TEST(TaskLevels, RunTaskNowRunsOnlyAPendingLevelAndRestoresTheRunningLevel) {
+  // Each test starts as a new process does, with no level running, whatever loop an
+  // earlier test ended inside.
+  ASSERT_EQ(GetTaskState().runningLevel, -1);
   EXPECT_FALSE(RunTaskNow(16));
   EXPECT_FALSE(IsScreenColour());
 

@@ -210,7 +210,43 @@ def formula_trees():
         (1 + 5 * 3, 173, 3, 2, 1), (1 + 5 * 2, 259, 4, 3, 0), call(2, 210, 1, 3), (2, 0, 0, 0, 0)))
 
 
+def datafile_tables_input(data):
+    """The input of fuzz/datafile_tables_fuzz.cpp for a whole datafile of the layout
+    store/testdata/tables/make_table_fixtures.py writes: its version and platform in one
+    byte, then the bytes after its state block id."""
+    m = struct.unpack_from('>I', data, 0)[0]
+    if struct.unpack_from('>III', data, m) != (0, 0, 0):
+        regions = struct.unpack_from('>I', data, m)[0]
+        at = m + 12 + 8 * regions
+        if struct.unpack_from('>I', data, at)[0] == 2:
+            order = '<' if data[at + 20] == 1 else '>'
+            version, platform = struct.unpack_from(order + 'i', data, at + 8)[0], data[at + 20]
+            at += 24
+        else:
+            legacy = struct.unpack_from('>i', data, at)[0]
+            version, platform = (24 if legacy >= 4000 else 16 if legacy >= 3 else 0), 0
+            at += 4
+    else:
+        platform = data[m + 32]
+        order = '<' if platform == 1 else '>'
+        version = struct.unpack_from(order + 'i', data, m + 20)[0]
+        regions = struct.unpack_from(order + 'I', data, m + 36)[0]
+        at = m + 48 + 8 * regions
+    selector = (version - 16) % 31 | (0 if platform == 1 else 0x80)
+    return bytes([selector]) + data[at + 4:]
+
+
+def datafile_tables():
+    for path in sorted(glob.glob('store/testdata/tables/*.kvl')):
+        with open(path, 'rb') as f:
+            data = f.read()
+        if len(data) < 8192 and not os.path.basename(path).startswith('wrapping'):
+            name = os.path.basename(path)[:-len('.kvl')]
+            write('datafile_tables', name, datafile_tables_input(data))
+
+
 def main():
+    datafile_tables()
     interchange()
     block_maps()
     old_text_vectors()

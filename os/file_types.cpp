@@ -1,6 +1,7 @@
 #include "os/file_types.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,13 +58,22 @@ bool ReadWholeFile(const std::string& path, std::string* text) {
   return !in.bad();
 }
 
+// A new file of its own at the path: what stands there (a file left by a write that
+// stopped, or a link planted to make us write elsewhere) is removed, never followed.
+int CreateNewFile(const std::string& path) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = open(path.c_str(), kFlags, 0600);
+  if (fd < 0 && errno == EEXIST && unlink(path.c_str()) == 0) fd = open(path.c_str(), kFlags, 0600);
+  return fd;
+}
+
 // Written beside its place and renamed over it, so a reader never sees half a file.
 bool ReplaceFileText(const std::string& path, const std::string& text) {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
   if (error) return false;
   std::string temporary = path + ".new";
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = CreateNewFile(temporary);
   if (fd < 0) return false;
   size_t written = 0;
   while (written < text.size()) {
@@ -72,7 +82,8 @@ bool ReplaceFileText(const std::string& path, const std::string& text) {
     if (n <= 0) break;
     written += static_cast<size_t>(n);
   }
-  bool ok = written == text.size() && fsync(fd) == 0;
+  // Readable by the desktop's tools whatever the umask, once it is whole.
+  bool ok = written == text.size() && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
   if (ok) ok = rename(temporary.c_str(), path.c_str()) == 0;
   if (!ok) unlink(temporary.c_str());

@@ -91,6 +91,49 @@ TEST(FreedesktopFileTypes, FilesAreRewrittenAndCachesRebuiltOnlyWhenTheyChange) 
   EXPECT_TRUE(std::filesystem::exists(data + "applications/mimeinfo.cache"));
 }
 
+std::string TextOf(const std::string& path) {
+  const std::vector<uint8_t> bytes = ReadWholeFileForTest(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+// Each file is written beside its place as "<name>.new" first. What stands there is
+// removed, never written through: a link planted there leaves its target as it was, and a
+// file left by a write that stopped is replaced.
+TEST(FreedesktopFileTypes, WhatStandsAtTheNewFilesPlaceIsReplacedNotFollowed) {
+  ScratchFolderForTest folder;
+  const std::string data = folder.PathOf("data/");
+  const std::string victim = folder.Make("victim", std::string("keep"));
+  folder.Make(std::string("data/") + kMimePackagePath + ".new", std::string("half a file"));
+  std::filesystem::create_directories(data + "applications");
+  std::filesystem::create_symlink(victim, data + kDesktopEntryPath + ".new");
+  ASSERT_TRUE(WriteFreedesktopFileTypes(data, "/usr/bin/korvel", kTypes));
+  EXPECT_EQ(TextOf(victim), "keep");
+  for (const char* name : {kDesktopEntryPath, kMimePackagePath}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(data + name)))
+        << name;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(data + name + ".new")))
+        << name;
+  }
+  EXPECT_EQ(TextOf(data + kDesktopEntryPath), DesktopEntryText("/usr/bin/korvel", kTypes));
+  EXPECT_EQ(TextOf(data + kMimePackagePath), MimePackageText(kTypes));
+}
+
+// The desktop's tools read the files as other users: they are 0644 even under a umask that
+// would keep them private.
+TEST(FreedesktopFileTypes, TheFilesAreReadableByAllWhateverTheUmask) {
+  ScratchFolderForTest folder;
+  const std::string data = folder.PathOf("data/");
+  const mode_t saved = umask(077);
+  const bool written = WriteFreedesktopFileTypes(data, "/usr/bin/korvel", kTypes);
+  umask(saved);
+  ASSERT_TRUE(written);
+  for (const char* name : {kDesktopEntryPath, kMimePackagePath}) {
+    struct stat status {};
+    ASSERT_EQ(stat((data + name).c_str(), &status), 0) << name;
+    EXPECT_EQ(status.st_mode & 07777, 0644u) << name;
+  }
+}
+
 TEST(FreedesktopFileTypes, AFolderThatCannotBeWrittenOrAPathThatIsNotUtf8Fails) {
   ScratchFolderForTest folder;
   const std::string data = folder.PathOf("data/");

@@ -31,7 +31,9 @@ std::string WithSlash(std::string folder) {
 }
 
 // The program as execv needs it: a name with a '/' is taken as it is, any other is looked
-// up on PATH the way a shell would. Done before forking, where searching is still safe.
+// up on PATH's folders in order. An empty element, which a shell takes for the current
+// folder, is skipped: whatever folder we run in must not supply the programs we start. Done
+// before forking, where searching is still safe.
 std::optional<std::string> ResolveProgram(const std::string& program) {
   if (program.empty()) {
     errno = ENOENT;
@@ -44,8 +46,8 @@ std::optional<std::string> ResolveProgram(const std::string& program) {
   for (;;) {
     size_t end = folders.find(':', start);
     std::string folder = folders.substr(start, end == std::string::npos ? end : end - start);
-    std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + program;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    std::string candidate = folder + "/" + program;
+    if (!folder.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
     if (end == std::string::npos) break;
     start = end + 1;
   }

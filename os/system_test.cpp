@@ -63,6 +63,77 @@ TEST(StartDetachedProgram, AMissingProgramIsReportedWithItsErrno) {
   EXPECT_EQ(errno, ENOENT);
 }
 
+// A program of the scratch folder, a shell script that writes its first argument to the
+// file "argument" beside it (calling nothing that PATH would have to find).
+std::string MakeProbeProgram(const ScratchFolderForTest& folder, const std::string& name) {
+  const std::string part = "'" + folder.PathOf("argument.part") + "'";
+  const std::string path =
+      folder.Make(name, "#!/bin/sh\nprintf '%s' \"$1\" > " + part + " && /bin/mv " + part + " '" +
+                            folder.PathOf("argument") + "'\n");
+  EXPECT_EQ(chmod(path.c_str(), 0755), 0);
+  return path;
+}
+
+// Runs in a folder for the life of the guard.
+class CurrentFolderForTest {
+ public:
+  explicit CurrentFolderForTest(const std::string& folder)
+      : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~CurrentFolderForTest() { std::filesystem::current_path(saved_); }
+  CurrentFolderForTest(const CurrentFolderForTest&) = delete;
+  CurrentFolderForTest& operator=(const CurrentFolderForTest&) = delete;
+
+ private:
+  std::filesystem::path saved_;
+};
+
+// An empty element of PATH, which a shell reads as the current folder, finds nothing: a
+// program lying in the folder Korvel runs in is not the update tool it looks for.
+TEST(RunProgramAndWait, AnEmptyPathElementIsNotTheCurrentFolder) {
+  ScratchFolderForTest folder;
+  MakeProbeProgram(folder, "korvel-probe");
+  const CurrentFolderForTest here(folder.Path());
+  for (const char* path : {":/nonexistent", "/nonexistent:", "/nonexistent::/nonexistent"}) {
+    const EnvironmentVariableForTest variable("PATH", path);
+    errno = 0;
+    EXPECT_FALSE(RunProgramAndWait("korvel-probe", {"ran"})) << path;
+    EXPECT_EQ(errno, ENOENT) << path;
+    EXPECT_FALSE(std::filesystem::exists(folder.PathOf("argument"))) << path;
+  }
+  const EnvironmentVariableForTest variable("PATH", ("/nonexistent::" + folder.Path()).c_str());
+  EXPECT_TRUE(RunProgramAndWait("korvel-probe", {"ran"}));
+  EXPECT_TRUE(std::filesystem::exists(folder.PathOf("argument")));
+}
+
+// xdg-open takes an argument beginning with '-' for an option: such a relative path is
+// handed over as "./" and the path; every other path as it is.
+TEST(OpenWithXdgOpen, ARelativePathBeginningWithADashIsHandedOverAsAPath) {
+  ScratchFolderForTest folder;
+  MakeProbeProgram(folder, "xdg-open");
+  const EnvironmentVariableForTest variable("PATH", folder.Path().c_str());
+  struct Case {
+    const char* path;
+    const char* argument;
+  };
+  const Case cases[] = {
+      {"-rf", "./-rf"},
+      {"--help", "./--help"},
+      {"- data.kvl", "./- data.kvl"},
+      {"/tmp/-x.vsk", "/tmp/-x.vsk"},
+      {"data-1.kvl", "data-1.kvl"},
+      {"./-x", "./-x"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(folder.PathOf("argument"));
+    ASSERT_TRUE(OpenWithXdgOpen(c.path)) << c.path;
+    ASSERT_TRUE(WaitForPath(folder.PathOf("argument"))) << c.path;
+    const std::vector<uint8_t> bytes = ReadWholeFileForTest(folder.PathOf("argument"));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.argument) << c.path;
+  }
+}
+
 TEST(FreeDiskBytes, AnswersForAnOpenFileAndFailsForABadOne) {
   ScratchFolderForTest folder;
   int fd = open(folder.Make("f", std::string("x")).c_str(), O_RDONLY | O_CLOEXEC);

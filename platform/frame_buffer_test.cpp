@@ -170,8 +170,12 @@ void InnerRoutine() {
   FillRectWithFillColour(GetPortGeometry().drawRect);
 }
 
+// Like every drawing routine it covers its whole port first: the buffer it is handed holds
+// whatever an earlier render left there.
 void OuterWithNestedRender() {
   Record();
+  SetFillColour(kWhite);
+  FillRectWithFillColour(GetPortGeometry().portRect);
   DrawViaOffscreenBuffer(PixelRect{15, 15, 20, 25}, InnerRoutine);
   screenDuringRender = os::ClientSurface();
 }

@@ -147,6 +147,45 @@ TEST(MainWindowProc, TypedCharactersReachTheWindowsAsMacRoman) {
   }
 }
 
+os::Event KeyEvent(os::EventKind kind, os::VirtualKey key) {
+  os::Event event;
+  event.kind = kind;
+  event.key = key;
+  return event;
+}
+
+// Shift and Control are held from their key down to their key up, through the arrow keys
+// pressed and released meanwhile, each of which is delivered with its key code.
+TEST(MainWindowProc, ShiftAndControlAreDownFromTheirPressToTheirRelease) {
+  using os::EventKind;
+  using os::VirtualKey;
+  struct Step {
+    EventKind kind;
+    VirtualKey key;
+    bool shift, control;  // held after the step
+    uint8_t keyCharacter;  // what the step delivered last
+  };
+  const Step steps[] = {
+      {EventKind::KeyDown, VirtualKey::Shift, true, false, 0},
+      {EventKind::KeyDown, VirtualKey::Left, true, false, 28},
+      {EventKind::KeyDown, VirtualKey::Control, true, true, 28},
+      {EventKind::KeyUp, VirtualKey::Left, true, true, 28},
+      {EventKind::KeyUp, VirtualKey::Shift, false, true, 28},
+      {EventKind::KeyDown, VirtualKey::Down, false, true, 31},
+      {EventKind::KeyUp, VirtualKey::Control, false, false, 31},
+      {EventKind::KeyUp, VirtualKey::Up, false, false, 30},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const Step& step = steps[i];
+    MainWindowProc(KeyEvent(step.kind, step.key));
+    EXPECT_EQ(IsShiftKeyDown(), step.shift) << "step " << i;
+    EXPECT_EQ(GetInputState().controlKeyDown, step.control) << "step " << i;
+    EXPECT_EQ(GetEventModifiers().keyCharacter, step.keyCharacter) << "step " << i;
+    // The modifiers hold only while a key's delivery runs.
+    EXPECT_FALSE(GetEventModifiers().xModifier) << "step " << i;
+  }
+}
+
 TEST(MainWindowProc, TheWheelChangesNothingYet) {
   os::Event wheel;
   wheel.kind = os::EventKind::Wheel;

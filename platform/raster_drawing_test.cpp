@@ -15,6 +15,7 @@
 #include "platform/raster_kernels.h"
 #include "platform/raster_target.h"
 #include "platform/text_drawing.h"
+#include "testing/glyph_ink.h"
 #include "testing/raster_canvas.h"
 
 namespace korvel {
@@ -336,6 +337,52 @@ TEST(RasterDrawing, AOneBitGlyphInPixelZeroClearsItsBits) {
     expected.push_back(inverted);
   }
   EXPECT_EQ(canvas.Picture(PixelRect{2, 3, 9, 9}), expected);
+}
+
+// Every glyph of the reference table drawn with its origin at (40, 40), as the table's rows
+// say pixel by pixel and nothing around them: whole, at 1 and 8 bits, and cut by a port
+// rect through its middle, which takes the clipped path.
+TEST(RasterDrawing, EveryGlyphDrawsItsTableRowByRow) {
+  const std::vector<GlyphTableEntry> table = ReadGlyphTables();
+  ASSERT_EQ(table.size(), 196u + 263u);
+  constexpr int32_t kOrigin = 40;
+  const PixelRect area{0, 0, 80, 80};
+  for (int32_t bits : {1, 8}) {
+    RasterCanvas canvas(bits, area);
+    ASSERT_TRUE(canvas.ok());
+    for (const GlyphTableEntry& entry : table) {
+      const std::string what =
+          (entry.text ? "character " : "symbol ") + std::to_string(entry.number);
+      const int32_t width = entry.right - entry.left;
+      const int32_t height = entry.bottom - entry.top;
+      const PixelRect cut{static_cast<int16_t>(kOrigin + entry.top + height / 2),
+                          static_cast<int16_t>(kOrigin + entry.left + width / 2), 80, 80};
+      for (const PixelRect& port : {area, cut}) {
+        if (bits == 1 && port == cut) continue;
+        canvas.FillBlock(0);
+        MutablePortGeometry().portRect = port;
+        SetFillColour(1);
+        if (entry.text) {
+          DrawCharAt(static_cast<uint8_t>(entry.number), kOrigin, kOrigin);
+        } else {
+          DrawGlyph(GlyphAddress(entry.number), kOrigin, kOrigin);
+        }
+        std::vector<std::string> expected(80, std::string(80, '.'));
+        for (int32_t row = 0; row < height; ++row) {
+          for (int32_t column = 0; column < width; ++column) {
+            const int32_t h = kOrigin + entry.left + column;
+            const int32_t v = kOrigin + entry.top + row;
+            const bool inside = h >= port.left && h < port.right && v >= port.top && v < port.bottom;
+            if (inside && entry.rows[static_cast<size_t>(row)][static_cast<size_t>(column)] == '+') {
+              expected[static_cast<size_t>(v)][static_cast<size_t>(h)] = '1';
+            }
+          }
+        }
+        EXPECT_EQ(canvas.Picture(area), expected)
+            << what << " at " << bits << " bits" << (port == cut ? ", cut" : "");
+      }
+    }
+  }
 }
 
 // One scene of fills, frames, lines in every direction and text, plain and bold, under a

@@ -15,8 +15,12 @@
 #include "platform/event_queue.h"
 #include "platform/frame_buffer.h"
 #include "plots/smoother_queue.h"
+#include "store/case_flags.h"
 #include "store/case_state_blocks.h"
+#include "store/duplicate.h"
+#include "store/name_index.h"
 #include "store/property_table.h"
+#include "testing/counted_text.h"
 
 namespace korvel {
 namespace {
@@ -161,6 +165,23 @@ TEST(ModuleLists, AfterTheListsNothingIsPendingAndEveryHandleExists) {
   EXPECT_NE(GetPropertyTableState().runtime.values, kNoMemHandle);
   EXPECT_NE(GetTrashState().discardQueue, kNoMemHandle);
   EXPECT_EQ(MemHandleSize(GetEventQueueState().eventRecords), 0);
+}
+
+// What a document leaves in the modules that keep state between commands is gone when the
+// resets have run, as before the next test's or the next start's document: the name index,
+// the copy root of a duplicate and the case flags' suppressed broadcast.
+TEST(ModuleLists, TheResetsLeaveNothingOfAnEarlierDocument) {
+  ASSERT_TRUE(EnsureNameIndex());
+  AddNameIndexEntry(fixtures::Counted("AGE"), 7);
+  SetDuplicateCopyRoot(9);
+  SuppressCaseFlagBroadcast(true);
+  ASSERT_TRUE(NameIndexExists());
+  ResetModuleStates();
+  EXPECT_FALSE(GetNameIndexState().present);
+  EXPECT_TRUE(GetNameIndexState().entries.empty());
+  EXPECT_TRUE(NameIndexCandidates(fixtures::Counted("AGE")).empty());
+  EXPECT_EQ(GetDuplicateState().copyRoot, kNoCell);
+  EXPECT_FALSE(GetCaseFlagState().broadcastSuppressed);
 }
 
 TEST(ModuleLists, TheResetsGiveTheDefaultCaseStateMasks) {

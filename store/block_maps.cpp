@@ -279,7 +279,14 @@ bool OpenBlockStore(FileHandle datafile, bool (*acceptVersion)(int32_t version, 
 void SetBlockMergeBase() { MutableBlockTable().mergeBase = GetBlockStoreState().capacity; }
 
 void ShiftMergedBlockId(BlockId* id) {
-  if (*id >= 0) *id += GetBlockStoreState().mergeBase;
+  if (*id < 0) return;
+  // An id past any store the merge can make is damage, not a sum that overflows.
+  if (*id > kMaxBlockIds - GetBlockStoreState().mergeBase) {
+    *id = kNoBlock;
+    MarkDamaged();
+    return;
+  }
+  *id += GetBlockStoreState().mergeBase;
 }
 
 bool MergeDatafileBlocks(FileHandle file) {

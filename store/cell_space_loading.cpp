@@ -469,8 +469,9 @@ bool ConvertOldVector() {
 
 bool LoadCellSpace() {
   int32_t count = 0;
+  int32_t bytes = 0;
   MemHandle table = kNoMemHandle;
-  if (!ReadTableCount(kCellBytes, &count) || !ReadDatafileHandle(count * kCellBytes, &table)) {
+  if (!ReadTableCount(kCellBytes, &count, &bytes) || !ReadDatafileHandle(bytes, &table)) {
     return false;
   }
   std::array<uint32_t, 4> tail{};
@@ -512,16 +513,17 @@ bool MergeCellSpace() {
   CellSpaceState& space = MutableCellSpaceState();
   CellMergeState& merge = space.merge;
   int32_t count = 0;
+  int32_t bytes = 0;
   if (!merge.active || merge.base != space.cellCount) {
     PostError(kInternalInconsistency);
     return false;
   }
-  if (!ReadTableCount(kCellBytes, &count)) return false;
+  if (!ReadTableCount(kCellBytes, &count, &bytes)) return false;
   if (count > kMaxCellCount - space.cellCount) {
     PostError(kOutOfMemory);
     return false;
   }
-  if (!AppendStreamToHandle(count * kCellBytes, space.cellspace)) return false;
+  if (!AppendStreamToHandle(bytes, space.cellspace)) return false;
   space.cellCount += count;
   merge.merged = count;
   std::array<uint32_t, 4> tail{};

@@ -161,6 +161,34 @@ TEST_F(CleanDatafileTest, RemoveAllComputationsLeavesNoLinksOrCachedValuesAndMar
   EXPECT_TRUE(GetDocumentState().changed);
 }
 
+// A built-in call node and a folder window, each holding what the other's part of the step
+// drops: the node loses its cached value (-96) and its cached relation (-30) and keeps the
+// short name (-59) that only windows drop; the folder loses its short name and keeps what it
+// holds under -96 and -30, which only call nodes drop.
+TEST_F(CleanDatafileTest, RemoveAllComputationsDropsEachKindsOwnCaches) {
+  CellId call = kNoCell;
+  ASSERT_TRUE(NewFunctionCallCell(10, &call));
+  ASSERT_TRUE(AddIdToProperty(SingleCaseRelation(), kRootsKey, call));
+  const CellId folder = WindowObjectForTest(11, 28);
+  ASSERT_TRUE(AddIdToProperty(SingleCaseRelation(), kRootsKey, folder));
+  for (CellId object : {call, folder}) {
+    CellId relation = kNoCell;
+    ASSERT_TRUE(NewRelationCell(3, &relation));
+    ASSERT_TRUE(AddProperty(object, kCachedRelationKey, relation));
+    ASSERT_TRUE(AddProperty(object, kCachedDataKey, NumberCellForTest(2.5)));
+    ASSERT_TRUE(AddProperty(object, kShortNameKey, 7));
+  }
+  SetCleanStep(CleanStep::RemoveAllComputations, true);
+  RunCleanSteps();
+  EXPECT_FALSE(HasProperty(call, kCachedRelationKey));
+  EXPECT_FALSE(HasProperty(call, kCachedDataKey));
+  EXPECT_EQ(GetPropertyOr(call, kShortNameKey, -1), 7);
+  EXPECT_FALSE(HasProperty(folder, kShortNameKey));
+  EXPECT_TRUE(HasProperty(folder, kCachedRelationKey));
+  EXPECT_TRUE(HasProperty(folder, kCachedDataKey));
+  EXPECT_FALSE(ErrorPending());
+}
+
 TEST_F(CleanDatafileTest, LockPermanentlyAnsweredNoChangesNothingAndYesLocksTheLocked) {
   const CellId note = WindowObjectForTest(13, 28);
   ASSERT_TRUE(AddIdToProperty(SingleCaseRelation(), -105, note));

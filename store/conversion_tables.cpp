@@ -183,14 +183,16 @@ void ModelWindowField(CopyRegisters& r) {
 }
 constexpr CopyStep kModelWindowField[] = {Adjust(ModelWindowField)};
 constexpr CopyStep kTwelveBytes[] = {Bytes(12)};
+// The record type stays in a register the model head and record leave alone: they keep
+// their own fields in r0 to r5.
 constexpr CopyStep kAnalysisRecord[] = {
-    Keep(W(), r0),
-    When(r0, 2, kModelHead),
-    When(r0, 4, kTwelveBytes),
-    When(r0, 5, kModelRecord),
-    Below(24, When(r0, 5, kModelWindowField)),
-    When(r0, 13, kEstimateRecord),
-    When(r0, 14, kEstimateRecord),
+    Keep(W(), r7),
+    When(r7, 2, kModelHead),
+    When(r7, 4, kTwelveBytes),
+    When(r7, 5, kModelRecord),
+    Below(24, When(r7, 5, kModelWindowField)),
+    When(r7, 13, kEstimateRecord),
+    When(r7, 14, kEstimateRecord),
 };
 
 // -- Keyed records.

@@ -106,7 +106,17 @@ bool DatafileBytesLeft(int64_t* left) {
   return true;
 }
 
-bool ReadTableCount(int64_t recordBytes, int32_t* count) {
+bool TableBytes(int32_t count, int32_t recordBytes, int32_t* bytes) {
+  const int64_t total = int64_t{count} * recordBytes;
+  if (count < 0 || recordBytes < 0 || total > std::numeric_limits<int32_t>::max()) {
+    PostError(kOutOfMemory);
+    return false;
+  }
+  *bytes = static_cast<int32_t>(total);
+  return true;
+}
+
+bool ReadTableCount(int32_t recordBytes, int32_t* count, int32_t* bytes) {
   uint32_t word = 0;
   int64_t left = 0;
   if (!ReadFileOrderLong(&word) || !DatafileBytesLeft(&left)) return false;
@@ -115,6 +125,7 @@ bool ReadTableCount(int64_t recordBytes, int32_t* count) {
     ShowDatafileProblem(kDamagedDatafileMessage);
     return false;
   }
+  if (!TableBytes(value, recordBytes, bytes)) return false;
   *count = value;
   return true;
 }

@@ -32,8 +32,13 @@ bool AppendStreamToHandle(int32_t count, MemHandle handle);
 
 // The bytes from the read file's position to its end.
 bool DatafileBytesLeft(int64_t* left);
-// A table's record count, in file order: a negative count, or one whose records of the given
-// size would not fit in what is left of the file, shows list 38 item 19 and fails.
-bool ReadTableCount(int64_t recordBytes, int32_t* count);
+// A table's record count, in file order, and the bytes its records take in the file, computed
+// once in 64 bits: a negative count, or records that would not fit in what is left of the
+// file, shows list 38 item 19 and fails; records that fit the file but not one handle post
+// the out-of-memory error and fail.
+bool ReadTableCount(int32_t recordBytes, int32_t* count, int32_t* bytes);
+// The bytes of count records of recordBytes each, computed in 64 bits: more than one handle
+// holds posts the out-of-memory error and fails.
+bool TableBytes(int32_t count, int32_t recordBytes, int32_t* bytes);
 
 }  // namespace korvel

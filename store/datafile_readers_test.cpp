@@ -59,12 +59,14 @@ TEST_F(DatafileReaders, CountsPastTheFilesEndFailBeforeAllocating) {
   Use({3, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4, 5, 6, 7, 8});
   SetStreamByteOrder(kLittleEndianInput);
   int32_t count = 0;
-  ASSERT_TRUE(ReadTableCount(4, &count));  // 12 bytes of 12 left
+  int32_t bytes = 0;
+  ASSERT_TRUE(ReadTableCount(4, &count, &bytes));  // 12 bytes of 12 left
   EXPECT_EQ(count, 3);
+  EXPECT_EQ(bytes, 12);
   ASSERT_TRUE(SetFilePosition(file_->file(), 0));
-  EXPECT_FALSE(ReadTableCount(5, &count));  // 15 bytes of 12
+  EXPECT_FALSE(ReadTableCount(5, &count, &bytes));  // 15 bytes of 12
   ClearError();
-  EXPECT_FALSE(ReadTableCount(1, &count));  // -1
+  EXPECT_FALSE(ReadTableCount(1, &count, &bytes));  // -1
   ClearError();
   const int32_t live = LiveMemHandleCount();
   MemHandle none = kNoMemHandle;
@@ -73,6 +75,35 @@ TEST_F(DatafileReaders, CountsPastTheFilesEndFailBeforeAllocating) {
   EXPECT_EQ(LiveMemHandleCount(), live);
   EXPECT_EQ(GetErrorState().systemErrorNumber, 65535);
   ClearError();
+}
+
+// Sizes made from counts are computed in 64 bits: past what one handle holds they post the
+// out-of-memory error instead of wrapping around to a few bytes.
+TEST_F(DatafileReaders, TableBytesPastOneHandlePostOutOfMemory) {
+  struct Case {
+    int32_t count, recordBytes;
+    bool fits;
+    int32_t bytes;
+  };
+  const Case cases[] = {
+      {0, 16, true, 0},
+      {134217727, 16, true, 2147483632},  // the most cells one handle holds
+      {0x10000001, 16, false, 0},         // 2^32 + 16 bytes
+      {0x15555556, 12, false, 0},         // 2^32 + 8
+      {153391690, 28, false, 0},          // 2^32 + 24
+      {-1, 4, false, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t bytes = -7;
+    EXPECT_EQ(TableBytes(c.count, c.recordBytes, &bytes), c.fits) << c.count;
+    if (c.fits) {
+      EXPECT_EQ(bytes, c.bytes) << c.count;
+    } else {
+      EXPECT_EQ(GetErrorState().errorCode, kOutOfMemory) << c.count;
+      EXPECT_EQ(bytes, -7) << c.count;
+    }
+    ClearError();
+  }
 }
 
 TEST_F(DatafileReaders, VersionStampsOfEveryKind) {

@@ -474,6 +474,176 @@ TEST_F(InterchangeReader, EveryFeatureOfTheSyntax) {
   EXPECT_EQ(Doubles(alias->fcdr), std::vector<double>{2.5});
 }
 
+// classes.vsk (testdata/interchange/make_streams.py): the sockets a, b, c and d (ids 1 to 4),
+// then one object for each form in which a statement, a coded object and a built-in call
+// take their properties 0, 1 and 2, as the reader's tables of those forms say.
+TEST_F(InterchangeReader, EachClassTakesItsPropertiesInItsForm) {
+  constexpr PropertyKey kAction = -101;
+  constexpr PropertyKey kFirstSub = -103;
+  constexpr PropertyKey kSecondSub = -104;
+  const InterchangeReading reading = Read(Fixture("classes.vsk"));
+  ASSERT_TRUE(reading.read);
+  EXPECT_EQ(reading.readerError, 0);
+  EXPECT_EQ(reading.posted, 0);
+  ASSERT_EQ(reading.objects.size(), 26u);
+  const std::vector<CellId>& o = reading.objects;
+  const CellId a = o[0], b = o[1], c = o[2], d = o[3];
+  EXPECT_EQ(Name(a) + Name(b) + Name(c) + Name(d), "abcd");
+  auto at = [](CellId object, PropertyKey key) { return GetPropertyOr(object, key, kNoCell); };
+  auto names = [](const std::vector<int32_t>& ids) {
+    std::string out;
+    for (int32_t id : ids) out += Name(id) + ";";
+    return out;
+  };
+  // The sub-object under the key is the named socket, and names its owner.
+  auto sub = [&](CellId owner, PropertyKey key) {
+    const CellId object = at(owner, key);
+    EXPECT_EQ(at(object, kOwnerKey), owner) << key;
+    return Name(object);
+  };
+  auto is = [](CellId object, CellKind kind, uint16_t code) {
+    return GetCellKind(object) == kind && GetCellCode(object) == code;
+  };
+  using enum CellKind;
+  // Statements: opcode 8 two references; 7 a reference and a sub-object; 10 a sub-object
+  // (the action) and a reference; 11 a reference and a list.
+  EXPECT_TRUE(is(o[4], KindStatement, 8));
+  EXPECT_EQ(at(o[4], kFirstArgumentKey), a);
+  EXPECT_EQ(at(o[4], kSecondArgumentKey), b);
+  EXPECT_TRUE(is(o[5], KindStatement, 7));
+  EXPECT_EQ(at(o[5], kFirstArgumentKey), a);
+  EXPECT_EQ(sub(o[5], kFirstSub), "s7");
+  EXPECT_TRUE(is(o[6], KindStatement, 10));
+  EXPECT_EQ(sub(o[6], kAction), "s10");
+  EXPECT_EQ(at(o[6], kSecondArgumentKey), b);
+  EXPECT_TRUE(is(o[7], KindStatement, 11));
+  EXPECT_EQ(at(o[7], kFirstArgumentKey), c);
+  EXPECT_EQ(Ids(o[7], kSecondListKey), (std::vector<int32_t>{c, d}));
+  // 12: a list where its action belongs becomes a statement of opcode 3 holding the list's
+  // objects as its sub-objects.
+  EXPECT_TRUE(is(o[8], KindStatement, 12));
+  const CellId sequence = at(o[8], kAction);
+  EXPECT_TRUE(is(sequence, KindStatement, 3));
+  EXPECT_EQ(at(sequence, kOwnerKey), o[8]);
+  EXPECT_EQ(names(Ids(sequence, kSubObjectListKey)), "p;q;");
+  for (int32_t member : Ids(sequence, kSubObjectListKey)) EXPECT_EQ(at(member, kOwnerKey), sequence);
+  // 14 takes none of its properties; 15 only the first.
+  EXPECT_TRUE(is(o[9], KindStatement, 14));
+  EXPECT_FALSE(HasProperty(o[9], kFirstArgumentKey));
+  EXPECT_FALSE(HasProperty(o[9], kSecondArgumentKey));
+  EXPECT_TRUE(is(o[10], KindStatement, 15));
+  EXPECT_EQ(at(o[10], kFirstArgumentKey), d);
+  EXPECT_FALSE(HasProperty(o[10], kSecondArgumentKey));
+  // 39 a reference and two sub-objects; 52 two references and a sub-object; 30 two lists.
+  EXPECT_TRUE(is(o[11], KindStatement, 39));
+  EXPECT_EQ(at(o[11], kFirstArgumentKey), a);
+  EXPECT_EQ(sub(o[11], kFirstSub), "t1");
+  EXPECT_EQ(sub(o[11], kSecondSub), "t2");
+  EXPECT_TRUE(is(o[12], KindStatement, 52));
+  EXPECT_EQ(at(o[12], kFirstArgumentKey), a);
+  EXPECT_EQ(at(o[12], kSecondArgumentKey), b);
+  EXPECT_EQ(sub(o[12], kFirstSub), "u");
+  EXPECT_TRUE(is(o[13], KindStatement, 30));
+  EXPECT_EQ(Ids(o[13], kFirstListKey), (std::vector<int32_t>{a, b}));
+  EXPECT_EQ(Ids(o[13], kSecondListKey), (std::vector<int32_t>{c}));
+  // Coded objects: code 0 a sub-object list, code 1 two references.
+  EXPECT_TRUE(is(o[14], KindCodedObject, 0));
+  EXPECT_EQ(names(Ids(o[14], kSubObjectListKey)), "k1;k2;");
+  for (int32_t member : Ids(o[14], kSubObjectListKey)) EXPECT_EQ(at(member, kOwnerKey), o[14]);
+  EXPECT_TRUE(is(o[15], KindCodedObject, 1));
+  EXPECT_EQ(at(o[15], kFirstArgumentKey), c);
+  EXPECT_EQ(at(o[15], kSecondArgumentKey), d);
+  // Calls: function 173 its argument list, the call of function 128 in it unwrapped to its
+  // argument; 70 two arguments of three given; 103 three; 164 none.
+  EXPECT_TRUE(is(o[16], KindFunctionCall, 173));
+  const std::vector<int32_t> list = Ids(o[16], kFirstListKey);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0], a);
+  EXPECT_EQ(Name(list[1]), "m");
+  EXPECT_TRUE(is(o[17], KindFunctionCall, 70));
+  EXPECT_EQ(at(o[17], kFirstArgumentKey), a);
+  EXPECT_EQ(at(o[17], kSecondArgumentKey), b);
+  EXPECT_FALSE(HasProperty(o[17], kThirdArgumentKey));
+  EXPECT_TRUE(is(o[18], KindFunctionCall, 103));
+  EXPECT_EQ(at(o[18], kFirstArgumentKey), a);
+  EXPECT_EQ(at(o[18], kSecondArgumentKey), b);
+  EXPECT_EQ(at(o[18], kThirdArgumentKey), c);
+  EXPECT_TRUE(is(o[19], KindFunctionCall, 164));
+  EXPECT_FALSE(HasProperty(o[19], kFirstArgumentKey));
+  // One property at a time: 167 takes its argument 0 and drops its argument 1; code 1
+  // drops its property 2, code 0 its property 1; opcode 9 takes no reference for its
+  // sub-object.
+  EXPECT_TRUE(is(o[20], KindFunctionCall, 167));
+  EXPECT_EQ(at(o[20], kFirstArgumentKey), a);
+  EXPECT_TRUE(is(o[21], KindFunctionCall, 167));
+  for (CellId dropped : {o[21], o[22], o[23], o[24]}) {
+    for (PropertyKey key : {kFirstArgumentKey, kSecondArgumentKey, kThirdArgumentKey, kFirstSub,
+                            kSubObjectListKey}) {
+      EXPECT_FALSE(HasProperty(dropped, key)) << dropped << " " << key;
+    }
+  }
+  EXPECT_TRUE(is(o[22], KindCodedObject, 1));
+  EXPECT_TRUE(is(o[23], KindCodedObject, 0));
+  EXPECT_TRUE(is(o[24], KindStatement, 9));
+  // Common property 9: "box" holds "inside" as its content, and each names the other.
+  constexpr PropertyKey kContainer = -34, kContainerAgain = -25, kContained = -29,
+                        kContainerContents = -38;
+  const CellId box = o[25];
+  EXPECT_EQ(Name(box), "box");
+  const CellId inside = at(box, kContained);
+  EXPECT_EQ(Name(inside), "inside");
+  EXPECT_EQ(Ids(box, kContainerContents), std::vector<int32_t>{inside});
+  EXPECT_EQ(at(inside, kContainer), box);
+  EXPECT_EQ(at(inside, kContainerAgain), box);
+}
+
+// loops.vsk: three loops, each closed last by a link of its own form, which is undone:
+// the sub-object of opcode 7, the member of code 0's sub-object list, the element of
+// opcode 30's reference list. The links of the rest of each loop stay, and the stream
+// counts as partly read.
+TEST_F(InterchangeReader, LoopsClosedBySubObjectsAndListsAreUndone) {
+  const InterchangeReading reading = Read(Fixture("loops.vsk"));
+  ASSERT_TRUE(reading.read);
+  EXPECT_EQ(reading.readerError, 0);
+  EXPECT_EQ(reading.posted, kInterchangeIgnoredError);
+  ASSERT_EQ(reading.objects.size(), 8u);
+  const std::vector<CellId>& o = reading.objects;
+  auto at = [](CellId object, PropertyKey key) { return GetPropertyOr(object, key, kNoCell); };
+  // u1 -> the statement of opcode 15 -> opcode 7, whose -103 held it.
+  const CellId held = at(o[0], kFirstArgumentKey);
+  EXPECT_EQ(GetCellKind(o[1]), CellKind::KindStatement);
+  EXPECT_EQ(GetCellCode(o[1]), 7);
+  EXPECT_EQ(at(held, kFirstArgumentKey), o[1]);
+  EXPECT_FALSE(HasProperty(o[1], -103));
+  EXPECT_FALSE(HasProperty(held, kOwnerKey));
+  // u2 -> the member -> code 0, whose list held it.
+  const CellId member = at(o[2], kFirstArgumentKey);
+  EXPECT_EQ(GetCellKind(o[3]), CellKind::KindCodedObject);
+  EXPECT_EQ(at(member, kFirstArgumentKey), o[3]);
+  EXPECT_TRUE(Ids(o[3], kSubObjectListKey).empty());
+  EXPECT_FALSE(HasProperty(member, kOwnerKey));
+  // u3 -> 41 -> 42 -> opcode 30, whose list -47 held 41.
+  EXPECT_EQ(at(o[4], kFirstArgumentKey), o[6]);
+  EXPECT_EQ(GetCellCode(o[5]), 30);
+  EXPECT_EQ(at(o[6], kFirstArgumentKey), o[7]);
+  EXPECT_EQ(at(o[7], kFirstArgumentKey), o[5]);
+  EXPECT_TRUE(Ids(o[5], kFirstListKey).empty());
+}
+
+// flags.vsk: common property 13 sets bit 0 of the flag word, 31 bit 3, each alone; false
+// sets neither.
+TEST_F(InterchangeReader, CommonProperties13And31SetTheirOwnFlagBits) {
+  const InterchangeReading reading = Read(Fixture("flags.vsk"));
+  ASSERT_TRUE(reading.read);
+  ASSERT_EQ(reading.objects.size(), 3u);
+  EXPECT_EQ(Name(reading.objects[0]), "thirteen");
+  EXPECT_EQ(GetPropertyOr(reading.objects[0], kFlagWordKey, 0), 0x1);
+  EXPECT_EQ(Name(reading.objects[1]), "thirty-one");
+  EXPECT_EQ(GetPropertyOr(reading.objects[1], kFlagWordKey, 0), 0x8);
+  EXPECT_EQ(Name(reading.objects[2]), "neither");
+  EXPECT_EQ(GetPropertyOr(reading.objects[2], kFlagWordKey, 0), 0);
+}
+
 TEST_F(InterchangeReader, DamagedStreamsStopWithTheirErrorAndPost752) {
   for (int16_t code = 1; code <= 20; ++code) {
     SCOPED_TRACE(code);

@@ -114,10 +114,11 @@ void DropLink(LinkIndex index, bool dependentStays, bool targetStays) {
 
 bool LoadLinkTable() {
   int32_t count = 0;
+  int32_t bytes = 0;
   uint32_t head = 0;
   MemHandle handle = kNoMemHandle;
-  if (!ReadTableCount(kLinkRecordBytes, &count) || !ReadFileOrderLong(&head) ||
-      !ReadDatafileHandle(count * kLinkRecordBytes, &handle)) {
+  if (!ReadTableCount(kLinkRecordBytes, &count, &bytes) || !ReadFileOrderLong(&head) ||
+      !ReadDatafileHandle(bytes, &handle)) {
     return false;
   }
   const std::span<DependencyLink> records = RecordsOf(handle);
@@ -138,7 +139,14 @@ void SetLinkMergeBase() {
 }
 
 void ShiftMergedLinkIndex(LinkIndex* index) {
-  if (*index >= 0) *index += Table().merge.base;
+  if (*index < 0) return;
+  // An index past any table the merge can make is damage, not a sum that overflows.
+  if (*index > kMaxLinkCount - Table().merge.base) {
+    *index = kNoLink;
+    MarkDamaged();
+    return;
+  }
+  *index += Table().merge.base;
 }
 
 bool MergeLinkTable() {
@@ -149,15 +157,18 @@ bool MergeLinkTable() {
     return false;
   }
   int32_t count = 0;
+  int32_t bytes = 0;
   uint32_t ignored = 0;
-  if (!ReadTableCount(kLinkRecordBytes, &count) || !ReadFileOrderLong(&ignored)) return false;
+  if (!ReadTableCount(kLinkRecordBytes, &count, &bytes) || !ReadFileOrderLong(&ignored)) {
+    return false;
+  }
   if (count > kMaxLinkCount - base) {
     PostError(kOutOfMemory);
     return false;
   }
   // The handle may hold spare records past the count.
   if (!ResizeMemHandle(table.bltab, base * kLinkRecordBytes) ||
-      !AppendStreamToHandle(count * kLinkRecordBytes, table.bltab)) {
+      !AppendStreamToHandle(bytes, table.bltab)) {
     return false;
   }
   table.count = base + count;

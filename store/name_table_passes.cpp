@@ -84,17 +84,23 @@ std::vector<bool> OnFreeList() {
   return free;
 }
 
-// The four words that open the table in the file.
+// The four words that open the table in the file, and the bytes that the records, the end
+// offsets and the characters take there.
 struct TableHead {
   int32_t count = 0;
   uint32_t freeHead = 0;
   int32_t strings = 0;
   int32_t characters = 0;
+  int32_t recordBytes = 0;
+  int32_t endBytes = 0;
 };
 
 bool ReadTableHead(int32_t recordBytes, TableHead* head) {
-  return ReadTableCount(recordBytes, &head->count) && ReadFileOrderLong(&head->freeHead) &&
-         ReadTableCount(4, &head->strings) && ReadTableCount(1, &head->characters);
+  int32_t characterBytes = 0;
+  return ReadTableCount(recordBytes, &head->count, &head->recordBytes) &&
+         ReadFileOrderLong(&head->freeHead) &&
+         ReadTableCount(4, &head->strings, &head->endBytes) &&
+         ReadTableCount(1, &head->characters, &characterBytes);
 }
 
 bool Refused() {
@@ -118,9 +124,11 @@ bool LoadNameTable() {
   table.count = count;
   table.freeHead = static_cast<int32_t>(file.freeHead);
   MemHandle bytes = kNoMemHandle;
-  bool read = ReadDatafileHandle(count * stored, &bytes);
+  bool read = ReadDatafileHandle(file.recordBytes, &bytes);
   if (read && foreign) {
-    read = AllocMemHandle(count * kNameRecordBytes, &table.KVpinfotab);
+    int32_t recordBytes = 0;
+    read = TableBytes(count, kNameRecordBytes, &recordBytes) &&
+           AllocMemHandle(recordBytes, &table.KVpinfotab);
     if (read) ReencodeForeignRecords(MemHandleBytes(bytes), RecordsOf(table.KVpinfotab));
     FreeMemHandle(bytes);
   } else if (read) {
@@ -161,7 +169,14 @@ void SetNameMergeBase() {
 }
 
 void ShiftMergedNameIndex(int32_t* index) {
-  if (*index >= 0) *index += Table().merge.base;
+  if (*index < 0) return;
+  // An index past any table the merge can make is damage, not a sum that overflows.
+  if (*index > kMaxNameRecords - Table().merge.base) {
+    *index = -1;
+    MarkDamaged();
+    return;
+  }
+  *index += Table().merge.base;
 }
 
 bool MergeNameTable() {
@@ -174,7 +189,6 @@ bool MergeNameTable() {
   TableHead file;
   if (!ReadTableHead(kNameRecordBytes, &file)) return false;
   const int32_t count = file.count;
-  const int32_t strings = file.strings;
   const int32_t characters = file.characters;
   const uint32_t mergedHead = file.freeHead;
   if (count > kMaxNameRecords - base) {
@@ -196,15 +210,19 @@ bool MergeNameTable() {
     table.merge.savedCharacterTail = tail;
     ResizeMemHandle(table.poolCharacters, last);
   }
-  if (!AppendStreamToHandle(count * kNameRecordBytes, table.KVpinfotab)) return false;
+  if (!AppendStreamToHandle(file.recordBytes, table.KVpinfotab)) return false;
   table.count = base + count;
   const int32_t firstString = NamePoolStringCount();
-  if (!AppendStreamToHandle(strings * 4, table.poolEnds) ||
+  if (!AppendStreamToHandle(file.endBytes, table.poolEnds) ||
       !AppendStreamToHandle(characters, table.poolCharacters)) {
     return false;
   }
-  for (int32_t& end : LongsOf(table.poolEnds).subspan(static_cast<size_t>(firstString)))
-    end += last;
+  // An end outside the merged characters is damage, fitted to them before it moves up.
+  for (int32_t& end : LongsOf(table.poolEnds).subspan(static_cast<size_t>(firstString))) {
+    const int32_t fitted = std::clamp(end, 0, characters);
+    if (fitted != end) MarkDamaged();
+    end = fitted + last;
+  }
   // The merged free list, in its order, onto the document's.
   const std::span<NameRecord> merged = NameRecords().subspan(static_cast<size_t>(base));
   std::vector<int32_t> free;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -296,6 +299,30 @@ TEST_F(ObjectTables, CountsTheFileCannotHoldFailBeforeAnythingIsAllocated) {
   }
 }
 
+// Counts whose records take more than 4 GiB of the file, where 32 bits would have counted 16,
+// 8, 4 and 24 bytes (store/testdata/tables/make_table_fixtures.py's wrapping_counts()). Each
+// file is extended with a hole to 5 GiB, so that the records fit in what is left of it and
+// only their size, too large for one handle, refuses them.
+constexpr const char* kWrappingCounts[] = {
+    "wrapping_cell_count.kvl", "wrapping_property_count.kvl", "wrapping_name_string_count.kvl",
+    "wrapping_link_count.kvl"};
+
+void ExtendWithHole(FileHandle file) {
+  ASSERT_EQ(ftruncate(file, int64_t{5} << 30), 0) << std::strerror(errno);
+}
+
+TEST_F(ObjectTables, CountsWhoseRecordsTakeMoreThanFourGiBAreRefused) {
+  for (const char* name : kWrappingCounts) {
+    ASSERT_NO_FATAL_FAILURE(Open(name));
+    ASSERT_NO_FATAL_FAILURE(ExtendWithHole(file_->file()));
+    const int32_t handles = LiveMemHandleCount();
+    EXPECT_FALSE(LoadObjectTables()) << name;
+    EXPECT_EQ(GetErrorState().errorCode, kOutOfMemory) << name;
+    EXPECT_LE(LiveMemHandleCount(), handles) << name;
+    ClearError();
+  }
+}
+
 TEST_F(ObjectTables, FreeHeadsThatNameNoFreeEntryBecomeNone) {
   for (const char* name : {"damaged_free_heads.kvl", "free_heads_outside.kvl"}) {
     ClearDamageFlags();
@@ -448,6 +475,18 @@ TEST_F(MergedTables, AFailureAtEachStepIsUndoneToTheLastByte) {
   // With no merge in progress an undo changes nothing.
   UndoStoreMerge();
   EXPECT_EQ(ImageOfStoreForTest(), before);
+}
+
+TEST_F(MergedTables, CountsWhoseRecordsTakeMoreThanFourGiBAreRefusedAndUndone) {
+  const StoreImageForTest before = ImageOfStoreForTest();
+  for (const char* name : kWrappingCounts) {
+    ASSERT_TRUE(MergeBlocks(name)) << name;
+    ASSERT_NO_FATAL_FAILURE(ExtendWithHole(file_->file()));
+    EXPECT_FALSE(MergeObjectTables()) << name;
+    EXPECT_EQ(GetErrorState().errorCode, kOutOfMemory) << name;
+    ClearError();
+    EXPECT_EQ(ImageOfStoreForTest(), before) << name;
+  }
 }
 
 // The name tables of store/testdata/tables/make_table_fixtures.py's names(): objects 2, 3

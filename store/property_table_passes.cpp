@@ -306,16 +306,18 @@ bool LoadPropertyTable() {
   const int32_t version = GetStreamState().inputVersion;
   const int32_t stored = foreign ? kForeignEntryBytes : kEntryBytes;
   int32_t count = 0;
+  int32_t storedBytes = 0;
   uint32_t head = 0;
   MemHandle bytes = kNoMemHandle;
-  if (!ReadTableCount(stored, &count) || !ReadFileOrderLong(&head) ||
-      !ReadDatafileHandle(count * stored, &bytes)) {
+  if (!ReadTableCount(stored, &count, &storedBytes) || !ReadFileOrderLong(&head) ||
+      !ReadDatafileHandle(storedBytes, &bytes)) {
     return false;
   }
   MemHandle table = bytes;
   if (foreign) {
     table = kNoMemHandle;
-    if (!AllocMemHandle(count * kEntryBytes, &table)) {
+    int32_t tableBytes = 0;
+    if (!TableBytes(count, kEntryBytes, &tableBytes) || !AllocMemHandle(tableBytes, &table)) {
       FreeMemHandle(bytes);
       return false;
     }
@@ -350,7 +352,14 @@ void SetPropertyMergeBase() {
 }
 
 void ShiftMergedPropertyEntry(int32_t* index) {
-  if (*index >= 0) *index += Table().merge.base;
+  if (*index < 0) return;
+  // An index past any table the merge can make is damage, not a sum that overflows.
+  if (*index > kMaxPropertyEntries - Table().merge.base) {
+    *index = -1;
+    MarkDamaged();
+    return;
+  }
+  *index += Table().merge.base;
 }
 
 bool MergePropertyTable() {
@@ -361,13 +370,14 @@ bool MergePropertyTable() {
     return false;
   }
   int32_t count = 0;
+  int32_t bytes = 0;
   uint32_t ignored = 0;
-  if (!ReadTableCount(kEntryBytes, &count) || !ReadFileOrderLong(&ignored)) return false;
+  if (!ReadTableCount(kEntryBytes, &count, &bytes) || !ReadFileOrderLong(&ignored)) return false;
   if (count > kMaxPropertyEntries - base) {
     PostError(kOutOfMemory);
     return false;
   }
-  if (!AppendStreamToHandle(count * kEntryBytes, state.KVproptab)) return false;
+  if (!AppendStreamToHandle(bytes, state.KVproptab)) return false;
   state.allocprop = base + count;
   for (int32_t index = base; index < state.allocprop; ++index) {
     PropertyEntry& entry = PropertyEntryRecords()[static_cast<size_t>(index)];

@@ -227,8 +227,9 @@ TEST_F(SlotLists, DroppingTheThirdCellSlotsReleasesThem) {
 TEST_F(SlotLists, TypedReadersReadTheSlotsCells) {
   CurrentObjectScope scope(owner_);
   const double x = 6.5;
+  const double extra = -3.75;
   ASSERT_TRUE(SetNumberSlot(0, &x));
-  ASSERT_TRUE(SetExtraNumberSlot(1, &x));
+  ASSERT_TRUE(SetExtraNumberSlot(1, &extra));
   BlockId longs = kNoBlock;
   ASSERT_TRUE(NewLongVectorInSlot(2, 3, &longs));
   ASSERT_TRUE(WriteBlockLong(longs, 1, -44));
@@ -240,16 +241,19 @@ TEST_F(SlotLists, TypedReadersReadTheSlotsCells) {
   ASSERT_TRUE(NewTextCellFromPString(fixtures::Counted("label"), &text));
   SetCellSlot(4, text);
   ReleaseCell(text);
+  // Each read starts from a value no slot holds, so that a read that writes nothing shows.
   double number = 0;
   ASSERT_TRUE(GetSlotNumber(0, &number));
   EXPECT_EQ(number, 6.5);
+  number = 0;
   ASSERT_TRUE(GetExtraSlotNumber(1, &number));
-  EXPECT_EQ(number, 6.5);
+  EXPECT_EQ(number, -3.75);
   EXPECT_FALSE(GetSlotNumber(5, &number));
   int32_t element = 0;
   ASSERT_TRUE(ReadSlotLong(2, 1, &element));
   EXPECT_EQ(element, -44);
   EXPECT_FALSE(ReadSlotLong(3, 0, &element));  // a vector of doubles
+  number = 0;
   ASSERT_TRUE(ReadSlotDouble(3, 1, &number));
   EXPECT_EQ(number, 0.25);
   ElementType type = ElementType::Byte;

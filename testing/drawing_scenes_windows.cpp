@@ -7,18 +7,23 @@
 #include <span>
 #include <vector>
 
+#include "foundation/counted_strings.h"
 #include "foundation/task_levels.h"
 #include "os/client_surface.h"
 #include "os/headless/headless.h"
 #include "os/system.h"
 #include "os/window.h"
+#include "platform/frame_highlight.h"
 #include "platform/interface_palette.h"
 #include "platform/main_window.h"
+#include "platform/window_invalidation.h"
 #include "platform/window_manager.h"
 #include "startup/startup.h"
 #include "startup/task_table.h"
 #include "testing/drawing_scenes.h"
+#include "testing/object_store.h"
 #include "testing/test_support.h"
+#include "testing/window_records_for_test.h"
 
 namespace korvel {
 
@@ -128,17 +133,46 @@ void PaintTwoParts() {
 }
 void GrowToTheRightAndDown() { GrowClient(kWidth + 64, kHeight + 40); }
 
+void TitleWindow(CellId object, const char* text) {
+  CountedString title;
+  ClearCountedString(&title);
+  for (const char* at = text; *at != 0; ++at) {
+    AppendCharToCountedString(&title, static_cast<uint8_t>(*at));
+  }
+  SetWindowTitle(object, title);
+}
+
+// An inactive plot behind, with a title and an update box, and an active one in front
+// overlapping it, both drawn by the passes over the desktop.
+void OpenTwoWindows() {
+  const CellId behind = NamedObjectForTest("behind", 22);
+  if (OpenWindowRecordForTest(behind, PixelRect{30, 12, 100, 120}) == kNoWindowRecord) return;
+  TitleWindow(behind, "Behind");
+  SetWindowUpdateBox(behind, 2);
+  const CellId front = NamedObjectForTest("front", 22);
+  const WindowRecordId record = OpenFrontWindowForTest(front);
+  if (record == kNoWindowRecord) return;
+  // Highlighted as activation will highlight it.
+  SetHighlightChain(record, 1);
+  TitleWindow(front, "Front");
+  SetWindowUpdateBox(front, 0);
+}
+
 constexpr void (*kStartUp[])() = {NothingMore};
+constexpr void (*kTwoWindows[])() = {OpenTwoWindows};
 constexpr void (*kPaintParts[])() = {SpoilTwoBlocks, PaintTwoParts};
 constexpr void (*kResize[])() = {GrowToTheRightAndDown};
 
 // Wide enough for the desktop backend's menu bar, whose test shows this picture.
 constexpr int32_t kStartUpWidth = 640;
 constexpr int32_t kStartUpHeight = 400;
+constexpr int32_t kTwoWindowsWidth = 320;
+constexpr int32_t kTwoWindowsHeight = 220;
 void DrawStartUpDesktop() { RunScenario(kStartUpWidth, kStartUpHeight, kStartUp, 0); }
 void DrawSpoiltDesktop() { RunScenario(kWidth, kHeight, kPaintParts, 1); }
 void DrawPaintedParts() { RunScenario(kWidth, kHeight, kPaintParts, 2); }
 void DrawGrownDesktop() { RunScenario(kWidth, kHeight, kResize, 1); }
+void DrawTwoWindows() { RunScenario(kTwoWindowsWidth, kTwoWindowsHeight, kTwoWindows, 1); }
 
 // Before any document: the main window and the window manager alone, the screen left as it
 // was (stale), then the main loop with the task table runs the first frame pass.
@@ -176,6 +210,10 @@ constexpr DrawingScene kWindowScenes[] = {
     {"first_frame_pass_grey",
      "before any document, over stale pixels: the first frame pass fills the whole area grey",
      kWidth, kHeight, DrawFirstFramePassWithoutDocument},
+    {"two_windows_over_desktop",
+     "started, then an inactive titled plot (update box 2) and a highlighted one in front of it "
+     "(update box 0), overlapping: frames and contents drawn by the passes over the desktop",
+     kTwoWindowsWidth, kTwoWindowsHeight, DrawTwoWindows},
 };
 
 }  // namespace

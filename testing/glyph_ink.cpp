@@ -1,8 +1,11 @@
 #include "testing/glyph_ink.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "foundation/glyph_store.h"
+#include "testing/scratch_folder.h"
 
 namespace korvel {
 
@@ -33,6 +36,27 @@ bool SymbolInkInside(int32_t number, int32_t top, int32_t left, int32_t bottom, 
     const int32_t v = p.second + dv;
     return h >= left && h < right && v >= top && v < bottom;
   });
+}
+
+std::vector<GlyphTableEntry> ReadGlyphTables() {
+  std::ifstream in(SourceTreePath("foundation/testdata/glyphs/glyph_tables.txt"));
+  std::vector<GlyphTableEntry> entries;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string what;
+    words >> what;
+    GlyphTableEntry entry;
+    entry.text = what == "text";
+    if (!entry.text && what != "symbol") return {};
+    words >> entry.number;
+    if (entry.text) words >> entry.advance;
+    words >> entry.top >> entry.left >> entry.bottom >> entry.right;
+    if (!words) return {};
+    while (std::getline(in, line) && line != "end") entry.rows.push_back(line);
+    entries.push_back(entry);
+  }
+  return entries;
 }
 
 }  // namespace korvel

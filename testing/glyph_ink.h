@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace korvel {
 
@@ -16,5 +18,18 @@ std::set<GlyphPoint> SymbolGlyphInk(int32_t number);
 // right}; false for a number without a glyph.
 bool SymbolInkInside(int32_t number, int32_t top, int32_t left, int32_t bottom, int32_t right,
                      int32_t dh = 0, int32_t dv = 0);
+
+// One glyph of foundation/testdata/glyphs/glyph_tables.txt, the glyphs' reference table: its
+// rows top to bottom, '+' ink and '-' paper.
+struct GlyphTableEntry {
+  bool text = false;
+  int32_t number = 0;  // character code or symbol number
+  int32_t advance = 0;
+  int32_t top = 0, left = 0, bottom = 0, right = 0;
+  std::vector<std::string> rows;
+};
+
+// Every glyph of the table, the text font's first; empty when the file cannot be read.
+std::vector<GlyphTableEntry> ReadGlyphTables();
 
 }  // namespace korvel

@@ -84,8 +84,15 @@ class Builder {
       }
       case 2: EXPECT_TRUE(NewStringCell(NewBytes(1 + Below(9)), &cell)); return cell;
       case 3: {
+        // Every block the store gets is written whole: a test that compares two stores built
+        // alike must not compare bytes nobody wrote.
         BlockId block = kNoBlock;
-        EXPECT_TRUE(NewNumberVector(1 + Below(4), &block, &cell));
+        const int32_t count = 1 + Below(4);
+        EXPECT_TRUE(NewNumberVector(count, &block, &cell));
+        for (int32_t i = 0; i < count; ++i) {
+          const double value = Below(1000) / 4.0;
+          WriteBlockDouble(block, i, &value);
+        }
         return cell;
       }
       case 4: {
@@ -115,6 +122,7 @@ class Builder {
         EXPECT_TRUE(NewRelationCell(3, &source));
         EXPECT_TRUE(NewRelationCell(2, &target));
         EXPECT_TRUE(NewCaseMappingFor(target, source, &indices, &cell));
+        for (int32_t i = 0; i < 3; ++i) WriteBlockLong(indices, i, Below(2));
         ReleaseCell(source);
         ReleaseCell(target);
         return cell;

@@ -8,6 +8,7 @@
 #include "foundation/capability_flags.h"
 #include "foundation/handles.h"
 #include "foundation/memory_areas.h"
+#include "foundation/task_levels.h"
 #include "os/backend.h"
 #include "os/headless/headless.h"
 #include "os/system.h"
@@ -37,6 +38,9 @@ void ResetAllModulesForTest() {
   ResetHandleTable();
   os::UseBackend(os::MakeHeadlessBackend());
   ResetModuleStates();
+#ifdef KORVEL_TEST_HOOKS
+  RestoreFreshTaskStateForTest();
+#endif
   // The program's arguments outlive the module resets, as ProgramEntry keeps them.
   MutableShellState().commandLine.clear();
   ClearCapabilityFlags();

@@ -59,6 +59,13 @@ TEST_F(GtkWindowsSubmenu, ListsTheOpenWindowsFrontToBackAndFoldersWithoutBlanks)
   OpenWindowRecordForTest(korvel::NamedObjectForTest("Notes", 13));
   ASSERT_EQ(PlainWindowObjects().size(), 3U);
 
+  // A bar given after the window showed is laid out by the loop; until it is, the
+  // mnemonic finds no title to open.
+  ASSERT_TRUE(PumpUntil([this] {
+    const ShownMenuItem* special = SpecialMenu();
+    return special != nullptr && gtk_widget_get_mapped(special->widget) &&
+           gtk_widget_get_allocated_width(special->widget) > 1;
+  })) << "the menu bar was not laid out";
   x().PressKey(GDK_KEY_Alt_L);
   x().TapKey(GDK_KEY_s);
   x().ReleaseKey(GDK_KEY_Alt_L);

@@ -329,6 +329,120 @@ FEATURES = (list(b"Vosk") + [0x0F]                 # family, level, variations, 
             + [0xF9, 0x78, 0x56, 0x34, 0x12])      # the checksum, read and not checked
 
 
+# --- Objects of every class, property by property -----------------------------------------
+
+def reference(kind, target):
+    """One reference (header 0x18, 0x1C with a kind) to the id."""
+    return ([0x1C] + number(kind) if kind else [0x18]) + number(target)
+
+
+def reference_list(kind, targets):
+    """A reference list (header 0x38, 0x3C with a kind): the ids, then the marker 0xFF."""
+    out = [0x3C] + number(kind) if kind else [0x38]
+    for target in targets:
+        out += number(target)
+    return out + number(-1)
+
+
+def one_object(kind, body):
+    """One object (header 0x08, 0x0C with a kind) one level deeper."""
+    return ([0x0C] + number(kind) if kind else [0x08]) + body
+
+
+def object_list(kind, bodies):
+    """An object list (header 0x28, 0x2C with a kind): the objects, then 0x2D."""
+    return ([0x2C] + number(kind) if kind else [0x28]) + sum(bodies, []) + LIST_END
+
+
+def socket(depth, name, stream_id=-1, body=()):
+    """A socket (type 30), named, anonymous unless an id is given."""
+    return (object_flags(depth, 30, True) + number(30) + number(stream_id)
+            + name_property(name) + list(body) + end_byte(depth))
+
+
+def top_object(type_code, properties, depth=0):
+    """An anonymous object of the type code with the properties given."""
+    return (object_flags(depth, type_code, True) + number(type_code) + number(-1)
+            + sum(properties, []) + end_byte(depth))
+
+
+# Four sockets the objects below refer to by their ids 1 to 4, then one object for each way
+# the reader takes the properties 0, 1 and 2 of a statement (by its opcode), of a coded
+# object and of a built-in call (by its function's argument form). Named sockets stand for
+# the sub-objects, so that each can be found where it went.
+TARGETS = [socket(0, name, n) for n, name in ((1, b"a"), (2, b"b"), (3, b"c"), (4, b"d"))]
+CLASS_OBJECTS = [
+    # statements, by the type codes of their opcodes
+    top_object(37, [reference(0, 1), reference(1, 2)]),                     # 8: -36, -37
+    top_object(95, [reference(0, 1), one_object(1, socket(1, b"s7"))]),    # 7: -36, -103
+    top_object(120, [one_object(0, socket(1, b"s10")), reference(1, 2)]),  # 10: -101, -37
+    top_object(426, [reference(0, 3), reference_list(1, [3, 4])]),        # 11: -36, -48
+    # 12: -101, a list becoming a statement of opcode 3 holding it as sub-objects
+    top_object(38, [object_list(0, [socket(1, b"p"), socket(1, b"q")])]),
+    top_object(39, [reference(0, 1), reference(1, 2)]),                    # 14: nothing
+    top_object(125, [reference(0, 4), reference(1, 1)]),                   # 15: -36 only
+    top_object(96, [reference(0, 1), one_object(1, socket(1, b"t1")),      # 39: -36, -103,
+                    one_object(2, socket(1, b"t2"))]),                    #     -104
+    top_object(5, [reference(0, 1), reference(1, 2),                       # 52: -36, -37,
+                   one_object(2, socket(1, b"u"))]),                      #     -103
+    top_object(122, [reference_list(0, [1, 2]), reference_list(1, [3])]),  # 30: -47, -48
+    # coded objects: code 0 (type 430) a sub-object list, code 1 (type 429) two references
+    top_object(430, [object_list(0, [socket(1, b"k1"), socket(1, b"k2")])]),
+    top_object(429, [reference(0, 3), reference(1, 4)]),
+    # calls: function 173 (type 101) takes its argument list, unwrapping a call of function
+    # 128 (type 111) to its argument; function 70 (type 13) two arguments, function 103
+    # (type 64) three, function 164 (type 113) none
+    top_object(101, [object_list(0, [top_object(111, [reference(0, 1)], depth=1),
+                                     socket(1, b"m")])]),
+    top_object(13, [reference(0, 1), reference(1, 2), reference(2, 3)]),
+    top_object(64, [reference(0, 1), reference(1, 2), reference(2, 3)]),
+    top_object(113, [reference(0, 1)]),
+    # one property at a time where a form takes it or leaves it: function 167 (type 97, one
+    # argument) its argument 0, then only its argument 1, which it drops; code 1 (type 429)
+    # only its property 2 and code 0 (type 430) only its property 1, both dropped; opcode 9
+    # (type 119) its sub-object 1 given as a reference, which is no sub-object
+    top_object(97, [reference(0, 1)]),
+    top_object(97, [reference(1, 2)]),
+    top_object(429, [reference(2, 3)]),
+    top_object(430, [reference(1, 3)]),
+    top_object(119, [reference(1, 1)]),
+    # common property 9: the socket "box" holding the socket "inside" as its content
+    socket(0, b"box", body=one_object(9, socket(1, b"inside"))),
+]
+CLASSES = HEADER + sum(TARGETS, []) + sum(CLASS_OBJECTS, []) + TOP_LEVEL_END
+
+
+def defined(type_code, stream_id, properties, depth=0):
+    """An object of the type code with the id and the properties given."""
+    return (object_flags(depth, type_code, True) + number(type_code) + number(stream_id)
+            + sum(properties, []) + end_byte(depth))
+
+
+# Three loops, each closed by the link of one form: a socket refers ahead to the id of the
+# object that closes the loop, so that the walk reaches that object first and finds the
+# link back to it last. A sub-object (-103 of opcode 7, type 95), a sub-object list (-105
+# of code 0, type 430) each hold a statement of opcode 15 (type 125) that refers back to
+# its holder; a reference list (-47 of opcode 30, type 122) holds one that refers to it
+# through a second (the reader never links an object to one that already uses it).
+LOOPS = (HEADER
+         + socket(0, b"u1", body=reference(0, 21))
+         + defined(95, 20, [one_object(1, defined(125, 21, [reference(0, 20)], depth=1))])
+         + socket(0, b"u2", body=reference(0, 31))
+         + defined(430, 30, [object_list(0, [defined(125, 31, [reference(0, 30)], depth=1)])])
+         + socket(0, b"u3", body=reference(0, 41))
+         + defined(122, 40, [reference_list(0, [41])])
+         + defined(125, 41, [reference(0, 42)])
+         + defined(125, 42, [reference(0, 40)])
+         + TOP_LEVEL_END)
+
+# The flag bits of the common properties 13 and 31, one set at a time: a socket with 13
+# true, one with 31 true, one with both false.
+FLAGS = (HEADER + socket(0, b"thirteen", body=byte_property(13, 1))
+         + socket(0, b"thirty-one", body=byte_property(31, 1))
+         + socket(0, b"neither", body=byte_property(13, 0) + byte_property(31, 0))
+         + TOP_LEVEL_END)
+
+
 # --- Damaged streams, one per error code -------------------------------------------------
 
 def folder_with(body):
@@ -376,6 +490,9 @@ STREAMS = {
     "send_wide_unnamed.vsk": WIDE_UNNAMED,
     "send_chunks_dates.vsk": CHUNKS_DATES,
     "features.vsk": FEATURES,
+    "classes.vsk": CLASSES,
+    "flags.vsk": FLAGS,
+    "loops.vsk": LOOPS,
 }
 STREAMS.update({"damaged_%02d.vsk" % code: stream for code, stream in DAMAGED.items()})
 

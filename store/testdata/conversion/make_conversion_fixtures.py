@@ -6,7 +6,12 @@ Run from this folder: python3 make_conversion_fixtures.py > conversion_records.t
 Each case is one record as an older file keeps it (its version and byte order given) and the
 bytes the current layout holds for it, both written here from the layouts of the records
 field by field (standard library only). Block ids in the records are -1, so that the
-records alone decide the bytes; blocks are tested apart.
+records alone decide the bytes, except where a record's step list converts the records of a
+block it names (side-by-side groups, layout items and their rectangles and texts, the model's
+term lists, the case flags): such a block is given in the case as its old and new bytes, and
+the record names it by a marker, 0x7B000000 plus its number, which the test replaces by the
+block's id in the old and the new bytes alike. A block is given before any block or record
+that names it.
 
 Old form: 16-bit values at even offsets, 32-bit values at multiples of 4 (even offsets on
 the other platform), doubles at multiples of 8 (even on the other platform), reals 10-byte
@@ -14,12 +19,14 @@ big-endian extended below version 43, counts 16-bit below version 24. Current fo
 little-endian, 16-bit values even, 32-bit at multiples of 4, doubles at multiples of 8,
 zero padding.
 
-Output lines: "case NAME", "key K" or "kind K", "version V", "platform P", "old HEX",
-"new HEX", "end".
+Output lines: "case NAME", "key K" or "kind K", "version V", "platform P", then for each
+block "block N OLDHEX NEWHEX", "old HEX", "new HEX", "end". An empty block is "-"; a freed one's new bytes are "x".
 """
 
 import struct
 import math
+
+MARKER = 0x7B000000
 
 
 def extended(value):
@@ -40,6 +47,51 @@ class Record:
         self.old = bytearray()
         self.new = bytearray()
         self.counter = 0
+        self.blocks = []  # (number, old, new or None when freed), each before what names it
+        self.freed = False
+
+    def block(self, fill, count=1):
+        """A block of count records written by fill, in this record's version and byte
+        order; its marker, the id the record holds for it."""
+        sub = Record(self.version, self.little)
+        sub.counter = self.counter + 100
+        sub.blocks = self.blocks  # one numbering for the blocks of a case
+        for _ in range(count):
+            fill(sub)
+        number = len(self.blocks)
+        self.blocks.append((number, bytes(sub.old), None if sub.freed else bytes(sub.new)))
+        self.counter = sub.counter
+        return MARKER + number
+
+    def freed_block(self, fill):
+        """A block the conversion frees: written by fill, gone afterwards."""
+        def gone(sub):
+            fill(sub)
+            sub.freed = True
+        return self.block(gone)
+
+    # Blocks of a field, converted in place: their values in the file's byte order before,
+    # in the current one after.
+    def words_block(self, count, kept=None):
+        def fill(b):
+            for i in range(count):
+                v = b.next(30000) - 15000
+                b.old_w(v)
+                if kept is None or i < kept:
+                    b.new_w(v)
+        return self.block(fill)
+
+    def longs_block(self, count):
+        def fill(b):
+            for _ in range(count):
+                b.L()
+        return self.block(fill)
+
+    def doubles_block(self, count):
+        def fill(b):
+            for _ in range(count):
+                b.D()
+        return self.block(fill)
 
     # Values: distinct small numbers, so that a field out of place shows.
     def next(self, limit):
@@ -252,8 +304,10 @@ def variable_table(r):
         r.L()
     else:
         r.new_l(-1)
-    r.Blk(); r.Rect(); r.Cnt(); r.L(); r.L(); r.Blk()
-    r.Blk()  # the 16-bit block sized from the count
+    r.Blk(); r.Rect()
+    n = r.Cnt()
+    r.L(); r.L(); r.Blk()
+    r.L(r.words_block(n + 2, kept=n))  # the 16-bit block sized from the count
     for _ in range(4):
         r.W()
     r.Cnt(); r.Cnt(); r.Cnt(); r.W()
@@ -265,13 +319,32 @@ def variable_table(r):
             r.old_b(4); r.old_l(5); r.old_l(6); r.old_l(7)
             r.new_l(0); r.new_l(-1)
         else:
-            r.Cnt(); r.Blk()
+            r.Cnt(); r.L(r.longs_block(3))
     r.Pair()
+
+
+def block_list(r):
+    """A block of block ids, in the file's byte order, each a block of 32-bit values."""
+    listed = [r.longs_block(2), r.longs_block(1)]
+    def fill(b):
+        for marker in listed:
+            b.L(marker)
+    return r.block(fill)
+
+
+def reals_block(r, n):
+    """DBlk(n): from 36 on n doubles swapped in place; below, a new block (tested apart)."""
+    if r.version >= 36:
+        r.L(r.doubles_block(n))
+    else:
+        r.Blk()
 
 
 def rotating_plot(r):
     plot_head(r)
-    r.Cnt(); r.Blk(); r.Blk()
+    n = r.Cnt()
+    reals_block(r, n)
+    r.L(block_list(r))
     r.L(); r.B(); r.L(); r.Cnt(); r.Cnt(); r.Cnt(); r.L(); r.L(); r.L(); r.W(); r.W(); r.L()
     r.L(); r.B(); r.B(); r.Pair()
 
@@ -333,8 +406,8 @@ def side_by_side(r):
     r.W(); r.W(); r.W(); r.L(); r.W(); r.L(); r.B(); r.B()
     axis(r, 0)
     axis(r, 2)
-    r.Blk()
-    r.Cnt(0)
+    r.L(r.block(group_record, 2))
+    r.Cnt(2)
     if r.version < 24:
         r.old_cnt(4)
         r.new_l(-1)
@@ -343,13 +416,43 @@ def side_by_side(r):
     r.B(); r.B(); r.A8()
 
 
+def group_record(r):
+    r.L(); r.Blk(); r.Blk(); r.W(); r.Bytes(18)
+    for _ in range(7):
+        r.R()
+        if r.version >= 43:
+            r.W()
+        else:
+            r.new_w(0)
+    r.Cnt(); r.Cnt(); r.Blk(); r.Blk(); r.A8()
+
+
 def variable(r):
     r.W(); r.Rect(); r.W(); r.B(); r.B(); r.L(); r.L(); r.L()
 
 
 def pie_chart(r):
     head(r)
-    r.Cnt(); r.Blk(); r.L(); r.L(); r.L(); r.Blk(); r.Blk(); r.L(); r.L(); r.W(); r.W(); r.Rect()
+    n = r.Cnt()
+    if r.version >= 24:
+        r.L(r.longs_block(2))  # IBlk
+    else:
+        r.Blk()
+    r.L(); r.L(); r.L()
+    # FreeIdBlk: the list and the blocks it lists freed, -1 in their place, when converted
+    converted = foreign_or_below(r, 43)
+    made = r.freed_block if converted else r.block
+    listed = [made(lambda b: b.L()), made(lambda b: b.L())]
+    def ids(b):
+        for marker in listed:
+            b.L(marker)
+    if converted:
+        r.old_l(r.freed_block(ids))
+        r.new_l(-1)
+    else:
+        r.L(r.block(ids))
+    reals_block(r, n)
+    r.L(); r.L(); r.W(); r.W(); r.Rect()
     for _ in range(8):
         r.W()
     r.Cnt(); r.B(); r.B(); r.A4()
@@ -374,7 +477,9 @@ def layout(r):
     r.W(); r.Rect(); r.W()
     for _ in range(6):
         r.B()
-    r.L(0); r.Blk(); r.Rect(); r.Blk()
+    items = [(1, layout_rectangle), (-3, layout_text), (0, None)]
+    r.L(len(items)); r.Blk(); r.Rect()
+    r.L(r.block(lambda s: [layout_item(s, t, f) for t, f in items]))
     for _ in range(4):
         r.W()
     if r.version >= 45:
@@ -382,6 +487,27 @@ def layout(r):
     else:
         r.new_l(-1)
     r.Pair()
+
+
+def layout_item(r, item_type, fill):
+    """A 16-byte layout item of type t (its complement when negative): a rectangle (1) or
+    a text (2) names a block of its record, any other type a block left alone."""
+    r.W(item_type)
+    for _ in range(4):
+        r.W()
+    r.B()
+    r.L(r.block(fill) if fill else -1)
+
+
+def layout_rectangle(r):
+    for _ in range(4):
+        r.L()
+    for _ in range(4):
+        r.W()
+
+
+def layout_text(r):
+    r.L(); r.L(); r.B(); r.L(); r.L(); r.L(); r.L()
 
 
 def slider(r):
@@ -415,6 +541,28 @@ def plot_cases(r):
     r.L(); r.L(); r.A8()
 
 
+def case_flags(r):
+    """Cnt, Cnt, Cnt and a block of 16-bit flags, whose low bytes older files kept 127
+    lower."""
+    r.Cnt(); r.Cnt(); r.Cnt()
+    def flags(b):
+        for v in (0x0102, 0x03FF, 0x7F81, -1):
+            b.old_w(v)
+            if b.version < 33:
+                v = (v & ~0xFF) | ((v + 127) & 0xFF)
+            b.new_w(struct.unpack("<h", struct.pack("<H", v & 0xFFFF))[0])
+    r.L(r.block(flags))
+
+
+def text_styles(r):
+    """The style mask, kept in the high byte below 42, then a 12-byte entry a style."""
+    mask = 0x0500
+    r.old_w(mask if r.version < 42 else mask >> 8)
+    r.new_w(mask >> 8)
+    for _ in range(2):
+        r.W(); r.B(); r.B(); r.W(); r.W(); r.W(); r.W()
+
+
 def smoother_record(kind):
     def fill(r):
         r.old_w(kind)
@@ -445,9 +593,10 @@ def model_head(r):
     if r.version >= 46:
         r.W()
     else:
+        # 13, a record type of its own: the record's type is never taken from this field
         r.old_b(3)
-        r.old_w(321)
-        r.new_l(0 if r.version < 24 else 321)
+        r.old_w(13)
+        r.new_l(0 if r.version < 24 else 13)
         if r.version >= 24:
             r.old_l(-1)  # a cell, released
             r.old_w(5)
@@ -479,7 +628,7 @@ def model_record(r):
     else:
         r.new_w(-1)
     r.W()
-    a, b, c, d = -1, 3, -1, 2
+    a, b, c, d = r.block(first_term, 3), 3, r.block(second_term, 2), 2
     if r.version < 24:
         r.old_l(a); r.old_cnt(b); r.old_l(c); r.old_cnt(d)
     for x in (1, 0, -1):  # W[24:1], W[24:0], W[24:-1]
@@ -560,6 +709,25 @@ def model_record(r):
             r.new_l(-1)
 
 
+def first_term(r):
+    r.W()
+    if r.version < 24:
+        r.new_w(0)
+        r.old_l(-1)  # a block, freed
+    else:
+        r.W()
+    r.L(); r.B(); r.B(); r.A4()
+
+
+def second_term(r):
+    r.L(); r.W()
+    if r.version < 24:
+        r.old_w(5)
+        r.new_l(0)
+    else:
+        r.L()
+
+
 def estimate_record(r):
     r.W(); r.W(); r.B(); r.B()
     for _ in range(4):
@@ -582,7 +750,8 @@ def analysis(kind):
 
 
 WINDOWS = {
-    11: ("folder", folder), 13: ("note", note), 18: ("variable table", variable_table),
+    11: ("folder", folder), 13: ("note", note), 14: ("formula", note), 15: ("formula 15", note),
+    17: ("text", note), 28: ("scratch pad", note), 18: ("variable table", variable_table),
     19: ("rotating plot", rotating_plot), 20: ("result", result), 22: ("xy plot", xy_plot),
     23: ("histogram", histogram), 24: ("side by side", side_by_side), 25: ("variable", variable),
     26: ("pie chart", pie_chart), 27: ("bar chart", bar_chart), 29: ("cluster tree", cluster_tree),
@@ -592,7 +761,8 @@ WINDOWS = {
 KEYS = {
     -80: ("smoother work", smoother_work), -63: ("case index", case_index),
     -81: ("plot cases", plot_cases), -83: ("smoother curve", smoother_curve),
-    -82: ("smoother result", smoother_result),
+    -82: ("smoother result", smoother_result), -45: ("case flags", case_flags),
+    -130: ("text styles", text_styles),
 }
 
 # (version, little-endian) pairs on both sides of the gates.
@@ -607,6 +777,8 @@ def emit(name, what, number, version, little, fill):
     print(what, number)
     print("version", version)
     print("platform", 1 if little else 0)
+    for number, old, new in r.blocks:
+        print("block", number, old.hex() or "-", "x" if new is None else new.hex() or "-")
     print("old", r.old.hex())
     print("new", r.new.hex())
     print("end")

@@ -426,6 +426,35 @@ def damaged_counts():
     return out
 
 
+def wrapping_counts():
+    """One table each whose records, counted in 32 bits, would take a few bytes: 0x10000001
+    cells of 16 bytes, 0x15555556 property entries of 12, 0x40000001 name end offsets of 4
+    and 153391690 links of 28 each take 2**32 bytes and 16, 8, 4 and 24 more. The tables
+    before the one in question are sound; the file ends with the head of that table, and the
+    tests extend it with a hole to 5 GiB so that the records fit in the file."""
+    out = {}
+    shared = [cell('<', 9, 1, b''), cell('<', 13, 1, struct.pack('<ii', -1, 1))]
+    f = Datafile(46, 1)
+    f.tables += struct.pack('<i', 0x10000001)
+    out['wrapping_cell_count'] = f.bytes()
+    f = Datafile(46, 1)
+    f.cell_table(shared, -1, 0, 1)
+    f.tables += struct.pack('<ii', 0x15555556, -1)
+    out['wrapping_property_count'] = f.bytes()
+    f = Datafile(46, 1)
+    f.cell_table(shared, -1, 0, 1)
+    f.property_table([], -1)
+    f.tables += struct.pack('<iiii', 0, -1, 0x40000001, 0)
+    out['wrapping_name_string_count'] = f.bytes()
+    f = Datafile(46, 1)
+    f.cell_table(shared, -1, 0, 1)
+    f.property_table([], -1)
+    f.name_table()
+    f.tables += struct.pack('<ii', 153391690, -1)
+    out['wrapping_link_count'] = f.bytes()
+    return out
+
+
 def named_objects(f, records_of_objects):
     """The error cell, the single-case relation, then one icon object (window kind 25) per
     record index given, each with its -1 entry; returns the cells and entries."""
@@ -494,7 +523,7 @@ def main():
         'names34.kvl': names(34, 1, trailer=True).bytes(),
         'names_damaged46.kvl': damaged_names().bytes(),
     }
-    for name, data in damaged_counts().items():
+    for name, data in list(damaged_counts().items()) + list(wrapping_counts().items()):
         files[name + '.kvl'] = data
     for name, data in files.items():
         with open(name, 'wb') as out:
