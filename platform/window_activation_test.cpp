@@ -205,5 +205,22 @@ TEST_F(WindowActivation, ResizingPinsIntoTheKindsLimitsAndZoomLimitsToTheIconAre
   EXPECT_EQ(big.bottom - big.top, 95);
 }
 
+// A stream's common property 10 and a formula's frame both give the window that frame.
+TEST_F(WindowActivation, AFrameGivenToAnOpenOrClosedWindowBecomesItsFrame) {
+  const CellId open = ClosedWindow("Open", {30, 40, 130, 240});
+  OpenOrSelectObjectWindow(open, true);
+  const PixelRect frame{50, 60, 250, 400};
+  SetObjectWindowFrame(open, frame);
+  EXPECT_EQ(WindowRecordOf(RecordOf(open))->frameRect, frame);
+  const CellId closed = ClosedWindow("Closed", {30, 40, 130, 240});
+  SetObjectWindowFrame(closed, frame);
+  OpenOrSelectObjectWindow(closed, true);
+  EXPECT_EQ(WindowRecordOf(RecordOf(closed))->frameRect, frame);
+  // As a formula sets it: relative to the desktop.
+  const PixelPoint offset = DesktopOffset();
+  SetObjectWindowFrameFromValue(open, PixelRect{10, 20, 110, 220});
+  EXPECT_EQ(WindowRecordOf(RecordOf(open))->frameRect, ShiftedRect(PixelRect{10, 20, 110, 220}, offset.h, offset.v));
+}
+
 }  // namespace
 }  // namespace korvel

@@ -65,6 +65,7 @@
 #include "platform/text_styles.h"
 #include "platform/window_closing.h"
 #include "platform/window_frames.h"
+#include "platform/window_geometry.h"
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
 #include "platform/window_walks.h"
@@ -404,6 +405,7 @@ void WireWindowManager() {
   manager.setObjectViewRect.Set(SetObjectWindowFrameFromValue);
   manager.invalidateCurrentContent.Set(InvalidateCurrentWindowContent);
   manager.closeWindowsWhere.Set(CloseWindowsWhereInList);
+  manager.setObjectWindowFrame.Set(SetObjectWindowFrame);
   FillWindowKindRows();
   FillSwitchboardRows();
   TitleMarkRefresher().Set(StoreCurrentTitleMark);

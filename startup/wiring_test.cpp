@@ -57,6 +57,7 @@
 #include "platform/text_styles.h"
 #include "platform/window_closing.h"
 #include "platform/window_frames.h"
+#include "platform/window_geometry.h"
 #include "platform/window_invalidation.h"
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
@@ -576,6 +577,7 @@ TEST(Wiring, TheStoreReachesTheWindowManagerThroughItsUpcalls) {
   ExpectWired(manager.invalidateCurrentContent, InvalidateCurrentWindowContent,
               "invalidateCurrentContent");
   ExpectWired(manager.closeWindowsWhere, CloseWindowsWhereInList, "closeWindowsWhere");
+  ExpectWired(manager.setObjectWindowFrame, SetObjectWindowFrame, "setObjectWindowFrame");
 }
 
 // The rows of the tables by window kind: which kinds' owners are built, and the rows left to
@@ -639,6 +641,7 @@ TEST(Wiring, AfterShutDownTheWindowManagerIsReachedNoMore) {
   EXPECT_FALSE(manager.setObjectViewRect.Wired());
   EXPECT_FALSE(manager.invalidateCurrentContent.Wired());
   EXPECT_FALSE(manager.closeWindowsWhere.Wired());
+  EXPECT_FALSE(manager.setObjectWindowFrame.Wired());
   const WindowKindRoutineTables& tables = WindowKindRoutines();
   ExpectEmpty(tables.operations.portEnter, "PortEnter");
   ExpectEmpty(tables.selectAll, "SelectAll");

@@ -58,6 +58,7 @@ WindowManagerUpcalls::WindowManagerUpcalls()
       objectViewRect(GetSavedObjectViewRect),
       setObjectViewRect(SetSavedObjectViewRect),
       invalidateCurrentContent(NoRecordOwners),
+      setObjectWindowFrame(SetSavedObjectViewRect),
       closeWindowsWhere(LeaveCurrentIfAccepted) {}
 
 WindowManagerUpcalls& WindowManager() { return upcalls; }

@@ -70,6 +70,9 @@ struct WindowManagerUpcalls {
   Upcall<void(CellId, const PixelRect&)> setObjectViewRect;
   // The current record's whole content is to be redrawn.
   Upcall<void()> invalidateCurrentContent;
+  // A frame rect for the object's window (a stream's common property 10); unwired, kept as
+  // given as the saved rect of its name record.
+  Upcall<void(CellId, const PixelRect&)> setObjectWindowFrame;
   // Closes the windows whose objects the predicate accepts; unwired, only the current window
   // is left.
   Upcall<void(WindowObjectPredicate, CloseWalkFlags)> closeWindowsWhere;
