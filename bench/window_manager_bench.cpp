@@ -26,6 +26,8 @@
 #include "platform/port_geometry.h"
 #include "platform/raster_drawing.h"
 #include "platform/shell_state.h"
+#include "platform/window_activation.h"
+#include "platform/window_geometry.h"
 #include "platform/window_manager.h"
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
@@ -405,6 +407,92 @@ void BM_FullRepaintOfTiledWindows(benchmark::State& state) {
 BENCHMARK(BM_ShowAndHideSmallFrontWindow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RecomputeEveryRegion)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRepaintOfTiledWindows)->Unit(benchmark::kMillisecond);
+
+// Bringing the backmost of 1,000 overlapping windows (each 3 pixels right and 2 down of the
+// one behind it) forward with its redraw, against repainting the whole client area (goal: at
+// most 0.25 times).
+const int32_t kOverlappingWindows = bench::ScaledCount32(1000, 2);
+
+bool MakeOverlappingWindows(std::vector<CellId>* objects) {
+  os::Headless().SetScreenSize(1024, 768);
+  if (!MakeWindowObjects(kOverlappingWindows, objects, nullptr) || !CreateInterfacePalette()) {
+    return false;
+  }
+  HandTaskTable(TaskForLevel);
+  WindowKindRoutines().operations.drawContent.Fill(kXYPlotKind, DrawTileContent);
+  for (int32_t i = 0; i < kOverlappingWindows; ++i) {
+    const int32_t left = (i * 3) % 600;
+    const int32_t top = 20 + (i * 2) % 400;
+    WindowRecordId record = kNoWindowRecord;
+    const PixelRect rect{static_cast<int16_t>(top), static_cast<int16_t>(left + 1),
+                         static_cast<int16_t>(top + 300), static_cast<int16_t>(left + 401)};
+    const CellId object = (*objects)[static_cast<size_t>(i)];
+    if (!NewOpenWindowRecord(rect, kTitledFrame, kXYPlotKind, &record, kNoWindowRecord) ||
+        !AddRuntimeAttribute(object, kOpenWindowAttribute, static_cast<int32_t>(record))) {
+      return false;
+    }
+    OpenWindowRecord* opened = MutableWindowRecordOf(record);
+    opened->layer = kDocumentLayer;
+    opened->owner = object;
+    ShowCurrentWindowRecord(record);
+  }
+  SetPortToRecord(GetWindowManagerState().rootRecord);
+  RunPassesToTheEnd();
+  return true;
+}
+
+void BM_BringBackmostOfOverlappingForward(benchmark::State& state) {
+  std::vector<CellId> objects;
+  if (!MakeOverlappingWindows(&objects)) {
+    state.SkipWithError(kNoStore);
+    return;
+  }
+  for (auto _ : state) {
+    SelectWindowRecord(BackmostWindowRecord());
+    RunPassesToTheEnd();
+  }
+  state.SetItemsProcessed(state.iterations());
+  FreeObjectStoreForBench();
+}
+
+void BM_FullRepaintOfOverlappingWindows(benchmark::State& state) {
+  std::vector<CellId> objects;
+  if (!MakeOverlappingWindows(&objects)) {
+    state.SkipWithError(kNoStore);
+    return;
+  }
+  const ScreenRegion everything = NewEmptyRegion();
+  SetRegionToClientArea(everything);
+  for (auto _ : state) {
+    InvalidateScreenRegion(everything);
+    RunPassesToTheEnd();
+  }
+  DeleteSystemObject(everything);
+  state.SetItemsProcessed(state.iterations());
+  FreeObjectStoreForBench();
+}
+
+// A title drag of 200 steps applied as its tracker applies it: each step one move.
+void BM_TwoHundredStepTitleDrag(benchmark::State& state) {
+  std::vector<CellId> objects;
+  if (!MakeOverlappingWindows(&objects)) {
+    state.SkipWithError(kNoStore);
+    return;
+  }
+  const WindowRecordId front = GetWindowManagerState().listHead;
+  for (auto _ : state) {
+    for (int step = 0; step < 200; ++step) {
+      MoveWindowRecordBy(front, step < 100 ? 1 : -1, step < 100 ? 1 : -1);
+      RunPassesToTheEnd();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 200);
+  FreeObjectStoreForBench();
+}
+
+BENCHMARK(BM_BringBackmostOfOverlappingForward)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRepaintOfOverlappingWindows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoHundredStepTitleDrag)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvel

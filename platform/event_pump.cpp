@@ -13,6 +13,7 @@
 #include "platform/mouse_down_dispatch.h"
 #include "platform/screen_regions.h"
 #include "platform/shell_state.h"
+#include "platform/window_activation.h"
 #include "platform/window_operations.h"
 #include "platform/window_regions.h"
 
@@ -101,6 +102,7 @@ void DispatchWindowMessage() {
           RealizeInterfacePalette();
           ForgetShownCursor();
         }
+        MainWindowActivationChanged(shell.activationApplied);
       }
       return;
     }

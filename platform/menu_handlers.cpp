@@ -1,7 +1,9 @@
 #include "platform/menu_handlers.h"
 
 #include "platform/display_globals.h"
+#include "platform/window_activation.h"
 #include "platform/window_port.h"
+#include "platform/window_walks.h"
 #include "store/current_window.h"
 
 namespace korvel {
@@ -25,9 +27,11 @@ bool ShowsWhiteOnBlack(uint16_t kind) {
 
 void ReportUnavailableCommand() { PostError(kUnavailableCommandError); }
 
-// FIXME: the entry's window (NthWindowObject of its item number) is brought to the front
-// with the window manager's activation and ordering; until then an entry does nothing.
-void SelectWindowFromMenu(CommandWord /*command*/) {}
+// The entries are items 1, 2, 3 ... of the Windows submenu, front to back.
+void SelectWindowFromMenu(CommandWord command) {
+  CellId object = kNoCell;
+  if (NthWindowObject(command & 0xFFFF, &object)) SelectObjectWindow(object);
+}
 
 void TogglePrintBlackOnWhite() { SetPrintBlackOnWhite(!PrintBlackOnWhite()); }
 

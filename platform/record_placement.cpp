@@ -19,6 +19,19 @@ void SaveRecordPlacement(WindowRecordId record, CellId object) {
                       ShiftedRect(placed->rect, -int32_t{offset.h}, -int32_t{offset.v}));
 }
 
+void SaveOpenWindowPlacements() {
+  const WindowManagerState& state = GetWindowManagerState();
+  WindowRecordId at = state.listHead;
+  for (size_t steps = 0; at != kNoWindowRecord && steps <= state.pool.size(); ++steps) {
+    const OpenWindowRecord* record = WindowRecordOf(at);
+    if (record == nullptr) break;
+    if (record->layer == kDocumentLayer && at != state.desktopRecord) {
+      SaveRecordPlacement(at, record->owner);
+    }
+    at = record->next;
+  }
+}
+
 bool CommitAndSavePlacement(WindowRecordId record) {
   const OpenWindowRecord* placed = WindowRecordOf(record);
   if (placed == nullptr || placed->layer == kPaletteLayer) return true;

@@ -13,6 +13,9 @@ bool CommitBeforeClose();
 
 // The record's rect minus the desktop offset becomes the object's saved rect.
 void SaveRecordPlacement(WindowRecordId record, CellId object);
+// Every open document window's rect (the desktop's not) kept as its object's saved rect, as
+// a save stores them.
+void SaveOpenWindowPlacements();
 // CommitBeforeClose first; false when it refuses. A palette answers true and stores nothing.
 bool CommitAndSavePlacement(WindowRecordId record);
 // The same for the object's open window (true without one), the previous window restored.

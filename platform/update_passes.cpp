@@ -4,14 +4,18 @@
 #include "platform/desktop_pattern.h"
 #include "platform/frame_buffer.h"
 #include "platform/frame_styles.h"
+#include "platform/kind_placement.h"
 #include "platform/pixel_rects.h"
 #include "platform/raster_drawing.h"
 #include "platform/small_icons.h"
+#include "platform/window_geometry.h"
 #include "platform/window_invalidation.h"
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
 #include "platform/window_regions.h"
 #include "store/current_window.h"
+#include "store/property_keys.h"
+#include "store/property_table.h"
 
 namespace korvel {
 
@@ -237,8 +241,35 @@ void UpdateCurrentWindowNow() {
   UpdateWindowRecord(CurrentWindowRecord());
 }
 
-// Placement checks and the open-window mark come with activation and the icons; until then
-// their bits are cleared.
+namespace {
+
+constexpr PropertyKey kWaitsForDefaultPlaceKey = -109;
+
+// Dirty bit 3: a window inside a corkboard stays inside it; one waiting for its default place
+// takes it; any other keeps its title reachable.
+void CheckPlacement(WindowRecordId at) {
+  const OpenWindowRecord* record = WindowRecordOf(at);
+  if (record == nullptr) return;
+  const OpenWindowRecord* corkboard = WindowRecordOf(record->enclosing);
+  if (record->layer == kDocumentLayer && corkboard != nullptr) {
+    KeepInsideRect(corkboard->rect, record->owner);
+    return;
+  }
+  if (record->layer == kDocumentLayer && at != GetWindowManagerState().desktopRecord &&
+      HasProperty(record->owner, kWaitsForDefaultPlaceKey)) {
+    const CellId object = record->owner;
+    EnterWindowPort(object);
+    DefaultWindowRect();
+    RemoveProperty(object, kWaitsForDefaultPlaceKey);
+    return;
+  }
+  KeepTitleReachable(at);
+}
+
+}  // namespace
+
+// FIXME: the open-window mark of dirty bit 4 comes with the icons; until then the bit is
+// cleared.
 void UpdatePassBackToFront() {
   const SavedWindowState saved;
   WindowManagerState& state = MutableWindowManagerState();
@@ -256,7 +287,10 @@ void UpdatePassBackToFront() {
     if (record == nullptr) break;
     const WindowRecordId previous = record->backLink;
     if ((record->dirty & kDirtyPlacement) != 0) {
-      record->dirty &= static_cast<uint16_t>(~kDirtyPlacement);
+      CheckPlacement(last);
+      if (OpenWindowRecord* checked = MutableWindowRecordOf(last)) {
+        checked->dirty &= static_cast<uint16_t>(~kDirtyPlacement);
+      }
       if (PollTaskPreemption()) return;
     }
     if (OpenWindowRecord* marked = MutableWindowRecordOf(last)) {

@@ -1,4 +1,5 @@
 #include "platform/window_frames.h"
+#include "platform/window_geometry.h"
 
 #include "foundation/preferences_store.h"
 #include "platform/pixel_rects.h"
@@ -128,12 +129,7 @@ void SetObjectWindowFrameFromValue(CellId object, const PixelRect& rect) {
   const PixelRect content = ShrinkToContentRect(
       ShiftedRect(rect, int32_t{board.h} + offset.h, int32_t{board.v} + offset.v),
       FrameStyleOfObject(object));
-  if (ObjectHasWindow(object)) {
-    // FIXME: an open window is moved and sized to the content rect (and a corkboard's
-    // members with it) once window geometry exists.
-    return;
-  }
-  SetSavedObjectViewRect(object, ShiftedRect(content, -int32_t{offset.h}, -int32_t{offset.v}));
+  SetObjectWindowContentRect(object, content);
 }
 
 TitleBarParts TitleBarPartsOf(const OpenWindowRecord& record, bool closeBoxOnRight) {

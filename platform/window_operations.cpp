@@ -88,6 +88,7 @@ void DeactivateWindowContent() {
 }
 
 void OpenCloseCurrentWindow(uint8_t* open) { tables.openCloseHook.Lookup(Kind())(open); }
+void RecomputeBeforeOpen() { CallRoutine(tables.recomputeBeforeOpen.Lookup(Kind())); }
 
 void UndoCommand() { CallRoutine(tables.undoByOwner.Lookup(GetEditState())); }
 void SelectAllCommand() { CallRoutine(tables.selectAll.Lookup(Kind())); }

@@ -50,6 +50,9 @@ struct WindowKindRoutineTables {
   WindowKindTable<WindowRoutine> activateContent{DoNothing};
   WindowKindTable<WindowRoutine> deactivateContent{DoNothing};
   WindowKindTable<WindowRoutine> selectAll{DoNothing};
+  // Before a window opens: plots, formulas and result windows recompute when an update was
+  // asked for.
+  WindowKindTable<WindowRoutine> recomputeBeforeOpen{DoNothing};
   KindTable<WindowRoutine, kUndoOwnerTableSize> undoByOwner{DoNothing};
 
   WindowKindRoutineTables();
@@ -84,6 +87,7 @@ void ApplyAxisSettingsToCurrentWindow();
 void ActivateWindowContent();
 void DeactivateWindowContent();
 void OpenCloseCurrentWindow(uint8_t* open);
+void RecomputeBeforeOpen();
 
 // Edit > Undo by the undo owner; Edit > Select All by the current kind.
 void UndoCommand();

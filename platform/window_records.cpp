@@ -50,7 +50,8 @@ void DeleteRegions(OpenWindowRecord* record) {
 void ForgetRecord(WindowRecordId record) {
   for (WindowRecordId* slot :
        {&state.currentRecord, &state.activeRecord, &state.hitRecord, &state.framePassRecord,
-        &state.waitingForActivation, &state.desktopRecord, &state.rootRecord, &state.port}) {
+        &state.waitingForActivation, &state.desktopRecord, &state.rootRecord, &state.port,
+        &state.openingEnclosing}) {
     if (*slot == record) *slot = kNoWindowRecord;
   }
   for (WindowRecordId& palette : state.palettes) {

@@ -133,6 +133,20 @@ struct WindowManagerState {
   PixelRect newFolderWindowRect;
   // The current window's local rect before its last resize, for the kinds' ContentResized.
   PixelRect previousLocalRect;
+  // Set while tile, stack and close-all run: a window brought forward is drawn by the passes,
+  // not at once.
+  bool drawingDeferred = false;
+  // The move in progress, which a corkboard's members follow.
+  int32_t moveDh = 0;
+  int32_t moveDv = 0;
+  bool moveMoved = false;
+  // The next opening animates from the object's icon.
+  bool zoomAnimationRequested = false;
+  // The object whose window becomes active when it opens, the corkboard record a member is
+  // being opened inside, and whether the last opening took the kind's default rect.
+  CellId objectWaitingForActivation = kNoCell;
+  WindowRecordId openingEnclosing = kNoWindowRecord;
+  bool defaultPlacement = false;
 };
 
 const WindowManagerState& GetWindowManagerState();

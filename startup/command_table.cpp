@@ -12,6 +12,7 @@
 #include "platform/menu_handlers.h"
 #include "platform/preferences_dialog.h"
 #include "platform/window_operations.h"
+#include "platform/window_ordering.h"
 #include "plots/plot_display.h"
 #include "store/document.h"
 
@@ -157,7 +158,7 @@ constexpr CommandRow kCommandRows[] = {
 
     // Menu 52 (Special > Arrange)
     {1665, "Align Editing Windows", 1, Unavailable()},  // Align Editing Windows
-    {1666, "Send Window Behind", 1, Unavailable()},  // Send Window Behind
+    {1666, "Send Window Behind", 1, Runs(SendCurrentWindowBehind)},
     {1667, "Tile Windows", 1, Unavailable()},  // Tile Windows
     {1668, "Stack Windows", 1, Unavailable()},  // Stack Windows
 

@@ -61,10 +61,13 @@
 #include "platform/scrap.h"
 #include "platform/shell_time.h"
 #include "platform/special_commands.h"
+#include "platform/record_placement.h"
 #include "platform/window_invalidation.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_styles.h"
+#include "platform/window_closing.h"
 #include "platform/window_frames.h"
+#include "platform/window_geometry.h"
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
 #include "platform/window_walks.h"
@@ -125,6 +128,8 @@ void ClearObjectKindTables() { ResetObjectCreators(); }
 // shows what changed.
 void WireObjectEvents() {
   ObjectMayBeUnheldHook().Register(QueueObjectForDiscard);
+  // A save keeps where each open window is, beside the windows' cached state.
+  StoredStateNeededHook().Register(SaveOpenWindowPlacements);
   StoredStateNeededHook().Register(FlushWindowCaches);
   ObjectNeedsUpdateHook().Register(QueueObjectUpdate);
 }
@@ -404,6 +409,8 @@ void WireWindowManager() {
   manager.objectViewRect.Set(FrameRectForValue);
   manager.setObjectViewRect.Set(SetObjectWindowFrameFromValue);
   manager.invalidateCurrentContent.Set(InvalidateCurrentWindowContent);
+  manager.closeWindowsWhere.Set(CloseWindowsWhereInList);
+  manager.setObjectWindowFrame.Set(SetObjectWindowFrame);
   FillWindowKindRows();
   FillSwitchboardRows();
   TitleMarkRefresher().Set(StoreCurrentTitleMark);

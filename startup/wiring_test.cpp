@@ -51,12 +51,15 @@
 #include "platform/menu_handlers.h"
 #include "platform/menu_state.h"
 #include "platform/message_boxes.h"
+#include "platform/record_placement.h"
 #include "platform/scrap.h"
 #include "platform/shell_time.h"
 #include "platform/special_commands.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_styles.h"
+#include "platform/window_closing.h"
 #include "platform/window_frames.h"
+#include "platform/window_geometry.h"
 #include "platform/window_invalidation.h"
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
@@ -132,7 +135,8 @@ void ExpectListeners(const HookType& hook,
 TEST(Wiring, EveryHookHasItsListenersInOrder) {
   ResetAllModulesForTest();
   ExpectListeners(ObjectMayBeUnheldHook(), {QueueObjectForDiscard}, "ObjectMayBeUnheldHook");
-  ExpectListeners(StoredStateNeededHook(), {FlushWindowCaches}, "StoredStateNeededHook");
+  ExpectListeners(StoredStateNeededHook(), {SaveOpenWindowPlacements, FlushWindowCaches},
+                  "StoredStateNeededHook");
   ExpectListeners(ObjectNeedsUpdateHook(), {QueueObjectUpdate}, "ObjectNeedsUpdateHook");
 }
 
@@ -574,6 +578,8 @@ TEST(Wiring, TheStoreReachesTheWindowManagerThroughItsUpcalls) {
   ExpectWired(manager.setObjectViewRect, SetObjectWindowFrameFromValue, "setObjectViewRect");
   ExpectWired(manager.invalidateCurrentContent, InvalidateCurrentWindowContent,
               "invalidateCurrentContent");
+  ExpectWired(manager.closeWindowsWhere, CloseWindowsWhereInList, "closeWindowsWhere");
+  ExpectWired(manager.setObjectWindowFrame, SetObjectWindowFrame, "setObjectWindowFrame");
 }
 
 // The rows of the tables by window kind: which kinds' owners are built, and the rows left to
@@ -636,6 +642,8 @@ TEST(Wiring, AfterShutDownTheWindowManagerIsReachedNoMore) {
   EXPECT_FALSE(manager.objectViewRect.Wired());
   EXPECT_FALSE(manager.setObjectViewRect.Wired());
   EXPECT_FALSE(manager.invalidateCurrentContent.Wired());
+  EXPECT_FALSE(manager.closeWindowsWhere.Wired());
+  EXPECT_FALSE(manager.setObjectWindowFrame.Wired());
   const WindowKindRoutineTables& tables = WindowKindRoutines();
   ExpectEmpty(tables.operations.portEnter, "PortEnter");
   ExpectEmpty(tables.selectAll, "SelectAll");

@@ -24,6 +24,10 @@ bool NoWindowFound(CellId* /*out*/) { return false; }
 bool NoWindowMatches(WindowObjectPredicate /*predicate*/, CellId* /*out*/) { return false; }
 void NoWindowToVisit(WindowObjectRoutine /*routine*/) {}
 void NoRecordOwners() {}
+// Without a window manager no object has a window: only the current window is left.
+void LeaveCurrentIfAccepted(WindowObjectPredicate predicate, CloseWalkFlags /*flags*/) {
+  if (state.currentWindow == kNoCell || predicate(state.currentWindow)) LeaveWindowPort();
+}
 
 WindowManagerUpcalls upcalls;
 
@@ -53,7 +57,9 @@ WindowManagerUpcalls::WindowManagerUpcalls()
       renumberRecordOwners(NoRecordOwners),
       objectViewRect(GetSavedObjectViewRect),
       setObjectViewRect(SetSavedObjectViewRect),
-      invalidateCurrentContent(NoRecordOwners) {}
+      invalidateCurrentContent(NoRecordOwners),
+      setObjectWindowFrame(SetSavedObjectViewRect),
+      closeWindowsWhere(LeaveCurrentIfAccepted) {}
 
 WindowManagerUpcalls& WindowManager() { return upcalls; }
 
@@ -96,8 +102,8 @@ void LeaveWindowPort() {
   state.currentWindow = kNoCell;
 }
 
-void CloseWindowsWhere(bool (*predicate)(CellId object)) {
-  if (state.currentWindow == kNoCell || predicate(state.currentWindow)) LeaveWindowPort();
+void CloseWindowsWhere(WindowObjectPredicate predicate, CloseWalkFlags flags) {
+  upcalls.closeWindowsWhere(predicate, flags);
 }
 
 SavedWindowPair CurrentWindowPair() { return SavedWindowPair{upcalls.port(), state.currentWindow}; }

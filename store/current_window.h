@@ -34,6 +34,14 @@ struct CurrentWindowState {
 using WindowObjectPredicate = bool (*)(CellId object);
 using WindowObjectRoutine = void (*)(CellId object);
 
+// How a walk that closes windows runs. Closing the document: no stop on a pending error or
+// cancel, and no kind is asked to commit. No front selection: no window is selected after,
+// and no zoom animation runs.
+struct CloseWalkFlags {
+  bool closingDocument = false;
+  bool noFrontSelection = false;
+};
+
 // What the current window asks of the window manager. The port is the window manager's
 // record number (0 none), which the store only keeps and hands back.
 struct WindowManagerUpcalls {
@@ -62,6 +70,12 @@ struct WindowManagerUpcalls {
   Upcall<void(CellId, const PixelRect&)> setObjectViewRect;
   // The current record's whole content is to be redrawn.
   Upcall<void()> invalidateCurrentContent;
+  // A frame rect for the object's window (a stream's common property 10); unwired, kept as
+  // given as the saved rect of its name record.
+  Upcall<void(CellId, const PixelRect&)> setObjectWindowFrame;
+  // Closes the windows whose objects the predicate accepts; unwired, only the current window
+  // is left.
+  Upcall<void(WindowObjectPredicate, CloseWalkFlags)> closeWindowsWhere;
 
   WindowManagerUpcalls();
 };
@@ -81,10 +95,9 @@ bool ObjectHasWindow(CellId object);
 // The object of the active window; false when the active record is none or a palette.
 bool ActiveWindowObject(CellId* out);
 
-// Closes, front to back, every window whose object the predicate accepts. FIXME: closing a
-// document window comes with the window manager's opening and closing; until then only the
-// current window is left.
-void CloseWindowsWhere(bool (*predicate)(CellId object));
+// Closes, front to back, every window whose object the predicate accepts (a corkboard with
+// the windows inside it), through the window manager.
+void CloseWindowsWhere(WindowObjectPredicate predicate, CloseWalkFlags flags = {});
 
 // Makes the object the current window (-1 for none); nothing when it already is.
 void EnterWindowPort(CellId object);

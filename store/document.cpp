@@ -171,7 +171,7 @@ bool OpenDatafileAsDocument(FileHandle file, bool openedForWriting) {
 void DiscardDocument() {
   // The formulas that read the environment are told once more before it goes.
   ReleaseEnvironmentObject();
-  CloseWindowsWhere(Always);
+  CloseWindowsWhere(Always, CloseWalkFlags{.closingDocument = true, .noFrontSelection = true});
   DocumentClosingHook().Tell();
   SetEditState(0);
   ForgetWindowStateCache();

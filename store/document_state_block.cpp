@@ -11,6 +11,7 @@
 #include "store/block_store.h"
 #include "store/cell_space_loading.h"
 #include "store/constant_cells.h"
+#include "store/current_window.h"
 #include "store/damage_flags.h"
 #include "store/datafile_format.h"
 #include "store/document_events.h"
@@ -148,21 +149,44 @@ bool WriteSlotPairs(const std::array<CellId, N>& slots) {
   return WriteStreamWord(kEndOfList);
 }
 
+std::vector<CellId>* windowsToReopen = nullptr;
+
+void NoteWindowToReopen(CellId object) {
+  if (windowsToReopen != nullptr) windowsToReopen->push_back(object);
+}
+
+// The open windows outside corkboards, front to back: queued from the last, they open in
+// the same order (a corkboard opens with its members).
+std::vector<CellId> WindowsToReopen() {
+  std::vector<CellId> ids;
+  windowsToReopen = &ids;
+  WindowManager().forEachPlainWindow(NoteWindowToReopen);
+  windowsToReopen = nullptr;
+  return ids;
+}
+
+bool WriteIdBlock(const std::vector<CellId>& ids) {
+  if (!WriteStreamLong(static_cast<int32_t>(ids.size() * 4))) return false;
+  for (CellId id : ids) {
+    if (!WriteStreamLong(id)) return false;
+  }
+  return true;
+}
+
 struct StateWrite {
+  std::vector<CellId> reopen;
   bool ok = false;
   uint64_t size = 0;
 };
 
 void WriteStateStream(StateWrite* result) {
-  // The windows to reopen are those of the window list, which comes with the window
-  // manager: until it exists none is open.
   result->ok = WriteSlotPairs(GetRoleSlotState().roles) && WriteDesktopState() &&
-               WriteStreamLong(0) && WriteSlotPairs(GetConstantCellState().cells);
+               WriteIdBlock(result->reopen) && WriteSlotPairs(GetConstantCellState().cells);
   result->size = GetStreamState().writePosition;
 }
 
 // Role pairs, the desktop section, the reopen list's count and the constant pairs, each pair
-// at most 8 bytes, each list's end 2 (and 2 of padding).
+// at most 8 bytes, each list's end 2 (and 2 of padding); then 4 bytes per window to reopen.
 constexpr int32_t kStateBlockBound =
     8 * kRoleSlotCount + 4 + 16 + 4 + 8 * kConstantCellCount + 4;
 
@@ -205,8 +229,10 @@ bool ReadMergedStateBlock(BlockId block, std::vector<CellId>* reopen) {
 
 bool MakeDocumentStateBlock(BlockId* out) {
   BlockId block = kNoBlock;
-  if (!NewBlock(kStateBlockBound, &block)) return false;
   StateWrite result;
+  result.reopen = WindowsToReopen();
+  const auto bound = static_cast<int32_t>(kStateBlockBound + 4 * result.reopen.size());
+  if (!NewBlock(bound, &block)) return false;
   RunWriterOnBlock(&result, WriteStateStream, block);
   if (!result.ok || !ResizeBlock(block, static_cast<int32_t>(result.size))) {
     FreeBlock(block);

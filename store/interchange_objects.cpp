@@ -14,6 +14,7 @@
 #include "store/block_store.h"
 #include "store/cell_constructors.h"
 #include "store/cell_readers.h"
+#include "store/current_window.h"
 #include "store/id_lists.h"
 #include "store/interchange_internal.h"
 #include "store/name_table.h"
@@ -714,7 +715,7 @@ void ReadCommonProperty(CellId object, int32_t number) {
       PixelRect frame;
       int32_t record = -1;
       if (ReadFrame(&frame) && GetNameRecordIndex(object, &record)) {
-        SetObjectWindowRect(record, frame);
+        WindowManager().setObjectWindowFrame(object, frame);
       }
       return;
     }

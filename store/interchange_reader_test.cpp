@@ -458,8 +458,10 @@ TEST_F(InterchangeReader, EveryFeatureOfTheSyntax) {
   PixelRect frame;
   ASSERT_TRUE(GetNameRecordIndex(socket, &record));
   ASSERT_TRUE(GetObjectWindowRect(record, &frame));
+  // The frame {10, 20, 110, 220} goes to the window: the name record keeps the content rect
+  // inside the socket's one-pixel frame (desktop offset 0).
   EXPECT_EQ(std::vector<int32_t>({frame.top, frame.left, frame.bottom, frame.right}),
-            std::vector<int32_t>({10, 20, 110, 220}));
+            std::vector<int32_t>({11, 21, 109, 219}));
   EXPECT_EQ(Name(late), "late");
   EXPECT_EQ(GetPropertyOr(late, kVariableRelation, kNoCell), features);
   EXPECT_EQ(Doubles(GetPropertyOr(late, kData, kNoCell)), (std::vector<double>{4, 5, 6}));
