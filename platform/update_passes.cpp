@@ -17,23 +17,6 @@ namespace korvel {
 
 namespace {
 
-// The frame regions of the shown records in front of the record leave the region; those
-// that miss its bounding box are passed over.
-void TakeFramesInFront(WindowRecordId record, ScreenRegion region) {
-  PixelRect box;
-  if (!GetRegionBox(region, &box)) return;
-  WindowRecordId at = GetWindowManagerState().listHead;
-  for (uint32_t steps = 0; at != kNoWindowRecord && at != record && steps <= kMaxWindowRecords;
-       ++steps) {
-    const OpenWindowRecord* front = WindowRecordOf(at);
-    if (front == nullptr) return;
-    if (front->shown != 0 && RectsOverlap(box, front->frameRect)) {
-      SubtractRegion(region, front->frameRegion, region);
-    }
-    at = front->next;
-  }
-}
-
 ScreenRegion RootRegion() {
   const OpenWindowRecord* root = WindowRecordOf(GetWindowManagerState().rootRecord);
   return root != nullptr ? root->visibleRegion : kNoRegion;
@@ -62,12 +45,6 @@ void EraseUncoveredContent(const OpenWindowRecord& record) {
                                                                  : EraseWhiteContent);
 }
 
-// The frame parts the dirty word names, drawn by the record's style.
-void DrawFrameParts(WindowRecordId record) {
-  MutableWindowManagerState().framePassRecord = record;
-  ClickFrameByStyle(FrameMode::kDraw);
-}
-
 // A palette's content has no drawing of its own yet.
 void DrawPaletteContent() {}
 
@@ -89,6 +66,26 @@ void RedrawThroughUpdateRegion(OpenWindowRecord* record, void (*draw)()) {
 }
 
 }  // namespace
+
+void TakeFramesInFront(WindowRecordId record, ScreenRegion region) {
+  PixelRect box;
+  if (!GetRegionBox(region, &box)) return;
+  WindowRecordId at = GetWindowManagerState().listHead;
+  for (uint32_t steps = 0; at != kNoWindowRecord && at != record && steps <= kMaxWindowRecords;
+       ++steps) {
+    const OpenWindowRecord* front = WindowRecordOf(at);
+    if (front == nullptr) return;
+    if (front->shown != 0 && RectsOverlap(box, front->frameRect)) {
+      SubtractRegion(region, front->frameRegion, region);
+    }
+    at = front->next;
+  }
+}
+
+void DrawFrameParts(WindowRecordId record) {
+  MutableWindowManagerState().framePassRecord = record;
+  ClickFrameByStyle(FrameMode::kDraw);
+}
 
 void RecomputeUncoveredRegion(WindowRecordId record) {
   OpenWindowRecord* changed = MutableWindowRecordOf(record);
