@@ -143,10 +143,23 @@ void RecomputeGreyRegion() {
   if (!now.made() || !exposed.made() || RootRegion() == kNoRegion) return;
   if (state.greyRegion == kNoRegion) state.greyRegion = NewEmptyRegion();
   if (state.greyRegion == kNoRegion) return;
-  CopyRegion(RootRegion(), now.get());
+  // Outside the candidate area the grey region is exact: covering takes from it at once.
+  const bool everywhere = state.greyCandidate == kNoRegion;
+  if (everywhere) {
+    CopyRegion(RootRegion(), now.get());
+  } else {
+    IntersectRegions(state.greyCandidate, RootRegion(), now.get());
+  }
   TakeFramesInFront(kNoWindowRecord, now.get());
   SubtractRegion(now.get(), state.greyRegion, exposed.get());
-  CopyRegion(now.get(), state.greyRegion);
+  if (everywhere) {
+    CopyRegion(now.get(), state.greyRegion);
+    state.greyCandidate = NewEmptyRegion();
+  } else {
+    SubtractRegion(state.greyRegion, state.greyCandidate, state.greyRegion);
+    UnionRegions(state.greyRegion, now.get(), state.greyRegion);
+    MakeRegionEmpty(state.greyCandidate);
+  }
   if (!RegionIsEmpty(exposed.get())) {
     TemporaryRegion previous;
     const bool hadClip = previous.made() && GetClipRegion(previous.get());
