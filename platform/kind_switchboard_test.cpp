@@ -7,6 +7,7 @@
 #include "foundation/task_levels.h"
 #include "platform/graphics_state.h"
 #include "platform/screen_regions.h"
+#include "platform/update_passes.h"
 #include "platform/window_port.h"
 #include "platform/window_records.h"
 #include "store/block_content.h"
@@ -132,10 +133,14 @@ TEST_F(KindSwitchboardTest, CountPlotAxisTogglesInvalidateExactlyTheContent) {
     const CellId window = KindWindow(c.kind, 40);
     const WindowRecordId record = OpenWindowRecordForTest(window);
     ASSERT_NE(record, kNoWindowRecord);
+    // The window fully visible and drawn: only what the command invalidates comes back.
+    RecomputeUncoveredRegion(record);
+    RecomputeVisibleRegion(record);
     OpenWindowRecord* open = MutableWindowRecordOf(record);
     if (IsLiveRegion(open->updateRegion)) MakeRegionEmpty(open->updateRegion);
     seen = Seen{};
     RunInObjectWindow(window, c.command);
+    RecomputeVisibleRegion(record);
     EXPECT_TRUE(RegionEqualsRect(local, WindowRecordOf(record)->updateRegion)) << c.kind;
     EXPECT_TRUE(TaskIsPending(kContentPassLevel));
     EXPECT_EQ(seen.resizes, c.resizes) << c.kind;
