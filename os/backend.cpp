@@ -36,6 +36,15 @@ bool EventPassesFilter(const Event& event, EventFilter filter) {
   return false;
 }
 
+bool HasMoveOrRelease(const std::deque<Event>& queue) {
+  for (const Event& event : queue) {
+    if (event.kind == EventKind::MouseMove || event.kind == EventKind::MouseUp) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::optional<Event> TakeFirstEvent(std::deque<Event>& queue) {
   if (queue.empty()) return std::nullopt;
   Event event = queue.front();
@@ -60,6 +69,7 @@ std::optional<Event> TakeEventOfKind(EventFilter filter) {
   return CurrentBackend().TakeEventOfKind(filter);
 }
 void PostEvent(const Event& event) { CurrentBackend().PostEvent(event); }
+bool WaitMouseEventOrTimeout(uint32_t ms) { return CurrentBackend().WaitMouseEventOrTimeout(ms); }
 uint32_t Milliseconds() { return CurrentBackend().Milliseconds(); }
 int64_t CalendarSeconds() { return CurrentBackend().CalendarSeconds(); }
 bool IsEscapeDown() { return CurrentBackend().IsEscapeDown(); }

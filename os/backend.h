@@ -23,6 +23,7 @@ class Backend {
   virtual std::optional<Event> TakeEvent() = 0;
   virtual std::optional<Event> TakeEventOfKind(EventFilter filter) = 0;
   virtual void PostEvent(const Event& event) = 0;
+  virtual bool WaitMouseEventOrTimeout(uint32_t ms) = 0;
   virtual uint32_t Milliseconds() = 0;
   virtual int64_t CalendarSeconds() = 0;
   virtual bool IsEscapeDown() = 0;
@@ -84,6 +85,9 @@ void UseBackend(std::unique_ptr<Backend> backend);
 
 // True when the event passes the filter of TakeEventOfKind.
 bool EventPassesFilter(const Event& event, EventFilter filter);
+// Whether a pointer move or a button's release is queued: what a tracker takes. A press is
+// not, so that one waiting behind a drag cannot keep the tracker from waiting.
+bool HasMoveOrRelease(const std::deque<Event>& queue);
 // A backend's queue: the first event, or the first that passes the filter, removed.
 std::optional<Event> TakeFirstEvent(std::deque<Event>& queue);
 std::optional<Event> TakeFirstEventPassing(std::deque<Event>& queue, EventFilter filter);

@@ -91,6 +91,11 @@ std::optional<Event> TakeEvent();
 // The first queued event that passes the filter, removed; the others stay in order.
 std::optional<Event> TakeEventOfKind(EventFilter filter);
 void PostEvent(const Event& event);
+// Trackers wait here for the pointer instead of spinning: until a pointer move or a release is
+// queued (true) or the milliseconds have passed (false), the damage presented first.
+// Headless, where no hand can let go, a held button with neither queued is released at its
+// last point.
+bool WaitMouseEventOrTimeout(uint32_t ms);
 
 // Milliseconds since the backend started, wrapping at 2^32 as the program expects.
 uint32_t Milliseconds();

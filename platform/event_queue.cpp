@@ -3,7 +3,15 @@
 #include <algorithm>
 
 #include "foundation/task_levels.h"
+#include "platform/shell_state.h"
+#include "platform/window_invalidation.h"
+#include "platform/window_opening.h"
+#include "platform/window_port.h"
+#include "platform/window_records.h"
 #include "store/object_accessors.h"
+#include "store/property_keys.h"
+#include "store/property_table.h"
+#include "store/role_slots.h"
 
 namespace korvel {
 
@@ -20,6 +28,13 @@ std::span<int32_t> PendingEntries() {
   return {reinterpret_cast<int32_t*>(bytes.data()), end};
 }
 
+// An object of a slide show waits until its slide show is the one shown.
+bool OfSlideNotShown(CellId object) {
+  int32_t slide = kNoCell;
+  if (!GetProperty(object, kSlideKey, &slide) || slide == kNoCell) return false;
+  return !IsRoleObject(kCurrentSlideRole, slide);
+}
+
 }  // namespace
 
 const EventQueueState& GetEventQueueState() { return state; }
@@ -30,17 +45,22 @@ bool InitEventQueue() {
 }
 
 bool AppendPendingUpdate(CellId object) {
+  constexpr uint64_t kMostEntries = INT32_MAX / 4;
   const uint64_t wanted = uint64_t{state.pendingUpdateEnd} + 1;
   if (wanted > state.pendingUpdateCapacity) {
-    if (wanted > INT32_MAX / 4 ||
+    // A quarter more at a time, so that queuing many objects copies the array a few times.
+    const uint64_t grown =
+        std::min(kMostEntries, std::max(wanted, uint64_t{state.pendingUpdateCapacity} * 5 / 4));
+    if (wanted > kMostEntries ||
         (state.pendingUpdates == kNoMemHandle && !AllocEmptyMemHandle(&state.pendingUpdates)) ||
-        !ResizeMemHandle(state.pendingUpdates, static_cast<int32_t>(wanted * 4))) {
+        !ResizeMemHandle(state.pendingUpdates, static_cast<int32_t>(grown * 4))) {
       return false;
     }
-    state.pendingUpdateCapacity = static_cast<uint32_t>(wanted);
+    state.pendingUpdateCapacity = static_cast<uint32_t>(grown);
   }
   SetMemHandleLong(state.pendingUpdates, static_cast<int32_t>(state.pendingUpdateEnd), object);
   ++state.pendingUpdateEnd;
+  RequestZoomAnimation();
   PostTask(kPendingUpdatesLevel);
   return true;
 }
@@ -62,6 +82,23 @@ bool IsPendingUpdate(CellId object) {
   return std::find(ids.begin(), ids.end(), object) != ids.end();
 }
 
+bool LastPendingUpdate(CellId* out) {
+  std::span<const int32_t> ids = PendingUpdateIds();
+  if (ids.empty()) return false;
+  *out = ids.back();
+  return true;
+}
+
+bool FindPendingUpdate(bool (*predicate)(CellId object), CellId* out) {
+  for (int32_t id : PendingUpdateIds()) {
+    if (CallWithArgument<bool, CellId>(id, predicate)) {
+      *out = id;
+      return true;
+    }
+  }
+  return false;
+}
+
 void ClearPendingUpdates() {
   state.firstPendingUpdate = 0;
   state.pendingUpdateEnd = 0;
@@ -75,9 +112,23 @@ void RunQueuedEvents() {
 
 void RunPendingUpdates() {
   while (PendingUpdatesWaiting()) {
+    std::span<const int32_t> ids = PendingUpdateIds();
+    if (ids.empty()) {
+      ClearPendingUpdates();
+      break;
+    }
+    const CellId object = ids.front();
     ++state.firstPendingUpdate;
-    if (state.firstPendingUpdate >= state.pendingUpdateEnd) ClearPendingUpdates();
-    if (PollTaskPreemption()) return;
+    const bool last = state.firstPendingUpdate >= state.pendingUpdateEnd;
+    if (last) ClearPendingUpdates();
+    // An entry whose object was discarded since it was queued has no window to open.
+    if (IsObjectCell(object) && !OfSlideNotShown(object)) {
+      OpenOrSelectObjectWindow(object, last && GetShellState().activationApplied);
+    }
+    if (PollTaskPreemption()) {
+      EnterActiveWindow();
+      return;
+    }
   }
   ClearTask(kPendingUpdatesLevel);
 }

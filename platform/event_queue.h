@@ -15,7 +15,7 @@ struct EventQueueState {
   uint32_t queuedRecords = 0;
   MemHandle eventRecords = kNoMemHandle;
   // The pending-update list: 32-bit object ids, the first unhandled entry, the end and the
-  // capacity in entries. It grows by one entry at a time and never shrinks.
+  // capacity in entries. It grows by a quarter (at least one entry) and never shrinks.
   MemHandle pendingUpdates = kNoMemHandle;
   uint32_t firstPendingUpdate = 0;
   uint32_t pendingUpdateEnd = 0;
@@ -28,7 +28,8 @@ void ResetEventQueueState();
 // cannot be made.
 bool InitEventQueue();
 
-// Appends the object and posts level 11; false, nothing stored, when the list cannot grow.
+// Appends the object, asks for the opening's zoom animation and posts level 11; false,
+// nothing stored, when the list cannot grow. The same object may be queued more than once.
 bool AppendPendingUpdate(CellId object);
 // AppendPendingUpdate. An object that belongs to a slide show makes that slide show current
 // first, when slide shows exist.
@@ -39,11 +40,17 @@ bool PendingUpdatesWaiting();
 // The unhandled entries, oldest first; valid until the list changes.
 std::span<const int32_t> PendingUpdateIds();
 bool IsPendingUpdate(CellId object);
+// The entry queued last, while unhandled entries wait.
+bool LastPendingUpdate(CellId* out);
+// The first unhandled entry the predicate accepts.
+bool FindPendingUpdate(bool (*predicate)(CellId object), CellId* out);
 void ClearPendingUpdates();
 void DropAllQueuedEvents();
 void RunQueuedEvents();
-// Task level 11: takes the entries in order. Opening or refreshing each object's window is
-// the window manager's, which does not exist yet: until it does, an entry is only taken.
+// Task level 11: takes the entries in order and opens each object's window, or refreshes and
+// selects it when open, activating it for the last entry while the application is active.
+// An entry no longer a live object, or of a slide show not shown, is only taken. Pre-empted,
+// it enters the active window again and returns with the level still set.
 void RunPendingUpdates();
 
 }  // namespace korvel

@@ -21,23 +21,6 @@ namespace korvel {
 
 namespace {
 
-// The frame regions of the shown records in front of the record leave the region; those
-// that miss its bounding box are passed over.
-void TakeFramesInFront(WindowRecordId record, ScreenRegion region) {
-  PixelRect box;
-  if (!GetRegionBox(region, &box)) return;
-  WindowRecordId at = GetWindowManagerState().listHead;
-  for (uint32_t steps = 0; at != kNoWindowRecord && at != record && steps <= kMaxWindowRecords;
-       ++steps) {
-    const OpenWindowRecord* front = WindowRecordOf(at);
-    if (front == nullptr) return;
-    if (front->shown != 0 && RectsOverlap(box, front->frameRect)) {
-      SubtractRegion(region, front->frameRegion, region);
-    }
-    at = front->next;
-  }
-}
-
 ScreenRegion RootRegion() {
   const OpenWindowRecord* root = WindowRecordOf(GetWindowManagerState().rootRecord);
   return root != nullptr ? root->visibleRegion : kNoRegion;
@@ -66,12 +49,6 @@ void EraseUncoveredContent(const OpenWindowRecord& record) {
                                                                  : EraseWhiteContent);
 }
 
-// The frame parts the dirty word names, drawn by the record's style.
-void DrawFrameParts(WindowRecordId record) {
-  MutableWindowManagerState().framePassRecord = record;
-  ClickFrameByStyle(FrameMode::kDraw);
-}
-
 // A palette's content has no drawing of its own yet.
 void DrawPaletteContent() {}
 
@@ -93,6 +70,26 @@ void RedrawThroughUpdateRegion(OpenWindowRecord* record, void (*draw)()) {
 }
 
 }  // namespace
+
+void TakeFramesInFront(WindowRecordId record, ScreenRegion region) {
+  PixelRect box;
+  if (!GetRegionBox(region, &box)) return;
+  WindowRecordId at = GetWindowManagerState().listHead;
+  for (uint32_t steps = 0; at != kNoWindowRecord && at != record && steps <= kMaxWindowRecords;
+       ++steps) {
+    const OpenWindowRecord* front = WindowRecordOf(at);
+    if (front == nullptr) return;
+    if (front->shown != 0 && RectsOverlap(box, front->frameRect)) {
+      SubtractRegion(region, front->frameRegion, region);
+    }
+    at = front->next;
+  }
+}
+
+void DrawFrameParts(WindowRecordId record) {
+  MutableWindowManagerState().framePassRecord = record;
+  ClickFrameByStyle(FrameMode::kDraw);
+}
 
 void RecomputeUncoveredRegion(WindowRecordId record) {
   OpenWindowRecord* changed = MutableWindowRecordOf(record);
@@ -150,10 +147,23 @@ void RecomputeGreyRegion() {
   if (!now.made() || !exposed.made() || RootRegion() == kNoRegion) return;
   if (state.greyRegion == kNoRegion) state.greyRegion = NewEmptyRegion();
   if (state.greyRegion == kNoRegion) return;
-  CopyRegion(RootRegion(), now.get());
+  // Outside the candidate area the grey region is exact: covering takes from it at once.
+  const bool everywhere = state.greyCandidate == kNoRegion;
+  if (everywhere) {
+    CopyRegion(RootRegion(), now.get());
+  } else {
+    IntersectRegions(state.greyCandidate, RootRegion(), now.get());
+  }
   TakeFramesInFront(kNoWindowRecord, now.get());
   SubtractRegion(now.get(), state.greyRegion, exposed.get());
-  CopyRegion(now.get(), state.greyRegion);
+  if (everywhere) {
+    CopyRegion(now.get(), state.greyRegion);
+    state.greyCandidate = NewEmptyRegion();
+  } else {
+    SubtractRegion(state.greyRegion, state.greyCandidate, state.greyRegion);
+    UnionRegions(state.greyRegion, now.get(), state.greyRegion);
+    MakeRegionEmpty(state.greyCandidate);
+  }
   if (!RegionIsEmpty(exposed.get())) {
     TemporaryRegion previous;
     const bool hadClip = previous.made() && GetClipRegion(previous.get());

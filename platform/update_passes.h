@@ -18,6 +18,13 @@ void RecomputeVisibleRegion(WindowRecordId record);
 // The client area no frame covers recomputed; what it newly holds is filled grey.
 void RecomputeGreyRegion();
 
+// The frame regions of the shown records in front of the record leave the region; those
+// that miss its bounding box are passed over.
+void TakeFramesInFront(WindowRecordId record, ScreenRegion region);
+// The frame parts the record's dirty word names, drawn at once by its style in the port and
+// clip as they stand.
+void DrawFrameParts(WindowRecordId record);
+
 // The task routines of levels 14, 13 and 5.
 void RedrawFramePass();
 void UpdateWindowsFrontToBack();

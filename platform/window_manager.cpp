@@ -30,6 +30,8 @@ bool InitWindowManager() {
   GetMainClientRect(&state.startUpClientRect);
   if (!CreateRootRecord()) return false;
   if (state.greyRegion == kNoRegion) state.greyRegion = NewEmptyRegion();
+  if (state.greyCandidate != kNoRegion) DeleteSystemObject(state.greyCandidate);
+  state.greyCandidate = kNoRegion;
   state.greyRecompute = true;
   PostTask(kFramePassTaskLevel);
   return true;

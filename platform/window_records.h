@@ -109,6 +109,9 @@ struct WindowManagerState {
   // The client area no window covers, and whether it must be recomputed and drawn.
   ScreenRegion greyRegion = kNoRegion;
   bool greyRecompute = false;
+  // Where the grey area may have grown since it was last recomputed: only there is it
+  // recomputed. None: everywhere.
+  ScreenRegion greyCandidate = kNoRegion;
   // The current window's record (none while no window or only an object without one is
   // current), the record that takes keys and idle ticks, the record drawing goes to and its
   // origin, the record under the last mouse-down, the record the frame pass is at.
@@ -120,6 +123,8 @@ struct WindowManagerState {
   // The record waiting to be activated, and the frame part shown pressed (-1 none).
   WindowRecordId waitingForActivation = kNoWindowRecord;
   int16_t hilitedFramePart = -1;
+  // Set while a zoom changes the current window's rect.
+  bool zooming = false;
   // What the last mouse dispatch was for (ClickPhase: 0 a press, 1 the cursor, 2 and 3 the
   // hover and drop of dragged icons); the part handlers read it and never change it.
   int16_t clickPhase = 0;

@@ -132,6 +132,25 @@ std::optional<Event> GtkBackend::TakeEventOfKind(EventFilter filter) {
 
 void GtkBackend::PostEvent(const Event& event) { QueueEvent(event); }
 
+bool GtkBackend::WaitMouseEventOrTimeout(uint32_t ms) {
+  PresentClientSurface();
+  Pump();
+  if (HasMoveOrRelease(queue_) || window_ == nullptr) return HasMoveOrRelease(queue_);
+  bool elapsed = false;
+  const guint timer = g_timeout_add(
+      ms,
+      [](gpointer flag) -> gboolean {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &elapsed);
+  while (!elapsed && !HasMoveOrRelease(queue_) && window_ != nullptr) {
+    g_main_context_iteration(nullptr, TRUE);
+  }
+  if (!elapsed) g_source_remove(timer);
+  return HasMoveOrRelease(queue_);
+}
+
 uint32_t GtkBackend::Milliseconds() {
   int64_t elapsed = (g_get_monotonic_time() - startMicroseconds_) / 1000;
   return static_cast<uint32_t>(static_cast<uint64_t>(elapsed));

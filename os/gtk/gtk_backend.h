@@ -36,6 +36,7 @@ class GtkBackend final : public Backend {
   std::optional<Event> WaitEvent() override;
   std::optional<Event> TakeEvent() override;
   std::optional<Event> TakeEventOfKind(EventFilter filter) override;
+  bool WaitMouseEventOrTimeout(uint32_t ms) override;
   void PostEvent(const Event& event) override;
   uint32_t Milliseconds() override;
   int64_t CalendarSeconds() override;

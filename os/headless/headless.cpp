@@ -18,7 +18,9 @@ HeadlessBackend::~HeadlessBackend() {
 
 void HeadlessBackend::Reset() {
   queue_.clear();
+  lastMouse_.reset();
   idleHook_ = nullptr;
+  sleepHook_ = nullptr;
   idleHookCalls_ = 0;
   fetchCalls_ = 0;
   clockMs_ = 0;
@@ -88,18 +90,43 @@ std::optional<Event> HeadlessBackend::WaitEvent() {
       QueueEvent(close);
     }
   }
-  return TakeFirstEvent(queue_);
+  return NoteHandedOut(TakeFirstEvent(queue_));
 }
 
 std::optional<Event> HeadlessBackend::TakeEvent() {
   PresentClientSurface();
   ++fetchCalls_;
-  return TakeFirstEvent(queue_);
+  return NoteHandedOut(TakeFirstEvent(queue_));
 }
 
 std::optional<Event> HeadlessBackend::TakeEventOfKind(EventFilter filter) {
   PresentClientSurface();
-  return TakeFirstEventPassing(queue_, filter);
+  return NoteHandedOut(TakeFirstEventPassing(queue_, filter));
+}
+
+std::optional<Event> HeadlessBackend::NoteHandedOut(std::optional<Event> event) {
+  if (event && (event->kind == EventKind::MouseMove || event->kind == EventKind::MouseDown ||
+                event->kind == EventKind::MouseUp)) {
+    lastMouse_ = event;
+  }
+  return event;
+}
+
+bool HeadlessBackend::WaitMouseEventOrTimeout(uint32_t ms) {
+  PresentClientSurface();
+  if (HasMoveOrRelease(queue_)) return true;
+  if (lastMouse_ && (lastMouse_->leftDown || lastMouse_->rightDown)) {
+    Event release = *lastMouse_;
+    release.kind = EventKind::MouseUp;
+    release.button = lastMouse_->leftDown ? MouseButton::Left : MouseButton::Right;
+    release.leftDown = false;
+    release.rightDown = false;
+    QueueEvent(release);
+    return true;
+  }
+  clockMs_ += ms;
+  sleptMs_ += ms;
+  return false;
 }
 
 void HeadlessBackend::PostEvent(const Event& event) { QueueEvent(event); }
@@ -135,6 +162,7 @@ void HeadlessBackend::SleepMilliseconds(uint32_t ms) {
   PresentClientSurface();
   clockMs_ += ms;
   sleptMs_ += ms;
+  if (sleepHook_) sleepHook_();
 }
 
 bool HeadlessBackend::CaptureMouse() {

@@ -48,6 +48,7 @@ class HeadlessBackend final : public Backend {
   std::optional<Event> WaitEvent() override;
   std::optional<Event> TakeEvent() override;
   std::optional<Event> TakeEventOfKind(EventFilter filter) override;
+  bool WaitMouseEventOrTimeout(uint32_t ms) override;
   void PostEvent(const Event& event) override;
   uint32_t Milliseconds() override;
   int64_t CalendarSeconds() override;
@@ -119,6 +120,9 @@ class HeadlessBackend final : public Backend {
   // Called by WaitEvent when the queue is empty. The default posts a close request; when a
   // hook leaves the queue empty the close request is posted anyway, so a run always ends.
   void SetIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
+  // Runs after every sleep, once the clock has moved: a test looks at each frame of an
+  // animation there.
+  void SetSleepHook(std::function<void()> hook) { sleepHook_ = std::move(hook); }
   int IdleHookCalls() const { return idleHookCalls_; }
   // How often the program asked for an event (waiting or not).
   int FetchCalls() const { return fetchCalls_; }
@@ -227,7 +231,11 @@ class HeadlessBackend final : public Backend {
 
  private:
   std::deque<Event> queue_;
+  // The last mouse event handed out: the buttons it left held and where.
+  std::optional<Event> lastMouse_;
+  std::optional<Event> NoteHandedOut(std::optional<Event> event);
   std::function<void()> idleHook_;
+  std::function<void()> sleepHook_;
   int idleHookCalls_ = 0;
   int fetchCalls_ = 0;
   uint32_t clockMs_ = 0;

@@ -103,6 +103,56 @@ TEST(HeadlessKeyboard, AnEscapePressIsRememberedUntilReadUnlessTheFocusGoes) {
   EXPECT_TRUE(IsEscapeDown());  // still held when the focus comes back
 }
 
+// A tracker waiting for the pointer: a queued move or release ends the wait at once, an empty
+// queue waits out the time, and a held button with neither queued (a key or another press may
+// wait) is let go where it last was.
+TEST(HeadlessClock, WaitingForThePointerEndsOnAMoveOrTheTimeAndReleasesAHeldButton) {
+  HeadlessBackend& headless = Headless();
+  headless.Reset();
+  headless.SetClockStep(0);
+  headless.SetClock(100);
+  EXPECT_FALSE(WaitMouseEventOrTimeout(16));
+  EXPECT_EQ(Milliseconds(), 116u);
+
+  Event press;
+  press.kind = EventKind::MouseDown;
+  press.button = MouseButton::Left;
+  press.leftDown = true;
+  press.h = 30;
+  press.v = 40;
+  PostEvent(press);
+  EXPECT_FALSE(WaitMouseEventOrTimeout(16));  // a press is not what a tracker takes
+  EXPECT_EQ(Milliseconds(), 132u);
+  ASSERT_TRUE(TakeEvent());
+
+  Event move = press;
+  move.kind = EventKind::MouseMove;
+  move.button = MouseButton::None;
+  move.shiftDown = true;
+  move.h = 35;
+  PostEvent(move);
+  EXPECT_TRUE(WaitMouseEventOrTimeout(16));
+  EXPECT_EQ(Milliseconds(), 132u);
+  ASSERT_TRUE(TakeEventOfKind(EventFilter::MouseMove));
+
+  Event key;
+  key.kind = EventKind::KeyDown;
+  PostEvent(key);
+  PostEvent(press);
+  EXPECT_TRUE(WaitMouseEventOrTimeout(16));
+  EXPECT_EQ(Milliseconds(), 132u);
+  std::optional<Event> release = TakeEventOfKind(EventFilter::LeftUp);
+  ASSERT_TRUE(release);
+  EXPECT_EQ(release->h, 35);
+  EXPECT_EQ(release->v, 40);
+  EXPECT_FALSE(release->leftDown);
+  EXPECT_TRUE(release->shiftDown);
+  // Released, the wait runs its time again.
+  EXPECT_FALSE(WaitMouseEventOrTimeout(16));
+  EXPECT_EQ(Milliseconds(), 148u);
+  headless.Reset();
+}
+
 TEST(HeadlessClock, SleepingMovesTheClockAndPresents) {
   HeadlessBackend& headless = Headless();
   headless.SetClockStep(0);
