@@ -196,15 +196,7 @@ bool OpenRandomWindows(std::vector<CellId>* objects, std::vector<PixelPoint>* po
     const PixelRect rect{static_cast<int16_t>(t), static_cast<int16_t>(l),
                          static_cast<int16_t>(t + side(random)),
                          static_cast<int16_t>(l + side(random))};
-    WindowRecordId record = kNoWindowRecord;
-    if (!NewOpenWindowRecord(rect, kTitledFrame, kXYPlotKind, &record, BackmostPaletteRecord()) ||
-        !AddRuntimeAttribute(object, kOpenWindowAttribute, static_cast<int32_t>(record))) {
-      return false;
-    }
-    OpenWindowRecord* opened = MutableWindowRecordOf(record);
-    opened->layer = kDocumentLayer;
-    opened->owner = object;
-    ShowCurrentWindowRecord(record);
+    if (!OpenWindowForBench(object, kXYPlotKind, rect, BackmostPaletteRecord())) return false;
   }
   std::uniform_int_distribution<int32_t> h(0, 1700);
   std::uniform_int_distribution<int32_t> v(0, 1300);
@@ -296,6 +288,17 @@ void RunPassesToTheEnd() {
   }
 }
 
+// The whole client area painted again, passes run to the end, at each iteration.
+void RepaintWholeClientArea(benchmark::State& state) {
+  const ScreenRegion everything = NewEmptyRegion();
+  SetRegionToClientArea(everything);
+  for (auto _ : state) {
+    InvalidateScreenRegion(everything);
+    RunPassesToTheEnd();
+  }
+  DeleteSystemObject(everything);
+}
+
 // The tiled windows, drawn, and the small window in front of them, hidden.
 bool MakeTiledWindows(std::vector<CellId>* objects, WindowRecordId* front) {
   os::Headless().SetScreenSize(1024, 768);
@@ -307,18 +310,10 @@ bool MakeTiledWindows(std::vector<CellId>* objects, WindowRecordId* front) {
   for (int32_t i = 0; i < kTiledWindows; ++i) {
     const int32_t left = (i % kTilesPerRow) * 25;
     const int32_t top = (i / kTilesPerRow) * 30;
-    WindowRecordId record = kNoWindowRecord;
     const PixelRect rect{static_cast<int16_t>(top + 15), static_cast<int16_t>(left + 1),
                          static_cast<int16_t>(top + 29), static_cast<int16_t>(left + 24)};
     const CellId object = (*objects)[static_cast<size_t>(i)];
-    if (!NewOpenWindowRecord(rect, kTitledFrame, kXYPlotKind, &record, BackmostWindowRecord()) ||
-        !AddRuntimeAttribute(object, kOpenWindowAttribute, static_cast<int32_t>(record))) {
-      return false;
-    }
-    OpenWindowRecord* opened = MutableWindowRecordOf(record);
-    opened->layer = kDocumentLayer;
-    opened->owner = object;
-    ShowCurrentWindowRecord(record);
+    if (!OpenWindowForBench(object, kXYPlotKind, rect, BackmostWindowRecord())) return false;
   }
   if (!NewOpenWindowRecord(PixelRect{380, 490, 410, 530}, kTitledFrame, kXYPlotKind, front,
                            kNoWindowRecord)) {
@@ -393,13 +388,7 @@ void BM_FullRepaintOfTiledWindows(benchmark::State& state) {
     state.SkipWithError(kNoStore);
     return;
   }
-  const ScreenRegion everything = NewEmptyRegion();
-  SetRegionToClientArea(everything);
-  for (auto _ : state) {
-    InvalidateScreenRegion(everything);
-    RunPassesToTheEnd();
-  }
-  DeleteSystemObject(everything);
+  RepaintWholeClientArea(state);
   state.SetItemsProcessed(state.iterations() * kTiledWindows);
   FreeObjectStoreForBench();
 }
@@ -423,18 +412,10 @@ bool MakeOverlappingWindows(std::vector<CellId>* objects) {
   for (int32_t i = 0; i < kOverlappingWindows; ++i) {
     const int32_t left = (i * 3) % 600;
     const int32_t top = 20 + (i * 2) % 400;
-    WindowRecordId record = kNoWindowRecord;
     const PixelRect rect{static_cast<int16_t>(top), static_cast<int16_t>(left + 1),
                          static_cast<int16_t>(top + 300), static_cast<int16_t>(left + 401)};
     const CellId object = (*objects)[static_cast<size_t>(i)];
-    if (!NewOpenWindowRecord(rect, kTitledFrame, kXYPlotKind, &record, kNoWindowRecord) ||
-        !AddRuntimeAttribute(object, kOpenWindowAttribute, static_cast<int32_t>(record))) {
-      return false;
-    }
-    OpenWindowRecord* opened = MutableWindowRecordOf(record);
-    opened->layer = kDocumentLayer;
-    opened->owner = object;
-    ShowCurrentWindowRecord(record);
+    if (!OpenWindowForBench(object, kXYPlotKind, rect, kNoWindowRecord)) return false;
   }
   SetPortToRecord(GetWindowManagerState().rootRecord);
   RunPassesToTheEnd();
@@ -461,13 +442,7 @@ void BM_FullRepaintOfOverlappingWindows(benchmark::State& state) {
     state.SkipWithError(kNoStore);
     return;
   }
-  const ScreenRegion everything = NewEmptyRegion();
-  SetRegionToClientArea(everything);
-  for (auto _ : state) {
-    InvalidateScreenRegion(everything);
-    RunPassesToTheEnd();
-  }
-  DeleteSystemObject(everything);
+  RepaintWholeClientArea(state);
   state.SetItemsProcessed(state.iterations());
   FreeObjectStoreForBench();
 }

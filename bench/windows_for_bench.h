@@ -12,10 +12,11 @@
 
 namespace korvel {
 
-inline bool OpenWindowForBench(CellId object, uint16_t kind) {
+// The window opened at the rect, linked behind the given record (at the head for none).
+inline bool OpenWindowForBench(CellId object, uint16_t kind, const PixelRect& rect,
+                               WindowRecordId behind) {
   WindowRecordId record = kNoWindowRecord;
-  if (!NewOpenWindowRecord(PixelRect{40, 60, 240, 360}, kTitledFrame, kind, &record,
-                           BackmostPaletteRecord()) ||
+  if (!NewOpenWindowRecord(rect, kTitledFrame, kind, &record, behind) ||
       !AddRuntimeAttribute(object, kOpenWindowAttribute, static_cast<int32_t>(record))) {
     return false;
   }
@@ -24,6 +25,10 @@ inline bool OpenWindowForBench(CellId object, uint16_t kind) {
   opened->owner = object;
   ShowCurrentWindowRecord(record);
   return true;
+}
+
+inline bool OpenWindowForBench(CellId object, uint16_t kind) {
+  return OpenWindowForBench(object, kind, PixelRect{40, 60, 240, 360}, BackmostPaletteRecord());
 }
 
 }  // namespace korvel
