@@ -147,23 +147,10 @@ void RecomputeGreyRegion() {
   if (!now.made() || !exposed.made() || RootRegion() == kNoRegion) return;
   if (state.greyRegion == kNoRegion) state.greyRegion = NewEmptyRegion();
   if (state.greyRegion == kNoRegion) return;
-  // Outside the candidate area the grey region is exact: covering takes from it at once.
-  const bool everywhere = state.greyCandidate == kNoRegion;
-  if (everywhere) {
-    CopyRegion(RootRegion(), now.get());
-  } else {
-    IntersectRegions(state.greyCandidate, RootRegion(), now.get());
-  }
+  CopyRegion(RootRegion(), now.get());
   TakeFramesInFront(kNoWindowRecord, now.get());
   SubtractRegion(now.get(), state.greyRegion, exposed.get());
-  if (everywhere) {
-    CopyRegion(now.get(), state.greyRegion);
-    state.greyCandidate = NewEmptyRegion();
-  } else {
-    SubtractRegion(state.greyRegion, state.greyCandidate, state.greyRegion);
-    UnionRegions(state.greyRegion, now.get(), state.greyRegion);
-    MakeRegionEmpty(state.greyCandidate);
-  }
+  CopyRegion(now.get(), state.greyRegion);
   if (!RegionIsEmpty(exposed.get())) {
     TemporaryRegion previous;
     const bool hadClip = previous.made() && GetClipRegion(previous.get());

@@ -30,8 +30,6 @@ bool InitWindowManager() {
   GetMainClientRect(&state.startUpClientRect);
   if (!CreateRootRecord()) return false;
   if (state.greyRegion == kNoRegion) state.greyRegion = NewEmptyRegion();
-  if (state.greyCandidate != kNoRegion) DeleteSystemObject(state.greyCandidate);
-  state.greyCandidate = kNoRegion;
   state.greyRecompute = true;
   PostTask(kFramePassTaskLevel);
   return true;

@@ -144,7 +144,10 @@ void UncoverBehind(WindowRecordId first, WindowRecordId stop, ScreenRegion area)
     }
     at = record->next;
   }
-  if (at == kNoWindowRecord && !RegionIsEmpty(left.get())) MarkGreyForRecompute(left.get());
+  if (at == kNoWindowRecord && !RegionIsEmpty(left.get())) {
+    MutableWindowManagerState().greyRecompute = true;
+    PostTask(kFramePassTaskLevel);
+  }
 }
 
 void SetRecordRectAt(WindowRecordId record, PixelPoint topLeft) {
@@ -252,15 +255,7 @@ void InvalidateScreenRegion(ScreenRegion area) {
   WindowManagerState& state = MutableWindowManagerState();
   if (RegionIsEmpty(left.get())) return;
   if (state.greyRegion != kNoRegion) SubtractRegion(state.greyRegion, left.get(), state.greyRegion);
-  MarkGreyForRecompute(left.get());
-}
-
-void MarkGreyForRecompute(ScreenRegion area) {
-  WindowManagerState& state = MutableWindowManagerState();
   state.greyRecompute = true;
-  if (state.greyCandidate != kNoRegion) {
-    UnionRegions(state.greyCandidate, area, state.greyCandidate);
-  }
   PostTask(kFramePassTaskLevel);
 }
 

@@ -54,9 +54,6 @@ void MoveRecordInList(WindowRecordId predecessor, WindowRecordId behind, WindowR
 // The root record and its region follow the main window's client rect: what the client area
 // gained is uncovered, what it lost covered.
 void SyncRootRegion();
-// The grey area is to be recomputed where the area (main-window coordinates) lies, by the
-// frame pass.
-void MarkGreyForRecompute(ScreenRegion area);
 // A paint request (main-window coordinates): every shown record whose frame the area meets
 // gets it back in its frame and content, and what no frame holds goes back to the grey.
 void InvalidateScreenRegion(ScreenRegion area);
