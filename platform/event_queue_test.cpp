@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -73,13 +74,25 @@ class PendingUpdates : public WindowManagerTest {
     EXPECT_FALSE(TaskIsPending(kPendingUpdatesLevel));
   }
 
+  // The given records in the window list's order, front first.
+  static std::vector<WindowRecordId> FrontToBack(const std::vector<WindowRecordId>& among) {
+    std::vector<WindowRecordId> order;
+    for (WindowRecordId at = GetWindowManagerState().listHead; at != kNoWindowRecord;
+         at = WindowRecordOf(at)->next) {
+      if (std::find(among.begin(), among.end(), at) != among.end()) order.push_back(at);
+    }
+    return order;
+  }
+
   int opened_ = 0;
 };
 
-TEST_F(PendingUpdates, ThreeQueuedObjectsAreRefreshedInOrderAndOnlyTheThirdIsActivated) {
+// Each entry brings its open window forward, so the last taken is in front.
+TEST_F(PendingUpdates, ThreeQueuedObjectsAreBroughtForwardInOrderAndOnlyTheThirdIsActivated) {
   const std::vector<CellId> objects = {NewFolder(), NewFolder(), NewFolder()};
   std::vector<WindowRecordId> records;
   for (CellId object : objects) records.push_back(OpenDrawn(object));
+  EXPECT_EQ(FrontToBack(records), (std::vector<WindowRecordId>{records[0], records[1], records[2]}));
   SetActiveRecord(kNoWindowRecord);
   for (CellId object : objects) ASSERT_TRUE(AppendPendingUpdate(object));
   EXPECT_TRUE(TaskIsPending(kPendingUpdatesLevel));
@@ -88,13 +101,9 @@ TEST_F(PendingUpdates, ThreeQueuedObjectsAreRefreshedInOrderAndOnlyTheThirdIsAct
   ASSERT_TRUE(LastPendingUpdate(&last));
   EXPECT_EQ(last, objects[2]);
 
-  // The first two do not activate their windows: after the first refresh none is active.
-  RunTaskNow(kPendingUpdatesLevel);
-  EXPECT_EQ(ActiveWindowRecord(), kNoWindowRecord);
-  ASSERT_TRUE(RunUpdatePassesForTest());
   RunLevelsUntilIdle();
   EXPECT_EQ(ActiveWindowRecord(), records[2]);
-  for (WindowRecordId record : records) EXPECT_EQ(contentDraws[record], 1) << record;
+  EXPECT_EQ(FrontToBack(records), (std::vector<WindowRecordId>{records[2], records[1], records[0]}));
   EXPECT_FALSE(PendingUpdatesWaiting());
   EXPECT_EQ(GetEventQueueState().firstPendingUpdate, 0u);
   EXPECT_EQ(GetEventQueueState().pendingUpdateEnd, 0u);
@@ -110,14 +119,15 @@ TEST_F(PendingUpdates, WhileTheApplicationIsInactiveTheLastEntryIsNotActivated) 
   EXPECT_EQ(ActiveWindowRecord(), kNoWindowRecord);
 }
 
-TEST_F(PendingUpdates, AnObjectQueuedTwiceIsRefreshedTwice) {
-  const CellId object = NewFolder();
-  const WindowRecordId record = OpenDrawn(object);
-  ASSERT_TRUE(AppendPendingUpdate(object));
-  ASSERT_TRUE(AppendPendingUpdate(object));
-  EXPECT_TRUE(IsPendingUpdate(object));
+// A, B, A: the second A comes forward again, in front of B.
+TEST_F(PendingUpdates, AnObjectQueuedTwiceIsTakenTwice) {
+  const CellId a = NewFolder();
+  const CellId b = NewFolder();
+  const std::vector<WindowRecordId> records = {OpenDrawn(b), OpenDrawn(a)};
+  for (CellId object : {a, b, a}) ASSERT_TRUE(AppendPendingUpdate(object));
+  EXPECT_TRUE(IsPendingUpdate(a));
   RunLevelsUntilIdle();
-  EXPECT_EQ(contentDraws[record], 2);
+  EXPECT_EQ(FrontToBack(records), (std::vector<WindowRecordId>{records[1], records[0]}));
 }
 
 TEST_F(PendingUpdates, AnObjectOfASlideShowNotShownIsTakenWithoutItsWindow) {
@@ -128,14 +138,15 @@ TEST_F(PendingUpdates, AnObjectOfASlideShowNotShownIsTakenWithoutItsWindow) {
   ASSERT_TRUE(SetProperty(shown, kSlideKey, slide));
   ASSERT_TRUE(SetProperty(hidden, kSlideKey, otherSlide));
   SetRoleObject(kCurrentSlideRole, slide);
-  const WindowRecordId shownRecord = OpenDrawn(shown);
   const WindowRecordId hiddenRecord = OpenDrawn(hidden);
+  const WindowRecordId shownRecord = OpenDrawn(shown);
   SetActiveRecord(kNoWindowRecord);
   ASSERT_TRUE(AppendPendingUpdate(shown));
   ASSERT_TRUE(AppendPendingUpdate(hidden));
   RunLevelsUntilIdle();
-  EXPECT_EQ(contentDraws[shownRecord], 1);
-  EXPECT_EQ(contentDraws[hiddenRecord], 0);
+  // Only the shown one came forward, in front of the hidden one opened before it.
+  EXPECT_EQ(FrontToBack({shownRecord, hiddenRecord}),
+            (std::vector<WindowRecordId>{shownRecord, hiddenRecord}));
   // The skipped entry was the last: nothing was activated for it.
   EXPECT_EQ(ActiveWindowRecord(), kNoWindowRecord);
   EXPECT_FALSE(PendingUpdatesWaiting());

@@ -16,6 +16,7 @@
 #include "platform/palette_records.h"
 #include "platform/record_placement.h"
 #include "platform/shell_state.h"
+#include "platform/window_activation.h"
 #include "platform/window_manager.h"
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
@@ -95,6 +96,8 @@ TEST(WindowManagerRun, AKeyTypedWithTheDesktopActiveReachesTheDesktopsKeyPressed
   int idles = 0;
   headless.SetIdleHook([&idles] {
     if (++idles != 1) return;
+    // The new document's File folder opened in front: the desktop is made active again.
+    SelectWindowRecord(GetWindowManagerState().desktopRecord);
     WindowKindRoutines().operations.keyPressed.Fill(10, RecordKey);
     os::Event shift;
     shift.kind = os::EventKind::KeyDown;

@@ -46,16 +46,19 @@ class KorvelProgram : public GtkBackendTest {
     return golden;
   }
 
-  // Whether the rows of the window from the top row down, every column, show the desktop's
-  // pattern: the golden's top-left 16 by 16 cell repeated from the client area's top left.
-  static bool ShowsDesktopPattern(const Surface& shown, int top) {
+  // Whether the rows of the window from the top row down, every column, show the start-up
+  // picture: the headless golden (the desktop and the File folder's window) where it reaches,
+  // beyond it the desktop's pattern, the golden's top-left 16 by 16 cell repeated.
+  static bool ShowsStartUpPicture(const Surface& shown, int top) {
     const Surface& golden = DesktopGolden();
     if (golden.width < 16 || golden.height < 16) return false;
     for (int v = top; v < shown.height; ++v) {
+      const int gv = v - top;
       for (int h = 0; h < shown.width; ++h) {
-        if (SurfacePixel(shown, h, v) != SurfacePixel(golden, h % 16, (v - top) % 16)) {
-          return false;
-        }
+        const bool inGolden = h < golden.width && gv < golden.height;
+        const auto expected = inGolden ? SurfacePixel(golden, h, gv)
+                                       : SurfacePixel(golden, h % 16, gv % 16);
+        if (SurfacePixel(shown, h, v) != expected) return false;
       }
     }
     return true;
@@ -67,7 +70,7 @@ class KorvelProgram : public GtkBackendTest {
   int DesktopTop(unsigned long window, int width, int height, Surface* shown) {
     if (!x().ReadPixels(window, 0, 0, width, height, shown)) return -1;
     for (int top = 0; top <= 80 && top < height / 2; ++top) {
-      if (ShowsDesktopPattern(*shown, top)) return top;
+      if (ShowsStartUpPicture(*shown, top)) return top;
     }
     return -1;
   }
@@ -202,6 +205,9 @@ TEST_F(KorvelProgram, ShowsTheHeadlessDesktopGoldenAlsoAfterAnotherWindowCovered
       << "the covering window never showed";
   x().DestroyWindow(cover);
   x().Sync();
+  // The cover took the focus, which deactivated the File folder's window: the focus given back
+  // activates it again.
+  ASSERT_TRUE(RunToEnd({"xdotool", "windowfocus", std::to_string(window)}).exited);
   EXPECT_TRUE(WaitUntil([&] { return ShowsDesktopGolden(window, top, &shown); }));
   WriteScreenshot(shown, "korvel_desktop_uncovered.png");
 
