@@ -2,14 +2,19 @@
 
 #include "platform/cursors.h"
 #include "platform/frame_styles.h"
+#include "platform/mouse_tracking.h"
 #include "platform/palette_clicks.h"
 #include "platform/pixel_rects.h"
 #include "platform/port_geometry.h"
 #include "platform/shell_state.h"
+#include "platform/window_activation.h"
+#include "platform/window_closing.h"
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
 #include "platform/window_records.h"
+#include "platform/window_tracking.h"
 #include "store/current_window.h"
+#include "store/window_kinds.h"
 
 namespace korvel {
 
@@ -37,12 +42,32 @@ void ArrowOnlyInCursorPhase() {
   if (GetClickPhase() == kCursorPhase) SelectCursor(kArrowCursor);
 }
 
+// An inactive hit record is selected; true when it is then the current window.
+bool SelectHitRecord() {
+  const WindowRecordId hit = HitRecord();
+  if (!HitIsActive()) SelectWindowRecord(hit);
+  return hit != kNoWindowRecord && CurrentWindowRecord() == hit;
+}
+
+// The hit record made the current window for a frame action.
+bool EnterHitRecord() {
+  if (HitIsActive()) {
+    EnterActiveWindow();
+    return CurrentWindowRecord() == HitRecord();
+  }
+  return SelectHitRecord();
+}
+
 void TitleClick() {
   switch (GetClickPhase()) {
     case kMouseDownPhase:
-      // FIXME: the right button (without add-as-X) opens the window's title popup, after
-      // selecting an inactive window, once the window commands exist; otherwise the window
-      // is dragged, once drag tracking exists.
+      if (WantsPopup() && !GetEventModifiers().xModifier) {
+        // FIXME: the title popup at the click point 8 pixels left comes with the window
+        // commands; until then the press only selects the window.
+        SelectHitRecord();
+        return;
+      }
+      DragWindowByTitle();
       return;
     case kCursorPhase:
       SelectCursor(WantsPopup() ? kWorkCursor : kArrowCursor);
@@ -53,12 +78,15 @@ void TitleClick() {
 }
 
 void CloseBoxClick(const PixelRect& box) {
-  static_cast<void>(box);
   switch (GetClickPhase()) {
     case kMouseDownPhase:
-      // FIXME: the right button opens the window popup; otherwise the box is tracked in its
-      // rect and a release inside closes the hit record's window, once box tracking and
-      // closing exist.
+      if (WantsPopup()) {
+        // FIXME: the window popup comes with the window commands; until then the press only
+        // selects the window.
+        SelectHitRecord();
+        return;
+      }
+      if (TrackCloseBox(box)) CloseRecordWindows(HitRecord());
       return;
     case kCursorPhase:
       SelectCursor(WantsPopup() ? kWorkCursor : kArrowCursor);
@@ -69,9 +97,10 @@ void CloseBoxClick(const PixelRect& box) {
 }
 
 void ZoomBoxClick(const PixelRect& box) {
-  static_cast<void>(box);
-  // FIXME: a press zooms an active document window, or selects an inactive one and zooms it
-  // when it became current, once zoom tracking and activation exist.
+  if (GetClickPhase() == kMouseDownPhase) {
+    if (HitIsDocumentWindow() && EnterHitRecord()) Zoom(box);
+    return;
+  }
   ArrowOnlyInCursorPhase();
 }
 
@@ -80,9 +109,10 @@ void UpdateBoxClick() {
     if (HitIsActive()) {
       EnterActiveWindow();
       FrameClickCurrentWindow();
+      return;
     }
-    // FIXME: an inactive window is selected and, when it became current, the press is
-    // dispatched again, once activation exists.
+    // Once active, the press reaches the box again, now as the active window's.
+    if (SelectHitRecord() && HitIsActive()) HitDispatch();
     return;
   }
   ArrowOnlyInCursorPhase();
@@ -110,10 +140,7 @@ void SelectionBoxClick() {
   }
 }
 
-void GrowBoxClick() {
-  // FIXME: a press grows the current window, once grow tracking exists.
-  ArrowOnlyInCursorPhase();
-}
+void GrowBoxClick() { HandleGrowBoxPress(); }
 
 // The palette is the port for its click, the local point in its coordinates.
 void PaletteContentClick(WindowRecordId record, int32_t palette) {
@@ -144,11 +171,15 @@ void ContentClick() {
   }
   if (record->layer != kDocumentLayer) return;
   switch (GetClickPhase()) {
-    case kMouseDownPhase:
-      // FIXME: the press selects the window and is dispatched again when it became current
-      // (for a click-through kind only while the button is still down), once activation
-      // exists.
+    case kMouseDownPhase: {
+      // The press that activates a window also clicks in it; a click-through kind only while
+      // the button is still down.
+      const bool clickThrough = IsClickThroughKind(record->kind);
+      if (!SelectHitRecord() || !HitIsActive()) return;
+      if (clickThrough && !IsButtonStillDown()) return;
+      HitDispatch();
       return;
+    }
     case kCursorPhase:
       SelectCursor(kArrowCursor);
       return;

@@ -172,7 +172,10 @@ TEST_F(MouseDispatch, APressInTheActiveWindowReachesItsKind) {
 // Windows behind the active one: the arrow for the cursor, nothing for a press until
 // activation exists; dragged icons (phases 2 and 3) reach their content without activating
 // them, and the previous window comes back.
-TEST_F(MouseDispatch, InactiveWindowsTakeOnlyTheDragPhases) {
+// The drag phases reach an inactive window's content without activating it; a press
+// activates it, and a click-through kind's content sees the press only while the button is
+// still down.
+TEST_F(MouseDispatch, InactiveWindowsTakeTheDragPhasesAndAPressActivates) {
   OpenDesktopForTest();
   const CellId back = NamedObjectForTest("back", kPlotKind);
   const CellId front = NamedObjectForTest("front", kPlotKind);
@@ -183,9 +186,7 @@ TEST_F(MouseDispatch, InactiveWindowsTakeOnlyTheDragPhases) {
   const SwappedRow<Routines, WindowRoutine> click(WindowKindRoutines().operations.clickContent,
                                                   kPlotKind, ContentChoosesCursor);
   EXPECT_EQ(CursorAt(100, 150), kArrowCursor);
-  PressAt(100, 150);
-  EXPECT_EQ(clickSeen.calls, 0);
-  EXPECT_EQ(GetWindowManagerState().hitRecord, backRecord);
+  EXPECT_EQ(GetWindowManagerState().activeRecord, frontRecord);
   for (int16_t phase : {kDragOverPhase, kDropPhase}) {
     clickSeen = ClickSeen{};
     PressAt(100, 150, phase);
@@ -198,6 +199,14 @@ TEST_F(MouseDispatch, InactiveWindowsTakeOnlyTheDragPhases) {
   // The frame parts of windows take no drag phase.
   clickSeen = ClickSeen{};
   PressAt(32, 150, kDropPhase);
+  EXPECT_EQ(clickSeen.calls, 0);
+
+  // A press with the button already up activates the click-through plot and clicks nothing.
+  clickSeen = ClickSeen{};
+  PressAt(100, 150);
+  EXPECT_EQ(GetWindowManagerState().hitRecord, backRecord);
+  EXPECT_EQ(GetWindowManagerState().activeRecord, backRecord);
+  EXPECT_EQ(GetCurrentWindow(), back);
   EXPECT_EQ(clickSeen.calls, 0);
 }
 

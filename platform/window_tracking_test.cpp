@@ -10,6 +10,7 @@
 
 #include "foundation/error_state.h"
 #include "foundation/preferences_store.h"
+#include "foundation/hooks.h"
 #include "foundation/task_levels.h"
 #include "os/headless/headless.h"
 #include "os/window.h"
@@ -17,6 +18,10 @@
 #include "platform/interface_palette.h"
 #include "platform/main_window.h"
 #include "platform/shell_state.h"
+#include "platform/mouse_down_dispatch.h"
+#include "platform/window_activation.h"
+#include "platform/window_operations.h"
+#include "platform/window_walks.h"
 #include "platform/window_port.h"
 #include "platform/window_records.h"
 #include "platform/window_regions.h"
@@ -461,6 +466,80 @@ TEST_F(WindowTracking, AZoomOfAWindowAlreadyAtItsBigRectRestoresTheStandardRect)
   Zoom(PixelRect{static_cast<int16_t>(big.top - 10), big.left, big.top,
                  static_cast<int16_t>(big.left + 14)});
   EXPECT_EQ(RectOf(record), otherStandard);
+}
+
+// Presses on the frame, through the mouse-down dispatch ---------------------------------------
+
+int contentClicks = 0;
+void CountContentClick() { ++contentClicks; }
+
+// The press as the main loop dispatches it, the modifiers of its event taken.
+void DispatchPressAt(int32_t h, int32_t v) {
+  PressAt(h, v);
+  SnapshotEventModifiers();
+  MouseDownDispatch();
+}
+
+TEST_F(WindowTracking, ATitlePressDragsAZoomBoxPressZoomsAndACloseBoxPressCloses) {
+  const CellId object = NewObject(kPlotKind);
+  const PixelRect placed{60, 60, 160, 200};
+  const WindowRecordId record = OpenHitWindow(object, placed);
+  // The close box (right-most) released off it closes nothing.
+  PressAt(193, 52);
+  MoveTo(150, 120);
+  SnapshotEventModifiers();
+  MouseDownDispatch();
+  WindowRecordId still = kNoWindowRecord;
+  ASSERT_TRUE(GetObjectWindowRecord(object, &still));
+
+  PressAt(100, 50);
+  for (int step = 1; step <= 10; ++step) MoveTo(100 + 12 * step, 50 + 4 * step);
+  SnapshotEventModifiers();
+  MouseDownDispatch();
+  const PixelRect moved{100, 180, 200, 320};
+  EXPECT_EQ(RectOf(record), moved);
+  ASSERT_TRUE(RunUpdatePassesForTest());
+
+  // The zoom box, 15 pixels in from the right: twice is back where it was.
+  DispatchPressAt(305, 90);
+  ASSERT_TRUE(RunUpdatePassesForTest());
+  EXPECT_NE(RectOf(record), moved);
+  const PixelRect zoomed = RectOf(record);
+  DispatchPressAt(zoomed.right - 15, zoomed.top - 10);
+  ASSERT_TRUE(RunUpdatePassesForTest());
+  EXPECT_EQ(RectOf(record), moved);
+
+  // Dragged back, then the close box released on it closes the window.
+  PressAt(220, 90);
+  for (int step = 1; step <= 10; ++step) MoveTo(220 - 12 * step, 90 - 4 * step);
+  SnapshotEventModifiers();
+  MouseDownDispatch();
+  EXPECT_EQ(RectOf(record), placed);
+  ASSERT_TRUE(RunUpdatePassesForTest());
+  DispatchPressAt(193, 52);
+  EXPECT_FALSE(GetObjectWindowRecord(object, &still));
+}
+
+TEST_F(WindowTracking, APressActivatesAnInactiveWindowAndReachesItsContent) {
+  constexpr uint16_t kFolderKind = 13;  // not click-through
+  const SwappedRow<WindowKindTable<WindowRoutine>, WindowRoutine> click(
+      WindowKindRoutines().operations.clickContent, kFolderKind, CountContentClick);
+  contentClicks = 0;
+  const WindowRecordId folder = OpenHitWindow(NewObject(kFolderKind), PixelRect{60, 60, 160, 200});
+  const WindowRecordId other = OpenHitWindow(NewObject(kPlotKind), PixelRect{60, 220, 160, 380});
+  ASSERT_EQ(ActiveWindowRecord(), other);
+  DispatchPressAt(100, 100);
+  EXPECT_EQ(ActiveWindowRecord(), folder);
+  EXPECT_EQ(contentClicks, 1);
+
+  // The right button on the title of an inactive window selects it and drags nothing.
+  PressAt(300, 50);
+  MutableEventModifiers().rightButtonModifier = true;
+  for (int step = 1; step <= 5; ++step) MoveTo(300 - 10 * step, 50 + 10 * step);
+  MouseDownDispatch();
+  MutableEventModifiers().rightButtonModifier = false;
+  EXPECT_EQ(ActiveWindowRecord(), other);
+  EXPECT_EQ(RectOf(other), (PixelRect{60, 220, 160, 380}));
 }
 
 }  // namespace
