@@ -8,6 +8,7 @@
 #include "platform/window_activation.h"
 #include "platform/window_opening.h"
 #include "platform/window_port.h"
+#include "platform/window_tracking.h"
 
 namespace korvel {
 
@@ -73,9 +74,9 @@ void Finish(CellId remembered, const CloseWalkFlags& flags) {
     const DeferredDrawingScope deferred;
     SelectFrontIfNoneActive();
   }
-  // FIXME: the zoom animation from the remembered window back to its icon comes with the
-  // trackers.
-  static_cast<void>(remembered);
+  if (!flags.closingDocument && !flags.noFrontSelection && remembered != kNoCell) {
+    AnimateZoomForObject(remembered, false);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/window_opening.h"
 
+#include "foundation/counted_strings.h"
 #include "platform/corkboard_chain.h"
 #include "platform/kind_placement.h"
 #include "platform/kind_switchboard.h"
@@ -12,7 +13,7 @@
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
 #include "platform/window_regions.h"
-#include "foundation/counted_strings.h"
+#include "platform/window_tracking.h"
 #include "store/current_window.h"
 #include "store/front_window.h"
 #include "store/icon_flags.h"
@@ -48,10 +49,6 @@ bool SetOpenWindowAttribute(CellId object, WindowRecordId record) {
              ? SetRuntimeAttribute(object, kOpenWindowAttribute, value)
              : AddRuntimeAttribute(object, kOpenWindowAttribute, value);
 }
-
-// FIXME: the animation between the icon and the window comes with the trackers; until then
-// the request is only taken.
-void AnimateZoomForOpening(CellId /*object*/) {}
 
 void OpenWithContents(CellId object, std::vector<CellId>* seen) {
   EnterWindowPort(object);
@@ -126,7 +123,7 @@ bool OpenOrCloseCurrentWindow() {
     return false;
   }
   if (State().zoomAnimationRequested) {
-    AnimateZoomForOpening(GetCurrentWindow());
+    AnimateZoomForObject(GetCurrentWindow(), true);
     ClearZoomAnimationRequest();
   }
   ShowCurrentWindowRecord(CurrentWindowRecord());

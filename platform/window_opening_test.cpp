@@ -9,6 +9,8 @@
 
 #include "foundation/error_state.h"
 #include "foundation/hooks.h"
+#include "foundation/preferences_store.h"
+#include "os/headless/headless.h"
 #include "platform/kind_switchboard.h"
 #include "platform/palette_records.h"
 #include "platform/update_passes.h"
@@ -21,6 +23,7 @@
 #include "platform/window_operations.h"
 #include "platform/window_ordering.h"
 #include "platform/window_port.h"
+#include "platform/window_tracking.h"
 #include "store/current_window.h"
 #include "store/damage_flags.h"
 #include "store/front_window.h"
@@ -294,6 +297,41 @@ TEST_F(WindowOpening, CorkboardsThatHoldEachOtherOpenComeForwardAndCloseWithoutH
   EXPECT_FALSE(ObjectHasWindow(one));
   EXPECT_FALSE(ObjectHasWindow(two));
   ClearError();
+}
+
+// Where the icon windows would say the icon is shown, and which objects were asked.
+std::vector<CellId> iconAsked;
+bool IconShownAt(CellId object, PixelRect* out) {
+  iconAsked.push_back(object);
+  *out = PixelRect{200, 300, 216, 332};
+  return true;
+}
+
+// An opening after a request animates from the icon; closing it animates back, once; closing
+// the document animates nothing.
+TEST_F(WindowOpening, ARequestedOpeningAndAClosingAnimateBetweenTheIconAndTheWindow) {
+  SetWordPreference(4, 1);  // five ticks
+  ShownIconRectUpcall().Set(IconShownAt);
+  iconAsked.clear();
+  const CellId plot = Closed("Plot", {40, 40, 140, 200});
+  const uint32_t slept = os::Headless().SleptMilliseconds();
+  RequestZoomAnimation();
+  OpenOrSelectObjectWindow(plot, true);
+  ASSERT_NE(RecordOf(plot), kNoWindowRecord);
+  EXPECT_EQ(iconAsked, std::vector<CellId>{plot});
+  EXPECT_GT(os::Headless().SleptMilliseconds(), slept);
+
+  // Opened again without a request: no animation.
+  CloseObjectWindow(plot);
+  EXPECT_EQ(iconAsked, (std::vector<CellId>{plot, plot}));
+  OpenOrSelectObjectWindow(plot, true);
+  EXPECT_EQ(iconAsked.size(), 2u);
+
+  CloseWindowsWhereInList([](CellId) { return true; },
+                          CloseWalkFlags{.closingDocument = true, .noFrontSelection = true});
+  EXPECT_EQ(RecordOf(plot), kNoWindowRecord);
+  EXPECT_EQ(iconAsked.size(), 2u);
+  ShownIconRectUpcall().Clear();
 }
 
 }  // namespace

@@ -58,13 +58,8 @@ void SizeLimitsAsRect(PixelRect* limits) {
                       kind.maximumWidth};
 }
 
-// FIXME: finding the shown icon of an object belongs to the icon windows, which do not exist
-// yet: no icon is shown.
-bool ShownIconRectOfObject(CellId object, PixelRect* out) {
-  static_cast<void>(object);
-  static_cast<void>(out);
-  return false;
-}
+bool NoIconShown(CellId, PixelRect*) { return false; }
+Upcall<bool(CellId, PixelRect*)> shownIconRect{NoIconShown};
 
 // Trackers wait for the pointer to move, or a tick to pass, between their polls.
 void WaitForPointer() { os::WaitMouseEventOrTimeout(kTickMilliseconds); }
@@ -545,11 +540,13 @@ std::vector<PixelRect> AnimateZoomBetween(const PixelRect& iconRect, const Pixel
   return drawnInOrder;
 }
 
+Upcall<bool(CellId, PixelRect*)>& ShownIconRectUpcall() { return shownIconRect; }
+
 void AnimateZoomForObject(CellId object, bool opening) {
   const uint16_t preference = GetWordPreference(kZoomPreference);
   if (preference == 0) return;
   PixelRect icon;
-  if (!ShownIconRectOfObject(object, &icon)) return;
+  if (!shownIconRect(object, &icon)) return;
   PixelRect frame;
   FrameRectOfObject(object, &frame);
   AnimateZoomBetween(icon, frame, opening, preference);

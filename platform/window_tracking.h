@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/hooks.h"
 #include "foundation/pixel_geometry.h"
 #include "platform/screen_regions.h"
 #include "store/cell_space.h"
@@ -70,6 +71,9 @@ PixelRect ZoomOutlineAt(const PixelRect& iconRect, const PixelRect& frameRect, b
 // rest taken away. The outlines drawn, in order.
 std::vector<PixelRect> AnimateZoomBetween(const PixelRect& iconRect, const PixelRect& frameRect,
                                           bool opening, uint16_t preference);
+// Where the object's icon (or its nearest holder's) is shown in an open icon window, in
+// main-window coordinates; false when none is. The icon windows answer it.
+Upcall<bool(CellId object, PixelRect* out)>& ShownIconRectUpcall();
 // Nothing while word preference 4 is 0 or no icon of the object is shown in an open icon
 // window; otherwise the animation between that icon and the object's window frame.
 void AnimateZoomForObject(CellId object, bool opening);

@@ -70,6 +70,7 @@
 #include "platform/window_geometry.h"
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
+#include "platform/window_tracking.h"
 #include "platform/window_walks.h"
 #include "plots/kind_names.h"
 #include "plots/plot_display.h"
@@ -163,6 +164,8 @@ void ClearFoundationAndShell() {
   TextEditingEndedHook().Clear();
   MessagePump() = MessagePumpUpcalls{};
   ErrorCleanUpHook().Clear();
+  // Answered by the icon windows once they exist.
+  ShownIconRectUpcall().Clear();
 }
 
 // The menu commands of every layer, how the decoder applies a target to the icon selection
