@@ -193,6 +193,18 @@ void TrackGrow(const GrowTrack& track, int32_t* width, int32_t* height) {
   InvertFrame(outline);
 }
 
+// The grow tracked in the root port, clipped to the main window less the frames in front of
+// the record. False when no clip region can be had.
+bool TrackGrowBehindFrontFrames(WindowRecordId record, const GrowTrack& track, int32_t* width,
+                                int32_t* height) {
+  TemporaryRegion clip;
+  if (!clip.made()) return false;
+  RootPortScope root;
+  ClipToMainWindowBehindFrontFrames(record, clip.get());
+  TrackGrow(track, width, height);
+  return true;
+}
+
 }  // namespace
 
 bool TrackCloseBox(const PixelRect& box) { return TrackBox(box, kPressedCloseBox, kDirtyCloseBox); }
@@ -402,13 +414,7 @@ void GrowCurrentWindow() {
   SizeLimitsAsRect(&track.limits);
   int32_t width = 0;
   int32_t height = 0;
-  {
-    TemporaryRegion clip;
-    if (!clip.made()) return;
-    RootPortScope root;
-    ClipToMainWindowBehindFrontFrames(current, clip.get());
-    TrackGrow(track, &width, &height);
-  }
+  if (!TrackGrowBehindFrontFrames(current, track, &width, &height)) return;
   if (locked) {
     RaiseListedError(kLockedCorkboardMessage);
     return;
@@ -447,13 +453,7 @@ void GrowPalette(int32_t palette) {
                                                         startUp.right - startUp.left))};
   int32_t width = 0;
   int32_t height = 0;
-  {
-    TemporaryRegion clip;
-    if (!clip.made()) return;
-    RootPortScope root;
-    ClipToMainWindowBehindFrontFrames(id, clip.get());
-    TrackGrow(track, &width, &height);
-  }
+  if (!TrackGrowBehindFrontFrames(id, track, &width, &height)) return;
   if (width == int32_t{track.content.right} - track.content.left &&
       height == int32_t{track.content.bottom} - track.content.top) {
     return;
