@@ -42,6 +42,15 @@ void ArrowOnlyInCursorPhase() {
   if (GetClickPhase() == kCursorPhase) SelectCursor(kArrowCursor);
 }
 
+// The press that activated a window reaches it once more, never a third time.
+void DispatchAgain() {
+  static bool again = false;
+  if (again) return;
+  again = true;
+  HitDispatch();
+  again = false;
+}
+
 // An inactive hit record is selected; true when it is then the current window.
 bool SelectHitRecord() {
   const WindowRecordId hit = HitRecord();
@@ -112,7 +121,7 @@ void UpdateBoxClick() {
       return;
     }
     // Once active, the press reaches the box again, now as the active window's.
-    if (SelectHitRecord() && HitIsActive()) HitDispatch();
+    if (SelectHitRecord() && HitIsActive()) DispatchAgain();
     return;
   }
   ArrowOnlyInCursorPhase();
@@ -177,7 +186,7 @@ void ContentClick() {
       const bool clickThrough = IsClickThroughKind(record->kind);
       if (!SelectHitRecord() || !HitIsActive()) return;
       if (clickThrough && !IsButtonStillDown()) return;
-      HitDispatch();
+      DispatchAgain();
       return;
     }
     case kCursorPhase:
