@@ -6,9 +6,11 @@
 #include "platform/pixel_rects.h"
 #include "platform/port_geometry.h"
 #include "platform/shell_state.h"
+#include "platform/window_activation.h"
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
 #include "platform/window_records.h"
+#include "platform/window_tracking.h"
 #include "store/current_window.h"
 
 namespace korvel {
@@ -69,10 +71,15 @@ void CloseBoxClick(const PixelRect& box) {
 }
 
 void ZoomBoxClick(const PixelRect& box) {
-  static_cast<void>(box);
-  // FIXME: a press zooms an active document window, or selects an inactive one and zooms it
-  // when it became current, once zoom tracking and activation exist.
-  ArrowOnlyInCursorPhase();
+  if (GetClickPhase() != kMouseDownPhase) {
+    ArrowOnlyInCursorPhase();
+    return;
+  }
+  if (!HitIsDocumentWindow()) return;
+  const WindowRecordId hit = HitRecord();
+  if (!HitIsActive()) SelectWindowRecord(hit);
+  if (CurrentWindowRecord() != hit) return;
+  Zoom(box);
 }
 
 void UpdateBoxClick() {
@@ -110,10 +117,7 @@ void SelectionBoxClick() {
   }
 }
 
-void GrowBoxClick() {
-  // FIXME: a press grows the current window, once grow tracking exists.
-  ArrowOnlyInCursorPhase();
-}
+void GrowBoxClick() { HandleGrowBoxPress(); }
 
 // The palette is the port for its click, the local point in its coordinates.
 void PaletteContentClick(WindowRecordId record, int32_t palette) {

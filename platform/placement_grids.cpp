@@ -7,6 +7,8 @@
 #include "platform/desktop_icon_area.h"
 #include "platform/pixel_rects.h"
 #include "platform/window_frames.h"
+#include "platform/window_manager.h"
+#include "platform/window_records.h"
 #include "platform/window_walks.h"
 #include "store/current_window.h"
 #include "store/property_keys.h"
@@ -46,19 +48,53 @@ struct CellChoice {
 
 CellChoice* choice = nullptr;
 
-void CountOccupant(CellId object) {
-  if (choice == nullptr || HasProperty(object, kWaitsForDefaultPlaceKey)) return;
+// The cell the frame fills exactly, or -1.
+int32_t CellFilledBy(const PixelRect& frame) {
   const PlacementGrid& grid = *choice->grid;
-  PixelRect frame;
-  FrameRectOfObject(object, &frame);
   const int32_t column = (int32_t{frame.left} - grid.area.left) / grid.cellWidth;
   const int32_t row = (int32_t{frame.top} - grid.area.top) / grid.cellHeight;
-  if (column >= 0 && column < grid.columns && row >= 0 && row < grid.rows &&
-      GridCellRect(grid, column, row) == frame) {
-    int16_t& word = choice->words[static_cast<size_t>(row * grid.columns + column)];
-    word = static_cast<int16_t>(std::min<int32_t>(word, std::min(choice->counted, int32_t{kEmptyCell})));
+  if (column < 0 || column >= grid.columns || row < 0 || row >= grid.rows ||
+      GridCellRect(grid, column, row) != frame) {
+    return -1;
   }
-  ++choice->counted;
+  return row * grid.columns + column;
+}
+
+void CountIn(int32_t cell, int32_t counted) {
+  int16_t& word = choice->words[static_cast<size_t>(cell)];
+  word = static_cast<int16_t>(std::min({int32_t{word}, counted, int32_t{kEmptyCell}}));
+}
+
+void CountMember(CellId object) {
+  if (choice == nullptr || HasProperty(object, kWaitsForDefaultPlaceKey)) return;
+  PixelRect frame;
+  FrameRectOfObject(object, &frame);
+  const int32_t counted = choice->counted++;
+  const int32_t cell = CellFilledBy(frame);
+  if (cell >= 0) CountIn(cell, counted);
+}
+
+// The plain windows front to back, as ForEachPlainWindow visits them, read from their
+// records. Whether a window waiting for its default place is skipped is asked only where it
+// would be the front-most occupant of a cell: counted or not, it leaves the others' counts
+// in the same order, and only their order decides.
+void CountPlainWindows() {
+  const WindowManagerState& state = GetWindowManagerState();
+  WindowRecordId at = state.listHead;
+  for (uint32_t steps = 0; at != kNoWindowRecord && steps <= kMaxWindowRecords; ++steps) {
+    const OpenWindowRecord* record = WindowRecordOf(at);
+    if (record == nullptr) return;
+    if (record->layer == kDocumentLayer && at != state.desktopRecord &&
+        record->enclosing == kNoWindowRecord) {
+      const int32_t cell = CellFilledBy(ExpandToFrameRect(record->rect, record->frameStyle));
+      if (cell < 0 || choice->words[static_cast<size_t>(cell)] != kEmptyCell) {
+        ++choice->counted;
+      } else if (!HasProperty(record->owner, kWaitsForDefaultPlaceKey)) {
+        CountIn(cell, choice->counted++);
+      }
+    }
+    at = record->next;
+  }
 }
 
 void PlaceInGrid(PlacementGrid grid, PixelRect* out) {
@@ -111,7 +147,12 @@ void ChooseGridCell(PlacementGrid* grid) {
     CellChoice walk{grid, words, 0};
     CellChoice* const outer = choice;
     choice = &walk;
-    ForEachWindowInContainer(GetCurrentWindow(), CountOccupant);
+    const CellId object = GetCurrentWindow();
+    if (IsNotInCorkboard(object)) {
+      CountPlainWindows();
+    } else {
+      ForEachWindowInContainer(object, CountMember);
+    }
     choice = outer;
     // The first of the largest words: an empty cell, else the backmost front occupant.
     grid->chosenCell = static_cast<int32_t>(std::max_element(words.begin(), words.end()) -
