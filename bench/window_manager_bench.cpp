@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -18,15 +19,19 @@
 #include "foundation/task_levels.h"
 #include "os/headless/headless.h"
 #include "platform/colours.h"
+#include "platform/desktop_icon_area.h"
 #include "platform/frame_buffer.h"
 #include "platform/interface_palette.h"
 #include "platform/main_window.h"
 #include "platform/mouse_down_dispatch.h"
 #include "platform/pixel_rects.h"
+#include "platform/placement_grids.h"
 #include "platform/port_geometry.h"
 #include "platform/raster_drawing.h"
 #include "platform/shell_state.h"
 #include "platform/window_activation.h"
+#include "platform/window_arrangement.h"
+#include "platform/window_frames.h"
 #include "platform/window_geometry.h"
 #include "platform/window_manager.h"
 #include "platform/window_operations.h"
@@ -468,6 +473,119 @@ void BM_TwoHundredStepTitleDrag(benchmark::State& state) {
 BENCHMARK(BM_BringBackmostOfOverlappingForward)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRepaintOfOverlappingWindows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoHundredStepTitleDrag)->Unit(benchmark::kMillisecond);
+
+// Choosing a large-grid cell for a new plot among 1,000 open plots on a 1920 by 1080 client
+// area, most of them exactly in one of its 35 cells, against the same cell arithmetic over a
+// plain array of their frame rects (goal: at most 3 times). And Tile Windows over the 1,000
+// to the end of the passes it leaves.
+const int32_t kPlacedWindows = bench::ScaledCount32(1000, 2);
+
+bool MakePlacedWindows(std::vector<CellId>* objects, std::vector<PixelRect>* frames) {
+  os::Headless().SetScreenSize(1920, 1080);
+  if (!MakeWindowObjects(kPlacedWindows, objects, nullptr) || !CreateInterfacePalette()) {
+    return false;
+  }
+  HandTaskTable(TaskForLevel);
+  PixelRect area;
+  GetDesktopIconArea(&area);
+  const PlacementGrid grid = MakeLargeGrid(area);
+  for (int32_t i = 0; i < kPlacedWindows; ++i) {
+    // Every seventh a pixel off its cell.
+    const int32_t cell = (i * 11) % grid.cellCount;
+    PixelRect frame = GridCellRect(grid, cell % grid.columns, cell / grid.columns);
+    if (i % 7 == 0) frame = ShiftedRect(frame, 1, 0);
+    const CellId object = (*objects)[static_cast<size_t>(i)];
+    if (!OpenWindowForBench(object, kXYPlotKind, FrameToContentRectPlain(frame),
+                            kNoWindowRecord)) {
+      return false;
+    }
+  }
+  // The new window's object, current: of no container, without a window yet.
+  CellId placed = kNoCell;
+  if (!NewIconObjectCell(kXYPlotKind, &placed)) return false;
+  EnterWindowPort(placed);
+  if (frames != nullptr) {
+    frames->clear();
+    for (WindowRecordId at = GetWindowManagerState().listHead; at != kNoWindowRecord;
+         at = WindowRecordOf(at)->next) {
+      frames->push_back(WindowRecordOf(at)->frameRect);
+    }
+  }
+  return true;
+}
+
+void BM_ChooseGridCellAmongOpenWindows(benchmark::State& state) {
+  std::vector<CellId> objects;
+  if (!MakePlacedWindows(&objects, nullptr)) {
+    state.SkipWithError(kNoStore);
+    return;
+  }
+  PixelRect area;
+  GetDesktopIconArea(&area);
+  const PlacementGrid grid = MakeLargeGrid(area);
+  for (auto _ : state) {
+    PlacementGrid choosing = grid;
+    ChooseGridCell(&choosing);
+    benchmark::DoNotOptimize(choosing.chosenCell);
+  }
+  state.SetItemsProcessed(state.iterations() * kPlacedWindows);
+  FreeObjectStoreForBench();
+}
+
+// The cells' words and the exact-occupant test over the frames, front to back.
+void BM_GridCellOverPlainFrames(benchmark::State& state) {
+  std::vector<CellId> objects;
+  std::vector<PixelRect> frames;
+  if (!MakePlacedWindows(&objects, &frames)) {
+    state.SkipWithError(kNoStore);
+    return;
+  }
+  PixelRect area;
+  GetDesktopIconArea(&area);
+  const PlacementGrid grid = MakeLargeGrid(area);
+  for (auto _ : state) {
+    std::vector<int16_t> words(static_cast<size_t>(grid.cellCount), 32767);
+    int32_t counted = 0;
+    for (const PixelRect& frame : frames) {
+      const int32_t column = (frame.left - grid.area.left) / grid.cellWidth;
+      const int32_t row = (frame.top - grid.area.top) / grid.cellHeight;
+      if (column >= 0 && column < grid.columns && row >= 0 && row < grid.rows &&
+          GridCellRect(grid, column, row) == frame) {
+        int16_t& word = words[static_cast<size_t>(row * grid.columns + column)];
+        word = static_cast<int16_t>(std::min<int32_t>(word, counted));
+      }
+      ++counted;
+    }
+    benchmark::DoNotOptimize(std::max_element(words.begin(), words.end()) - words.begin());
+  }
+  state.SetItemsProcessed(state.iterations() * kPlacedWindows);
+  FreeObjectStoreForBench();
+}
+
+void BM_TileOneThousandWindows(benchmark::State& state) {
+  std::vector<CellId> objects;
+  if (!MakePlacedWindows(&objects, nullptr)) {
+    state.SkipWithError(kNoStore);
+    return;
+  }
+  EnterWindowPort(kNoCell);
+  RunPassesToTheEnd();
+  for (auto _ : state) {
+    TileOrStackWindows(1);
+    RunPassesToTheEnd();
+    // Stacked between the measured tiles, so each tile moves every window again.
+    state.PauseTiming();
+    TileOrStackWindows(0);
+    RunPassesToTheEnd();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kPlacedWindows);
+  FreeObjectStoreForBench();
+}
+
+BENCHMARK(BM_ChooseGridCellAmongOpenWindows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GridCellOverPlainFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TileOneThousandWindows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvel

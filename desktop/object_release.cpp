@@ -2,6 +2,7 @@
 
 #include "desktop/icon_selection.h"
 #include "desktop/trash.h"
+#include "platform/event_queue.h"
 #include "store/block_store.h"
 #include "store/current_window.h"
 #include "store/dependency_links.h"
@@ -50,8 +51,9 @@ void ReleaseOwnedValue(CellId object, PropertyKey key, int32_t* value) {
 void ReleaseObject(CellId object) {
   // Nothing may keep the id of a released object, which the next object may take: not the
   // orphan check's queue, not the window state cache or the slot caches, not a dependency
-  // link.
+  // link, not a queued event.
   if (HasProperty(object, kDiscardMarkKey)) RemoveFromDiscardQueue(object);
+  DropQueuedEventsOf(object);
   if (GetCurrentWindowStateRecord().cacheOwner == object) ForgetWindowStateCache();
   DropSlotCachesOf(object);
   ForgetSelectedIcon(object);

@@ -6,6 +6,8 @@
 
 #include "desktop/trash.h"
 #include "foundation/error_state.h"
+#include "foundation/handles.h"
+#include "platform/event_queue.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/cell_constructors.h"
@@ -154,6 +156,29 @@ TEST_F(ObjectRelease, AReleasedObjectLeavesTheDiscardQueue) {
   EXPECT_EQ(successor, node);
   ProcessDiscardQueue();
   EXPECT_EQ(GetCellKind(successor), KindObject);
+}
+
+// The next object may take the released id: no queued event may still name it, and a
+// window-moving event's handle goes with its record.
+TEST_F(ObjectRelease, AReleasedObjectLeavesTheEventQueue) {
+  const CellId object = Object();
+  const CellId other = Object();
+  const int32_t handles = LiveMemHandleCount();
+  ASSERT_TRUE(PostQueuedEvent(object));
+  ASSERT_TRUE(PostEventHandle(object, PixelRect{1, 2, 3, 4}));
+  ASSERT_TRUE(PostSocketEvent(other));
+  ASSERT_TRUE(PostEventHandle(other, PixelRect{5, 6, 7, 8}));
+  ReleaseObject(object);
+  EXPECT_EQ(QueuedEventCount(), 2);
+  // Four records kept for reuse, and the other object's handle.
+  EXPECT_EQ(LiveMemHandleCount(), handles + 5);
+  CellId named = kNoCell;
+  PixelRect rect;
+  ASSERT_TRUE(ReadEventHandle(static_cast<MemHandle>(HeadEventValue()), &named, &rect));
+  EXPECT_EQ(named, other);
+  DropQueuedEvent();
+  EXPECT_EQ(HeadEventValue(), other);
+  DropAllQueuedEvents();
 }
 
 TEST_F(ObjectRelease, ReleaseCachedValueDropsTheCachedRelation) {

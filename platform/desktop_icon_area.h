@@ -1,6 +1,6 @@
 #pragma once
 // Where windows go on the desktop: its icon area, its size and the area a new window is
-// placed in. The placement grids come with the placement issue.
+// placed in (the grids laid over them are platform/placement_grids.h).
 
 #include <cstdint>
 

@@ -240,8 +240,6 @@ void UpdateCurrentWindowNow() {
 
 namespace {
 
-constexpr PropertyKey kWaitsForDefaultPlaceKey = -109;
-
 // Dirty bit 3: a window inside a corkboard stays inside it; one waiting for its default place
 // takes it; any other keeps its title reachable.
 void CheckPlacement(WindowRecordId at) {

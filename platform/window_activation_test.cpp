@@ -12,6 +12,7 @@
 #include "platform/main_window_geometry.h"
 #include "platform/menu_handlers.h"
 #include "platform/pixel_rects.h"
+#include "platform/placement_grids.h"
 #include "platform/window_closing.h"
 #include "platform/update_passes.h"
 #include "platform/window_corkboards.h"
@@ -120,10 +121,11 @@ TEST_F(WindowActivation, AnEmptySavedRectTakesTheKindsDefaultAndSkipsThePlacemen
   const CellId fresh = NamedObjectForTest("Fresh", 22);
   OpenOrSelectObjectWindow(placed, true);
   OpenOrSelectObjectWindow(fresh, true);
-  const PixelPoint offset = DesktopOffset();
+  // A plot takes the first free cell of the large grid: the placed window fills none.
+  PixelRect area;
+  GetDesktopIconArea(&area);
   EXPECT_EQ(WindowRecordOf(RecordOf(fresh))->rect,
-            (PixelRect{static_cast<int16_t>(40 + offset.v), static_cast<int16_t>(20 + offset.h),
-                       static_cast<int16_t>(290 + offset.v), static_cast<int16_t>(390 + offset.h)}));
+            FrameToContentRectPlain(GridCellRect(MakeLargeGrid(area), 0, 0)));
   EXPECT_EQ(WindowRecordOf(RecordOf(fresh))->dirty & kDirtyPlacement, 0);
   EXPECT_NE(WindowRecordOf(RecordOf(placed))->dirty & kDirtyPlacement, 0);
   EXPECT_NE(WindowRecordOf(RecordOf(fresh))->dirty & kDirtyJustOpened, 0);

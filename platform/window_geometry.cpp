@@ -196,14 +196,18 @@ void KeepInsideCorkboard(CellId object, CellId corkboard) {
   KeepInsideRect(rect, object);
 }
 
+bool IsTitleReachable(const PixelRect& contentRect) {
+  const PixelRect strip{PinToShort(contentRect.top - 15), PinToShort(contentRect.left + 31),
+                        contentRect.top, contentRect.right};
+  PixelRect client;
+  GetMainClientRect(&client);
+  return RectsOverlap(strip, client);
+}
+
 void KeepTitleReachable(WindowRecordId record) {
   const OpenWindowRecord* window = WindowRecordOf(record);
   if (window == nullptr) return;
-  const PixelRect strip{PinToShort(window->rect.top - 15), PinToShort(window->rect.left + 31),
-                        window->rect.top, window->rect.right};
-  PixelRect client;
-  GetMainClientRect(&client);
-  if (RectsOverlap(strip, client)) return;
+  if (IsTitleReachable(window->rect)) return;
   // FIXME: a palette is put back by its palette routine once the palettes have theirs.
   if (window->layer != kDocumentLayer || record == GetWindowManagerState().desktopRecord) return;
   PixelRect area;

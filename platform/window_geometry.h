@@ -27,6 +27,8 @@ void OffsetMembersByContainer(CellId object);
 // taller) than the limit is put at its left (top).
 void KeepInsideRect(const PixelRect& limit, CellId object);
 void KeepInsideCorkboard(CellId object, CellId corkboard);
+// The title bar over the content rect, less its first 31 pixels, meets the client area.
+bool IsTitleReachable(const PixelRect& contentRect);
 // A window whose title bar (less its first 31 pixels) left the client area is brought back
 // inside the desktop's icon area.
 void KeepTitleReachable(WindowRecordId record);

@@ -26,8 +26,6 @@ namespace korvel {
 
 namespace {
 
-constexpr PropertyKey kWaitsForDefaultPlaceKey = -109;
-
 WindowManagerState& State() { return MutableWindowManagerState(); }
 
 bool IsEmptyRect(const PixelRect& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }

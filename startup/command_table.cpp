@@ -11,6 +11,7 @@
 #include "platform/kind_switchboard.h"
 #include "platform/menu_handlers.h"
 #include "platform/preferences_dialog.h"
+#include "platform/window_arrangement.h"
 #include "platform/window_operations.h"
 #include "platform/window_ordering.h"
 #include "plots/plot_display.h"
@@ -159,8 +160,8 @@ constexpr CommandRow kCommandRows[] = {
     // Menu 52 (Special > Arrange)
     {1665, "Align Editing Windows", 1, Unavailable()},  // Align Editing Windows
     {1666, "Send Window Behind", 1, Runs(SendCurrentWindowBehind)},
-    {1667, "Tile Windows", 1, Unavailable()},  // Tile Windows
-    {1668, "Stack Windows", 1, Unavailable()},  // Stack Windows
+    {1667, "Tile Windows", 1, Runs(TileWindowsCommand)},
+    {1668, "Stack Windows", 1, Runs(StackWindowsCommand)},
 
     // Menu 53 (Special > Locate)
     {1697, "Icon Named...\tCtrl+L", 1, Unavailable()},  // Locate Icon Named

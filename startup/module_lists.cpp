@@ -51,7 +51,9 @@
 #include "platform/special_commands.h"
 #include "platform/text_drawing.h"
 #include "platform/text_engine_state.h"
+#include "platform/kind_placement.h"
 #include "platform/kind_switchboard.h"
+#include "platform/print_setup.h"
 #include "platform/window_operations.h"
 #include "platform/window_records.h"
 #include "plots/smoother_queue.h"
@@ -144,6 +146,10 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetCurrentWindowState", ResetCurrentWindowState},
     ModuleReset{"ResetWindowKindRoutines", ResetWindowKindRoutines},
     ModuleReset{"ResetKindSwitchboard", ResetKindSwitchboard},
+    // The rows of the kinds' placements and zooms, and the printable page that bounds the
+    // plots' zoom.
+    ModuleReset{"ResetKindPlacementRows", ResetKindPlacementRows},
+    ModuleReset{"ForgetPrintSetup", ForgetPrintSetup},
     ModuleReset{"ResetWindowUpdateEvents", ResetWindowUpdateEvents},
     ModuleReset{"ResetTrashState", ResetTrashState},
     // The generators' state, beside the random-data command's.

@@ -44,6 +44,8 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetDialogState", 9},        {"ResetInverseDisplay", 10},
       {"ResetWindowManagerState", 11}, {"ResetCurrentWindowState", 11},
       {"ResetWindowKindRoutines", 11}, {"ResetKindSwitchboard", 11},
+      // The kinds' placement rows and the printable page, with the switchboard.
+      {"ResetKindPlacementRows", 11}, {"ForgetPrintSetup", 11},
       {"ResetWindowUpdateEvents", 11},
       {"ResetPrintingState", 12},
       {"ResetPaletteWindowsState", 13}, {"ResetTrashState", 14},
@@ -159,12 +161,12 @@ TEST(ModuleLists, AfterTheListsNothingIsPendingAndEveryHandleExists) {
   EXPECT_NE(GetInterpreterState().stateStack, kNoMemHandle);
   EXPECT_NE(GetInterpreterState().valueStack, kNoMemHandle);
   EXPECT_NE(GetInterpreterState().nodeStack, kNoMemHandle);
-  EXPECT_NE(GetEventQueueState().eventRecords, kNoMemHandle);
+  EXPECT_NE(GetEventQueueState().pendingUpdates, kNoMemHandle);
   EXPECT_NE(GetFrameBufferState().buffer, kNoMemHandle);
   EXPECT_NE(GetSmootherQueueState().lockTable, kNoMemHandle);
   EXPECT_NE(GetPropertyTableState().runtime.values, kNoMemHandle);
   EXPECT_NE(GetTrashState().discardQueue, kNoMemHandle);
-  EXPECT_EQ(MemHandleSize(GetEventQueueState().eventRecords), 0);
+  EXPECT_EQ(MemHandleSize(GetEventQueueState().pendingUpdates), 0);
 }
 
 // What a document leaves in the modules that keep state between commands is gone when the
@@ -202,7 +204,7 @@ TEST(ModuleLists, AFailingInitialiserStopsTheOnesAfterIt) {
   EXPECT_FALSE(InitRuntimeServices());
   ClearAllocationFailures();
   EXPECT_NE(GetInterpreterState().nodeStack, kNoMemHandle);
-  EXPECT_EQ(GetEventQueueState().eventRecords, kNoMemHandle);
+  EXPECT_EQ(GetEventQueueState().pendingUpdates, kNoMemHandle);
   EXPECT_EQ(GetSmootherQueueState().lockTable, kNoMemHandle);
   EXPECT_EQ(LiveMemHandleCount(), 6);
 }

@@ -104,7 +104,7 @@ TEST(StartUp, AnInitialiserThatCannotMakeItsHandlesEndsStartUp) {
   EXPECT_FALSE(StartUp());
   ClearAllocationFailures();
   EXPECT_NE(GetInterpreterState().nodeStack, kNoMemHandle);
-  EXPECT_EQ(GetEventQueueState().eventRecords, kNoMemHandle);
+  EXPECT_EQ(GetEventQueueState().pendingUpdates, kNoMemHandle);
   EXPECT_EQ(GetSmootherQueueState().lockTable, kNoMemHandle);
   EXPECT_FALSE(os::Headless().MainWindowExists());
   EXPECT_FALSE(GetShellState().windowsCreated);

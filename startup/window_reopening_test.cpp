@@ -11,6 +11,7 @@
 #include "platform/event_queue.h"
 #include "platform/palette_records.h"
 #include "platform/window_activation.h"
+#include "platform/window_arrangement.h"
 #include "platform/window_geometry.h"
 #include "platform/window_manager.h"
 #include "platform/window_opening.h"
@@ -29,8 +30,8 @@ namespace {
 
 class WindowReopening : public DocumentTestBase {
  protected:
-  static CellId InDesktop(const char* name, const PixelRect& rect) {
-    const CellId object = NamedObjectForTest(name, 22);
+  static CellId InDesktop(const char* name, const PixelRect& rect, uint16_t kind = 22) {
+    const CellId object = NamedObjectForTest(name, kind);
     CellId desktop = kNoCell;
     EXPECT_TRUE(GetRoleObject(kRootFolderRole, &desktop));
     MoveObjectToFolder(object, desktop);
@@ -97,6 +98,48 @@ TEST_F(WindowReopening, WindowsOpenAtASaveReopenInTheirOrderAndRectsTheFrontOneA
   }
   EXPECT_EQ(ActiveWindowRecord(), RecordOf(Named("A")));
   EXPECT_FALSE(ObjectHasWindow(Named("Closed")));
+}
+
+// Tiled, saved and reopened: the windows come back at their tiled frames, in their order.
+TEST_F(WindowReopening, TiledWindowsReopenAtTheirTiledFramesInTheirOrder) {
+  ASSERT_TRUE(NewDocument());
+  OpenQueuedWindows();
+  const char* const plots[] = {"P1", "P2", "P3", "P4", "P5"};
+  std::vector<CellId> objects;
+  for (size_t i = 0; i < 5; ++i) {
+    const auto step = static_cast<int16_t>(12 * i);
+    objects.push_back(InDesktop(plots[i], {static_cast<int16_t>(30 + step),
+                                           static_cast<int16_t>(140 + step),
+                                           static_cast<int16_t>(130 + step),
+                                           static_cast<int16_t>(340 + step)}));
+  }
+  objects.push_back(InDesktop("V1", {40, 10, 200, 90}, 25));
+  objects.push_back(InDesktop("V2", {50, 20, 210, 100}, 25));
+  for (CellId object : objects) OpenOrSelectObjectWindow(object, true);
+  std::vector<PixelRect> before;
+  for (CellId object : objects) before.push_back(WindowRecordOf(RecordOf(object))->rect);
+  TileOrStackWindows(1);
+  const std::vector<std::string> order = OpenWindowNames();
+  std::vector<PixelRect> tiled;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    tiled.push_back(WindowRecordOf(RecordOf(objects[i]))->rect);
+    EXPECT_NE(tiled.back(), before[i]) << i;
+  }
+
+  const std::string path = folder_.PathOf("tiled.kvl");
+  ASSERT_TRUE(SaveDatafileCopy(path));
+  CloseDocument();
+  FileHandle file = kNoFile;
+  ASSERT_TRUE(OpenFileForReading(path, &file));
+  ASSERT_TRUE(OpenDatafileAsDocument(file, false));
+  OpenQueuedWindows();
+  EXPECT_EQ(OpenWindowNames(), order);
+  const char* const names[] = {"P1", "P2", "P3", "P4", "P5", "V1", "V2"};
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const CellId reopened = Named(names[i]);
+    ASSERT_NE(RecordOf(reopened), kNoWindowRecord) << names[i];
+    EXPECT_EQ(WindowRecordOf(RecordOf(reopened))->rect, tiled[i]) << names[i];
+  }
 }
 
 TEST_F(WindowReopening, ADocumentClosedWithWindowsOpenLeavesOnlyThePalettesRecords) {

@@ -1,6 +1,7 @@
 #include "startup/wiring.h"
 
 #include "action/interpreter.h"
+#include "analyses/analysis_placement.h"
 #include "analyses/analysis_requests.h"
 #include "analyses/analysis_slots.h"
 #include "analyses/analysis_windows.h"
@@ -53,6 +54,7 @@
 #include "platform/event_pump.h"
 #include "platform/event_queue.h"
 #include "platform/floating_palettes.h"
+#include "platform/kind_placement.h"
 #include "platform/kind_switchboard.h"
 #include "platform/menu_commands.h"
 #include "platform/menu_handlers.h"
@@ -417,6 +419,10 @@ void WireWindowManager() {
   FillWindowKindRows();
   FillSwitchboardRows();
   TitleMarkRefresher().Set(StoreCurrentTitleMark);
+  // The folder's own placement comes with the icon windows.
+  KindPlacementRows& placements = KindPlacementRoutines();
+  placements.analysisPlacement.Set(AnalysisWindowPlacement);
+  placements.analysisZoom.Set(AnalysisWindowZoomRect);
 }
 
 void ClearWindowManager() {
@@ -424,6 +430,7 @@ void ClearWindowManager() {
   ResetWindowKindRoutines();
   ResetKindSwitchboard();
   ResetWindowUpdateEvents();
+  ResetKindPlacementRows();
 }
 
 }  // namespace

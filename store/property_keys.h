@@ -22,6 +22,7 @@ inline constexpr PropertyKey kNameRecordKey = -1;
 inline constexpr PropertyKey kShownInFolderKey = -2;
 inline constexpr PropertyKey kComputedObjectKey = -3;
 inline constexpr PropertyKey kFrameStyleKey = -4;
+inline constexpr PropertyKey kFolderContentsKey = -6;
 inline constexpr PropertyKey kCachedNumberKey = -8;
 inline constexpr PropertyKey kDisplayedByKey = -10;
 inline constexpr PropertyKey kCachedCategoriesKey = -17;
@@ -56,6 +57,8 @@ inline constexpr PropertyKey kSubObjectListKey = -105;
 inline constexpr PropertyKey kCategoryLabelsKey = -106;
 inline constexpr PropertyKey kTextStyleOverrideKey = -130;
 inline constexpr PropertyKey kOwnReferenceKey = -108;
+// The window takes its kind's default place when it is next shown.
+inline constexpr PropertyKey kWaitsForDefaultPlaceKey = -109;
 inline constexpr PropertyKey kThirdListKey = -155;
 inline constexpr PropertyKey kCellSlotsKey = -156;
 inline constexpr PropertyKey kValueSlotsKey = -157;

@@ -19,6 +19,7 @@
 #include "platform/window_invalidation.h"
 #include "platform/window_manager.h"
 #include "startup/startup.h"
+#include "store/current_window.h"
 #include "startup/task_table.h"
 #include "testing/drawing_scenes.h"
 #include "testing/object_store.h"
@@ -158,10 +159,47 @@ void OpenTwoWindows() {
   SetWindowUpdateBox(front, 0);
 }
 
+void ChooseCommand(int16_t id) {
+  os::Event command;
+  command.kind = os::EventKind::Command;
+  command.command = id;
+  os::Headless().QueueEvent(command);
+}
+
+// Titled windows opened in front of each other, each 17 further down and right: plots and,
+// where asked, variable windows.
+bool AnyWindow(CellId) { return true; }
+
+// The windows the new document opened (its File folder) closed first, so that the scene
+// shows only the arranged ones.
+void OpenArrangedWindows(int32_t plots, int32_t variables) {
+  static const char* const kTitles[] = {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"};
+  CloseWindowsWhere(AnyWindow, CloseWalkFlags{false, true});
+  for (int32_t i = 0; i < plots + variables; ++i) {
+    const bool plot = i < plots;
+    const int16_t step = static_cast<int16_t>(17 * (i % 12));
+    const CellId object = NamedObjectForTest("w", plot ? 22 : 25);
+    const WindowRecordId record = OpenWindowRecordBehindForTest(
+        object, kNoWindowRecord,
+        PixelRect{static_cast<int16_t>(40 + step), static_cast<int16_t>(30 + step),
+                  static_cast<int16_t>(120 + step), static_cast<int16_t>(170 + step)});
+    if (record == kNoWindowRecord) return;
+    TitleWindow(object, plot ? kTitles[i % 5] : "Variable");
+  }
+}
+
+void OpenFivePlotsAndTwoVariables() { OpenArrangedWindows(5, 2); }
+void OpenSixtyPlots() { OpenArrangedWindows(60, 0); }
+void ChooseTileWindows() { ChooseCommand(1667); }
+void ChooseStackWindows() { ChooseCommand(1668); }
+
 constexpr void (*kStartUp[])() = {NothingMore};
 constexpr void (*kTwoWindows[])() = {OpenTwoWindows};
 constexpr void (*kPaintParts[])() = {SpoilTwoBlocks, PaintTwoParts};
 constexpr void (*kResize[])() = {GrowToTheRightAndDown};
+constexpr void (*kArrangeSeven[])() = {OpenFivePlotsAndTwoVariables, ChooseTileWindows,
+                                       ChooseStackWindows};
+constexpr void (*kStackSixty[])() = {OpenSixtyPlots, ChooseStackWindows};
 
 // Wide enough for the desktop backend's menu bar, whose test shows this picture.
 constexpr int32_t kStartUpWidth = 640;
@@ -173,6 +211,11 @@ void DrawSpoiltDesktop() { RunScenario(kWidth, kHeight, kPaintParts, 1); }
 void DrawPaintedParts() { RunScenario(kWidth, kHeight, kPaintParts, 2); }
 void DrawGrownDesktop() { RunScenario(kWidth, kHeight, kResize, 1); }
 void DrawTwoWindows() { RunScenario(kTwoWindowsWidth, kTwoWindowsHeight, kTwoWindows, 1); }
+constexpr int32_t kArrangeWidth = 640;
+constexpr int32_t kArrangeHeight = 400;
+void DrawTiledSeven() { RunScenario(kArrangeWidth, kArrangeHeight, kArrangeSeven, 2); }
+void DrawStackedSeven() { RunScenario(kArrangeWidth, kArrangeHeight, kArrangeSeven, 3); }
+void DrawStackedSixty() { RunScenario(kArrangeWidth, kArrangeHeight, kStackSixty, 2); }
 
 // Before any document: the main window and the window manager alone, the screen left as it
 // was (stale), then the main loop with the task table runs the first frame pass.
@@ -214,6 +257,19 @@ constexpr DrawingScene kWindowScenes[] = {
      "started, then an inactive titled plot (update box 2) and a highlighted one in front of it "
      "(update box 0), overlapping: frames and contents drawn by the passes over the desktop",
      kTwoWindowsWidth, kTwoWindowsHeight, DrawTwoWindows},
+    {"tile_seven_windows",
+     "started, its File folder closed, five titled plots and two variable windows opened "
+     "overlapping, then Special > Arrange > Tile Windows: the plots in the first five cells of "
+     "a 3 by 3 grid right of a 100-pixel column where the variables lie one under the other",
+     kArrangeWidth, kArrangeHeight, DrawTiledSeven},
+    {"stack_seven_windows",
+     "then Stack Windows: the plots cascaded 20 pixels apart over the icon area right of the "
+     "column, the variables cascaded in it, the front-most smallest",
+     kArrangeWidth, kArrangeHeight, DrawStackedSeven},
+    {"stack_sixty_windows",
+     "sixty plots stacked over an icon area 398 high: those whose title bars fell below the "
+     "main window brought back inside the icon area by the placement pass",
+     kArrangeWidth, kArrangeHeight, DrawStackedSixty},
 };
 
 }  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+// The printable page, in screen pixels, that layouts and the plots' page-bound window sizes
+// read. Without a printer the page is 1024 by 1024.
+
+#include "foundation/pixel_geometry.h"
+
+namespace korvel {
+
+// Makes sure a printable page is known; always true. With no default printer the page is
+// the fallback {0, 0, 1024, 1024}.
+bool EnsurePrintSetup();
+// {0, 0, height, width}; empty until EnsurePrintSetup has run.
+PixelRect PrintablePage();
+// The printing state's reset: no set-up, no page.
+void ForgetPrintSetup();
+
+}  // namespace korvel
