@@ -34,6 +34,8 @@
 #include "platform/accelerators.h"
 #include "platform/colours.h"
 #include "platform/cursors.h"
+#include "platform/popup_menus.h"
+#include "platform/scroll_bars.h"
 #include "platform/device_context.h"
 #include "platform/display_globals.h"
 #include "platform/error_alerts.h"
@@ -144,6 +146,7 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetCurrentWindowState", ResetCurrentWindowState},
     ModuleReset{"ResetWindowKindRoutines", ResetWindowKindRoutines},
     ModuleReset{"ResetKindSwitchboard", ResetKindSwitchboard},
+    ModuleReset{"ResetScrollRouting", ResetScrollRouting},
     ModuleReset{"ResetWindowUpdateEvents", ResetWindowUpdateEvents},
     ModuleReset{"ResetTrashState", ResetTrashState},
     // The generators' state, beside the random-data command's.
@@ -188,6 +191,7 @@ constexpr std::array kModuleResets = {
     // the window kinds' readers it calls.
     ModuleReset{"ResetInterchangeReaderState", ResetInterchangeReaderState},
     ModuleReset{"ResetInterchangeReaders", ResetInterchangeReaders},
+    ModuleReset{"ResetPopupMenuState", ResetPopupMenuState},
     // The value-sending state: the record of the call in progress, the case-flag broadcast
     // and the new-object folder.
     ModuleReset{"ResetCallbackContext", ResetCallbackContext},

@@ -44,6 +44,7 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetDialogState", 9},        {"ResetInverseDisplay", 10},
       {"ResetWindowManagerState", 11}, {"ResetCurrentWindowState", 11},
       {"ResetWindowKindRoutines", 11}, {"ResetKindSwitchboard", 11},
+      {"ResetScrollRouting", 11},
       {"ResetWindowUpdateEvents", 11},
       {"ResetPrintingState", 12},
       {"ResetPaletteWindowsState", 13}, {"ResetTrashState", 14},
