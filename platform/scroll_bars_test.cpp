@@ -17,6 +17,7 @@
 #include "os/headless/headless.h"
 #include "os/window.h"
 #include "platform/cursors.h"
+#include "platform/graphics_state.h"
 #include "platform/interface_palette.h"
 #include "platform/main_window.h"
 #include "platform/mouse_down_dispatch.h"
@@ -277,6 +278,45 @@ TEST_F(ScrollBars, AnInactiveWindowsBarStartsInactiveAndBlank) {
   ActivateScrollBars(true);
   EXPECT_EQ(ScrollBarOf(true)->active, 1);
   EXPECT_FALSE(os::ClientSurface().pixels == before);
+}
+
+TEST_F(ScrollBars, WithoutWindowFurnitureNothingIsDrawn) {
+  OpenWindow(kTableKind);
+  const std::vector<uint32_t> before = os::ClientSurface().pixels;
+  MutableGraphicsState().windowFurniture = false;
+  AttachBoth(50, 100);
+  RedrawScrollBars();
+  ActivateScrollBars(false);
+  ActivateScrollBars(true);
+  SetScrollBarValue(20, true);
+  MutableGraphicsState().windowFurniture = true;
+  EXPECT_TRUE(os::ClientSurface().pixels == before);
+  EXPECT_EQ(ScrollBarOf(true)->value, 20);
+}
+
+TEST_F(ScrollBars, TheSettersStoreTheirFieldsAndTheGeometryNeedsBothBars) {
+  OpenWindow(kTableKind);
+  ASSERT_TRUE(AttachScrollBar(R(0, 187, 136, 200), true, 0, 10));
+  SetScrollBarsGeometry(R(1, 2, 3, 4), R(5, 6, 7, 8), 1, 2, 3, 4);  // no horizontal bar
+  EXPECT_EQ(ScrollBarOf(true)->rect, R(0, 187, 136, 200));
+  ASSERT_TRUE(AttachScrollBar(R(137, 0, 150, 186), false, 0, 10));
+  SetScrollBarsGeometry(R(137, 0, 150, 180), R(0, 187, 130, 200), 5, 6, 50, 60);
+  const ScrollBarRecord* horizontal = ScrollBarOf(false);
+  const ScrollBarRecord* vertical = ScrollBarOf(true);
+  EXPECT_EQ(horizontal->rect, R(137, 0, 150, 180));
+  EXPECT_EQ(horizontal->value, 5);
+  EXPECT_EQ(horizontal->maximum, 50);
+  EXPECT_EQ(horizontal->shown, 1);
+  EXPECT_EQ(vertical->rect, R(0, 187, 130, 200));
+  EXPECT_EQ(vertical->value, 6);
+  EXPECT_EQ(vertical->maximum, 60);
+  SetScrollBarRange(true, 70, 65);
+  EXPECT_EQ(vertical->maximum, 65);
+  EXPECT_EQ(vertical->value, 70);  // kept as given, drawn as the maximum
+  SetVerticalScrollBar(R(10, 187, 136, 200), 3, 9);
+  EXPECT_EQ(vertical->rect.top, 10);
+  SetHorizontalScrollBar(R(137, 0, 150, 186), 4, 8);
+  EXPECT_EQ(horizontal->maximum, 8);
 }
 
 // Auto-repeat --------------------------------------------------------------------------
