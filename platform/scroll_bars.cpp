@@ -545,8 +545,8 @@ void ClickScrollingWindow() {
     } else {
       HandleGrowBoxPress();
     }
-  } else if (vertical != kNoMemHandle) {
-    const int16_t barTop = RecordOf(vertical)->rect.top;
+  } else if (const ScrollBarRecord* bar = RecordOf(vertical)) {
+    const int16_t barTop = bar->rect.top;
     if (point.h < edgeH) {
       contentClick();
     } else if (point.v >= edgeV) {

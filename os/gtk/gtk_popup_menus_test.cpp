@@ -160,7 +160,9 @@ TEST_F(GtkPopups, EscapeOrAClickOutsideChoosesNothing) {
 TEST_F(GtkPopups, ASubmenuItemIsChosenAndAPictureShowsThePopupOpen) {
   static std::vector<int32_t> reached;
   reached.clear();
-  PopupSubmenus().choice.Fill(0, [](int32_t index) { reached.push_back(index); });
+  PopupSubmenuRoutines& submenus = PopupSubmenus();
+  const SwappedRow<decltype(submenus.choice), PopupChoiceRoutine> compute(
+      submenus.choice, 0, [](int32_t index) { reached.push_back(index); });
   Script()
       .WhenWindow(PopupHolding("Compute"),
                   [this](const ScreenScript::Shown& shown) {
@@ -186,7 +188,6 @@ TEST_F(GtkPopups, ASubmenuItemIsChosenAndAPictureShowsThePopupOpen) {
       AppendPopupItem(Counted("Leverages"));
     });
   });
-  PopupSubmenus().choice.Fill(0, nullptr);
   EXPECT_FALSE(Script().TimedOut());
   EXPECT_TRUE(ran.empty());
   EXPECT_EQ(reached, (std::vector<int32_t>{2}));
