@@ -4,7 +4,9 @@
 // against memcpy of the bytes written, and a million point symbols of mixed shapes and
 // colours through PaintCaseSymbols against a plain loop storing the same pixels at the same
 // offsets; 4- and 32-bit fills, a 16-rect clip and the symbols' two passes are reported
-// beside them.
+// beside them. A 1,000-pixel vertical scroll bar drawn part by part, each part through a
+// render of its own, against one render of the bar's rect making the same fills (goal: at
+// most 3 times as long).
 
 #include <benchmark/benchmark.h>
 
@@ -13,18 +15,28 @@
 #include <vector>
 
 #include "bench/bench_scale.h"
+#include "bench/object_store_for_bench.h"
+#include "bench/windows_for_bench.h"
 #include "foundation/handles.h"
 #include "foundation/offscreen_budget.h"
 #include "startup/module_lists.h"
 #include "os/surface.h"
 #include "platform/colours.h"
+#include "platform/frame_bevels.h"
 #include "platform/frame_buffer.h"
+#include "platform/interface_palette.h"
+#include "platform/main_window.h"
 #include "platform/plot_marks.h"
 #include "platform/point_symbols.h"
 #include "platform/port_geometry.h"
 #include "platform/raster_drawing.h"
 #include "platform/raster_kernels.h"
 #include "platform/raster_target.h"
+#include "platform/screen_regions.h"
+#include "platform/scroll_bars.h"
+#include "platform/small_icons.h"
+#include "platform/window_manager.h"
+#include "platform/window_port.h"
 
 namespace {
 
@@ -320,5 +332,82 @@ void BM_DrawPointSymbols(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_DrawPointSymbols)->Unit(benchmark::kMillisecond);
+
+// A window whose vertical bar is 1,000 pixels long, current and active, the whole client
+// area its clip; false when it cannot be had.
+bool WindowWithLongBar() {
+  using namespace korvel;
+  if (!NewObjectStoreForBench()) return false;
+  os::Headless().SetScreenSize(600, 1100);
+  CreateMainWindow();
+  if (!InitWindowManager() || !CreateInterfacePalette()) return false;
+  CellId object = kNoCell;
+  if (!NewIconObjectCell(18, &object) ||
+      !OpenWindowForBench(object, 18, PixelRect{40, 60, 1054, 360}, kNoWindowRecord)) {
+    return false;
+  }
+  int32_t record = kNoWindowRecord;
+  if (!GetRuntimeAttribute(object, kOpenWindowAttribute, &record)) return false;
+  SetActiveRecord(static_cast<WindowRecordId>(record));
+  EnterWindowPort(object);
+  const ScreenRegion clip = NewEmptyRegion();
+  SetRegionPixels(clip, os::Region::FromRect({0, 0, 1100, 600}));
+  SetClipRegion(clip);
+  DeleteSystemObject(clip);
+  PixelRect vertical;
+  PixelRect horizontal;
+  PixelRect content;
+  SplitScrollBarRects(PixelRect{0, 0, 1014, 300}, &vertical, &horizontal, &content);
+  return AttachScrollBar(vertical, true, 400, 1000);
+}
+
+void BM_DrawScrollBar1000(benchmark::State& state) {
+  if (!WindowWithLongBar()) {
+    state.SkipWithError("the window with its bar could not be had");
+    return;
+  }
+  const korvel::MemHandle bar = korvel::ScrollBarHandle(true);
+  for (auto _ : state) {
+    korvel::DrawScrollBar(bar, true);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DrawScrollBar1000)->Unit(benchmark::kMicrosecond);
+
+korvel::ScrollBarParts barParts;
+
+// The bar's fills in one render: the arrows' and thumb's faces, the lines, the track fills
+// with their pattern and the glyphs.
+void DrawBarInOneRender() {
+  using namespace korvel;
+  const ScrollBarParts& p = barParts;
+  for (const PixelRect& face : {p.firstArrow, p.secondArrow, p.thumb}) FillRectInColour(face, 76);
+  for (const PixelRect& line : {p.firstLine, p.thumbLineBefore, p.thumbLineAfter, p.secondLine}) {
+    FillRectInColour(line, kBlack);
+  }
+  for (const PixelRect& page : {p.pageBefore, p.pageAfter}) {
+    FillRectInColour(page, 79);
+    SetFillColour(68);
+    TileGlyph(page, 220, page.left, page.top, 4, 4);
+  }
+  DrawSmallIconInColour(186, p.firstArrow.left, p.firstArrow.top, 68);
+  DrawSmallIconInColour(193, p.thumb.left, p.thumb.top, 68);
+  DrawSmallIconInColour(185, p.secondArrow.left, p.secondArrow.top, 68);
+}
+
+void BM_RenderScrollBarRectOnce(benchmark::State& state) {
+  if (!WindowWithLongBar()) {
+    state.SkipWithError("the window with its bar could not be had");
+    return;
+  }
+  const korvel::ScrollBarRecord* bar = korvel::ScrollBarOf(true);
+  barParts = korvel::SplitScrollBarParts(*bar, true);
+  const korvel::PixelRect rect = bar->rect;
+  for (auto _ : state) {
+    korvel::DrawViaOffscreenBuffer(rect, DrawBarInOneRender);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RenderScrollBarRectOnce)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

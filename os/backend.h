@@ -60,6 +60,8 @@ class Backend {
   // Menus, the program's dialogs, the Save chooser and the clipboard. A backend that does not
   // offer one yet inherits an answer of failure (errno ENOSYS) and shows no menu bar.
   virtual void PresentMenuBar(const MenuBar& bar);
+  virtual std::optional<MenuCommandId> TrackPopupMenu(const PopupMenu& popup,
+                                                      const PopupPlacement& placement);
   virtual int32_t RunModalDialog(const DialogTemplate& dialogTemplate, DialogClient& client);
   virtual void EndModalDialog(DialogHandle dialog, int32_t code);
   virtual bool SetDialogItemText(DialogHandle dialog, int16_t item, const std::string& text);

@@ -204,4 +204,18 @@ namespace korvel::os {
 
 void Backend::PresentMenuBar(const MenuBar&) {}
 
+std::optional<MenuCommandId> Backend::TrackPopupMenu(const PopupMenu&, const PopupPlacement&) {
+  errno = ENOSYS;
+  return std::nullopt;
+}
+
+std::optional<MenuCommandId> TrackPopupMenu(const PopupMenu& popup,
+                                            const PopupPlacement& placement) {
+  if (popup.menus.empty()) {
+    errno = EINVAL;
+    return std::nullopt;
+  }
+  return CurrentBackend().TrackPopupMenu(popup, placement);
+}
+
 }  // namespace korvel::os

@@ -6,6 +6,7 @@
 // program as a Command event with the item's id.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,5 +91,28 @@ struct MenuLabel {
   friend bool operator==(const MenuLabel&, const MenuLabel&) = default;
 };
 MenuLabel SplitMenuText(std::string_view text);
+
+// A popup menu: menus[0] is the top level and a submenu item names its menu by its place in
+// menus. Its texts are shown as they stand: "&", "_" and tabs are plain characters.
+struct PopupMenu {
+  std::vector<Menu> menus;
+  friend bool operator==(const PopupMenu&, const PopupMenu&) = default;
+};
+
+// Where a popup opens, in the main window's client coordinates: the point, and the item
+// (1-based) that is to lie under it; and whether the right button tracks it.
+struct PopupPlacement {
+  int32_t h = 0;
+  int32_t v = 0;
+  int32_t itemUnderPoint = 1;
+  bool rightButton = false;
+  friend bool operator==(const PopupPlacement&, const PopupPlacement&) = default;
+};
+
+// Shows the popup modally, paint and activation still reaching the program, and answers the
+// id of the command item chosen, or 0 when the user chose nothing (Escape, a click outside).
+// Nullopt, with errno set, when it could not be shown.
+std::optional<MenuCommandId> TrackPopupMenu(const PopupMenu& popup,
+                                            const PopupPlacement& placement);
 
 }  // namespace korvel::os

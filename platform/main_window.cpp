@@ -16,6 +16,7 @@
 #include "platform/menu_state.h"
 #include "platform/pixel_rects.h"
 #include "platform/screen_regions.h"
+#include "platform/scroll_bars.h"
 #include "platform/shell_state.h"
 #include "platform/special_commands.h"
 #include "platform/window_operations.h"
@@ -143,7 +144,7 @@ void MainWindowProc(const os::Event& event) {
       // Handled by the window manager and the clipboard once they exist.
       break;
     case os::EventKind::Wheel:
-      // The scroll bars take it once they exist.
+      ScrollWheelAt(PixelPoint{event.v, event.h}, event.wheelNotches, event.shiftDown);
       break;
   }
 }

@@ -186,7 +186,7 @@ TEST(MainWindowProc, ShiftAndControlAreDownFromTheirPressToTheirRelease) {
   }
 }
 
-TEST(MainWindowProc, TheWheelChangesNothingYet) {
+TEST(MainWindowProc, TheWheelOverNoWindowChangesNothing) {
   os::Event wheel;
   wheel.kind = os::EventKind::Wheel;
   wheel.wheelNotches = 1;

@@ -40,20 +40,22 @@
 #include "platform/event_queue.h"
 #include "platform/frame_buffer.h"
 #include "platform/graphics_state.h"
+#include "platform/kind_placement.h"
+#include "platform/kind_switchboard.h"
 #include "platform/menu_bar.h"
 #include "platform/menu_commands.h"
 #include "platform/menu_state.h"
 #include "platform/modal_dialogs.h"
 #include "platform/palette_records.h"
+#include "platform/popup_menus.h"
 #include "platform/port_geometry.h"
+#include "platform/print_setup.h"
 #include "platform/screen_regions.h"
+#include "platform/scroll_bars.h"
 #include "platform/shell_state.h"
 #include "platform/special_commands.h"
 #include "platform/text_drawing.h"
 #include "platform/text_engine_state.h"
-#include "platform/kind_placement.h"
-#include "platform/kind_switchboard.h"
-#include "platform/print_setup.h"
 #include "platform/window_operations.h"
 #include "platform/window_records.h"
 #include "plots/smoother_queue.h"
@@ -150,6 +152,7 @@ constexpr std::array kModuleResets = {
     // plots' zoom.
     ModuleReset{"ResetKindPlacementRows", ResetKindPlacementRows},
     ModuleReset{"ForgetPrintSetup", ForgetPrintSetup},
+    ModuleReset{"ResetScrollRouting", ResetScrollRouting},
     ModuleReset{"ResetWindowUpdateEvents", ResetWindowUpdateEvents},
     ModuleReset{"ResetTrashState", ResetTrashState},
     // The generators' state, beside the random-data command's.
@@ -194,6 +197,7 @@ constexpr std::array kModuleResets = {
     // the window kinds' readers it calls.
     ModuleReset{"ResetInterchangeReaderState", ResetInterchangeReaderState},
     ModuleReset{"ResetInterchangeReaders", ResetInterchangeReaders},
+    ModuleReset{"ResetPopupMenuState", ResetPopupMenuState},
     // The value-sending state: the record of the call in progress, the case-flag broadcast
     // and the new-object folder.
     ModuleReset{"ResetCallbackContext", ResetCallbackContext},

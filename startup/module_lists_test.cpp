@@ -46,6 +46,7 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetWindowKindRoutines", 11}, {"ResetKindSwitchboard", 11},
       // The kinds' placement rows and the printable page, with the switchboard.
       {"ResetKindPlacementRows", 11}, {"ForgetPrintSetup", 11},
+      {"ResetScrollRouting", 11},
       {"ResetWindowUpdateEvents", 11},
       {"ResetPrintingState", 12},
       {"ResetPaletteWindowsState", 13}, {"ResetTrashState", 14},

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/scroll_bars.h"
 #include "platform/window_operations.h"
 #include "store/case_flags.h"
 
@@ -49,7 +50,7 @@ constexpr Row kDrawContent[] = {
 };
 
 constexpr Row kClickContent[] = {
-    {{11, 14, 15, 18, 20, 25, 28, 31}, kUnbuilt},  // the scroll-bar window click
+    {{11, 14, 15, 18, 20, 25, 28, 31}, ClickScrollingWindow},  // a bar tracked or the kind's click
     {{10}, kUnbuilt},                              // desktop click
     {{13, 17}, kUnbuilt},                          // text click
     {{12}, kUnbuilt},                              // corkboard
@@ -144,7 +145,7 @@ constexpr OpenCloseRow kOpenCloseHook[] = {
 };
 
 constexpr Row kActivateContent[] = {
-    {{11, 18, 20}, kUnbuilt},         // scroll bars drawn active
+    {{11, 18, 20}, ActivateWindowScrollBars},  // scroll bars drawn active
     {{13, 14, 15, 17, 28}, kUnbuilt},  // caret on
     {{16}, kUnbuilt},                 // link
     {{19, 22}, kUnbuilt},             // plots
@@ -156,7 +157,7 @@ constexpr Row kActivateContent[] = {
 constexpr Row kDeactivateContent[] = {
     {{10}, kUnbuilt},                 // ends icon-name editing
     {{11}, kUnbuilt},                 // ends icon-name editing, scroll bars inactive
-    {{18, 20}, kUnbuilt},             // scroll bars inactive
+    {{18, 20}, DeactivateWindowScrollBars},  // scroll bars inactive
     {{13, 14, 15, 17, 28}, kUnbuilt},  // caret off
     {{16}, kUnbuilt},                 // link: the routine of its activation
     {{19, 22}, kUnbuilt},             // plots

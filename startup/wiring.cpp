@@ -7,6 +7,7 @@
 #include "analyses/analysis_windows.h"
 #include "analyses/model_caches.h"
 #include "analyses/model_iteration.h"
+#include "analyses/model_result_choices.h"
 #include "analyses/result_items.h"
 #include "desktop/command_arguments.h"
 #include "desktop/command_modes.h"
@@ -60,7 +61,9 @@
 #include "platform/menu_handlers.h"
 #include "platform/menu_state.h"
 #include "platform/message_boxes.h"
+#include "platform/popup_menus.h"
 #include "platform/scrap.h"
+#include "platform/scroll_bars.h"
 #include "platform/shell_time.h"
 #include "platform/special_commands.h"
 #include "platform/record_placement.h"
@@ -77,10 +80,12 @@
 #include "plots/kind_names.h"
 #include "plots/plot_display.h"
 #include "plots/plot_outputs.h"
+#include "plots/plot_popup_choices.h"
 #include "plots/smoother_queue.h"
 #include "plots/smoother_records.h"
 #include "plots/smoother_results.h"
 #include "startup/command_table.h"
+#include "startup/scroll_routing_rows.h"
 #include "startup/module_lists.h"
 #include "startup/switchboard_rows.h"
 #include "startup/window_kind_rows.h"
@@ -399,6 +404,17 @@ void ClearStoreWalks() {
 // The window manager: entering and leaving the store's current window reach its records,
 // the port and the scratch record; the store asks it for the active window and an object's
 // view rect and walks its list; and the kinds' owners answer the window operations by kind.
+// The popup submenus' choices: the linear model's two, the plots' selectors and smoothers.
+void WirePopupSubmenus() {
+  PopupSubmenuRoutines& submenus = PopupSubmenus();
+  submenus.choice.Fill(239 - kFirstPopupSubmenu, ComputeResultChoice);
+  submenus.choice.Fill(240 - kFirstPopupSubmenu, ProbPlotChoice);
+  submenus.choice.Fill(241 - kFirstPopupSubmenu, ApplyPlotSelectorChoice);
+  submenus.choice.Fill(242 - kFirstPopupSubmenu, ApplyPlotSelectorChoice);
+  submenus.choice.Fill(243 - kFirstPopupSubmenu, ApplySmootherChoice);
+  submenus.smootherTitle.Set(SmootherSubmenuTitle);
+}
+
 void WireWindowManager() {
   WindowManagerUpcalls& manager = WindowManager();
   manager.enterRecord.Set(EnterRecordOfObject);
@@ -418,6 +434,8 @@ void WireWindowManager() {
   manager.setObjectWindowFrame.Set(SetObjectWindowFrame);
   FillWindowKindRows();
   FillSwitchboardRows();
+  FillScrollRoutingRows();
+  WirePopupSubmenus();
   TitleMarkRefresher().Set(StoreCurrentTitleMark);
   // The folder's own placement comes with the icon windows.
   KindPlacementRows& placements = KindPlacementRoutines();
@@ -429,6 +447,8 @@ void ClearWindowManager() {
   WindowManager() = WindowManagerUpcalls{};
   ResetWindowKindRoutines();
   ResetKindSwitchboard();
+  ResetScrollRouting();
+  ResetPopupSubmenus();
   ResetWindowUpdateEvents();
   ResetKindPlacementRows();
 }

@@ -53,6 +53,7 @@
 #include "platform/message_boxes.h"
 #include "platform/record_placement.h"
 #include "platform/scrap.h"
+#include "platform/scroll_bars.h"
 #include "platform/shell_time.h"
 #include "platform/special_commands.h"
 #include "platform/text_engine_state.h"
@@ -591,9 +592,11 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   ExpectRows(ops.drawContent, {{}, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
                                     25, 26, 27, 28, 29, 31, 33, 34, 35}},
              "DrawContent");
-  ExpectRows(ops.clickContent, {{}, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
-                                     25, 26, 27, 28, 29, 31, 33, 34, 35}},
+  // The scrolling kinds track their bars and hand the rest to their own click.
+  ExpectRows(ops.clickContent, {{11, 14, 15, 18, 20, 25, 28, 31},
+                                {10, 12, 13, 16, 17, 19, 21, 22, 23, 24, 26, 27, 29, 33, 34, 35}},
              "ClickContent");
+  EXPECT_EQ(ops.clickContent.Lookup(25), ClickScrollingWindow);
   ExpectRows(ops.contentResized, {{}, {10, 11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23, 24,
                                        25, 26, 27, 28, 29, 31, 33, 34, 35}},
              "ContentResized");
@@ -615,9 +618,12 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
              {{}, {11, 13, 14, 15, 17, 18, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 31, 34}},
              "OpenCloseHook");
   ExpectRows(tables.activateContent,
-             {{}, {11, 13, 14, 15, 16, 17, 18, 19, 20, 22, 25, 28, 31, 34}}, "ActivateContent");
+             {{11, 18, 20}, {13, 14, 15, 16, 17, 19, 22, 25, 28, 31, 34}}, "ActivateContent");
+  EXPECT_EQ(tables.activateContent.Lookup(11), ActivateWindowScrollBars);
+  // The folder's also ends icon-name editing, which waits for the icon windows.
   ExpectRows(tables.deactivateContent,
-             {{}, {10, 11, 13, 14, 15, 16, 17, 18, 19, 20, 22, 25, 28, 31}}, "DeactivateContent");
+             {{18, 20}, {10, 11, 13, 14, 15, 16, 17, 19, 22, 25, 28, 31}}, "DeactivateContent");
+  EXPECT_EQ(tables.deactivateContent.Lookup(20), DeactivateWindowScrollBars);
   ExpectRows(tables.selectAll, {{19, 20, 22, 23, 24, 26, 27, 29}, {11, 13, 14, 15, 17, 25, 28, 31}},
              "SelectAll");
   EXPECT_EQ(tables.selectAll.Lookup(22), SelectAllFrontRelationCases);

@@ -73,6 +73,10 @@ class GtkBackend final : public Backend {
   void RegisterFileTypes(const std::string& programPath,
                          std::span<const FileTypeEntry> types) override;
   void PresentMenuBar(const MenuBar& bar) override;
+  std::optional<MenuCommandId> TrackPopupMenu(const PopupMenu& popup,
+                                              const PopupPlacement& placement) override;
+  // The popup menu open in TrackPopupMenu, nullptr when none is.
+  GtkWidget* OpenPopupMenu() const { return openPopup_; }
   int32_t RunModalDialog(const DialogTemplate& dialogTemplate, DialogClient& client) override;
   void EndModalDialog(DialogHandle dialog, int32_t code) override;
   bool SetDialogItemText(DialogHandle dialog, int16_t item, const std::string& text) override;
@@ -184,6 +188,8 @@ class GtkBackend final : public Backend {
   std::string clipboardText_;
   bool ownsClipboard_ = false;
   bool replacingClipboard_ = false;
+
+  GtkWidget* openPopup_ = nullptr;
 };
 
 std::unique_ptr<Backend> MakeGtkBackend();

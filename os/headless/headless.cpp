@@ -115,7 +115,8 @@ std::optional<Event> HeadlessBackend::NoteHandedOut(std::optional<Event> event) 
 bool HeadlessBackend::WaitMouseEventOrTimeout(uint32_t ms) {
   PresentClientSurface();
   if (HasMoveOrRelease(queue_)) return true;
-  if (lastMouse_ && (lastMouse_->leftDown || lastMouse_->rightDown)) {
+  if (lastMouse_ && (lastMouse_->leftDown || lastMouse_->rightDown) &&
+      clockMs_ >= holdUntilMs_) {
     Event release = *lastMouse_;
     release.kind = EventKind::MouseUp;
     release.button = lastMouse_->leftDown ? MouseButton::Left : MouseButton::Right;
@@ -130,6 +131,36 @@ bool HeadlessBackend::WaitMouseEventOrTimeout(uint32_t ms) {
 }
 
 void HeadlessBackend::PostEvent(const Event& event) { QueueEvent(event); }
+
+std::optional<MenuCommandId> HeadlessBackend::TrackPopupMenu(const PopupMenu& popup,
+                                                             const PopupPlacement& placement) {
+  popups_.push_back(PopupRecord{placement, popup});
+  if (popupFails_) {
+    errno = EIO;
+    return std::nullopt;
+  }
+  if (popupHook_) popupHook_();
+  std::vector<int> path;
+  if (!popupAnswers_.empty()) {
+    path = std::move(popupAnswers_.front());
+    popupAnswers_.pop_front();
+  }
+  size_t menu = 0;
+  for (size_t level = 0; level < path.size(); ++level) {
+    const std::vector<MenuItem>& items = popup.menus[menu].items;
+    if (path[level] < 1 || static_cast<size_t>(path[level]) > items.size()) return 0;
+    const MenuItem& item = items[static_cast<size_t>(path[level]) - 1];
+    if (item.kind == MenuItemKind::Command) {
+      return level + 1 == path.size() && item.enabled ? item.id : 0;
+    }
+    if (item.kind != MenuItemKind::Submenu || item.submenu < 0 ||
+        static_cast<size_t>(item.submenu) >= popup.menus.size()) {
+      return 0;
+    }
+    menu = static_cast<size_t>(item.submenu);
+  }
+  return 0;
+}
 
 uint32_t HeadlessBackend::Milliseconds() {
   clockMs_ += clockStepMs_;

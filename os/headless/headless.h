@@ -33,6 +33,11 @@ struct MessageBoxRecord {
   std::string text;  // UTF-8, as the program passed it
 };
 
+struct PopupRecord {
+  PopupPlacement placement;
+  PopupMenu popup;
+};
+
 struct FileTypeRegistration {
   std::string programPath;
   std::vector<FileTypeEntry> types;
@@ -151,6 +156,21 @@ class HeadlessBackend final : public Backend {
   void ScriptMessageBoxAnswer(MessageBoxAnswer answer) { answers_.push_back(answer); }
   const std::vector<MessageBoxRecord>& MessageBoxLog() const { return messageBoxes_; }
   void ClearMessageBoxLog() { messageBoxes_.clear(); }
+
+  // Popups: each takes the next script, the item number (1-based, separators and submenus
+  // counted) at each level down to the item chosen; an empty script, no script and a path
+  // that ends on no command choose nothing. Each popup is logged; one told to fail answers
+  // nullopt with EIO. The hook runs while a popup is open.
+  void ScriptPopupAnswer(std::vector<int> path) { popupAnswers_.push_back(std::move(path)); }
+  void SetPopupFails(bool fails) { popupFails_ = fails; }
+  void SetPopupOpenHook(std::function<void()> hook) { popupHook_ = std::move(hook); }
+  const std::vector<PopupRecord>& PopupLog() const { return popups_; }
+  std::optional<MenuCommandId> TrackPopupMenu(const PopupMenu& popup,
+                                              const PopupPlacement& placement) override;
+
+  // Until the clock reaches the time, a held button stays held when a tracker waits with
+  // nothing queued: the clock runs on instead.
+  void HoldButtonsUntil(uint32_t ms) { holdUntilMs_ = ms; }
 
   bool MouseCaptured() const { return captured_; }
   void SetDoubleClickMilliseconds(uint32_t ms) { doubleClickMs_ = ms; }
@@ -285,6 +305,11 @@ class HeadlessBackend final : public Backend {
   std::optional<std::string> clipboardText_;
   bool ownsClipboard_ = false;
   bool clipboardFails_ = false;
+  std::deque<std::vector<int>> popupAnswers_;
+  std::vector<PopupRecord> popups_;
+  bool popupFails_ = false;
+  std::function<void()> popupHook_;
+  uint32_t holdUntilMs_ = 0;
 };
 
 std::unique_ptr<Backend> MakeHeadlessBackend();

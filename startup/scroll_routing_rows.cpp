@@ -1,0 +1,76 @@
+#include "startup/scroll_routing_rows.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "platform/scroll_bars.h"
+
+namespace korvel {
+
+namespace {
+
+// The kinds that share one routine of a table; the list ends at the first 0. None: the
+// owner is not built yet, and the default answers.
+template <typename Routine>
+struct Row {
+  std::array<uint16_t, 8> kinds{};
+  Routine routine = nullptr;
+};
+
+template <typename Routine>
+void FillRows(WindowKindTable<Routine>& table, std::span<const Row<Routine>> rows) {
+  for (const Row<Routine>& row : rows) {
+    for (uint16_t kind : row.kinds) {
+      if (kind == 0) break;
+      table.Fill(kind, row.routine);
+    }
+  }
+}
+
+constexpr StepScrollRoutine kUnbuiltStep = nullptr;
+constexpr ScrollToValueRoutine kUnbuiltScrollTo = nullptr;
+constexpr WindowRoutine kUnbuiltClick = nullptr;
+
+constexpr Row<StepScrollRoutine> kStepScroll[] = {
+    {{11}, kUnbuiltStep},                  // icon window
+    {{13, 14, 15, 17, 28}, kUnbuiltStep},  // text records and text windows
+    {{18}, kUnbuiltStep},                  // variable table
+    {{20}, kUnbuiltStep},                  // analysis window
+    {{25}, kUnbuiltStep},                  // variable window
+    {{31}, kUnbuiltStep},                  // layout
+};
+
+constexpr Row<ScrollToValueRoutine> kScrollToValue[] = {
+    {{11}, kUnbuiltScrollTo},
+    {{13, 14, 15, 17, 28}, kUnbuiltScrollTo},
+    {{18}, kUnbuiltScrollTo},
+    {{20}, kUnbuiltScrollTo},
+    {{25}, kUnbuiltScrollTo},
+    {{31}, kUnbuiltScrollTo},
+};
+
+constexpr Row<WindowRoutine> kContentClick[] = {
+    {{11}, kUnbuiltClick},
+    {{13, 14, 15, 17, 28}, kUnbuiltClick},
+    {{18}, kUnbuiltClick},
+    {{20}, kUnbuiltClick},  // the analysis window's
+    {{25}, kUnbuiltClick},
+    {{31}, kUnbuiltClick},  // the layout click
+};
+
+constexpr Row<WindowRoutine> kNumberBoxClick[] = {
+    {{25}, kUnbuiltClick},  // the variable window's Arrange Sequence click
+};
+
+}  // namespace
+
+void FillScrollRoutingRows() {
+  ScrollRoutingTables& tables = ScrollRouting();
+  FillRows<StepScrollRoutine>(tables.stepScroll, kStepScroll);
+  FillRows<ScrollToValueRoutine>(tables.scrollToValue, kScrollToValue);
+  FillRows<WindowRoutine>(tables.contentClick, kContentClick);
+  FillRows<WindowRoutine>(tables.numberBoxClick, kNumberBoxClick);
+}
+
+}  // namespace korvel
