@@ -30,6 +30,8 @@ std::span<const DrawingScene> FrameDrawingScenes();
 // The scenes of the window manager's passes, whole runs of the program through its main loop
 // (testing/drawing_scenes_windows.cpp), listed after those.
 std::span<const DrawingScene> WindowDrawingScenes();
+// The scenes of the desktop's icons (testing/drawing_scenes_icons.cpp), listed last.
+std::span<const DrawingScene> IconDrawingScenes();
 
 // The scene drawn from fresh module states on a fresh headless backend, with the
 // interface palette made as start-up makes it: the client area afterwards.
