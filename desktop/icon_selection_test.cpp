@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "foundation/error_state.h"
@@ -10,11 +11,16 @@
 #include "desktop/desktop_roles.h"
 #include "desktop/locate_commands.h"
 #include "desktop/locate_requests.h"
+#include "desktop/result_popup_items.h"
+#include "desktop/syntax_error_dialogs.h"
 #include "foundation/task_levels.h"
 #include "platform/shell_state.h"
 #include "platform/window_records.h"
 #include "store/document.h"
+#include "store/current_window.h"
 #include "store/id_lists.h"
+#include "store/property_keys.h"
+#include "testing/counted_text.h"
 #include "testing/window_manager_for_test.h"
 #include "testing/window_records_for_test.h"
 
@@ -231,6 +237,42 @@ TEST_F(IconSelection, AChangedWordReachesTheWindowsThatShowIt) {
     EXPECT_EQ(WindowRecordOf(record)->dirty, 0);
   }
   EXPECT_TRUE(NoTaskPending());
+}
+
+// Locate Icons Named selects every object of the name as Y, whatever was selected before, and
+// asks for each to be revealed.
+TEST_F(IconSelection, LocatingIconsByNameSelectsEachAndLocatesThem) {
+  RecordedLocateRequests requests;
+  const CellId other = NamedObjectForTest("weight");
+  const CellId first = NamedObjectForTest("Height");
+  const CellId second = NamedObjectForTest("height");
+  SelectIconAsX(other);
+  LocateIconsNamed(fixtures::Counted("HEIGHT"));
+  std::vector<CellId> selected = SelectedIcons();
+  std::sort(selected.begin(), selected.end());
+  EXPECT_EQ(selected, (std::vector<CellId>{first, second}));
+  EXPECT_EQ(GetIconFlags(first) & 7, kIconSelectedBit | kIconYRoleBit);
+  std::vector<CellId> located = requests.Objects();
+  std::sort(located.begin(), located.end());
+  EXPECT_EQ(located, (std::vector<CellId>{first, second}));
+}
+
+// The popup's "Locate Icon" selects the window's object alone and locates it; "Make Main
+// View" makes the window its container's main view.
+TEST_F(IconSelection, ThePopupItemsActOnTheWindowsObject) {
+  RecordedLocateRequests requests;
+  const CellId container = NamedObjectForTest("container", 20);
+  const CellId view = NamedObjectForTest("view", 22);
+  ASSERT_TRUE(SetProperty(view, kContainerKey, container));
+  ASSERT_TRUE(AddIdToProperty(container, -38, view));
+  OpenWindowRecordForTest(view);
+  EnterWindowPort(view);
+  LocateIconCommand();
+  EXPECT_EQ(requests.Objects(), std::vector<CellId>{view});
+  EXPECT_EQ(SelectedIcons(), std::vector<CellId>{view});
+  MakeMainViewCommand();
+  EXPECT_EQ(GetPropertyOr(container, kBoundObjectKey, kNoCell), view);
+  LeaveWindowPort();
 }
 
 }  // namespace
