@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "desktop/window_state_blocks.h"
 #include "foundation/pixel_geometry.h"
 #include "store/cell_space.h"
 #include "store/window_kinds.h"
@@ -29,11 +30,8 @@ static_assert(sizeof(ReportViewRecord) == 28);
 
 // The 56-byte state block of kind 20, as the datafile keeps it.
 struct AnalysisWindowState {
-  uint16_t kind = kAnalysisWindowKind;
-  PixelRect rect;
-  int16_t status = 0;
-  uint8_t updateState = 2;
-  uint8_t automaticUpdate = 0;
+  WindowStateBlock head{.kind = kAnalysisWindowKind, .rect = {}, .status = 0, .updateState = 2,
+                        .automaticUpdate = 0};
   uint16_t subkind = 0;
   int32_t extra = 0;
   ReportViewRecord view;

@@ -91,7 +91,8 @@ void EvaluateDerivedVariableIcon(CellId object) {
   if (!RelationOfObject(object, relation.out()) || !GetObjectData(object, data.out())) return;
   CellId relationObject = kNoCell;
   CellId folder = kNoCell;
-  CellId previous = GetFolderWindowState().newObjectFolder;
+  NewObjectFolderScope destination;
+  CellId previous = kNoCell;
   if (FindRelationByValue(relation.id(), &relationObject)) {
     if (FindRelationFolderOf(relationObject, &folder)) SetNewObjectFolder(folder);
   } else {
@@ -105,7 +106,6 @@ void EvaluateDerivedVariableIcon(CellId object) {
   ObjectNameText(object, &name);
   CellId variable = kNoCell;
   if (MakeVariableFromCell(relationObject, data.id(), name, &variable)) SelectOnlyIcon(variable);
-  SetNewObjectFolder(previous);
 }
 
 void EvaluateDerivedVariableCommand() {

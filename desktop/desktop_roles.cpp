@@ -2,6 +2,7 @@
 
 #include "desktop/folder_windows.h"
 #include "desktop/icon_selection.h"
+#include "desktop/locate_requests.h"
 #include "store/constant_cells.h"
 #include "store/object_names.h"
 #include "store/role_slots.h"
@@ -24,10 +25,11 @@ void ClearResultsRole() { SetRoleObject(kResultsFolderRole, kNoCell); }
 
 void ShowSlideShow(CellId slide) { SetRoleObject(kCurrentSlideRole, slide); }
 
-// FIXME: the locate request that opens the icon's folder comes with the icon windows.
 void SelectOnlyIcon(CellId object) {
   DeselectAllIcons();
-  if (object >= 0) SelectIconAsY(object);
+  if (object < 0) return;
+  SelectIconAsY(object);
+  PostLocateRequest(object);
 }
 
 void AssignSelectorRole(CellId object) { SetRoleObject(kSelectorRole, object); }
@@ -73,7 +75,7 @@ void MergeRoleFolders(const CountedString& name) {
   }
   const CellId mergedTrash = slots.pending[kTrashRole];
   if (IsObjectCell(mergedTrash) && IsObjectCell(slots.roles[kTrashRole])) {
-    MergeTrashInto(slots.roles[kTrashRole], mergedTrash);
+    MergeFolderInto(slots.roles[kTrashRole], mergedTrash);
   }
   const CellId mergedRoot = slots.pending[kRootFolderRole];
   if (IsObjectCell(mergedRoot) && IsObjectCell(slots.roles[kRootFolderRole])) {

@@ -24,7 +24,8 @@ void EndSlideShowRole();
 void ClearResultsRole();
 // Makes the slide the current slide of the slide show (role 3).
 void ShowSlideShow(CellId slide);
-// Deselects every icon and selects this one (as Y); -1 deselects all.
+// Deselects every icon and selects this one (as Y), then asks for it to be revealed in its
+// folder window; -1 deselects all.
 void SelectOnlyIcon(CellId object);
 // Makes the object the selector (role 0).
 void AssignSelectorRole(CellId object);

@@ -1,20 +1,31 @@
 #include "desktop/folder_windows.h"
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "desktop/desktop.h"
+#include "desktop/desktop_roles.h"
+#include "desktop/icon_geometry.h"
 #include "desktop/named_icons.h"
+#include "desktop/result_variable_filing.h"
 #include "desktop/trash.h"
+#include "desktop/window_state_blocks.h"
 #include "desktop/variable_relations.h"
 #include "foundation/error_state.h"
+#include "foundation/task_levels.h"
 #include "platform/event_queue.h"
 #include "platform/menu_handlers.h"
+#include "platform/window_invalidation.h"
+#include "platform/window_manager.h"
+#include "platform/window_records.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/cell_constructors.h"
 #include "store/change_propagation.h"
+#include "store/current_window.h"
 #include "store/document.h"
+#include "store/icon_flags.h"
 #include "store/id_lists.h"
 #include "store/name_index.h"
 #include "store/name_table.h"
@@ -37,17 +48,19 @@ constexpr PropertyKey kRelationRecordKey = -63;
 constexpr PropertyKey kVariableRelationKey = -62;
 
 constexpr int32_t kRelationMode = 2;
+constexpr TaskLevel kFolderScrollBarLevel = 17;
 
 constexpr uint16_t kFormulaKind = 14;
 constexpr uint16_t kDerivedKind = 15;
 constexpr uint16_t kResultKind = 20;
 constexpr uint16_t kVariableKind = 25;
 constexpr uint16_t kSliderKind = 34;
-constexpr int32_t kResultSubkindWord = 7;  // offset 14
+constexpr uint16_t kSocketKind = 21;
+constexpr uint16_t kButtonKind = 35;
 
 FolderWindowState state;
 
-int32_t PackedPoint(int16_t v, int16_t h) {
+int32_t PackedDesktopPoint(int16_t v, int16_t h) {
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(h)) << 16 |
                               static_cast<uint16_t>(v));
 }
@@ -60,16 +73,19 @@ CellId RoleOrNone(int32_t role) {
 bool IsDesktop(CellId folder) { return folder != kNoCell && folder == RoleOrNone(kRootFolderRole); }
 
 // Formulas, and analyses that stand for values, go where derived variables go.
-void PlaceLikeAFormula(CellId object) { PlaceInRoleFolder(kDerivedFolderRole, object); }
+void PlaceLikeAFormula(CellId object) { PlaceNewVariableIcon(object); }
 
-uint16_t ResultSubkind(CellId object) {
-  int32_t block = kNoBlock;
-  uint16_t subkind = 0;
-  if (GetProperty(object, kWindowStateKey, &block) && HoldsBlock(block)) {
-    ReadBlockWord(block, kResultSubkindWord, &subkind);
-  }
-  return subkind;
+// The rect a new window object remembers: the plots' new-window rect, in desktop
+// coordinates.
+void RememberNewWindowRect(CellId object) {
+  int32_t record = -1;
+  if (!GetNameRecordIndex(object, &record)) return;
+  PixelRect rect;
+  GetNewPlotWindowRect(&rect);
+  const PixelPoint desktop = DesktopOffset();
+  SetObjectWindowRect(record, ShiftedRect(rect, -int32_t{desktop.h}, -int32_t{desktop.v}));
 }
+
 
 void MoveIdList(CellId from, CellId to, PropertyKey key) {
   for (int32_t id : IdsInProperty(from, key)) AddIdToProperty(to, key, id);
@@ -85,6 +101,16 @@ void MoveRawBlock(CellId from, CellId to, PropertyKey key) {
   if (!GetProperty(from, key, &block)) return;
   RemoveProperty(from, key);
   if (HasProperty(to, key) || !SetProperty(to, key, block)) FreeBlockIfAny(block);
+}
+
+// An icon that arrived in a folder whose window is open is drawn there as it is now.
+void ShowArrivedIcon(CellId object, CellId folder) {
+  if (!ObjectHasWindow(folder)) return;
+  SetDrawnIconFlags(object, GetIconFlags(object));
+  CellId window = kNoCell;
+  PixelRect picture;
+  if (FindIconPicture(object, &window, &picture)) MarkObjectRectForRedraw(window, picture);
+  if (!IsDesktop(folder)) PostTask(kFolderScrollBarLevel);
 }
 
 // Whether the object is the folder or holds it, directly or through others; a walk up the
@@ -125,6 +151,7 @@ void ResetFolderWindowState() { state = FolderWindowState{}; }
 bool CreateObjectWindow(CellId object, uint16_t kind, std::span<const uint8_t> stateBytes) {
   if (!MakeNamedIconObject(object, kind)) return false;
   QueueObjectForDiscard(object);
+  RememberNewWindowRect(object);
   if (stateBytes.empty()) return true;
   BlockId block = kNoBlock;
   if (!NewBlockFromBytes(stateBytes, static_cast<int32_t>(stateBytes.size()), &block)) {
@@ -136,8 +163,12 @@ bool CreateObjectWindow(CellId object, uint16_t kind, std::span<const uint8_t> s
 }
 
 bool MakeFolderWindow(CellId object, int32_t mode) {
+  static_assert(kFolderStateBytes == sizeof(uint16_t) + sizeof(PixelRect));
+  WindowStateBlock head;
+  head.kind = kFolderKind;
+  GetNewFolderWindowRect(&head.rect);
   std::array<uint8_t, kFolderStateBytes> block{};
-  block[0] = static_cast<uint8_t>(kFolderKind);
+  std::memcpy(block.data(), &head, block.size());
   if (!CreateObjectWindow(object, kFolderKind, block)) return false;
   return mode != kRelationMode || NewCaseEditRecord(object);
 }
@@ -160,6 +191,25 @@ bool MakeFolder(const CountedString& name, CellId* out) {
 
 void SetNewObjectFolder(CellId folder) { state.newObjectFolder = folder; }
 
+void ChangeNewObjectFolder(CellId folder) {
+  if (IsObjectCell(state.newObjectFolder)) QueueObjectUpdate(state.newObjectFolder);
+  state.newObjectFolder = folder;
+}
+
+NewObjectFolderScope::NewObjectFolderScope() : previous_(state.newObjectFolder) {}
+NewObjectFolderScope::~NewObjectFolderScope() {
+  if (state.newObjectFolder != previous_) ChangeNewObjectFolder(previous_);
+}
+
+bool MakeResultsFolderCurrent(const CountedString& name, CellId* previous) {
+  CellId folder = kNoCell;
+  if (!MakeFolder(name, &folder)) return false;
+  PlaceNewObject(folder);
+  *previous = state.newObjectFolder;
+  ChangeNewObjectFolder(folder);
+  return true;
+}
+
 CellId GetNewObjectFolder() {
   if (IsObjectCell(state.newObjectFolder)) return state.newObjectFolder;
   return RoleOrNone(kRootFolderRole);
@@ -171,7 +221,9 @@ bool GetRoleFolder(int32_t role, CellId* out) {
     return true;
   }
   if (GetRoleObject(role, out) && IsObjectCell(*out)) return true;
-  if (role == kRootFolderRole) return false;
+  // The desktop and the trash come with the document; made here the trash would be a second
+  // "Trash", and an object filed in it would be thrown away unasked.
+  if (role == kRootFolderRole || role == kTrashRole) return false;
   CountedString name;
   RoleFolderName(role, &name);
   CellId folder = kNoCell;
@@ -186,6 +238,15 @@ void PlaceInRoleFolder(int32_t role, CellId object) {
   CellId folder = kNoCell;
   if (GetRoleFolder(role, &folder) && folder != object) MoveObjectToFolder(object, folder);
 }
+
+void PlaceInRoleFolderAndQueue(int32_t role, CellId object) {
+  PlaceInRoleFolder(role, object);
+  QueueObjectUpdate(object);
+}
+
+void FileObjectInResults(CellId object) { PlaceInRoleFolder(kResultsFolderRole, object); }
+void FileObjectInFile(CellId object) { PlaceInRoleFolder(kFileFolderRole, object); }
+void FileObjectInData(CellId object) { PlaceInRoleFolder(kDataFolderRole, object); }
 
 void PlaceNewObject(CellId object) {
   if (!IsObjectCell(object)) return;
@@ -206,7 +267,7 @@ void PlaceNewObject(CellId object) {
       PlaceLikeAFormula(object);
       break;
     case kResultKind: {
-      const uint16_t subkind = ResultSubkind(object);
+      const uint16_t subkind = ResultWindowSubkind(object);
       if (subkind == 10 || subkind == 22) {
         PlaceLikeAFormula(object);
       } else {
@@ -250,8 +311,57 @@ void MoveObjectToFolder(CellId object, CellId folder) {
   if (IsDesktop(folder)) {
     const PixelRect rect = GetDesktopState().rect;
     SetProperty(object, kDesktopPositionKey,
-                PackedPoint(static_cast<int16_t>(rect.top + 30), static_cast<int16_t>(rect.right - 63)));
+                PackedDesktopPoint(static_cast<int16_t>(rect.top + 30), static_cast<int16_t>(rect.right - 63)));
   }
+  UpdateTrashPicture();
+  ShowArrivedIcon(object, folder);
+}
+
+void InsertObjectInFolderBefore(CellId object, CellId before) {
+  const CellId folder = GetCurrentWindow();
+  int32_t index = 0;
+  if (!IsObjectCell(object) || !IsObjectCell(folder) || HoldsFolder(object, folder) ||
+      !FindIdInProperty(folder, kContentsKey, before, &index)) {
+    return;
+  }
+  MarkDocumentDirty();
+  if (!InsertIdInProperty(folder, kContentsKey, index, object)) return;
+  if (!SetProperty(object, kHolderKey, folder)) {
+    RemoveIdFromProperty(folder, kContentsKey, object);
+    return;
+  }
+  UpdateTrashPicture();
+  // The icons from there on each moved one cell along.
+  const std::vector<int32_t> contents = IdsInProperty(folder, kContentsKey);
+  for (size_t at = static_cast<size_t>(index); at < contents.size(); ++at) {
+    ShowArrivedIcon(contents[at], folder);
+  }
+}
+
+void ShowRenamedObject(CellId object) {
+  RedrawRoleBoxes(object);
+  const uint16_t kind = GetCellSubtype(object);
+  CountedString name;
+  ObjectNameText(object, &name);
+  if (kind == kSocketKind || kind == kButtonKind) {
+    MarkObjectWindowForRedraw(object);
+  } else {
+    SetWindowTitle(object, name);
+  }
+  CellId window = kNoCell;
+  PixelRect picture;
+  if (!FindIconPicture(object, &window, &picture)) return;
+  const int16_t width = FitIconLabel(&name);
+  MarkObjectRectForRedraw(window, IconLabelRect(picture, width));
+}
+
+bool IsShownInFolder(CellId object) {
+  CellId at = object;
+  for (int32_t steps = 0; IsObjectCell(at) && steps <= GetCellSpaceState().cellCount; ++steps) {
+    if (HasProperty(at, kHolderKey)) return true;
+    at = GetPropertyOr(at, kContainerKey, kNoCell);
+  }
+  return false;
 }
 
 void DropObjectOnDesktop(CellId object, int16_t v, int16_t h) {
@@ -260,7 +370,7 @@ void DropObjectOnDesktop(CellId object, int16_t v, int16_t h) {
   MarkDocumentDirty();
   if (!AddIdToProperty(desktop, kContentsKey, object)) return;
   if (!SetProperty(object, kHolderKey, desktop) ||
-      !SetProperty(object, kDesktopPositionKey, PackedPoint(v, h))) {
+      !SetProperty(object, kDesktopPositionKey, PackedDesktopPoint(v, h))) {
     LeaveFolder(object, desktop);
   }
 }
@@ -285,13 +395,6 @@ void MergeDesktopInto(CellId existing, CellId incoming) {
   CellId results = kNoCell;
   if (GetRoleFolder(kResultsFolderRole, &results)) RefileContents(incoming, results);
   QueueObjectForDiscard(incoming);
-}
-
-void MergeTrashInto(CellId trash, CellId mergedTrash) {
-  if (!IsObjectCell(trash) || !IsObjectCell(mergedTrash) || trash == mergedTrash) return;
-  RefileContents(mergedTrash, trash);
-  UnlinkObjectFromHolders(mergedTrash);
-  QueueObjectForDiscard(mergedTrash);
 }
 
 }  // namespace korvel

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include "desktop/locate_requests.h"
+#include "foundation/error_state.h"
+#include "platform/shell_state.h"
+#include "platform/window_invalidation.h"
 #include "store/block_content.h"
+#include "store/document.h"
+#include "store/id_lists.h"
 #include "store/cell_space_passes.h"
 #include "store/current_window.h"
 #include "store/property_table.h"
@@ -13,10 +19,23 @@ namespace {
 
 IconSelectionState state;
 
+constexpr PropertyKey kFolderHolderKey = -2;
+constexpr PropertyKey kWindowContentsKey = -38;
+
 constexpr uint16_t kRoleBits = kIconSelectedBit | kIconXRoleBit | kIconYRoleBit;
 
-bool IsListed(CellId icon) {
-  return std::find(state.selected.begin(), state.selected.end(), icon) != state.selected.end();
+// From the end: a selection is mostly taken apart from its end, so the search is short.
+std::vector<CellId>::iterator FindListed(CellId icon) {
+  const auto found = std::find(state.selected.rbegin(), state.selected.rend(), icon);
+  return found == state.selected.rend() ? state.selected.end() : std::next(found).base();
+}
+
+// Membership is bit 0 of the flag word, which only the list's own routines set.
+bool IsListed(CellId icon) { return (GetIconFlags(icon) & kIconSelectedBit) != 0; }
+
+uint16_t RoleCode(uint16_t flags) {
+  if ((flags & kIconSelectedBit) == 0) return 0;
+  return (flags & kIconXRoleBit) != 0 ? 2 : 1;
 }
 
 void SelectIconInRole(CellId icon, uint16_t roleBit) {
@@ -47,15 +66,73 @@ void SelectIconAsY(CellId icon) { SelectIconInRole(icon, kIconYRoleBit); }
 void SelectIconAsX(CellId icon) { SelectIconInRole(icon, kIconXRoleBit); }
 
 void DeselectIcon(CellId icon) {
-  const auto listed = std::find(state.selected.begin(), state.selected.end(), icon);
-  if (listed == state.selected.end()) return;
-  state.selected.erase(listed);
+  if (!IsListed(icon)) return;
+  const auto listed = FindListed(icon);
+  if (listed != state.selected.end()) state.selected.erase(listed);
   const uint16_t old = GetIconFlags(icon);
   SetIconFlags(icon, static_cast<uint16_t>(old & ~kRoleBits), old);
 }
 
 void DeselectAllIcons() {
+  if (!GetDocumentState().documentOpen) return;
   while (!state.selected.empty()) DeselectIcon(state.selected.back());
+}
+
+void ForEachSelectedIcon(void (*routine)(CellId icon)) {
+  const std::vector<CellId> copy = state.selected;
+  for (const CellId icon : copy) {
+    if (PollErrorPending()) return;
+    routine(icon);
+  }
+}
+
+void ForEachSelectedIconBackward(bool (*routine)(CellId icon)) {
+  const std::vector<CellId> copy = state.selected;
+  for (auto at = copy.rbegin(); at != copy.rend(); ++at) {
+    if (PollErrorPending()) return;
+    if (!routine(*at)) DeselectIcon(*at);
+  }
+}
+
+void ClickSelectIcon(CellId icon) {
+  const EventModifiers& modifiers = GetEventModifiers();
+  if (modifiers.xModifier && modifiers.yModifier) {
+    DeselectIcon(icon);
+  } else if (modifiers.xModifier) {
+    SelectIconAsX(icon);
+  } else if (modifiers.yModifier) {
+    SelectIconAsY(icon);
+  } else {
+    DeselectAllIcons();
+    SelectIconAsY(icon);
+  }
+}
+
+bool GetSingleSelectedIcon(CellId* out) {
+  if (state.selected.size() != 1) return false;
+  *out = state.selected.front();
+  return true;
+}
+
+bool RequireSingleSelectedIcon(CellId* out) {
+  if (GetSingleSelectedIcon(out)) return true;
+  SoundBeep();
+  return false;
+}
+
+bool IsIconInSelection(CellId icon) { return FindListed(icon) != state.selected.end(); }
+
+void TellIconWindowsOfFlags(CellId object, uint16_t word, uint16_t old) {
+  int32_t holder = kNoCell;
+  if (word != GetDrawnIconFlags(object) && GetProperty(object, kFolderHolderKey, &holder)) {
+    MarkWindowForRelayout(holder);
+  }
+  const uint16_t code = RoleCode(word);
+  if (code == RoleCode(old)) return;
+  SetWindowSelectionMark(object, code);
+  for (const int32_t content : IdsInProperty(object, kWindowContentsKey)) {
+    SetWindowSelectionMark(content, code);
+  }
 }
 
 void TransferIconSelection(CellId from, CellId to) {
@@ -89,7 +166,13 @@ void SetMainView(CellId object, CellId window) {
   SetIconFlags(object, static_cast<uint16_t>((old & ~kIconOpenLookBit) | look), old);
 }
 
-void LocateSelectedIcons() {}
+void LocateSelectedIcons() {
+  const std::vector<CellId> copy = state.selected;
+  for (const CellId icon : copy) {
+    if (PollErrorPending()) return;
+    PostLocateRequest(icon);
+  }
+}
 
 void RemapSelectedIconIds() {
   std::vector<CellId> kept;
@@ -101,8 +184,9 @@ void RemapSelectedIconIds() {
 }
 
 void ForgetSelectedIcon(CellId object) {
-  state.selected.erase(std::remove(state.selected.begin(), state.selected.end(), object),
-                       state.selected.end());
+  if (state.selected.empty()) return;
+  const auto listed = FindListed(object);
+  if (listed != state.selected.end()) state.selected.erase(listed);
 }
 
 }  // namespace korvel

@@ -2,8 +2,6 @@
 // The icons selected on the desktop: the list of the selected icons in the order they were
 // selected, kept beside each icon's flag word (store/icon_flags.h). Commands take their
 // arguments from it and the formula language reads it.
-//
-// The icon windows do not exist yet: a changed flag word redraws nothing until they do.
 
 #include <cstdint>
 #include <vector>
@@ -33,8 +31,24 @@ void SelectIconAsY(CellId icon);
 void SelectIconAsX(CellId icon);
 // Clears bits 0-2 of a selected icon and takes it out of the list.
 void DeselectIcon(CellId icon);
-// From the end of the list until it is empty.
+// While a document is open: from the end of the list until it is empty.
 void DeselectAllIcons();
+// The routine for each selected icon, in selection order (of the selection when the walk
+// began); before each call events are polled, and the walk stops on an error or cancel.
+void ForEachSelectedIcon(void (*routine)(CellId icon));
+// The same from the last to the first; an icon the routine answers false for is deselected.
+void ForEachSelectedIconBackward(bool (*routine)(CellId icon));
+// A click's selection by the event's modifiers: none, the icon alone as Y; Control adds it
+// as Y, Shift as X; both deselect it.
+void ClickSelectIcon(CellId icon);
+// True when exactly one icon is selected; the Require form beeps when not.
+bool GetSingleSelectedIcon(CellId* out);
+bool RequireSingleSelectedIcon(CellId* out);
+bool IsIconInSelection(CellId icon);
+// The listener of IconFlagsChangedHook: an icon whose word is not what was drawn has its
+// holder's window laid out again; when its role code (0 none, 1 Y, 2 X) changed, its open
+// window and the windows of its contents (-38) show the new code.
+void TellIconWindowsOfFlags(CellId object, uint16_t word, uint16_t old);
 // When the first icon is selected it is deselected and the second selected in its role;
 // when it is not, the second is deselected.
 void TransferIconSelection(CellId from, CellId to);
@@ -44,8 +58,7 @@ void ApplyToEachSelectedAfterDeselect(void (*routine)(CellId object));
 // itself); the icon's open look follows whether the object's window is open.
 void SetMainView(CellId object, CellId window);
 
-// Reveals every selected icon. FIXME: the icon windows that open and scroll to them do not
-// exist yet.
+// Posts a locate request for each selected icon; stops when an error or cancel is pending.
 void LocateSelectedIcons();
 // After the cells were compacted: every id of the list under its new id (an icon whose cell
 // went leaves the list).

@@ -16,6 +16,9 @@ namespace {
 
 constexpr int16_t kDefaultNamesList = 11;
 constexpr int16_t kDataNameItem = 6;
+constexpr int16_t kFolderNamesList = 50;
+constexpr int16_t kResultsNameItem = 7;  // "Results"
+constexpr int32_t kResultsFolderVariableCount = 3;
 
 // A new relation object named "Data" for the criteria, listed with the root folder's
 // relations.
@@ -28,7 +31,7 @@ bool MakeDataRelation(const RelationCriteria& criteria, CellId* out) {
   CountedString name;
   CopyListString(&name, kDefaultNamesList, kDataNameItem);
   NameNewObject(object.id(), name);
-  // FIXME: filing into the "Data" folder (role 14) comes with the desktop's role folders.
+  FileObjectInData(object.id());
   *out = object.Release();
   return true;
 }
@@ -52,9 +55,13 @@ bool FindOrMakeRelationForCases(const RelationCriteria& criteria, CellId* previo
 }
 
 bool UseRelationForCases(const RelationCriteria& criteria, CellId* previous) {
-  // FIXME: with three or more variables a results folder inside the relation becomes the
-  // destination; results folders come with the desktop's folders.
-  return FindOrMakeRelationForCases(criteria, previous);
+  if (!FindOrMakeRelationForCases(criteria, previous)) return false;
+  if (criteria.variableCount < kResultsFolderVariableCount) return true;
+  // Filed as a new folder, the results folder goes into the relation, the destination now.
+  CountedString name;
+  CopyListString(&name, kFolderNamesList, kResultsNameItem);
+  CellId relationFolder = kNoCell;
+  return MakeResultsFolderCurrent(name, &relationFolder);
 }
 
 }  // namespace korvel

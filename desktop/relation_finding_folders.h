@@ -7,10 +7,13 @@
 
 namespace korvel {
 
-// Finds the relation, or makes a new one named "Data", and makes its folder the new-object
-// folder; the previous one is handed back.
+// Finds the relation, or makes a new one named "Data" filed in the "Data" folder, and makes
+// its folder the new-object folder; the previous one is handed back. Callers hold a
+// NewObjectFolderScope, which puts it back.
 bool FindOrMakeRelationForCases(const RelationCriteria& criteria, CellId* previous,
                                 CellId* found = nullptr);
+// The same; for three or more variables a new "Results" folder inside the relation becomes
+// the destination.
 bool UseRelationForCases(const RelationCriteria& criteria, CellId* previous);
 
 }  // namespace korvel

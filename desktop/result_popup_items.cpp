@@ -1,9 +1,12 @@
 #include "desktop/result_popup_items.h"
 
 #include "desktop/companion_icons.h"
+#include "desktop/desktop_roles.h"
+#include "desktop/icon_selection.h"
 #include "desktop/text_windows.h"
 #include "store/current_window.h"
 #include "store/object_events.h"
+#include "store/property_keys.h"
 #include "store/property_table.h"
 #include "store/window_update.h"
 
@@ -33,6 +36,18 @@ void ShowCommentsCommand() {
     if (!MakeCommentsScratchPad(object, &comments)) return;
   }
   ObjectNeedsUpdateHook().Tell(comments);
+}
+
+void MakeMainViewCommand() {
+  const CellId object = GetCurrentWindow();
+  int32_t container = kNoCell;
+  if (!GetProperty(object, kContainerKey, &container) || !IsObjectCell(container)) return;
+  SetMainView(container, object);
+}
+
+void LocateIconCommand() {
+  const CellId object = GetCurrentWindow();
+  if (IsObjectCell(object)) SelectOnlyIcon(object);
 }
 
 void ToggleAutomaticUpdateCommand() {

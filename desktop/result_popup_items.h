@@ -17,5 +17,10 @@ void ShowCommentsCommand();
 // flag flips; when it is now on and the window has inputs it has not applied, its update is
 // requested.
 void ToggleAutomaticUpdateCommand();
+// "Make Main View": the window's object becomes the main view of its container, so that
+// opening the container's icon opens this window.
+void MakeMainViewCommand();
+// "Locate Icon": the window's object's icon is selected alone and revealed.
+void LocateIconCommand();
 
 }  // namespace korvel

@@ -1,6 +1,6 @@
 #include "desktop/syntax_error_dialogs.h"
 
-#include "desktop/desktop_roles.h"
+#include "desktop/icon_selection.h"
 #include "desktop/text_windows.h"
 #include "foundation/list_messages.h"
 #include "foundation/string_lists.h"
@@ -74,13 +74,13 @@ void ShowSyntaxError() {
 }
 
 void LocateIconsNamed(const CountedString& name) {
-  SelectOnlyIcon(kNoCell);
+  DeselectAllIcons();
   CountedString upper;
   CopyCountedString(&upper, name);
   UpperCaseCountedString(&upper);
-  // FIXME: the icon selection comes with the icon windows; until then the icons named so are
-  // found and none can be selected beside the others.
-  if (FillNameIndexForCompile()) FindNameIndexEntries(upper);
+  if (!FillNameIndexForCompile()) return;
+  for (const CellId object : FindNameIndexEntries(upper)) SelectIconAsY(object);
+  LocateSelectedIcons();
 }
 
 }  // namespace korvel

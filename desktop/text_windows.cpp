@@ -44,11 +44,11 @@ uint16_t TextWindowKindOf(int32_t typeCode) {
 
 bool CreateTextWindow(CellId object, int32_t typeCode) {
   TextWindowState state;
-  state.kind = TextWindowKindOf(typeCode);
-  state.updateState =
+  state.head.kind = TextWindowKindOf(typeCode);
+  state.head.updateState =
       (typeCode == kDerivedVariableCode || typeCode == kResultVariableCode) ? 2 : 0;
   state.scrollBar = typeCode == kNoteCode ? 0 : 1;
-  if (!CreateObjectWindow(object, state.kind,
+  if (!CreateObjectWindow(object, state.head.kind,
                           std::span(reinterpret_cast<const uint8_t*>(&state), sizeof(state)))) {
     return false;
   }

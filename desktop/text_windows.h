@@ -8,7 +8,7 @@
 #include <span>
 
 #include "foundation/counted_strings.h"
-#include "foundation/pixel_geometry.h"
+#include "desktop/window_state_blocks.h"
 #include "store/cell_space.h"
 
 namespace korvel {
@@ -20,11 +20,8 @@ inline constexpr uint16_t kScratchPadKind = 28;
 
 // The 48-byte state block of the four kinds, as the datafile keeps it.
 struct TextWindowState {
-  uint16_t kind = 0;
-  PixelRect rect;  // the new-window rectangle moved to (0, 0)
-  int16_t status = 0;
-  uint8_t updateState = 0;  // 2 for the formulas of type codes 10 and 21
-  uint8_t automaticUpdate = 0;
+  WindowStateBlock head;  // the rect: the new-window rectangle moved to (0, 0); update
+                          // state 2 for the formulas of type codes 10 and 21
   uint8_t unused[2] = {0, 0};
   int32_t textCell = kNoCell;      // the committed text, -1 while the window holds newer text
   int32_t reservedCell = kNoCell;  // walked and released like the text cell

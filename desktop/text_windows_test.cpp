@@ -49,9 +49,9 @@ TEST_F(TextWindows, EachTypeCodeGetsItsKindAndStateBlock) {
     EXPECT_EQ(GetCellKind(object), CellKind::KindIconObject);
     EXPECT_EQ(GetCellSubtype(object), c.kind);
     const TextWindowState state = StateOf(object);
-    EXPECT_EQ(state.kind, c.kind);
-    EXPECT_EQ(state.updateState, c.updateState) << c.typeCode;
-    EXPECT_EQ(state.automaticUpdate, 0);
+    EXPECT_EQ(state.head.kind, c.kind);
+    EXPECT_EQ(state.head.updateState, c.updateState) << c.typeCode;
+    EXPECT_EQ(state.head.automaticUpdate, 0);
     EXPECT_EQ(state.textCell, kNoCell);
     EXPECT_EQ(state.reservedCell, kNoCell);
     EXPECT_EQ(state.scrollBar, c.scrollBar) << c.typeCode;
@@ -101,7 +101,7 @@ TEST_F(TextWindows, ADerivedVariableIsAFormulaWindowOverItsTree) {
   EXPECT_EQ(GetCellSubtype(derived), kDerivedFormulaKind);
   EXPECT_EQ(GetPropertyOr(derived, kComputedObjectKey, kNoCell), tree);
   EXPECT_EQ(NameOfObjectForTest(derived), "d");
-  EXPECT_EQ(StateOf(derived).updateState, 2);
+  EXPECT_EQ(StateOf(derived).head.updateState, 2);
 }
 
 }  // namespace

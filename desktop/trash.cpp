@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "desktop/desktop_roles.h"
+#include "desktop/icon_redraw_queue.h"
 #include "desktop/window_caches.h"
 #include "foundation/error_state.h"
 #include "foundation/nesting_bound.h"
@@ -13,6 +14,7 @@
 #include "store/cell_space_passes.h"
 #include "store/change_propagation.h"
 #include "store/dependency_links.h"
+#include "store/document.h"
 #include "store/id_lists.h"
 #include "store/name_table.h"
 #include "store/object_accessors.h"
@@ -26,6 +28,7 @@ namespace korvel {
 namespace {
 
 constexpr TaskLevel kDiscardLevel = 1;
+constexpr PropertyKey kTrashContentsKey = -6;
 
 TrashState state;
 
@@ -46,6 +49,7 @@ enum class Handling : uint8_t {
   TellDependents,
   FreeNameRecord,
   ForgetRoles,
+  LeaveIconRedrawQueue,
   UnlinkReference,
   UnlinkReferenceList,
 };
@@ -64,6 +68,8 @@ Handling HandlingOf(PropertyKey key) {
       return Handling::ReleaseRecord;
     case -35:
       return Handling::DropTargetLink;
+    case -73:
+      return Handling::LeaveIconRedrawQueue;
     case -1:
       return Handling::FreeNameRecord;
     case -163:
@@ -78,7 +84,7 @@ Handling HandlingOf(PropertyKey key) {
     // Holders.
     case -2: case -34: case -22: case -98: case -100: case -102:
     // Queues, relations and records of layouts not built yet.
-    case -84: case -74: case -73: case -63: case -62: case -52: case -31: case -25:
+    case -84: case -74: case -63: case -62: case -52: case -31: case -25:
     case -16: case -28:
       return Handling::Keep;
     default:
@@ -238,6 +244,9 @@ bool ReleaseProperty(CellId object, PropertyKey key, int32_t value) {
     case Handling::UnlinkReferenceList:
       UnlinkListReferences(object, key);
       break;
+    case Handling::LeaveIconRedrawQueue:
+      RemoveFromIconRedrawQueue(object);
+      break;
     default:
       if (!RemoveProperty(object, key)) return false;
       ReleaseHeldValue(key, value);
@@ -290,7 +299,20 @@ void RemoveQueueEntry(int32_t index) {
 }  // namespace
 
 const TrashState& GetTrashState() { return state; }
-bool TrashHoldsSomething() { return state.trashFull; }
+bool TrashHoldsSomething() {
+  CellId trash = kNoCell;
+  return GetRoleObject(kTrashRole, &trash) && IdCountInProperty(trash, kTrashContentsKey) > 0;
+}
+
+void NoteObjectLeftFolder(CellId /*object*/, CellId /*folder*/) { UpdateTrashPicture(); }
+
+void UpdateTrashPicture() {
+  CellId trash = kNoCell;
+  if (!GetDocumentState().documentOpen || !GetRoleObject(kTrashRole, &trash)) return;
+  if (TrashHoldsSomething() == state.iconShowsFull) return;
+  state.iconShowsFull = !state.iconShowsFull;
+  QueueIconRedraw(trash);
+}
 void ResetTrashState() { state = TrashState{}; }
 
 bool InitTrashList() {

@@ -29,7 +29,6 @@ struct TrashState {
   int32_t queueCapacity = 0;
   bool emptying = false;  // set while Empty Trash discards the trash's contents
   std::vector<CellId> discardStack;  // the objects whose discard is in progress
-  bool trashFull = false;
   // Whether the trash icon was last drawn full; inverted to make the next check redraw it.
   bool iconShowsFull = false;
 };
@@ -38,6 +37,12 @@ const TrashState& GetTrashState();
 void ResetTrashState();
 // The trash holds something (Empty Trash is enabled).
 bool TrashHoldsSomething();
+// While a document is open: when whether the trash holds something differs from what its
+// icon last showed, the icon is queued for redraw. Run after every move into or out of a
+// folder.
+void UpdateTrashPicture();
+// The listener of ObjectLeftFolderHook.
+void NoteObjectLeftFolder(CellId object, CellId folder);
 // Start-up: the discard queue as an empty handle.
 bool InitTrashList();
 

@@ -39,6 +39,7 @@ void NewBlankVariable() {
   CountedString name;
   if (!AskVariableName(&name)) return;
   RelationCriteria criteria;
+  NewObjectFolderScope destination;
   CellId previous = kNoCell;
   CellId relationObject = kNoCell;
   if (!FindOrMakeRelationForCases(criteria, &previous, &relationObject)) return;
@@ -48,7 +49,6 @@ void NewBlankVariable() {
   if (NewMemberVariable(relationObject, kNoCell, name, &variable)) {
     PlaceAndQueueNewObject(variable);
   }
-  SetNewObjectFolder(previous);
 }
 
 bool NewActionVariable(CellId* out) {

@@ -10,25 +10,33 @@ namespace {
 
 constexpr int32_t kPatternLog2Size = 4;
 
-PixelRect patternRect;
+struct PatternCall {
+  PixelRect rect;
+  int32_t originH = 0;
+  int32_t originV = 0;
+};
+
+PatternCall pattern;
 
 void DrawPatternIntoRender() {
-  EraseRectToBackground(patternRect);
-  TileGlyph(patternRect, kDesktopPatternGlyph, patternRect.left, patternRect.top,
+  EraseRectToBackground(pattern.rect);
+  TileGlyph(pattern.rect, kDesktopPatternGlyph, pattern.originH, pattern.originV,
             kPatternLog2Size, kPatternLog2Size);
 }
 
 }  // namespace
 
-void FillDesktopPattern(const PixelRect& rect) {
-  const PixelRect saved = patternRect;
-  patternRect = rect;
+void FillDesktopPattern(const PixelRect& rect) { FillDesktopPatternFrom(rect, rect.left, rect.top); }
+
+void FillDesktopPatternFrom(const PixelRect& rect, int32_t originH, int32_t originV) {
+  const PatternCall saved = pattern;
+  pattern = {rect, originH, originV};
   if (InFrameBufferMode()) {
     DrawPatternIntoRender();
   } else {
     DrawViaOffscreenBuffer(rect, DrawPatternIntoRender);
   }
-  patternRect = saved;
+  pattern = saved;
 }
 
 }  // namespace korvel

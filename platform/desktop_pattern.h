@@ -12,5 +12,8 @@ inline constexpr int32_t kDesktopPatternGlyph = 220;
 // The rect (port coordinates) erased and patterned; through a buffer of its own outside a
 // render, straight into the render's buffer inside one.
 void FillDesktopPattern(const PixelRect& rect);
+// The same with the grid anchored at (originH, originV), so that a part of the desktop drawn
+// alone (under one icon) matches the pattern around it.
+void FillDesktopPatternFrom(const PixelRect& rect, int32_t originH, int32_t originV);
 
 }  // namespace korvel

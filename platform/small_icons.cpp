@@ -191,6 +191,10 @@ void DrawIconDimmable(int32_t glyph) {
   DrawGlyph(DitherOf(glyph, *dither).data(), port.left, port.top);
 }
 
+void DrawGlyphDither(int32_t glyph, int32_t h, int32_t v, bool dense) {
+  DrawGlyph(DitherOf(glyph, dense ? kDenseDither : kSparseDither).data(), h, v);
+}
+
 // Steps are taken in 64 bits, so no tile position wraps before the clip's edge.
 void TileGlyph(const PixelRect& rect, int32_t glyph, int32_t originH, int32_t originV,
                int32_t log2Width, int32_t log2Height) {

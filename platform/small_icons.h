@@ -54,6 +54,8 @@ void SetIconsDimmed(bool dimmed);
 // A button glyph at the port rect's top left in its state: pressed, dimmed or both; a
 // dimmed glyph is overlaid with a dither of its own ink in the caller's fill colour.
 void DrawIconDimmable(int32_t glyph);
+// The glyph's dither alone at (h, v), in the fill colour: sparse, or dense.
+void DrawGlyphDither(int32_t glyph, int32_t h, int32_t v, bool dense);
 
 // The glyph tiled over the rect on a grid of 2^log2Width by 2^log2Height cells anchored at
 // (originH, originV), clipped to the rect and the port rect; tile sizes outside 1 to 32

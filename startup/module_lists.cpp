@@ -7,6 +7,7 @@
 #include "analyses/model_iteration.h"
 #include "desktop/desktop.h"
 #include "desktop/folder_windows.h"
+#include "desktop/icon_redraw_queue.h"
 #include "desktop/icon_selection.h"
 #include "desktop/trash.h"
 #include "foundation/byte_streams.h"
@@ -182,6 +183,7 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetDesktopState", ResetDesktopState},
     ModuleReset{"ResetFolderWindowState", ResetFolderWindowState},
     ModuleReset{"ResetIconSelectionState", ResetIconSelectionState},
+    ModuleReset{"ResetIconRedrawQueueState", ResetIconRedrawQueueState},
     ModuleReset{"CancelModelIteration", CancelModelIteration},
     ModuleReset{"ResetCurrentSmoother", ResetCurrentSmoother},
     ModuleReset{"ResetBlockStoreState", ResetBlockStoreState},

@@ -55,9 +55,10 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetNameTableState", 19},
       {"ResetTextEngineState", 22},
       {"ResetEditState", 22},
-      // The icon windows' state: the desktop, the folders' destination, the icon selection.
+      // The icon windows' state: the desktop, the folders' destination, the icon selection
+      // and the icons waiting to be redrawn.
       {"ResetDesktopState", 23},      {"ResetFolderWindowState", 23},
-      {"ResetIconSelectionState", 23},
+      {"ResetIconSelectionState", 23}, {"ResetIconRedrawQueueState", 23},
       // The random generators' state, which start-up only zeroes, beside the random-data
       // command's.
       {"ResetRandomGeneratorState", 16},

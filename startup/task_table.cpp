@@ -5,6 +5,7 @@
 
 #include "action/interpreter.h"
 #include "analyses/model_iteration.h"
+#include "desktop/icon_redraw_queue.h"
 #include "desktop/trash.h"
 #include "foundation/handles.h"
 #include "lang/environment.h"
@@ -47,7 +48,7 @@ constexpr std::array<TaskRoutine, kTaskLevelCount> kTaskRoutines = {
     ClearOnly<15>,               // 15 text windows' caret
     MarkScreenPaletteRealised,   // 16
     ClearOnly<17>,               // 17 folder scroll bars
-    ClearOnly<18>,               // 18 icon redraw queue
+    RunIconRedrawQueue,          // 18
     ClearOnly<19>,               // 19 renumbering the editing sequence
     ClearOnly<20>,               // 20 slide change
     ClearOnly<21>,               // 21 closing the windows of trashed objects

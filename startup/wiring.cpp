@@ -22,6 +22,7 @@
 #include "desktop/document_windows.h"
 #include "desktop/duplicate_icons.h"
 #include "desktop/folder_windows.h"
+#include "desktop/icon_redraw_queue.h"
 #include "desktop/icon_selection.h"
 #include "desktop/interchange_import.h"
 #include "desktop/library_objects.h"
@@ -140,6 +141,11 @@ void WireObjectEvents() {
   StoredStateNeededHook().Register(SaveOpenWindowPlacements);
   StoredStateNeededHook().Register(FlushWindowCaches);
   ObjectNeedsUpdateHook().Register(QueueObjectUpdate);
+  // A renamed object shows its new name; an icon that left a folder may have emptied the
+  // trash; a changed flag word reaches the windows that show it.
+  ObjectRenamedHook().Register(ShowRenamedObject);
+  ObjectLeftFolderHook().Register(NoteObjectLeftFolder);
+  IconFlagsChangedHook().Register(TellIconWindowsOfFlags);
 }
 
 void ClearObjectEvents() { ResetObjectEvents(); }
@@ -212,6 +218,7 @@ void WireDocument() {
   DocumentDiscardedHook().Register(DropAllQueuedEvents);
   DocumentDiscardedHook().Register(ClearPendingUpdates);
   DocumentDiscardedHook().Register(ClearDiscardQueue);
+  DocumentDiscardedHook().Register(ClearIconRedrawQueue);
   DatafileMergedHook().Register(MergeRoleFolders);
   IncomingCurrentSlideHook().Register(ShowSlideShow);
   DatafileRefusedHook().Register(ShowAlertWithHelp);
@@ -367,13 +374,14 @@ void ClearLanguageServices() {
 // The store's walks over its objects and who hears of them.
 void WireStoreWalks() {
   // The whole-store passes: the orphan check runs to the end and the clipboard lets go of
-  // its blocks before a pass, the interpreter's stack holds roots, and the discard queue and
-  // the icon selection take the new ids after compaction.
+  // its blocks before a pass, the interpreter's stack holds roots, and the discard queue,
+  // the icon selection and the icon redraw queue take the new ids after compaction.
   WholeStorePassBeginsHook().Register(RunDiscardQueue);
   WholeStorePassBeginsHook().Register(ReleaseScrapHandles);
   RootCellsPassHook().Register(RunInterpreterStorePass);
   CellsRenumberedHook().Register(RenumberDiscardQueue);
   CellsRenumberedHook().Register(RemapSelectedIconIds);
+  CellsRenumberedHook().Register(RenumberIconRedrawQueue);
   // Change propagation: cached values are flushed, windows note their changed inputs,
   // cached relations are released, and models and smoothers are told.
   DataInvalidatedHook().Register(FlushCachedValues);

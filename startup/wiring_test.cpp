@@ -19,6 +19,8 @@
 #include "desktop/document_title.h"
 #include "desktop/document_windows.h"
 #include "desktop/duplicate_icons.h"
+#include "desktop/folder_windows.h"
+#include "desktop/icon_redraw_queue.h"
 #include "desktop/icon_selection.h"
 #include "desktop/library_objects.h"
 #include "desktop/locate_commands.h"
@@ -139,6 +141,9 @@ TEST(Wiring, EveryHookHasItsListenersInOrder) {
   ExpectListeners(StoredStateNeededHook(), {SaveOpenWindowPlacements, FlushWindowCaches},
                   "StoredStateNeededHook");
   ExpectListeners(ObjectNeedsUpdateHook(), {QueueObjectUpdate}, "ObjectNeedsUpdateHook");
+  ExpectListeners(ObjectRenamedHook(), {ShowRenamedObject}, "ObjectRenamedHook");
+  ExpectListeners(ObjectLeftFolderHook(), {NoteObjectLeftFolder}, "ObjectLeftFolderHook");
+  ExpectListeners(IconFlagsChangedHook(), {TellIconWindowsOfFlags}, "IconFlagsChangedHook");
 }
 
 // A new object is queued for the orphan check while the listeners are wired; after shut-down
@@ -171,6 +176,9 @@ TEST(Wiring, AfterShutDownNoTableOrHookReachesAModule) {
   EXPECT_EQ(ObjectMayBeUnheldHook().Count(), 0u);
   EXPECT_EQ(StoredStateNeededHook().Count(), 0u);
   EXPECT_EQ(ObjectNeedsUpdateHook().Count(), 0u);
+  EXPECT_EQ(ObjectRenamedHook().Count(), 0u);
+  EXPECT_EQ(ObjectLeftFolderHook().Count(), 0u);
+  EXPECT_EQ(IconFlagsChangedHook().Count(), 0u);
   ResetAllModulesForTest();
 }
 
@@ -257,7 +265,8 @@ TEST(Wiring, TheDocumentsHooksHaveTheirListenersInOrder) {
                   "DocumentClosingHook");
   ExpectListeners(DocumentTablesFreeingHook(), {CloseDesktop}, "DocumentTablesFreeingHook");
   ExpectListeners(DocumentDiscardedHook(),
-                  {DropAllQueuedEvents, ClearPendingUpdates, ClearDiscardQueue},
+                  {DropAllQueuedEvents, ClearPendingUpdates, ClearDiscardQueue,
+                   ClearIconRedrawQueue},
                   "DocumentDiscardedHook");
   ExpectListeners(DatafileMergedHook(), {MergeRoleFolders}, "DatafileMergedHook");
   ExpectListeners(IncomingCurrentSlideHook(), {ShowSlideShow}, "IncomingCurrentSlideHook");
@@ -512,7 +521,7 @@ TEST(Wiring, TheStoreWalksHooksHaveTheirListenersInOrder) {
   ExpectListeners(WholeStorePassBeginsHook(), {RunDiscardQueue, ReleaseScrapHandles},
                   "WholeStorePassBeginsHook");
   ExpectListeners(RootCellsPassHook(), {RunInterpreterStorePass}, "RootCellsPassHook");
-  ExpectListeners(CellsRenumberedHook(), {RenumberDiscardQueue, RemapSelectedIconIds},
+  ExpectListeners(CellsRenumberedHook(), {RenumberDiscardQueue, RemapSelectedIconIds, RenumberIconRedrawQueue},
                   "CellsRenumberedHook");
   ExpectListeners(DataInvalidatedHook(), {FlushCachedValues}, "DataInvalidatedHook");
   ExpectListeners(DisplayInvalidatedHook(), {NoteObjectInputsChanged}, "DisplayInvalidatedHook");

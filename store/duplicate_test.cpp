@@ -142,7 +142,7 @@ std::vector<uint8_t> RecordBytes(PropertyKey key) {
   switch (key) {
     case -28: {  // a note's state block
       TextWindowState state;
-      state.kind = kNoteWindowKind;
+      state.head.kind = kNoteWindowKind;
       const auto* bytes = reinterpret_cast<const uint8_t*>(&state);
       return {bytes, bytes + sizeof(state)};
     }

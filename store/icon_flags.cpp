@@ -1,5 +1,6 @@
 #include "store/icon_flags.h"
 
+#include "store/object_events.h"
 #include "store/property_table.h"
 
 namespace korvel {
@@ -16,6 +17,21 @@ void SetIconFlags(CellId object, uint16_t word, uint16_t old) {
     RemoveRuntimeAttribute(object, kIconStateValueAttribute);
   } else {
     SetRuntimeAttribute(object, kIconStateValueAttribute, word);
+  }
+  IconFlagsChangedHook().Tell(object, word, old);
+}
+
+uint16_t GetDrawnIconFlags(CellId object) {
+  int32_t word = 0;
+  if (!GetRuntimeAttribute(object, kIconStateBitsAttribute, &word)) return 0;
+  return static_cast<uint16_t>(word);
+}
+
+void SetDrawnIconFlags(CellId object, uint16_t word) {
+  if (word == 0) {
+    RemoveRuntimeAttribute(object, kIconStateBitsAttribute);
+  } else {
+    SetRuntimeAttribute(object, kIconStateBitsAttribute, word);
   }
 }
 

@@ -41,15 +41,6 @@ bool RotateIds(BlockId block, int32_t from, bool toFront) {
   return true;
 }
 
-bool IndexOfLast(const std::vector<int32_t>& ids, int32_t id, int32_t* index) {
-  for (size_t i = ids.size(); i-- > 0;) {
-    if (ids[i] != id) continue;
-    *index = static_cast<int32_t>(i);
-    return true;
-  }
-  return false;
-}
-
 bool LastWhere(const std::vector<int32_t>& ids, IdPredicate predicate, int32_t* out) {
   for (size_t i = ids.size(); i-- > 0;) {
     if (!predicate(ids[i])) continue;
@@ -105,8 +96,17 @@ bool IdAt(BlockId block, int32_t index, int32_t* out) {
   return ReadBlockLong(block, index, out);
 }
 
+// From the end and in place: lists are mostly taken apart from their end, and a copy of
+// the whole list per search made emptying one quadratic.
 bool FindIdInBlock(BlockId block, int32_t id, int32_t* index) {
-  return IndexOfLast(IdsInBlock(block), id, index);
+  for (int32_t i = BlockLongCount(block) - 1; i >= 0; --i) {
+    int32_t at = 0;
+    if (!IdAt(block, i, &at)) return false;
+    if (at != id) continue;
+    *index = i;
+    return true;
+  }
+  return false;
 }
 
 bool FindIdBackwards(MemHandle handle, int32_t id, int32_t first, int32_t end, int32_t* index) {
@@ -190,7 +190,8 @@ bool IdInPropertyAt(CellId object, PropertyKey key, int32_t index, int32_t* out)
 }
 
 bool FindIdInProperty(CellId object, PropertyKey key, int32_t id, int32_t* index) {
-  return IndexOfLast(IdsInProperty(object, key), id, index);
+  BlockId block = kNoBlock;
+  return ListBlock(object, key, &block) && FindIdInBlock(block, id, index);
 }
 
 bool ForEachIdInProperty(CellId object, PropertyKey key, IdRoutine routine) {

@@ -4,10 +4,16 @@ namespace korvel {
 
 namespace {
 
+bool StaysInCorkboard(CellId /*object*/) { return false; }
+
 struct ObjectEvents {
   Hook<CellId> mayBeUnheld;
   Hook<> storedStateNeeded;
   Hook<CellId> needsUpdate;
+  Hook<CellId> renamed;
+  Hook<CellId, CellId> leftFolder;
+  Hook<CellId, uint16_t, uint16_t> iconFlagsChanged;
+  Upcall<bool(CellId)> corkboardRemoval{StaysInCorkboard};
 };
 
 ObjectEvents events;
@@ -17,6 +23,11 @@ ObjectEvents events;
 Hook<CellId>& ObjectMayBeUnheldHook() { return events.mayBeUnheld; }
 Hook<>& StoredStateNeededHook() { return events.storedStateNeeded; }
 Hook<CellId>& ObjectNeedsUpdateHook() { return events.needsUpdate; }
+
+Hook<CellId>& ObjectRenamedHook() { return events.renamed; }
+Hook<CellId, CellId>& ObjectLeftFolderHook() { return events.leftFolder; }
+Hook<CellId, uint16_t, uint16_t>& IconFlagsChangedHook() { return events.iconFlagsChanged; }
+Upcall<bool(CellId)>& CorkboardRemovalUpcall() { return events.corkboardRemoval; }
 
 void ResetObjectEvents() { events = ObjectEvents{}; }
 

@@ -3,6 +3,8 @@
 // orphan check, the window caches and the update queue listen.
 
 #include "foundation/hooks.h"
+#include <cstdint>
+
 #include "store/cell_space.h"
 
 namespace korvel {
@@ -16,6 +18,19 @@ Hook<CellId>& ObjectMayBeUnheldHook();
 Hook<>& StoredStateNeededHook();
 // The object's window, open or to be opened, must show what the object holds now.
 Hook<CellId>& ObjectNeedsUpdateHook();
+
+// An object that had a name was given another: what shows the name draws it again.
+Hook<CellId>& ObjectRenamedHook();
+// The object was taken out of the folder's contents.
+Hook<CellId, CellId>& ObjectLeftFolderHook();
+// The icon's flag word changed from old to the new word.
+Hook<CellId, uint16_t, uint16_t>& IconFlagsChangedHook();
+// Takes the object out of the corkboard that encloses it (-22); false when it cannot. Until
+// one is wired the object stays. FIXME: platform's RemoveFromCorkboard is the routine, but
+// wired, the orphan check discards members that the interchange reader also left listed as
+// another owner's sub-object (fuzz/corpus/interchange/seed-classes.vsk), leaving that list
+// a dead id.
+Upcall<bool(CellId)>& CorkboardRemovalUpcall();
 
 void ResetObjectEvents();
 

@@ -4,6 +4,7 @@
 
 #include "store/document.h"
 #include "store/id_lists.h"
+#include "store/object_events.h"
 #include "store/property_table.h"
 #include "store/sub_objects.h"
 
@@ -26,6 +27,7 @@ void LeaveFolder(CellId object, CellId folder) {
   RemoveProperty(object, kHolderKey);
   RemoveProperty(object, kDesktopPositionKey);
   MarkDocumentDirty();
+  ObjectLeftFolderHook().Tell(object, folder);
 }
 
 bool UnlinkObjectFromHolders(CellId object) {
@@ -48,6 +50,10 @@ bool UnlinkObjectFromHolders(CellId object) {
       if (!DetachFromOwner(object, holder)) return false;
       MarkDocumentDirty();
       if (HasProperty(object, kSubObjectOwnerKey)) RemoveProperty(object, kSubObjectOwnerKey);
+    } else if (key == kCorkboardHolderKey) {
+      if (!CorkboardRemovalUpcall()(object)) return false;
+      MarkDocumentDirty();
+      if (HasProperty(object, kCorkboardHolderKey)) return false;
     } else {
       return false;
     }

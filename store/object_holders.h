@@ -1,16 +1,15 @@
 #pragma once
 // The holders an object is kept in: the folder that lists it in its contents (-6, the object
-// naming the folder in -2) and the owner it is a sub-object of (-102). Taking an object out of
-// them is a change of properties only, whoever filed it. Holders other than folders and
-// sub-object owners (slides, models, corkboards) have no removal routine yet, and an object
-// they hold is not unlinked.
+// naming the folder in -2), the owner it is a sub-object of (-102) and the corkboard that
+// encloses it (-22, taken out through CorkboardRemovalUpcall). Slides and models (-98, -100)
+// have no removal routine yet, and an object they hold is not unlinked.
 
 #include "store/cell_space.h"
 
 namespace korvel {
 
 // Takes the object out of its folder: the folder's list loses it, and the object its holder
-// and desktop position. Marks the document changed.
+// and desktop position. Marks the document changed; ObjectLeftFolderHook is told.
 void LeaveFolder(CellId object, CellId folder);
 // Takes the object out of every folder or owner that holds it; false when a holder has no
 // removal routine yet or a removal fails.

@@ -14,6 +14,7 @@
 #include "store/id_lists.h"
 #include "store/name_index.h"
 #include "store/name_table.h"
+#include "store/object_events.h"
 #include "store/object_kinds.h"
 #include "store/object_values.h"
 #include "store/property_table.h"
@@ -141,6 +142,7 @@ void NameOneObject(CellId object, const CountedString& name) {
   DropShortName(object);
   TouchObjectAndContainer(object);
   PropagateNameChange(object);
+  if (CountedLength(old) != 0) ObjectRenamedHook().Tell(object);
 }
 
 // Deletes the characters the test picks from position end back to 2, while the text is

@@ -32,6 +32,8 @@ std::span<const DrawingScene> FrameDrawingScenes();
 std::span<const DrawingScene> WindowDrawingScenes();
 // The scenes of scroll bars (testing/drawing_scenes_scroll_bars.cpp), listed after those.
 std::span<const DrawingScene> ScrollBarDrawingScenes();
+// The scenes of the desktop's icons (testing/drawing_scenes_icons.cpp), listed last.
+std::span<const DrawingScene> IconDrawingScenes();
 
 // The scene drawn from fresh module states on a fresh headless backend, with the
 // interface palette made as start-up makes it: the client area afterwards.
