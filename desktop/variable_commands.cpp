@@ -5,12 +5,14 @@
 #include "desktop/relation_finding_folders.h"
 #include "desktop/variable_objects.h"
 #include "desktop/variable_relations.h"
+#include "desktop/variable_window_state.h"
 #include "foundation/counted_strings.h"
 #include "foundation/string_lists.h"
 #include "lang/formula_names.h"
 #include "platform/shell_dialogs.h"
 #include "store/cell_constructors.h"
 #include "store/object_names.h"
+#include "store/relation_case_records.h"
 #include "store/relation_finding.h"
 #include "store/role_slots.h"
 
@@ -42,8 +44,20 @@ void NewBlankVariable() {
   CellId previous = kNoCell;
   CellId relationObject = kNoCell;
   if (!FindOrMakeRelationForCases(criteria, &previous, &relationObject)) return;
-  // FIXME: the Return key's action and the relation's first selected case are the variable
-  // windows' (insert a row in an empty relation, else replace the next from case 0).
+  // Typing into an empty relation inserts rows; else it replaces them from case 0 on.
+  CellId relation = kNoCell;
+  RelationCaseRecord record;
+  int32_t count = 0;
+  if (RelationCellOf(relationObject, &relation) &&
+      ReadRelationCaseRecord(relation, &count, &record) && count > 0) {
+    SetReturnKeyAction(ReturnKeyAction::ReplaceNextRow);
+    record.firstVisibleCase = 0;
+    record.selectionStart = 0;
+    record.selectionEnd = 1;
+    WriteRelationCaseRecord(relation, record);
+  } else {
+    SetReturnKeyAction(ReturnKeyAction::InsertRow);
+  }
   CellId variable = kNoCell;
   if (NewMemberVariable(relationObject, kNoCell, name, &variable)) {
     PlaceAndQueueNewObject(variable);

@@ -32,6 +32,7 @@
 #include "desktop/template_steps.h"
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
+#include "desktop/variable_window_state.h"
 #include "desktop/variable_commands.h"
 #include "desktop/variable_objects.h"
 #include "desktop/variable_requests.h"
@@ -364,6 +365,7 @@ void WireStoreWalks() {
   RootCellsPassHook().Register(RunInterpreterStorePass);
   CellsRenumberedHook().Register(RenumberDiscardQueue);
   CellsRenumberedHook().Register(RemapSelectedIconIds);
+  CellsRenumberedHook().Register(RenumberVariableWindowLists);
   // Change propagation: cached values are flushed, windows note their changed inputs,
   // cached relations are released, and models and smoothers are told.
   DataInvalidatedHook().Register(FlushCachedValues);

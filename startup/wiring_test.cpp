@@ -28,6 +28,7 @@
 #include "desktop/template_steps.h"
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
+#include "desktop/variable_window_state.h"
 #include "desktop/variable_commands.h"
 #include "desktop/variable_requests.h"
 #include "desktop/window_caches.h"
@@ -511,7 +512,8 @@ TEST(Wiring, TheStoreWalksHooksHaveTheirListenersInOrder) {
   ExpectListeners(WholeStorePassBeginsHook(), {RunDiscardQueue, ReleaseScrapHandles},
                   "WholeStorePassBeginsHook");
   ExpectListeners(RootCellsPassHook(), {RunInterpreterStorePass}, "RootCellsPassHook");
-  ExpectListeners(CellsRenumberedHook(), {RenumberDiscardQueue, RemapSelectedIconIds},
+  ExpectListeners(CellsRenumberedHook(),
+                  {RenumberDiscardQueue, RemapSelectedIconIds, RenumberVariableWindowLists},
                   "CellsRenumberedHook");
   ExpectListeners(DataInvalidatedHook(), {FlushCachedValues}, "DataInvalidatedHook");
   ExpectListeners(DisplayInvalidatedHook(), {NoteObjectInputsChanged}, "DisplayInvalidatedHook");
