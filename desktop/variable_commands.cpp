@@ -2,6 +2,7 @@
 
 #include "desktop/desktop_roles.h"
 #include "desktop/folder_windows.h"
+#include "desktop/icon_selection.h"
 #include "desktop/relation_finding_folders.h"
 #include "desktop/variable_objects.h"
 #include "desktop/variable_relations.h"
@@ -10,6 +11,7 @@
 #include "foundation/string_lists.h"
 #include "lang/formula_names.h"
 #include "platform/shell_dialogs.h"
+#include "store/block_store.h"
 #include "store/cell_constructors.h"
 #include "store/object_names.h"
 #include "store/relation_case_records.h"
@@ -77,6 +79,26 @@ bool NewActionVariable(CellId* out) {
   PlaceInRoleFolder(kResultsFolderRole, variable);
   SelectOnlyIcon(variable);
   *out = variable;
+  return true;
+}
+
+bool MakeNamedVariableFromVector(CellId relationObject, BlockId doubles, CountedString* name,
+                                 int16_t list, int16_t promptItem, int16_t secondPromptItem,
+                                 bool* firstMade, bool* cancelled) {
+  *cancelled = true;
+  if (!AskForText(list, promptItem, secondPromptItem, name)) {
+    FreeBlockIfAny(doubles);
+    return false;
+  }
+  CellId variable = kNoCell;
+  if (!MakeVariableFromVector(relationObject, doubles, *name, &variable)) return false;
+  if (*firstMade) {
+    SelectOnlyIcon(variable);
+    *firstMade = false;
+  } else {
+    SelectIconAsX(variable);
+  }
+  *cancelled = false;
   return true;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "desktop/folder_windows.h"
+#include "desktop/icon_selection.h"
 #include "desktop/relation_finding_variables.h"
 #include "desktop/variable_relations.h"
 #include "desktop/variable_window_state.h"
@@ -16,7 +18,10 @@
 #include "platform/dialog_templates.h"
 #include "platform/main_window.h"
 #include "store/block_content.h"
+#include "store/cell_constructors.h"
+#include "store/cell_space.h"
 #include "store/document.h"
+#include "store/icon_flags.h"
 #include "store/id_lists.h"
 #include "store/object_names.h"
 #include "store/property_table.h"
@@ -114,6 +119,42 @@ TEST_F(VariableCommands, TypingInsertsIntoAnEmptyRelationAndReplacesFromCaseZero
   EXPECT_EQ(record.firstVisibleCase, 0);
   EXPECT_EQ(record.selectionStart, 0);
   EXPECT_EQ(record.selectionEnd, 1);
+}
+
+TEST_F(VariableCommands, NamedVariablesFromVectorsSelectTheFirstAloneAndAddTheRestAsX) {
+  CellId object = kNoCell;
+  int32_t count = 2;
+  ASSERT_TRUE(NewObjectCell(&object));
+  ASSERT_TRUE(CreateFolderOfType(object, kRelationTypeCode));
+  ASSERT_TRUE(AcceptCaseCount(object, &count));
+  bool first = true;
+  bool cancelled = false;
+  std::vector<CellId> made;
+  for (const char* typed : {"a", "b", ""}) {
+    SCOPED_TRACE(typed);
+    if (*typed != 0) {
+      headless().Dialogs().Script(kTextPromptTemplate, {os::DialogAction::Type(kNameField, typed),
+                                                        os::DialogAction::Enter()});
+    } else {
+      headless().Dialogs().Script(kTextPromptTemplate, {os::DialogAction::Click(kCancel)});
+    }
+    BlockId doubles = kNoBlock;
+    ASSERT_TRUE(NewBlockOfDoubles(2, &doubles));
+    CountedString name;
+    const bool ok = MakeNamedVariableFromVector(object, doubles, &name, 36, 4, 0, &first, &cancelled);
+    EXPECT_EQ(ok, *typed != 0);
+    EXPECT_EQ(cancelled, *typed == 0);
+    EXPECT_FALSE(first);
+    if (!ok) break;
+    const std::vector<CellId> members = RelationMembers(object);
+    made.push_back(members.back());
+    EXPECT_EQ(NameOfObjectForTest(made.back()), typed);
+  }
+  EXPECT_EQ(SelectedIcons(), made);
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_NE(GetIconFlags(made[1]) & kIconXRoleBit, 0);
+  EXPECT_EQ(GetIconFlags(made[0]) & kIconXRoleBit, 0);
+  EXPECT_EQ(RelationMembers(object).size(), 2u);
 }
 
 TEST_F(VariableCommands, CancelMakesNothing) {
