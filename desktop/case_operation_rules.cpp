@@ -68,10 +68,10 @@ int32_t RemoveAtSelected(std::vector<T>& list, const std::vector<uint16_t>& stat
   return first;
 }
 
-std::vector<int32_t> SelectedCaseNumbers(const std::vector<uint16_t>& states) {
+std::vector<int32_t> SelectedCaseNumbers(const std::vector<uint16_t>& states, int32_t base) {
   std::vector<int32_t> numbers;
   for (size_t i = 0; i < states.size(); ++i) {
-    if (Selected(states, i)) numbers.push_back(static_cast<int32_t>(i));
+    if (Selected(states, i)) numbers.push_back(base + static_cast<int32_t>(i));
   }
   return numbers;
 }
@@ -94,6 +94,8 @@ bool CaseOperationKeepsCaseData(int32_t code) {
   return code == 4 || code == -6 || code == -7 || code == -19 || code == -12;
 }
 
+bool CaseOperationUsesSelection(int32_t code) { return code <= -18 && code >= -21; }
+
 bool CaseOperationUsesRange(int32_t code) {
   switch (code) {
     case 3: case -5: case -4: case 4: case -7: case 5: case -9: case -8: case -10: case 6:
@@ -108,10 +110,14 @@ void ApplyCaseOperationToIndices(int32_t code, CaseEditLists& l, CaseEditChanges
   const int32_t s = l.start;
   const int32_t e = l.end;
   CaseIndexList& v = l.indexVector;
+  // Without a vector the cases are still the relation's own: the entries are their numbers.
+  const auto caseNumbers = [&l](int32_t first, int32_t end) {
+    return RangeVector(l.base + first, l.base + end);
+  };
   switch (code) {
     case 3: case -5:
       l.undoIndices = std::move(l.clipboardIndices);
-      l.clipboardIndices = v ? ExtractRange(*v, s, e) : RangeVector(s, e);
+      l.clipboardIndices = v ? ExtractRange(*v, s, e) : caseNumbers(s, e);
       c.undoIndices = c.clipboardIndices = c.indexVector = true;
       break;
     case -4:
@@ -122,7 +128,7 @@ void ApplyCaseOperationToIndices(int32_t code, CaseEditLists& l, CaseEditChanges
       break;
     case 4: case -7:
       l.undoIndices = std::move(l.clipboardIndices);
-      l.clipboardIndices = v ? CopyRange(*v, s, e) : RangeVector(s, e);
+      l.clipboardIndices = v ? CopyRange(*v, s, e) : caseNumbers(s, e);
       c.undoIndices = c.clipboardIndices = true;
       break;
     case -6:
@@ -131,7 +137,7 @@ void ApplyCaseOperationToIndices(int32_t code, CaseEditLists& l, CaseEditChanges
       c.undoIndices = c.clipboardIndices = true;
       break;
     case 5: case -9:
-      l.undoIndices = v ? CopyRange(*v, s, e) : RangeVector(s, e);
+      l.undoIndices = v ? CopyRange(*v, s, e) : caseNumbers(s, e);
       if (v) ReplaceRange(*v, s, e, OrEmpty(l.clipboardIndices));
       c.undoIndices = c.indexVector = true;
       break;
@@ -140,17 +146,17 @@ void ApplyCaseOperationToIndices(int32_t code, CaseEditLists& l, CaseEditChanges
       c.indexVector = true;
       break;
     case 6: case -11:
-      l.undoIndices = v ? ExtractRange(*v, s, e) : RangeVector(s, e);
+      l.undoIndices = v ? ExtractRange(*v, s, e) : caseNumbers(s, e);
       c.undoIndices = c.indexVector = true;
       break;
     case -2: case -15:
-      l.undoIndices = v ? CopyRange(*v, s, e) : RangeVector(s, e);
+      l.undoIndices = v ? CopyRange(*v, s, e) : caseNumbers(s, e);
       if (v) ReplaceRange(*v, s, e, std::vector<int32_t>{-1});
       c.undoIndices = c.indexVector = true;
       break;
     case -14: {
       const std::vector<int32_t> old = OrEmpty(l.undoIndices);
-      l.undoIndices = v ? CopyRange(*v, s, e) : RangeVector(s, e);
+      l.undoIndices = v ? CopyRange(*v, s, e) : caseNumbers(s, e);
       if (v) ReplaceRange(*v, s, e, old);
       c.undoIndices = c.indexVector = true;
       break;
@@ -161,13 +167,13 @@ void ApplyCaseOperationToIndices(int32_t code, CaseEditLists& l, CaseEditChanges
       break;
     case -18:
       l.undoIndices.reset();
-      l.clipboardIndices = v ? AtSelected(*v, l.states) : SelectedCaseNumbers(l.states);
+      l.clipboardIndices = v ? AtSelected(*v, l.states) : SelectedCaseNumbers(l.states, l.base);
       if (v) RemoveAtSelected(*v, l.states);
       c.undoIndices = c.clipboardIndices = c.indexVector = true;
       break;
     case -19:
       l.undoIndices.reset();
-      l.clipboardIndices = v ? AtSelected(*v, l.states) : SelectedCaseNumbers(l.states);
+      l.clipboardIndices = v ? AtSelected(*v, l.states) : SelectedCaseNumbers(l.states, l.base);
       c.undoIndices = c.clipboardIndices = true;
       break;
     case -20:

@@ -17,10 +17,14 @@ using CaseWordList = std::optional<std::vector<uint16_t>>;
 struct CaseEditLists {
   CaseIndexList clipboardIndices;
   CaseIndexList undoIndices;
+  // The part of the index vector and of the case-state words that the code reads, from case
+  // `base` on: a range code's range, every case for a code of the selected bits. The rules
+  // replace the part; start and end count from base.
   CaseIndexList indexVector;  // nullopt while no edit is pending
   CaseWordList clipboardWords;
   CaseWordList undoWords;
-  std::vector<uint16_t> states;  // one word per case
+  std::vector<uint16_t> states;
+  int32_t base = 0;
   int32_t start = 0;
   int32_t end = 0;
   int32_t newCases = 0;  // the count of code -12
@@ -41,6 +45,8 @@ struct CaseEditChanges {
 bool CaseOperationKeepsCaseData(int32_t code);
 // Codes that work on the range start .. end - 1 and so need 0 <= start <= end <= count.
 bool CaseOperationUsesRange(int32_t code);
+// Codes that work on the cases whose selected bit is set, and so read every case.
+bool CaseOperationUsesSelection(int32_t code);
 void ApplyCaseOperationToIndices(int32_t code, CaseEditLists& lists, CaseEditChanges& changes);
 void ApplyCaseOperationToStates(int32_t code, CaseEditLists& lists, CaseEditChanges& changes);
 

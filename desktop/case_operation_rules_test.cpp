@@ -23,6 +23,7 @@
 #include "foundation/shared_helpers.h"
 #include "store/block_content.h"
 #include "store/block_views.h"
+#include "store/damage_flags.h"
 #include "store/case_state_blocks.h"
 #include "store/cell_constructors.h"
 #include "store/property_table.h"
@@ -293,6 +294,8 @@ TEST_F(CaseOperations, SeededRandomRunsOfEveryCodeAgreeWithTheModel) {
       const std::vector<uint8_t> before = ListOf<uint8_t>(record.states).value();
       ASSERT_TRUE(ApplyCaseEdit(object, code, newCases));
       ASSERT_FALSE(ErrorPending());
+      // The record is written beside its words: nothing is taken for damage and repaired.
+      ASSERT_FALSE(GetDamageFlags().damaged);
       model.Apply(code, newCases);
       ExpectAgrees(object, model, Relation(object), "operation");
       if (firstEdit) {

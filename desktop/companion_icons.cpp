@@ -1,10 +1,12 @@
 #include "desktop/companion_icons.h"
 
-#include <span>
-
 #include "desktop/folder_windows.h"
 #include "desktop/icon_selection.h"
 #include "desktop/trash.h"
+#include "desktop/variable_objects.h"
+#include "store/block_content.h"
+#include "store/property_keys.h"
+#include "store/window_update.h"
 #include "store/cell_constructors.h"
 #include "store/object_names.h"
 #include "store/object_pairs.h"
@@ -14,7 +16,7 @@ namespace korvel {
 
 namespace {
 
-constexpr uint16_t kVariableKind = 25;
+constexpr int32_t kNumbersViewTypeCode = 3;
 constexpr PropertyKey kCompanionKey = -32;
 
 }  // namespace
@@ -23,15 +25,21 @@ bool MakeCompanionIcon(CellId object, CellId* out) {
   if (!IsObjectCell(object)) return false;
   CellId icon = kNoCell;
   if (!NewObjectCell(&icon)) return false;
-  if (!CreateObjectWindow(icon, kVariableKind, std::span<const uint8_t>())) {
+  if (!CreateVariableWindow(icon, kNumbersViewTypeCode)) {
     RemoveFromDiscardQueue(icon);
     ReleaseCell(icon);
     return false;
+  }
+  // It computes its text when first shown.
+  BlockId state = kNoBlock;
+  if (GetProperty(icon, kWindowStateKey, &state)) {
+    WriteBlockByte(state, kUpdateStateOffset, kWindowUpdateRequested);
   }
   CountedString name;
   ObjectNameText(object, &name);
   NameNewObject(icon, name);
   LinkPair31(object, icon);
+  MoveObjectToFolder(icon, object);
   *out = icon;
   return true;
 }

@@ -6,9 +6,9 @@
 
 namespace korvel {
 
-// A new variable icon named after the object and linked to it as its companion (the icon's
-// -31 names the object, the object's -32 the icon). FIXME: the variable window's state block
-// comes with the variable windows; until then the icon has none.
+// A new variable icon named after the object, filed in its contents and linked to it as its
+// companion (the icon's -31 names the object, the object's -32 the icon): a numbers view,
+// whose kind-25 state block asks for its first computation (update state 2).
 bool MakeCompanionIcon(CellId object, CellId* out);
 // The object's companion (-32), else a companion made now.
 bool GetCompanionVariable(CellId object, CellId* out);

@@ -1,7 +1,11 @@
 #pragma once
 // The commands that make variables: Data > New > Blank Variable and Manip > Action > New
-// Action Variable.
+// Action Variable, and the variables other commands name in the same dialog.
 
+#include <cstdint>
+
+#include "foundation/counted_strings.h"
+#include "store/block_store.h"
 #include "store/cell_space.h"
 
 namespace korvel {
@@ -14,5 +18,12 @@ void NewBlankVariable();
 // the only icon. False, nothing made, when cancelled or when it cannot be made.
 bool NewActionVariable(CellId* out);
 void NewActionVariableCommand();
+// A member variable of the doubles (the block is taken: freed when nothing is made), named
+// in dialog 601 with the list's two prompt items, the name field starting from *name. The
+// first one made (*firstMade set) becomes the only selected icon and clears the flag; later
+// ones join the selection as X. *cancelled stays set unless a variable is made.
+bool MakeNamedVariableFromVector(CellId relationObject, BlockId doubles, CountedString* name,
+                                 int16_t list, int16_t promptItem, int16_t secondPromptItem,
+                                 bool* firstMade, bool* cancelled);
 
 }  // namespace korvel

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "desktop/folder_windows.h"
 #include "desktop/variable_objects.h"
 #include "desktop/variable_values.h"
 #include "store/cell_constructors.h"
@@ -121,33 +122,60 @@ bool CommitRelationEdits(CellId relationObject) {
       return false;
     }
   }
+  // Everything that can fail comes first, so that a failure leaves the edits pending with
+  // every member, record and block as it was.
+  struct MadeText {
+    CellId member = kNoCell;
+    CellId text = kNoCell;
+    CellId textBefore = kNoCell;
+  };
+  std::vector<MadeText> made;
+  const auto fail = [&made] {
+    for (const MadeText& m : made) {
+      ReleaseCellIfAny(m.text);
+      ReleaseCellIfAny(m.textBefore);
+    }
+    return false;
+  };
   for (const CellId member : members) {
-    if (ErrorPending() || !LoadVariableText(member)) return false;
+    MadeText m{member};
+    if (ErrorPending() || !MakeVariableText(member, &m.text, &m.textBefore)) return fail();
+    made.push_back(m);
     // A member being changed whose text could not be made would lose its values.
     VariableCells cells;
     if (ReadVariableCells(member, &cells) && cells.holder != kNoCell &&
-        cells.currentText == kNoCell) {
-      return false;
+        cells.currentText == kNoCell && m.text == kNoCell) {
+      return fail();
     }
   }
-  if (ErrorPending() || record.savedRelation == kNoCell) return false;
+  if (ErrorPending() || record.savedRelation == kNoCell) return fail();
+  std::vector<int32_t> positionOf;
+  if (record.caseIndexVector != kNoBlock &&
+      !PositionsInIndexVector(record.caseIndexVector, RelationCaseCount(record.savedRelation),
+                              &positionOf)) {
+    return fail();
+  }
+  for (const BlockId written : {block, record.clipboardIndices, record.undoIndices}) {
+    if (written == kNoBlock) continue;
+    LockedBlock locked(written, LockedBlock::Access::Write);
+    if (!locked.ok()) return fail();
+  }
   for (const CellId member : members) {
-    if (!CommitVariableChange(member)) return false;
+    if (!ReserveVariableTextChange(member)) return fail();
   }
+  if (!ReservePropertyEntries(static_cast<int32_t>(members.size()))) return fail();
+  // From here on nothing fails.
+  for (const MadeText& m : made) SetMadeVariableText(m.member, m.text, m.textBefore);
+  for (const CellId member : members) CommitVariableChange(member);
   if (record.caseIndexVector != kNoBlock) {
-    std::vector<int32_t> positionOf;
-    if (!PositionsInIndexVector(record.caseIndexVector, RelationCaseCount(record.savedRelation),
-                                &positionOf) ||
-        !RebaseIndices(record.clipboardIndices, positionOf) ||
-        !RebaseIndices(record.undoIndices, positionOf)) {
-      return false;
-    }
+    RebaseIndices(record.clipboardIndices, positionOf);
+    RebaseIndices(record.undoIndices, positionOf);
     FreeBlock(record.caseIndexVector);
   }
   ReleaseCell(record.savedRelation);
   record.caseIndexVector = kNoBlock;
   record.savedRelation = kNoCell;
-  if (!WriteCaseEditRecord(block, record)) return false;
+  WriteCaseEditRecord(block, record);
   if (GetEditState() == kCaseEditState) ClearEditState();
   return true;
 }
@@ -187,8 +215,39 @@ bool MakeVariableFromCell(CellId relationObject, CellId value, const CountedStri
       !SetVariableData(variable, value)) {
     return false;
   }
+  PlaceNewObject(variable);
   *out = variable;
   return true;
+}
+
+bool MakeVariableFromVector(CellId relationObject, BlockId doubles, const CountedString& name,
+                            CellId* out) {
+  *out = kNoCell;
+  if (!CheckBlockId(doubles)) return false;
+  CellId numbers = kNoCell;
+  if (!NewNumberVectorCell(doubles, BlockDoubleCount(doubles), &numbers)) {
+    FreeBlock(doubles);
+    return false;
+  }
+  const bool made = MakeVariableFromCell(relationObject, numbers, name, out);
+  ReleaseCell(numbers);
+  return made;
+}
+
+bool MakeVariableFromText(CellId relationObject, const TextVector& text,
+                          const CountedString& name, CellId* out) {
+  *out = kNoCell;
+  CellId cell = kNoCell;
+  if (!NewTextVectorCell(text, &cell)) {
+    FreeTextVector(text);
+    return false;
+  }
+  int32_t count = text.count;
+  bool made = AcceptCaseCount(relationObject, &count) &&
+              NewMemberVariable(relationObject, cell, name, out);
+  ReleaseCell(cell);
+  if (made) PlaceNewObject(*out);
+  return made;
 }
 
 }  // namespace korvel

@@ -12,6 +12,7 @@
 #include "foundation/error_state.h"
 #include "store/block_store.h"
 #include "store/cell_space.h"
+#include "store/text_vectors.h"
 #include "store/variable_relations.h"
 
 namespace korvel {
@@ -59,8 +60,17 @@ bool CommitRelationEditsIfAny(CellId relationObject);
 // The relation's pending case edits are committed first: when that fails nothing is made.
 bool NewMemberVariable(CellId relationObject, CellId text, const CountedString& name,
                        CellId* out);
-// The same without text; the value becomes its data (-96) once its length fits the relation.
+// The same without text; the value becomes its data (-96) once its length fits the relation,
+// and the variable is filed (in its relation's folder unless new objects go elsewhere).
 bool MakeVariableFromCell(CellId relationObject, CellId value, const CountedString& name,
                           CellId* out);
+// The doubles' block (count = size / 8) as a number vector, then MakeVariableFromCell. The
+// block is the vector's from then on: a failure frees it.
+bool MakeVariableFromVector(CellId relationObject, BlockId doubles, const CountedString& name,
+                            CellId* out);
+// The text vector as the new member's text, filed as above; the vector's blocks are the
+// text's from then on (freed on failure). Its item count must fit the relation's cases.
+bool MakeVariableFromText(CellId relationObject, const TextVector& text,
+                          const CountedString& name, CellId* out);
 
 }  // namespace korvel

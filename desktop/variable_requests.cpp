@@ -173,6 +173,35 @@ void ClearDeliveredValue() {
   ClearVariableText(variable);
 }
 
+bool ShowNumbersViewValue(CellId view, CellId value, CellId relation) {
+  CellId text = kNoCell;
+  if (!VariableTextFromValue(value, &text)) return false;
+  // FIXME: an open window ends its line's editing, takes the text into column 0 and reloads
+  // its selection when the relation changed, with the variable windows.
+  SetCellProperty(view, kShownRelationKey, relation);
+  const bool set = SetVariableText(view, text);
+  ReleaseCell(text);
+  return set;
+}
+
+void RecomputeNumbersView() {
+  const CellId view = GetCurrentWindow();
+  int32_t source = kNoCell;
+  if (!GetProperty(view, kNumbersViewSourceKey, &source)) return;
+  CellId relation = kNoCell;
+  CellId text = kNoCell;
+  if (IsObjectCell(source) && RelationOfObject(source, &relation) &&
+      TextOfObject(source, &text) && !ErrorPending()) {
+    ShowNumbersViewValue(view, text, relation);
+  } else {
+    // A failed computation is shown, not alerted.
+    if (ErrorPending()) ClearError();
+    ShowNumbersViewFailure(view);
+  }
+  ReleaseCellIfAny(text);
+  ReleaseCellIfAny(relation);
+}
+
 bool ShowNumbersViewFailure(CellId view) {
   CountedString failed;
   CopyListString(&failed, kComputationMessagesList, kFailedToCalculateItem);

@@ -24,6 +24,11 @@ void ClearDeliveredValue();
 void DiscardVariableComputations(CellId variable);
 // The text a numbers view shows when its derived variable cannot be computed.
 bool ShowNumbersViewFailure(CellId view);
+// The numbers view shows the value (as a variable's text) of the relation (-46 from then on).
+bool ShowNumbersViewValue(CellId view, CellId value, CellId relation);
+// The kind's recompute, run in the window: a numbers view shows its derived variable's text
+// and relation, or the failure text when either cannot be had.
+void RecomputeNumbersView();
 // The front variable may be typed into: a member variable, not a numbers view.
 bool VariableFrontEditable();
 

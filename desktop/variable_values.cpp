@@ -1,5 +1,7 @@
 #include "desktop/variable_values.h"
 
+#include <cstring>
+#include <limits>
 #include <new>
 #include <span>
 #include <vector>
@@ -46,30 +48,62 @@ bool WriteCell(CellId variable, int32_t field, CellId cell) {
 }
 
 // The items of the saved text at the indices: -1, or an index outside the saved text, gives
-// an empty item.
+// an empty item. The characters are counted first so that each block is made once, at its
+// size, and filled in one pass.
 bool GatherItems(CellId saved, BlockId indices, CellId* out) {
   TextVector vector;
   if (!GetTextVectorOfCell(saved, &vector)) return RefuseBadArgument();
-  LockedTextVector text(vector, LockedBlock::Access::Read, LockedTextVector::Check::Full);
+  LockedTextVector text(vector, LockedBlock::Access::Read, LockedTextVector::Check::Light);
   LockedBlock locked(indices, LockedBlock::Access::Read);
   if (!text.ok() || !locked.ok()) return false;
   const std::span<const int32_t> index = ElementsOf<const int32_t>(locked.bytes());
-  try {
-    std::vector<uint8_t> characters;
-    std::vector<int32_t> ends;
-    ends.reserve(index.size());
-    for (const int32_t i : index) {
-      if (i >= 0 && i < text.count()) {
-        const std::span<const uint8_t> item = text.Item(i);
-        characters.insert(characters.end(), item.begin(), item.end());
-      }
-      ends.push_back(static_cast<int32_t>(characters.size()));
-    }
-    return NewTextVectorCellFromParts(characters, ends, out);
-  } catch (const std::bad_alloc&) {
+  const std::span<const int32_t> ends = text.ends();
+  const std::span<const uint8_t> characters = text.characters();
+  const auto items = static_cast<uint32_t>(text.count());
+  const auto charCount = static_cast<int64_t>(characters.size());
+  int64_t total = 0;
+  for (const int32_t i : index) {
+    if (static_cast<uint32_t>(i) >= items) continue;
+    const int32_t from = i == 0 ? 0 : ends[static_cast<size_t>(i) - 1];
+    const int32_t to = ends[static_cast<size_t>(i)];
+    // A saved text from a file is read only inside its characters.
+    if (from < 0 || to < from || to > charCount) return RefuseBadArgument();
+    total += to - from;
+  }
+  if (total > std::numeric_limits<int32_t>::max()) {
     PostError(kOutOfMemory);
     return false;
   }
+  TextVector made;
+  made.count = static_cast<int32_t>(index.size());
+  if (!NewBlockOfBytes(static_cast<int32_t>(total), &made.characters)) return false;
+  if (!NewBlockOfLongs(made.count, &made.endOffsets)) {
+    FreeBlock(made.characters);
+    return false;
+  }
+  {
+    LockedBlock madeCharacters(made.characters, LockedBlock::Access::Write);
+    LockedBlock madeEnds(made.endOffsets, LockedBlock::Access::Write);
+    if (!madeCharacters.ok() || !madeEnds.ok()) {
+      FreeTextVector(made);
+      return false;
+    }
+    uint8_t* to = madeCharacters.bytes().data();
+    int32_t* end = ElementsOf<int32_t>(madeEnds.bytes()).data();
+    int32_t at = 0;
+    for (const int32_t i : index) {
+      if (static_cast<uint32_t>(i) < items) {
+        const int32_t from = i == 0 ? 0 : ends[static_cast<size_t>(i) - 1];
+        const int32_t length = ends[static_cast<size_t>(i)] - from;
+        std::memcpy(to + at, characters.data() + from, static_cast<size_t>(length));
+        at += length;
+      }
+      *end++ = at;
+    }
+  }
+  if (NewTextVectorCell(made, out)) return true;
+  FreeTextVector(made);
+  return false;
 }
 
 bool EmptyItems(int32_t count, CellId* out) {
@@ -210,44 +244,61 @@ bool SetVariableText(CellId variable, CellId text) {
   return true;
 }
 
-bool LoadVariableText(CellId variable) {
+bool MakeVariableText(CellId variable, CellId* text, CellId* textBefore) {
+  *text = kNoCell;
+  *textBefore = kNoCell;
   VariableCells cells;
   if (!ReadVariableCells(variable, &cells)) return RefuseBadArgument();
   if (cells.currentText != kNoCell) return true;
-  CellId made = kNoCell;
   CellId relationObject = kNoCell;
   int32_t data = kNoCell;
   if (cells.holder == kNoCell) {
-    if (GetProperty(variable, kCachedDataKey, &data)) {
-      if (!VariableTextFromValue(data, &made)) return false;
-    } else {
-      CellId relation = kNoCell;
-      const bool member = GetVariableRelation(variable, &relationObject) &&
-                          RelationCellOf(relationObject, &relation);
-      if (!EmptyItems(member ? RelationCaseCount(relation) : 0, &made)) return false;
-    }
-  } else {
-    if (cells.textBeforeChange == kNoCell) {
-      // A member that had neither text nor data (a blank variable) had an empty item per
-      // case of the relation its edits began from.
-      CellId before = kNoCell;
-      if (GetProperty(cells.holder, kCachedDataKey, &data)) {
-        if (!VariableTextFromValue(data, &before)) return false;
-      } else if (int32_t savedCases = 0; SavedCaseCount(variable, &savedCases)) {
-        if (!EmptyItems(savedCases, &before)) return false;
-      }
-      if (before != kNoCell) WriteCell(variable, kTextBeforeLong, before);
-      cells.textBeforeChange = before;
-    }
-    if (cells.textBeforeChange == kNoCell) {
-      SoundBeep();
-      return true;
-    }
-    if (!RebuildChangedText(variable, cells, &made)) return false;
+    if (GetProperty(variable, kCachedDataKey, &data)) return VariableTextFromValue(data, text);
+    CellId relation = kNoCell;
+    const bool member = GetVariableRelation(variable, &relationObject) &&
+                        RelationCellOf(relationObject, &relation);
+    return EmptyItems(member ? RelationCaseCount(relation) : 0, text);
   }
-  const bool set = SetVariableText(variable, made);
-  ReleaseCell(made);
-  return set;
+  if (cells.textBeforeChange == kNoCell) {
+    // A member that had neither text nor data (a blank variable) had an empty item per case
+    // of the relation its edits began from.
+    if (GetProperty(cells.holder, kCachedDataKey, &data)) {
+      if (!VariableTextFromValue(data, textBefore)) return false;
+    } else if (int32_t savedCases = 0; SavedCaseCount(variable, &savedCases)) {
+      if (!EmptyItems(savedCases, textBefore)) return false;
+    }
+    cells.textBeforeChange = *textBefore;
+  }
+  if (cells.textBeforeChange == kNoCell) {
+    SoundBeep();
+    return true;
+  }
+  if (RebuildChangedText(variable, cells, text)) return true;
+  ReleaseCellIfAny(*textBefore);
+  *textBefore = kNoCell;
+  return false;
+}
+
+void SetMadeVariableText(CellId variable, CellId text, CellId textBefore) {
+  if (textBefore != kNoCell) WriteCell(variable, kTextBeforeLong, textBefore);
+  if (text == kNoCell) return;
+  SetVariableText(variable, text);
+  ReleaseCell(text);
+}
+
+bool LoadVariableText(CellId variable) {
+  CellId text = kNoCell;
+  CellId textBefore = kNoCell;
+  if (!MakeVariableText(variable, &text, &textBefore)) return false;
+  SetMadeVariableText(variable, text, textBefore);
+  return true;
+}
+
+bool ReserveVariableTextChange(CellId variable) {
+  BlockId block = kNoBlock;
+  if (!StateBlockOf(variable, &block)) return RefuseBadArgument();
+  LockedBlock locked(block, LockedBlock::Access::Write);
+  return locked.ok();
 }
 
 bool CommitVariableChange(CellId variable) {

@@ -29,6 +29,13 @@ bool BeginVariableChange(CellId variable);
 // per case of its relation, or, while it is changed, the saved items through the relation's
 // index vector (an index of -1, or one outside the saved text, an empty item).
 bool LoadVariableText(CellId variable);
+// LoadVariableText in two steps, for a commit that must change nothing until it cannot fail:
+// the texts it would make (each none when not needed), then setting them, which takes the
+// references and cannot fail once ReserveVariableTextChange and a property entry for the
+// cached text are had.
+bool MakeVariableText(CellId variable, CellId* text, CellId* textBefore);
+void SetMadeVariableText(CellId variable, CellId text, CellId textBefore);
+bool ReserveVariableTextChange(CellId variable);
 // The variable's text (-27) and current text become the cell, each retained.
 bool SetVariableText(CellId variable, CellId text);
 // With the current text made, the holder and the text before the change are dropped.

@@ -243,6 +243,18 @@ void ShrinkMemHandleTo(MemHandle handle, int32_t wantedSize, int32_t currentSize
   ShrinkMemHandle(handle, currentSize, wantedSize);
 }
 
+void TrimMemHandle(MemHandle handle, int32_t newSize) {
+  HandleEntry* entry = LiveEntry(handle);
+  if (entry == nullptr || newSize < 0 || newSize >= entry->size) return;
+  if (newSize > 0) {
+    if (void* moved = std::realloc(entry->data.get(), static_cast<size_t>(newSize))) {
+      static_cast<void>(entry->data.release());
+      entry->data.reset(static_cast<uint8_t*>(moved));
+    }
+  }
+  entry->size = newSize;
+}
+
 bool EmptyMemHandle(MemHandle handle) { return ResizeMemHandle(handle, 0); }
 
 bool EnsureMemHandleSize(MemHandle* variable, int32_t bytes) {

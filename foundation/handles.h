@@ -59,6 +59,9 @@ bool ResizeMemHandle(MemHandle handle, int32_t newSize);
 bool GrowMemHandle(MemHandle handle, int32_t currentSize, int32_t wantedSize);
 void ShrinkMemHandle(MemHandle handle, int32_t currentSize, int32_t wantedSize);
 void ShrinkMemHandleTo(MemHandle handle, int32_t wantedSize, int32_t currentSize);
+// Cuts the block to newSize (0 to its size) and never fails: when the memory cannot be given
+// back the block keeps it unused. For the last step of an edit that must not fail once begun.
+void TrimMemHandle(MemHandle handle, int32_t newSize);
 bool EmptyMemHandle(MemHandle handle);
 bool EnsureMemHandleSize(MemHandle* variable, int32_t bytes);
 bool SpliceMemHandle(MemHandle handle, int32_t offset, int32_t oldLength, int32_t newLength);

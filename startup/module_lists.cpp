@@ -10,6 +10,7 @@
 #include "desktop/icon_redraw_queue.h"
 #include "desktop/icon_selection.h"
 #include "desktop/trash.h"
+#include "desktop/variable_window_state.h"
 #include "foundation/byte_streams.h"
 #include "foundation/character_maps.h"
 #include "foundation/colour_table.h"
@@ -156,6 +157,7 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetScrollRouting", ResetScrollRouting},
     ModuleReset{"ResetWindowUpdateEvents", ResetWindowUpdateEvents},
     ModuleReset{"ResetTrashState", ResetTrashState},
+    ModuleReset{"ResetVariableWindowState", ResetVariableWindowState},
     // The generators' state, beside the random-data command's.
     ModuleReset{"ResetRandomGeneratorState", ResetRandomGeneratorState},
     ModuleReset{"ResetCellSpaceState", ResetCellSpaceState},
@@ -247,8 +249,7 @@ constexpr std::array kModuleResets = {
 
 // Each initialiser makes its module's empty handles. Modules that do not exist yet take
 // their places when they are built: the command arguments before the interpreter's stacks,
-// the icon windows between the text engine and Empty Trash, and the variable window before
-// the smoothers.
+// the icon windows between the text engine and Empty Trash.
 constexpr std::array kModuleInitialisers = {
     ModuleInitialiser{"InitPropertyTables", InitPropertyTables},
     ModuleInitialiser{"AllocateInterpreterStacks", AllocateInterpreterStacks},
@@ -256,6 +257,7 @@ constexpr std::array kModuleInitialisers = {
     ModuleInitialiser{"InitEventQueue", InitEventQueue},
     ModuleInitialiser{"InitTextEngine", InitTextEngine},
     ModuleInitialiser{"InitTrashList", InitTrashList},
+    ModuleInitialiser{"InitVariableWindowHandles", InitVariableWindowHandles},
     ModuleInitialiser{"AllocateSmootherLockTable", AllocateSmootherLockTable},
 };
 

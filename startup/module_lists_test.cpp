@@ -50,6 +50,7 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetWindowUpdateEvents", 11},
       {"ResetPrintingState", 12},
       {"ResetPaletteWindowsState", 13}, {"ResetTrashState", 14},
+      {"ResetVariableWindowState", 15},
       {"ResetCellSpaceState", 18},    {"ResetObjectEvents", 18},    {"ResetPropertyTableState", 19},
       // The name table, beside the property table whose -1 entries name its records.
       {"ResetNameTableState", 19},
@@ -115,7 +116,8 @@ const std::map<std::string, int>& InitialiserOrder() {
       {"InitPropertyTables", 1},        {"AllocateInterpreterStacks", 3},
       {"InitFrameBuffer", 4},
       {"InitEventQueue", 5},            {"InitTextEngine", 6},
-      {"InitTrashList", 8},             {"AllocateSmootherLockTable", 10},
+      {"InitTrashList", 8},             {"InitVariableWindowHandles", 9},
+      {"AllocateSmootherLockTable", 10},
   };
   return order;
 }

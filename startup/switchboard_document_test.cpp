@@ -32,14 +32,7 @@ TEST_F(SwitchboardDocument, AxisAndUpdateBytesSurviveASaveAndReopen) {
   RunInObjectWindow(histogram, HideAxisNamesByKind);
   SetAutomaticUpdate(histogram, 1);
   MarkDocumentDirty();
-  const std::string path = folder_.PathOf("axes.kvl");
-  os::Headless().ScriptSaveFileAnswer({path, 0});
-  SaveDatafileAsCommand();
-  ASSERT_FALSE(ErrorPending()) << GetErrorState().errorCode;
-  ASSERT_TRUE(RequestOpenPath(kOpenAsDocument, path));
-  OpenRequestedDocument();
-  DisposeCurrentDocumentSpec();
-  ASSERT_TRUE(GetDocumentState().documentOpen);
+  ASSERT_TRUE(SaveAsAndReopenForTest(folder_.PathOf("axes.kvl"))) << GetErrorState().errorCode;
   for (int32_t offset : {13, 15, 16}) {
     EXPECT_EQ(StoredStateByteForTest(histogram, offset), 1) << offset;
   }

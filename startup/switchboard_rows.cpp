@@ -81,7 +81,7 @@ constexpr W kRecompute[] = {
     {{18}, kUnbuiltWindow},                      // variable table
     {{19, 22, 23, 24, 26, 27}, kUnbuiltWindow},  // ComputePlotWindow
     {{20, 29}, kUnbuiltWindow},                  // the analyses' and the cluster tree's
-    {{25}, kUnbuiltWindow},                      // variable window
+    {{25}, RecomputeNumbersView},
     {{31}, kUnbuiltWindow},                      // layout
 };
 

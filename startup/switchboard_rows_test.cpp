@@ -105,12 +105,11 @@ TEST_F(SwitchboardRows, AnalysisRequestsBySubkind) {
 TEST_F(SwitchboardRows, RoutingByTheCurrentKind) {
   const KindSwitchboard& board = Switchboard();
   ExpectColumn(board.recompute,
-               Column<WindowRoutine>{{},
+               Column<WindowRoutine>{{{25, RecomputeNumbersView}},
                                      {{"formula windows", {14, 15}},
                                       {"variable tables", {18}},
                                       {"plots", {19, 22, 23, 24, 26, 27}},
                                       {"analyses", {20, 29}},
-                                      {"variables", {25}},
                                       {"layouts", {31}}}},
                "recompute");
   ExpectColumn(board.caseCountChanged,

@@ -35,6 +35,7 @@
 #include "desktop/template_steps.h"
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
+#include "desktop/variable_window_state.h"
 #include "desktop/variable_commands.h"
 #include "desktop/variable_objects.h"
 #include "desktop/variable_requests.h"
@@ -382,6 +383,7 @@ void WireStoreWalks() {
   CellsRenumberedHook().Register(RenumberDiscardQueue);
   CellsRenumberedHook().Register(RemapSelectedIconIds);
   CellsRenumberedHook().Register(RenumberIconRedrawQueue);
+  CellsRenumberedHook().Register(RenumberVariableWindowLists);
   // Change propagation: cached values are flushed, windows note their changed inputs,
   // cached relations are released, and models and smoothers are told.
   DataInvalidatedHook().Register(FlushCachedValues);

@@ -30,6 +30,7 @@
 #include "desktop/template_steps.h"
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
+#include "desktop/variable_window_state.h"
 #include "desktop/variable_commands.h"
 #include "desktop/variable_requests.h"
 #include "desktop/window_caches.h"
@@ -521,7 +522,9 @@ TEST(Wiring, TheStoreWalksHooksHaveTheirListenersInOrder) {
   ExpectListeners(WholeStorePassBeginsHook(), {RunDiscardQueue, ReleaseScrapHandles},
                   "WholeStorePassBeginsHook");
   ExpectListeners(RootCellsPassHook(), {RunInterpreterStorePass}, "RootCellsPassHook");
-  ExpectListeners(CellsRenumberedHook(), {RenumberDiscardQueue, RemapSelectedIconIds, RenumberIconRedrawQueue},
+  ExpectListeners(CellsRenumberedHook(),
+                  {RenumberDiscardQueue, RemapSelectedIconIds, RenumberIconRedrawQueue,
+                   RenumberVariableWindowLists},
                   "CellsRenumberedHook");
   ExpectListeners(DataInvalidatedHook(), {FlushCachedValues}, "DataInvalidatedHook");
   ExpectListeners(DisplayInvalidatedHook(), {NoteObjectInputsChanged}, "DisplayInvalidatedHook");

@@ -543,6 +543,18 @@ bool ResizeBlock(BlockId id, int32_t newSize) {
   return true;
 }
 
+bool TrimBlock(BlockId id, int32_t newSize) {
+  if (!CheckBlockId(id)) return false;
+  const MemHandle handle = ResidentHandle(id);
+  const int32_t oldSize = BlockSize(id);
+  if (newSize < 0 || newSize > oldSize || !IsLiveMemHandle(handle) || HasDiskCopy(id)) {
+    return BadBlockId();
+  }
+  TrimMemHandle(handle, newSize);
+  table.committedBytes += static_cast<int64_t>(newSize) - oldSize;
+  return true;
+}
+
 bool CallWithLockedBlocks(std::span<const BlockId> blocks, std::span<const uint16_t> writeFlags,
                           int32_t count, void* argument, LockedBlocksRoutine routine) {
   if (count < 0 || count > kMaxLockedBlocksPerCall ||

@@ -48,6 +48,9 @@ bool LockBlockForRead(BlockId id, MemHandle* handle, BlockLockRecord* lock);
 bool LockBlockForWrite(BlockId id, MemHandle* handle, BlockLockRecord* lock);
 void UnlockBlock(const BlockLockRecord& lock);
 bool ResizeBlock(BlockId id, int32_t newSize);
+// Cuts a block that a write lock has made resident without a disk copy to newSize (0 to its
+// size); it cannot fail for such a block (false, posting 712, for any other).
+bool TrimBlock(BlockId id, int32_t newSize);
 bool CopyBlockToHandle(BlockId id, MemHandle* out);
 
 // Locks blocks[0..count) (for writing where writeFlags[i] is non-zero), calls

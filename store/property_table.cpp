@@ -269,6 +269,20 @@ bool GrowPropertyTable() {
   return true;
 }
 
+bool ReservePropertyEntries(int32_t count) {
+  for (;;) {
+    int32_t free = 0;
+    // Bounded by the table: a damaged free list counts as short and the table grows.
+    for (int32_t at = state.freeHead; at >= 0 && at < state.allocprop && free < count &&
+                                      free < state.allocprop && EntryAt(at).key == 0;
+         at = EntryAt(at).next) {
+      ++free;
+    }
+    if (free >= count) return true;
+    if (!GrowPropertyTable()) return false;
+  }
+}
+
 void PropertyTableSize(int64_t* total) {
   *total += static_cast<int64_t>(state.allocprop) * 12 + 8;
 }

@@ -90,6 +90,8 @@ bool InitPropertyTables();
 bool NewPropertyTable();
 void FreePropertyTable();
 bool GrowPropertyTable();
+// Grows the table until count entries are free, so that count additions cannot fail.
+bool ReservePropertyEntries(int32_t count);
 void PropertyTableSize(int64_t* total);
 
 // Each answers false (or does nothing) for a cell that is not a live object.

@@ -1,6 +1,9 @@
 #include "testing/document_for_test.h"
 
+#include "desktop/document_commands.h"
 #include "foundation/error_state.h"
+#include "foundation/file_specs.h"
+#include "os/headless/headless.h"
 #include "foundation/scratch_file.h"
 #include "platform/main_window.h"
 #include "platform/window_manager.h"
@@ -8,6 +11,15 @@
 #include "testing/dialog_log.h"
 
 namespace korvel {
+
+bool SaveAsAndReopenForTest(const std::string& path) {
+  os::Headless().ScriptSaveFileAnswer({path, 0});
+  SaveDatafileAsCommand();
+  if (ErrorPending() || !RequestOpenPath(kOpenAsDocument, path)) return false;
+  OpenRequestedDocument();
+  DisposeCurrentDocumentSpec();
+  return GetDocumentState().documentOpen;
+}
 
 void DocumentTestBase::SetUp() {
   CreateMainWindow();

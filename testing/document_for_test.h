@@ -6,9 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "testing/scratch_folder.h"
 
 namespace korvel {
+
+// Saves the document as the path (the save dialog answered with it) and opens that file as
+// the document, as the commands do; false, with the error left pending, when either fails.
+bool SaveAsAndReopenForTest(const std::string& path);
 
 class DocumentTestBase : public testing::Test {
  protected:

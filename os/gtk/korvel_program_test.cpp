@@ -276,6 +276,44 @@ TEST_F(KorvelProgram, SavingTheUntouchedDocumentOpensNothingAboutOpensAndControl
   EXPECT_EQ(finished.status, 0);
 }
 
+// Data > New > Blank Variable from its shortcut: dialog 601 takes the name and Return makes
+// the variable in a new relation. The untouched document ends at Ctrl+Q without a question;
+// this one has changed, so Ctrl+Q asks the closing question.
+TEST_F(KorvelProgram, ControlBNamesANewBlankVariableAndTheChangedDocumentAsksToBeSaved) {
+  ScratchFolderForTest preferences;
+  unsigned long window = 0;
+  pid_t korvel = StartKorvel(preferences, &window);
+  ASSERT_GT(korvel, 0);
+  ASSERT_NE(window, 0u);
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(x().WindowSize(window, &width, &height));
+  Surface shown;
+  ASSERT_TRUE(WaitUntil([&] { return DesktopTop(window, width, height, &shown) >= 0; }));
+  x().FocusWindow(window);
+  Keys("ctrl+b");
+  unsigned long prompt = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (prompt = x().FindWindowNamed("Prompt for Text")) != 0; }))
+      << "Ctrl+B asked nothing; the screen shows "
+      << testing::PrintToString(x().ViewableWindowNames());
+  x().FocusWindow(prompt);
+  // The name field starts with "Var" selected: the typed name replaces it.
+  RunToEnd({"xdotool", "type", "--delay", "30", "height"});
+  Keys("Return");
+  ASSERT_TRUE(WaitUntil([&] { return !x().IsWindowViewable(prompt); }));
+  x().FocusWindow(window);
+  Keys("ctrl+q");
+  unsigned long closing = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (closing = x().FindWindowNamed("Closing Datafile")) != 0; }))
+      << testing::PrintToString(x().ViewableWindowNames());
+  x().FocusWindow(closing);
+  // Don't Save, two buttons before the default Save.
+  for (const char* key : {"shift+Tab", "shift+Tab", "space"}) Keys(key);
+  Finished finished = WaitFor(korvel, -1, 60000);
+  ASSERT_TRUE(finished.exited) << testing::PrintToString(x().ViewableWindowNames());
+  EXPECT_EQ(finished.status, 0);
+}
+
 // A converted file whose window no conversion knows: the conversion's question once, its
 // damage reported once, and the first Ctrl+Q asks the closing question and ends the program.
 TEST_F(KorvelProgram, AConvertedFileAsksOnceReportsOnceAndControlQEndsIt) {
