@@ -20,6 +20,7 @@
 #include "os/gtk/testing/child_process.h"
 #include "os/gtk/testing/gtk_test_fixture.h"
 #include "os/headless/png_reader.h"
+#include "platform/program_icons.h"
 #include "testing/drawing_scenes.h"
 #include "testing/scratch_folder.h"
 #include "testing/test_support.h"
@@ -162,6 +163,28 @@ TEST_F(KorvelProgram, ShowsTheDesktopResizesAndSavesItsPlacementWhenTheDesktopCl
   EXPECT_EQ(query.output, "application/x-korvel-datafile\nkorvel.desktop\n");
   query = RunToEnd({ProgramOfThisTest(), "--query-file-type", "/tmp/sent.vsk"});
   EXPECT_EQ(query.output, "application/x-korvel-vosk\nkorvel.desktop\n");
+
+  // Its theme shows the program's icon and each type's at every size from what the program
+  // installed, each a picture of that size.
+  const std::pair<const char*, const char*> documents[] = {
+      {"/tmp/some data.kvl", "application-x-korvel-datafile"},
+      {"/tmp/sent.vsk", "application-x-korvel-vosk"}};
+  for (auto [document, typeIcon] : documents) {
+    std::string expected;
+    for (int32_t size : kIconThemeSizes) {
+      const std::string typeFile = data + IconThemePath(size, "mimetypes", typeIcon);
+      const std::string programFile = data + IconThemePath(size, "apps", kProgramIconName);
+      expected += std::to_string(size) + " " + typeFile + " " + programFile + "\n";
+      for (const std::string& file : {typeFile, programFile}) {
+        Surface picture;
+        EXPECT_TRUE(ReadSurfaceFromPng(file, &picture)) << file;
+        EXPECT_EQ(picture.width, size) << file;
+        EXPECT_EQ(picture.height, size) << file;
+      }
+    }
+    query = RunToEnd({ProgramOfThisTest(), "--query-icons", document});
+    EXPECT_EQ(query.output, expected) << document;
+  }
 }
 
 // The client area sized to the headless golden shows it pixel for pixel; a window of another
@@ -393,13 +416,13 @@ std::vector<std::string> ExecArguments(const std::string& entry) {
 }
 
 const std::vector<FileTypeEntry> kDatafileType = {
-    {"application/x-korvel-datafile", "Korvel Document", "*.kvl"}};
+    {"application/x-korvel-datafile", "Korvel Document", "*.kvl", DrawDatafileIcon}};
 
 TEST(FreedesktopFileTypes, AProgramPathWithBlankQuoteDollarAndPercentIsValidAndReadsBackWhole) {
   ScratchFolderForTest folder;
   const std::string program = folder.PathOf("ko rvel \"quoted\" $HOME 100% `x` a\\b");
   const std::string data = folder.PathOf("data/");
-  ASSERT_TRUE(WriteFreedesktopFileTypes(data, program, kDatafileType));
+  ASSERT_TRUE(WriteFreedesktopFileTypes(data, program, DrawProgramIcon, kDatafileType));
   const std::string entry = data + kDesktopEntryPath;
 
   Finished validation = RunToEnd({"desktop-file-validate", entry});
@@ -420,7 +443,7 @@ TEST(FreedesktopFileTypes, TheDesktopStartsAProgramWithAnAwkwardPathOnTheDocumen
   }
   ASSERT_EQ(chmod(program.c_str(), 0755), 0);
   const std::string data = folder.PathOf("data/");
-  ASSERT_TRUE(WriteFreedesktopFileTypes(data, program, kDatafileType));
+  ASSERT_TRUE(WriteFreedesktopFileTypes(data, program, nullptr, kDatafileType));
   const std::string entry = data + kDesktopEntryPath;
 
   const std::string record = folder.PathOf("launched");
