@@ -293,6 +293,50 @@ TEST_F(KorvelProgram, SavingTheUntouchedDocumentOpensNothingAboutOpensAndControl
   EXPECT_EQ(finished.status, 0);
 }
 
+// A path typed into the Import chooser's location field at a user's pace, down folders that
+// the entry's completion reads as the path reaches them, raises no GTK critical (fatal in
+// the program here), and the program then ends as usual.
+TEST_F(KorvelProgram, APathTypedIntoTheImportChoosersLocationRaisesNoCritical) {
+  ScratchFolderForTest preferences;
+  ScratchFolderForTest documents;
+  const std::string path = documents.Make("inner/deeper/d.kvl", "");
+  pid_t korvel = Spawn({KORVEL_PROGRAM_PATH}, {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path(),
+                                               "G_DEBUG=fatal-criticals"},
+                       nullptr);
+  ASSERT_GT(korvel, 0);
+  unsigned long window = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (window = x().FindWindowNameStarting("Korvel")) != 0; }));
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(x().WindowSize(window, &width, &height));
+  Surface shown;
+  ASSERT_TRUE(WaitUntil([&] { return DesktopTop(window, width, height, &shown) >= 0; }));
+  ASSERT_TRUE(WaitUntil([&] {  // the menu bar, whose shortcuts the keys use
+    return x().ReadPixels(window, 0, 0, width, height, &shown) &&
+           SurfacePixel(shown, 2, 2) != kUnmadePixel;
+  }));
+  x().FocusWindow(window);
+  Keys("alt+f");  // File > Import..., whose chooser opens files as Open's does
+  Keys("i");
+  unsigned long chooser = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (chooser = x().FindWindowNamed("Open")) != 0; }))
+      << testing::PrintToString(x().ViewableWindowNames());
+  x().FocusWindow(chooser);
+  Keys("ctrl+l");
+  RunToEnd({"xdotool", "type", "--delay", "60", path});
+  // The first Escape may close only the completion's list.
+  for (int tries = 0; tries < 3 && x().IsWindowViewable(chooser); ++tries) {
+    Keys("Escape");
+    PumpUntil([&] { return !x().IsWindowViewable(chooser); }, 3000);
+  }
+  ASSERT_FALSE(x().IsWindowViewable(chooser));
+  x().FocusWindow(window);
+  Keys("ctrl+q");
+  Finished finished = WaitFor(korvel, -1, 60000);
+  EXPECT_TRUE(finished.exited) << "Korvel did not end by itself: a GTK critical stops it";
+  EXPECT_EQ(finished.status, 0);
+}
+
 // A converted file whose window no conversion knows: the conversion's question once, its
 // damage reported once, and the first Ctrl+Q asks the closing question and ends the program.
 TEST_F(KorvelProgram, AConvertedFileAsksOnceReportsOnceAndControlQEndsIt) {
