@@ -54,7 +54,7 @@ class Backend {
   virtual std::string ProgramFolder() = 0;
   virtual bool OpenWithAssociatedProgram(const std::string& path) = 0;
   virtual std::optional<LocaleSeparators> UserLocaleSeparators() = 0;
-  virtual void RegisterFileTypes(const std::string& programPath,
+  virtual void RegisterFileTypes(const std::string& programPath, IconDrawer programIcon,
                                  std::span<const FileTypeEntry> types) = 0;
 
   // Menus, the program's dialogs, the Save chooser and the clipboard. A backend that does not

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "os/icon_png.h"
 #include "os/utf8.h"
 
 namespace korvel::os {
@@ -98,7 +99,36 @@ bool WriteIfChanged(const std::string& path, const std::string& text, bool* chan
   return ReplaceFileText(path, text);
 }
 
+// Each size of the icon, drawn and encoded; false when the drawer missed the size asked.
+bool WriteIconIfChanged(const std::string& dataFolder, IconDrawer draw, const char* context,
+                        const std::string& name, bool* changed) {
+  for (int32_t size : kIconThemeSizes) {
+    std::string png;
+    const IconImage image = draw(size);
+    if (image.size != size || !EncodeIconPng(image, &png)) return false;
+    bool written = false;
+    if (!WriteIfChanged(dataFolder + IconThemePath(size, context, name), png, &written)) {
+      return false;
+    }
+    *changed = *changed || written;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::string MimeTypeIconName(const std::string& mimeType) {
+  std::string name = mimeType;
+  for (char& c : name) {
+    if (c == '/') c = '-';
+  }
+  return name;
+}
+
+std::string IconThemePath(int32_t size, const char* context, const std::string& name) {
+  const std::string side = std::to_string(size);
+  return std::string(kIconThemeFolder) + side + "x" + side + "/" + context + "/" + name + ".png";
+}
 
 std::string DesktopEntryExecArgument(const std::string& programPath) {
   std::string quoted = "\"";
@@ -118,7 +148,7 @@ std::string DesktopEntryExecArgument(const std::string& programPath) {
   return value;
 }
 
-std::string DesktopEntryText(const std::string& programPath,
+std::string DesktopEntryText(const std::string& programPath, bool withIcon,
                              std::span<const FileTypeEntry> types) {
   std::ostringstream out;
   out << "[Desktop Entry]\n"
@@ -127,8 +157,9 @@ std::string DesktopEntryText(const std::string& programPath,
          "Comment=Exploratory statistical data analysis\n"
          "Exec="
       << DesktopEntryExecArgument(programPath)
-      << " %f\n"
-         "Terminal=false\n"
+      << " %f\n";
+  if (withIcon) out << "Icon=" << kProgramIconName << '\n';
+  out << "Terminal=false\n"
          "Categories=Science;Math;\n"
          "MimeType=";
   for (const FileTypeEntry& type : types) out << EntryValue(type.mimeType) << ';';
@@ -143,22 +174,42 @@ std::string MimePackageText(std::span<const FileTypeEntry> types) {
   for (const FileTypeEntry& type : types) {
     out << "  <mime-type type=\"" << XmlEscaped(type.mimeType) << "\">\n"
         << "    <comment>" << XmlEscaped(type.description) << "</comment>\n"
-        << "    <glob pattern=\"" << XmlEscaped(type.pattern) << "\"/>\n"
-        << "  </mime-type>\n";
+        << "    <glob pattern=\"" << XmlEscaped(type.pattern) << "\"/>\n";
+    if (type.icon != nullptr) {
+      out << "    <icon name=\"" << XmlEscaped(MimeTypeIconName(type.mimeType)) << "\"/>\n";
+    }
+    out << "  </mime-type>\n";
   }
   out << "</mime-info>\n";
   return out.str();
 }
 
 bool WriteFreedesktopFileTypes(const std::string& dataFolder, const std::string& programPath,
-                               std::span<const FileTypeEntry> types) {
+                               IconDrawer programIcon, std::span<const FileTypeEntry> types) {
   if (dataFolder.empty() || !IsValidUtf8(programPath) || !IsValidUtf8(dataFolder)) return false;
+  bool iconsChanged = false;
+  bool ok = programIcon == nullptr ||
+            WriteIconIfChanged(dataFolder, programIcon, "apps", kProgramIconName, &iconsChanged);
+  for (const FileTypeEntry& type : types) {
+    if (!ok || type.icon == nullptr) continue;
+    ok = WriteIconIfChanged(dataFolder, type.icon, "mimetypes", MimeTypeIconName(type.mimeType),
+                            &iconsChanged);
+  }
   bool mimeChanged = false;
   bool entryChanged = false;
-  bool ok = WriteIfChanged(dataFolder + kMimePackagePath, MimePackageText(types), &mimeChanged);
+  if (ok) ok = WriteIfChanged(dataFolder + kMimePackagePath, MimePackageText(types), &mimeChanged);
   if (ok) {
-    ok = WriteIfChanged(dataFolder + kDesktopEntryPath, DesktopEntryText(programPath, types),
+    ok = WriteIfChanged(dataFolder + kDesktopEntryPath,
+                        DesktopEntryText(programPath, programIcon != nullptr, types),
                         &entryChanged);
+  }
+  // Without a cache of its own the theme's folders are read afresh; a cache left there by an
+  // earlier tool would hide the new pictures.
+  const std::string theme = dataFolder + kIconThemeFolder;
+  std::error_code error;
+  if (iconsChanged && std::filesystem::exists(theme + "icon-theme.cache", error)) {
+    RunProgramAndWait("gtk-update-icon-cache",
+                      {"--quiet", "--force", "--ignore-theme-index", theme});
   }
   if (ok && mimeChanged) RunProgramAndWait("update-mime-database", {dataFolder + "mime"});
   if (ok && entryChanged) {

@@ -272,8 +272,9 @@ bool RunProgramAndWait(const std::string& program, const std::vector<std::string
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void RegisterFileTypes(const std::string& programPath, std::span<const FileTypeEntry> types) {
-  CurrentBackend().RegisterFileTypes(programPath, types);
+void RegisterFileTypes(const std::string& programPath, IconDrawer programIcon,
+                       std::span<const FileTypeEntry> types) {
+  CurrentBackend().RegisterFileTypes(programPath, programIcon, types);
 }
 
 // A relative path that begins with '-' would read as an option.

@@ -71,15 +71,28 @@ std::optional<LocaleSeparators> SeparatorsOfLocale(const char* localeName);
 // The user's separators as the backend in use answers them.
 std::optional<LocaleSeparators> UserLocaleSeparators();
 
-// A document type the program opens: its MIME type, its description and its file pattern.
+// A square picture for the desktop's icon theme: size x size pixels of 0xAARRGGBB (alpha not
+// premultiplied), the top row first.
+struct IconImage {
+  int32_t size = 0;
+  std::vector<uint32_t> pixels;
+};
+// Draws one icon at the size asked; the desktop backend asks for each size its theme keeps.
+using IconDrawer = IconImage (*)(int32_t size);
+
+// A document type the program opens: its MIME type, its description, its file pattern and
+// its icon (none when null).
 struct FileTypeEntry {
   std::string mimeType;
   std::string description;
   std::string pattern;
+  IconDrawer icon = nullptr;
   friend bool operator==(const FileTypeEntry&, const FileTypeEntry&) = default;
 };
 
-// Tells the desktop that the program at the path opens these types. Failures are silent.
-void RegisterFileTypes(const std::string& programPath, std::span<const FileTypeEntry> types);
+// Tells the desktop that the program at the path, shown with its icon (none when null),
+// opens these types. Failures are silent.
+void RegisterFileTypes(const std::string& programPath, IconDrawer programIcon,
+                       std::span<const FileTypeEntry> types);
 
 }  // namespace korvel::os

@@ -2,16 +2,15 @@
 
 #include <vector>
 
-#include "os/system.h"
-
 namespace korvel {
 
 void RegisterFileTypes(const std::string& programPath) {
   std::vector<os::FileTypeEntry> types;
   for (const FileTypeRecord& type : kRegisteredFileTypes) {
-    types.push_back({type.mimeType, type.description, std::string("*") + type.extension});
+    types.push_back(
+        {type.mimeType, type.description, std::string("*") + type.extension, type.icon});
   }
-  os::RegisterFileTypes(programPath, types);
+  os::RegisterFileTypes(programPath, DrawProgramIcon, types);
 }
 
 }  // namespace korvel

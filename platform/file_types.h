@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "os/system.h"
+#include "platform/program_icons.h"
+
 namespace korvel {
 
 struct FileTypeRecord {
@@ -10,15 +13,18 @@ struct FileTypeRecord {
   const char* className;  // the document class; the freedesktop desktop names it by MIME type
   const char* mimeType;
   const char* description;
+  os::IconDrawer icon;
 };
 
 inline constexpr FileTypeRecord kRegisteredFileTypes[] = {
-    {".kvl", "Korvel.Document", "application/x-korvel-datafile", "Korvel Document"},
-    {".vsk", "KorvelVosk.Document", "application/x-korvel-vosk", "Korvel Vosk Document"},
+    {".kvl", "Korvel.Document", "application/x-korvel-datafile", "Korvel Document",
+     DrawDatafileIcon},
+    {".vsk", "KorvelVosk.Document", "application/x-korvel-vosk", "Korvel Vosk Document",
+     DrawInterchangeIcon},
 };
 
-// Both types at once: the desktop's entry for the program names all the types it opens.
-// Failures are silent.
+// Both types at once, with the program's icon: the desktop's entry for the program names all
+// the types it opens. Failures are silent.
 void RegisterFileTypes(const std::string& programPath);
 
 }  // namespace korvel

@@ -84,10 +84,12 @@ TEST(CreateMainWindow, RegistersBothFileTypesForTheProgramsOwnPath) {
   ASSERT_EQ(headless().FileTypeRegistrations().size(), 1u);
   const os::FileTypeRegistration& registration = headless().FileTypeRegistrations()[0];
   EXPECT_EQ(registration.programPath, os::ExecutablePath());
+  EXPECT_EQ(registration.programIcon, DrawProgramIcon);
   EXPECT_EQ(registration.types,
             (std::vector<os::FileTypeEntry>{
-                {"application/x-korvel-datafile", "Korvel Document", "*.kvl"},
-                {"application/x-korvel-vosk", "Korvel Vosk Document", "*.vsk"}}));
+                {"application/x-korvel-datafile", "Korvel Document", "*.kvl", DrawDatafileIcon},
+                {"application/x-korvel-vosk", "Korvel Vosk Document", "*.vsk",
+                 DrawInterchangeIcon}}));
 }
 
 TEST(SaveMainWindowPlacement, KeepsTheFlagAndTheRectangleOfAWindowThatIsNotMaximised) {

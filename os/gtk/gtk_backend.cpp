@@ -338,10 +338,10 @@ std::optional<LocaleSeparators> GtkBackend::UserLocaleSeparators() {
   return SeparatorsOfLocale("");
 }
 
-void GtkBackend::RegisterFileTypes(const std::string& programPath,
+void GtkBackend::RegisterFileTypes(const std::string& programPath, IconDrawer programIcon,
                                    std::span<const FileTypeEntry> types) {
   registeredTypes_.assign(types.begin(), types.end());
-  WriteFreedesktopFileTypes(UserDataFolder(), programPath, types);
+  WriteFreedesktopFileTypes(UserDataFolder(), programPath, programIcon, types);
 }
 
 gboolean GtkBackend::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {

@@ -70,7 +70,7 @@ class GtkBackend final : public Backend {
   std::string ProgramFolder() override;
   bool OpenWithAssociatedProgram(const std::string& path) override;
   std::optional<LocaleSeparators> UserLocaleSeparators() override;
-  void RegisterFileTypes(const std::string& programPath,
+  void RegisterFileTypes(const std::string& programPath, IconDrawer programIcon,
                          std::span<const FileTypeEntry> types) override;
   void PresentMenuBar(const MenuBar& bar) override;
   std::optional<MenuCommandId> TrackPopupMenu(const PopupMenu& popup,

@@ -20,6 +20,7 @@
 #include "os/gtk/testing/child_process.h"
 #include "os/gtk/testing/gtk_test_fixture.h"
 #include "os/headless/png_reader.h"
+#include "platform/program_icons.h"
 #include "testing/drawing_scenes.h"
 #include "testing/scratch_folder.h"
 #include "testing/test_support.h"
@@ -165,6 +166,28 @@ TEST_F(KorvelProgram, ShowsTheDesktopResizesAndSavesItsPlacementWhenTheDesktopCl
   EXPECT_EQ(query.output, "application/x-korvel-datafile\nkorvel.desktop\n");
   query = RunToEnd({ProgramOfThisTest(), "--query-file-type", "/tmp/sent.vsk"});
   EXPECT_EQ(query.output, "application/x-korvel-vosk\nkorvel.desktop\n");
+
+  // Its theme shows the program's icon and each type's at every size from what the program
+  // installed, each a picture of that size.
+  const std::pair<const char*, const char*> documents[] = {
+      {"/tmp/some data.kvl", "application-x-korvel-datafile"},
+      {"/tmp/sent.vsk", "application-x-korvel-vosk"}};
+  for (auto [document, typeIcon] : documents) {
+    std::string expected;
+    for (int32_t size : kIconThemeSizes) {
+      const std::string typeFile = data + IconThemePath(size, "mimetypes", typeIcon);
+      const std::string programFile = data + IconThemePath(size, "apps", kProgramIconName);
+      expected += std::to_string(size) + " " + typeFile + " " + programFile + "\n";
+      for (const std::string& file : {typeFile, programFile}) {
+        Surface picture;
+        EXPECT_TRUE(ReadSurfaceFromPng(file, &picture)) << file;
+        EXPECT_EQ(picture.width, size) << file;
+        EXPECT_EQ(picture.height, size) << file;
+      }
+    }
+    query = RunToEnd({ProgramOfThisTest(), "--query-icons", document});
+    EXPECT_EQ(query.output, expected) << document;
+  }
 }
 
 // The client area sized to the headless golden shows it pixel for pixel; a window of another
@@ -492,4 +515,48 @@ TEST(FreedesktopFileTypes, TheDesktopStartsAProgramWithAnAwkwardPathOnTheDocumen
 }
 
 }  // namespace
+// A path typed into the Import chooser's location field at a user's pace, down folders that
+// the entry's completion reads as the path reaches them, raises no GTK critical (fatal in
+// the program here), and the program then ends as usual.
+TEST_F(KorvelProgram, APathTypedIntoTheImportChoosersLocationRaisesNoCritical) {
+  ScratchFolderForTest preferences;
+  ScratchFolderForTest documents;
+  const std::string path = documents.Make("inner/deeper/d.kvl", "");
+  pid_t korvel = Spawn({KORVEL_PROGRAM_PATH}, {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path(),
+                                               "G_DEBUG=fatal-criticals"},
+                       nullptr);
+  ASSERT_GT(korvel, 0);
+  unsigned long window = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (window = x().FindWindowNameStarting("Korvel")) != 0; }));
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(x().WindowSize(window, &width, &height));
+  Surface shown;
+  ASSERT_TRUE(WaitUntil([&] { return DesktopTop(window, width, height, &shown) >= 0; }));
+  ASSERT_TRUE(WaitUntil([&] {  // the menu bar, whose shortcuts the keys use
+    return x().ReadPixels(window, 0, 0, width, height, &shown) &&
+           SurfacePixel(shown, 2, 2) != kUnmadePixel;
+  }));
+  x().FocusWindow(window);
+  Keys("alt+f");  // File > Import..., whose chooser opens files as Open's does
+  Keys("i");
+  unsigned long chooser = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (chooser = x().FindWindowNamed("Open")) != 0; }))
+      << testing::PrintToString(x().ViewableWindowNames());
+  x().FocusWindow(chooser);
+  Keys("ctrl+l");
+  RunToEnd({"xdotool", "type", "--delay", "60", path});
+  // The first Escape may close only the completion's list.
+  for (int tries = 0; tries < 3 && x().IsWindowViewable(chooser); ++tries) {
+    Keys("Escape");
+    PumpUntil([&] { return !x().IsWindowViewable(chooser); }, 3000);
+  }
+  ASSERT_FALSE(x().IsWindowViewable(chooser));
+  x().FocusWindow(window);
+  Keys("ctrl+q");
+  Finished finished = WaitFor(korvel, -1, 60000);
+  EXPECT_TRUE(finished.exited) << "Korvel did not end by itself: a GTK critical stops it";
+  EXPECT_EQ(finished.status, 0);
+}
+
 }  // namespace korvel::os

@@ -388,9 +388,9 @@ std::optional<LocaleSeparators> HeadlessBackend::UserLocaleSeparators() {
   return localeSeparators_;
 }
 
-void HeadlessBackend::RegisterFileTypes(const std::string& programPath,
+void HeadlessBackend::RegisterFileTypes(const std::string& programPath, IconDrawer programIcon,
                                         std::span<const FileTypeEntry> types) {
-  fileTypeRegistrations_.push_back({programPath, {types.begin(), types.end()}});
+  fileTypeRegistrations_.push_back({programPath, programIcon, {types.begin(), types.end()}});
 }
 
 std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }

@@ -40,6 +40,7 @@ struct PopupRecord {
 
 struct FileTypeRegistration {
   std::string programPath;
+  IconDrawer programIcon = nullptr;
   std::vector<FileTypeEntry> types;
 };
 
@@ -104,7 +105,7 @@ class HeadlessBackend final : public Backend {
   bool PutClipboardText(const std::string& text) override;
   std::optional<std::string> ClipboardText() override;
   bool OwnsClipboard() override;
-  void RegisterFileTypes(const std::string& programPath,
+  void RegisterFileTypes(const std::string& programPath, IconDrawer programIcon,
                          std::span<const FileTypeEntry> types) override;
 
   // Replaces the client area with a white surface of that size (the window's own starts

@@ -1,6 +1,7 @@
 // The main of the GTK tests: the process runs on a desktop of its own. Started otherwise it
 // is a child that stands for another program on that desktop: with --query-file-type PATH it
 // asks the desktop, afresh, what the file's type is and which program opens it; with
+// --query-icons PATH, which icon files the hicolor theme shows for them at each size; with
 // --clipboard-get it prints the clipboard's text, in hexadecimal on one line; with
 // --clipboard-put TEXT it takes the clipboard with the text, says "ready", and serves it until
 // another program takes it or a bound passes.
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "os/file_types.h"
 #include "os/gtk/testing/private_desktop.h"
 
 namespace {
@@ -23,6 +25,43 @@ int QueryFileType(const char* path) {
   std::printf("%s\n%s\n", type != nullptr ? type : "",
               application != nullptr ? g_app_info_get_id(application) : "");
   if (application != nullptr) g_object_unref(application);
+  g_free(type);
+  return 0;
+}
+
+const char* IconFile(GtkIconTheme* theme, GIcon* icon, int size, GtkIconInfo** info) {
+  *info = icon != nullptr ? gtk_icon_theme_lookup_by_gicon(theme, icon, size,
+                                                           static_cast<GtkIconLookupFlags>(0))
+                          : nullptr;
+  const char* file = *info != nullptr ? gtk_icon_info_get_filename(*info) : nullptr;
+  return file != nullptr ? file : "-";
+}
+
+// One line per size of the theme: the size, the file shown for the file's type and the file
+// shown for the program that opens it ("-" for none), as the hicolor theme shows them: the
+// theme programs install their icons into and every other theme falls back to. (GTK asks a
+// theme for every name of a type before it falls back, so a theme with a generic document
+// icon of its own shows that one.)
+int QueryIcons(const char* path) {
+  if (!gtk_init_check(nullptr, nullptr)) return 2;
+  gboolean uncertain = FALSE;
+  gchar* type = g_content_type_guess(path, nullptr, 0, &uncertain);
+  GIcon* typeIcon = type != nullptr ? g_content_type_get_icon(type) : nullptr;
+  GAppInfo* application = type != nullptr ? g_app_info_get_default_for_type(type, FALSE) : nullptr;
+  GIcon* programIcon = application != nullptr ? g_app_info_get_icon(application) : nullptr;
+  GtkIconTheme* theme = gtk_icon_theme_new();
+  gtk_icon_theme_set_custom_theme(theme, "hicolor");
+  for (int size : korvel::os::kIconThemeSizes) {
+    GtkIconInfo* typeInfo = nullptr;
+    GtkIconInfo* programInfo = nullptr;
+    std::printf("%d %s %s\n", size, IconFile(theme, typeIcon, size, &typeInfo),
+                IconFile(theme, programIcon, size, &programInfo));
+    if (typeInfo != nullptr) g_object_unref(typeInfo);
+    if (programInfo != nullptr) g_object_unref(programInfo);
+  }
+  g_object_unref(theme);
+  if (application != nullptr) g_object_unref(application);
+  if (typeIcon != nullptr) g_object_unref(typeIcon);
   g_free(type);
   return 0;
 }
@@ -72,6 +111,7 @@ int PutClipboard(const char* text) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--query-file-type") == 0) return QueryFileType(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--query-icons") == 0) return QueryIcons(argv[2]);
   if (argc == 2 && std::strcmp(argv[1], "--clipboard-get") == 0) return GetClipboard();
   if (argc == 3 && std::strcmp(argv[1], "--clipboard-put") == 0) return PutClipboard(argv[2]);
   testing::InitGoogleTest(&argc, argv);
