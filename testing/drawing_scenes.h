@@ -9,7 +9,9 @@
 #include <span>
 #include <string>
 
+#include "foundation/pixel_geometry.h"
 #include "os/surface.h"
+#include "store/cell_space.h"
 
 namespace korvel {
 
@@ -30,6 +32,17 @@ std::span<const DrawingScene> FrameDrawingScenes();
 // The scenes of the window manager's passes, whole runs of the program through its main loop
 // (testing/drawing_scenes_windows.cpp), listed after those.
 std::span<const DrawingScene> WindowDrawingScenes();
+
+// The titled windows' scene: a started program, then unnamed windows that the kinds title
+// themselves, each with another update mark. Its step, which opens them, is shared with the
+// desktop backend's twin of the scene; the screen is the start-up picture's size.
+inline constexpr const char* kTitledWindowsScene = "titled_windows";
+inline constexpr int32_t kTitledWindowsWidth = 640;
+inline constexpr int32_t kTitledWindowsHeight = 400;
+void OpenTitledWindowsOfScene();
+// A window object of the kind with no name of its own and a zeroed state block of 56 bytes
+// (the kind in its first word), to open at the place.
+CellId UnnamedWindowOfScene(uint16_t kind, const PixelRect& place);
 
 // The scene drawn from fresh module states on a fresh headless backend, with the
 // interface palette made as start-up makes it: the client area afterwards.

@@ -18,8 +18,17 @@
 #include "platform/main_window.h"
 #include "platform/window_invalidation.h"
 #include "platform/window_manager.h"
+#include "platform/window_opening.h"
 #include "startup/startup.h"
 #include "startup/task_table.h"
+#include "store/block_content.h"
+#include "store/front_window.h"
+#include "store/object_references.h"
+#include "store/property_keys.h"
+#include "store/property_table.h"
+#include "store/slot_lists.h"
+#include "store/window_kinds.h"
+#include "store/window_update.h"
 #include "testing/drawing_scenes.h"
 #include "testing/object_store.h"
 #include "testing/test_support.h"
@@ -158,10 +167,57 @@ void OpenTwoWindows() {
   SetWindowUpdateBox(front, 0);
 }
 
+CellId ResultWindow(uint8_t subkind, const PixelRect& place) {
+  const CellId object = UnnamedWindowOfScene(kAnalysisWindowKind, place);
+  CurrentObjectScope scope(object);
+  SetObjectCodeByte(0, subkind);
+  return object;
+}
+
+constexpr uint8_t kCorrelationSubkind = 1;
+constexpr uint8_t kTestSubkind = 13;
+
+}  // namespace
+
+CellId UnnamedWindowOfScene(uint16_t kind, const PixelRect& place) {
+  const CellId object = NamedObjectForTest("", kind);
+  constexpr int32_t kStateSize = 56;
+  const std::vector<uint8_t> state(kStateSize);
+  BlockId block = kNoBlock;
+  if (!NewBlockFromBytes(state, kStateSize, &block) || !WriteBlockWord(block, 0, kind) ||
+      !AddProperty(object, kWindowStateKey, block)) {
+    return kNoCell;
+  }
+  SetSavedObjectViewRect(object, place);
+  return object;
+}
+
+void OpenTitledWindowsOfScene() {
+  const CellId corkboard = UnnamedWindowOfScene(12, PixelRect{60, 40, 160, 240});
+  const CellId sideBySide = UnnamedWindowOfScene(24, PixelRect{60, 280, 160, 480});
+  for (const char* name : {"a", "b", "c"}) {
+    AppendToFirstList(sideBySide, NamedObjectForTest(name));
+  }
+  const CellId correlation = ResultWindow(kCorrelationSubkind, PixelRect{200, 40, 300, 240});
+  const CellId test = ResultWindow(kTestSubkind, PixelRect{200, 280, 300, 480});
+  // The marks as the windows open with them, but the correlation's, which its inputs change
+  // once it is open.
+  SetAutomaticUpdate(sideBySide, 1);
+  SetAutomaticUpdate(test, 2);
+  for (CellId window : {corkboard, sideBySide, correlation}) {
+    OpenOrSelectObjectWindow(window, false);
+  }
+  OpenOrSelectObjectWindow(test, true);
+  NoteObjectInputsChanged(correlation);
+}
+
+namespace {
+
 constexpr void (*kStartUp[])() = {NothingMore};
 constexpr void (*kTwoWindows[])() = {OpenTwoWindows};
 constexpr void (*kPaintParts[])() = {SpoilTwoBlocks, PaintTwoParts};
 constexpr void (*kResize[])() = {GrowToTheRightAndDown};
+constexpr void (*kTitledWindows[])() = {OpenTitledWindowsOfScene};
 
 // Wide enough for the desktop backend's menu bar, whose test shows this picture.
 constexpr int32_t kStartUpWidth = 640;
@@ -173,6 +229,9 @@ void DrawSpoiltDesktop() { RunScenario(kWidth, kHeight, kPaintParts, 1); }
 void DrawPaintedParts() { RunScenario(kWidth, kHeight, kPaintParts, 2); }
 void DrawGrownDesktop() { RunScenario(kWidth, kHeight, kResize, 1); }
 void DrawTwoWindows() { RunScenario(kTwoWindowsWidth, kTwoWindowsHeight, kTwoWindows, 1); }
+void DrawTitledWindows() {
+  RunScenario(kTitledWindowsWidth, kTitledWindowsHeight, kTitledWindows, 1);
+}
 
 // Before any document: the main window and the window manager alone, the screen left as it
 // was (stale), then the main loop with the task table runs the first frame pass.
@@ -214,6 +273,11 @@ constexpr DrawingScene kWindowScenes[] = {
      "started, then an inactive titled plot (update box 2) and a highlighted one in front of it "
      "(update box 0), overlapping: frames and contents drawn by the passes over the desktop",
      kTwoWindowsWidth, kTwoWindowsHeight, DrawTwoWindows},
+    {kTitledWindowsScene,
+     "started, then unnamed windows titled by their kinds over the File folder's window: a "
+     "corkboard (update mark 0), a side-by-side plot of a, b and c (1), a correlation whose "
+     "inputs changed (2) and an active test (3)",
+     kTitledWindowsWidth, kTitledWindowsHeight, DrawTitledWindows},
 };
 
 }  // namespace
