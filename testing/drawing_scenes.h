@@ -9,7 +9,9 @@
 #include <span>
 #include <string>
 
+#include "foundation/pixel_geometry.h"
 #include "os/surface.h"
+#include "store/cell_space.h"
 
 namespace korvel {
 
@@ -34,6 +36,17 @@ std::span<const DrawingScene> WindowDrawingScenes();
 std::span<const DrawingScene> ScrollBarDrawingScenes();
 // The scenes of the desktop's icons (testing/drawing_scenes_icons.cpp), listed last.
 std::span<const DrawingScene> IconDrawingScenes();
+
+// The titled windows' scene: a started program, then unnamed windows that the kinds title
+// themselves, each with another update mark. Its step, which opens them, is shared with the
+// desktop backend's twin of the scene; the screen is the start-up picture's size.
+inline constexpr const char* kTitledWindowsScene = "titled_windows";
+inline constexpr int32_t kTitledWindowsWidth = 640;
+inline constexpr int32_t kTitledWindowsHeight = 400;
+void OpenTitledWindowsOfScene();
+// A window object of the kind with no name of its own and a zeroed state block of 56 bytes
+// (the kind in its first word), to open at the place.
+CellId UnnamedWindowOfScene(uint16_t kind, const PixelRect& place);
 
 // The scene drawn from fresh module states on a fresh headless backend, with the
 // interface palette made as start-up makes it: the client area afterwards.

@@ -18,9 +18,18 @@
 #include "platform/main_window.h"
 #include "platform/window_invalidation.h"
 #include "platform/window_manager.h"
+#include "platform/window_opening.h"
 #include "startup/startup.h"
-#include "store/current_window.h"
 #include "startup/task_table.h"
+#include "store/block_content.h"
+#include "store/current_window.h"
+#include "store/front_window.h"
+#include "store/object_references.h"
+#include "store/property_keys.h"
+#include "store/property_table.h"
+#include "store/slot_lists.h"
+#include "store/window_kinds.h"
+#include "store/window_update.h"
 #include "testing/drawing_scenes.h"
 #include "testing/object_store.h"
 #include "testing/test_support.h"
@@ -192,6 +201,51 @@ void OpenFivePlotsAndTwoVariables() { OpenArrangedWindows(5, 2); }
 void OpenSixtyPlots() { OpenArrangedWindows(60, 0); }
 void ChooseTileWindows() { ChooseCommand(1667); }
 void ChooseStackWindows() { ChooseCommand(1668); }
+CellId ResultWindow(uint8_t subkind, const PixelRect& place) {
+  const CellId object = UnnamedWindowOfScene(kAnalysisWindowKind, place);
+  CurrentObjectScope scope(object);
+  SetObjectCodeByte(0, subkind);
+  return object;
+}
+
+constexpr uint8_t kCorrelationSubkind = 1;
+constexpr uint8_t kTestSubkind = 13;
+
+}  // namespace
+
+CellId UnnamedWindowOfScene(uint16_t kind, const PixelRect& place) {
+  const CellId object = NamedObjectForTest("", kind);
+  constexpr int32_t kStateSize = 56;
+  const std::vector<uint8_t> state(kStateSize);
+  BlockId block = kNoBlock;
+  if (!NewBlockFromBytes(state, kStateSize, &block) || !WriteBlockWord(block, 0, kind) ||
+      !AddProperty(object, kWindowStateKey, block)) {
+    return kNoCell;
+  }
+  SetSavedObjectViewRect(object, place);
+  return object;
+}
+
+void OpenTitledWindowsOfScene() {
+  const CellId corkboard = UnnamedWindowOfScene(12, PixelRect{60, 40, 160, 240});
+  const CellId sideBySide = UnnamedWindowOfScene(24, PixelRect{60, 280, 160, 480});
+  for (const char* name : {"a", "b", "c"}) {
+    AppendToFirstList(sideBySide, NamedObjectForTest(name));
+  }
+  const CellId correlation = ResultWindow(kCorrelationSubkind, PixelRect{200, 40, 300, 240});
+  const CellId test = ResultWindow(kTestSubkind, PixelRect{200, 280, 300, 480});
+  // The marks as the windows open with them, but the correlation's, which its inputs change
+  // once it is open.
+  SetAutomaticUpdate(sideBySide, 1);
+  SetAutomaticUpdate(test, 2);
+  for (CellId window : {corkboard, sideBySide, correlation}) {
+    OpenOrSelectObjectWindow(window, false);
+  }
+  OpenOrSelectObjectWindow(test, true);
+  NoteObjectInputsChanged(correlation);
+}
+
+namespace {
 
 constexpr void (*kStartUp[])() = {NothingMore};
 constexpr void (*kTwoWindows[])() = {OpenTwoWindows};
@@ -200,6 +254,7 @@ constexpr void (*kResize[])() = {GrowToTheRightAndDown};
 constexpr void (*kArrangeSeven[])() = {OpenFivePlotsAndTwoVariables, ChooseTileWindows,
                                        ChooseStackWindows};
 constexpr void (*kStackSixty[])() = {OpenSixtyPlots, ChooseStackWindows};
+constexpr void (*kTitledWindows[])() = {OpenTitledWindowsOfScene};
 
 // Wide enough for the desktop backend's menu bar, whose test shows this picture.
 constexpr int32_t kStartUpWidth = 640;
@@ -216,6 +271,9 @@ constexpr int32_t kArrangeHeight = 400;
 void DrawTiledSeven() { RunScenario(kArrangeWidth, kArrangeHeight, kArrangeSeven, 2); }
 void DrawStackedSeven() { RunScenario(kArrangeWidth, kArrangeHeight, kArrangeSeven, 3); }
 void DrawStackedSixty() { RunScenario(kArrangeWidth, kArrangeHeight, kStackSixty, 2); }
+void DrawTitledWindows() {
+  RunScenario(kTitledWindowsWidth, kTitledWindowsHeight, kTitledWindows, 1);
+}
 
 // Before any document: the main window and the window manager alone, the screen left as it
 // was (stale), then the main loop with the task table runs the first frame pass.
@@ -270,6 +328,11 @@ constexpr DrawingScene kWindowScenes[] = {
      "sixty plots stacked over an icon area 398 high: those whose title bars fell below the "
      "main window brought back inside the icon area by the placement pass",
      kArrangeWidth, kArrangeHeight, DrawStackedSixty},
+    {kTitledWindowsScene,
+     "started, then unnamed windows titled by their kinds over the File folder's window: a "
+     "corkboard (update mark 0), a side-by-side plot of a, b and c (1), a correlation whose "
+     "inputs changed (2) and an active test (3)",
+     kTitledWindowsWidth, kTitledWindowsHeight, DrawTitledWindows},
 };
 
 }  // namespace

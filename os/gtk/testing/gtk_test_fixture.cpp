@@ -46,17 +46,21 @@ void GtkBackendTest::OpenWindow(int left, int top, int width, int height) {
   ASSERT_FALSE(openingEvents_.empty()) << "the window did not take the focus";
 }
 
-void ProgramOnGtkTest::SetUp() {
+void FreshProgramOnGtkTest::SetUp() {
   preferences_ = std::make_unique<ScratchFolderForTest>();
   preferencesVariable_ = std::make_unique<EnvironmentVariableForTest>(
       "KORVEL_PREFERENCES_FOLDER", preferences_->Path().c_str());
   ResetAllModulesForTest();
   GtkBackendTest::SetUp();
+}
+
+void ProgramOnGtkTest::SetUp() {
+  FreshProgramOnGtkTest::SetUp();
   if (IsSkipped() || HasFatalFailure()) return;
   OpenWindow(100, 80, 1000, 700);
 }
 
-void ProgramOnGtkTest::TearDown() {
+void FreshProgramOnGtkTest::TearDown() {
   GtkBackendTest::TearDown();
   ResetAllModulesForTest();
   preferencesVariable_.reset();

@@ -57,9 +57,9 @@ class GtkBackendTest : public testing::Test {
   std::vector<Event> openingEvents_;
 };
 
-// The program itself on the GTK backend: every module reset as at start-up, preferences in a
-// folder of the test's own, and the main window open on the screen.
-class ProgramOnGtkTest : public GtkBackendTest {
+// The program on the GTK backend before it starts: every module reset as at start-up, and
+// preferences in a folder of the test's own.
+class FreshProgramOnGtkTest : public GtkBackendTest {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -67,6 +67,13 @@ class ProgramOnGtkTest : public GtkBackendTest {
  private:
   std::unique_ptr<ScratchFolderForTest> preferences_;
   std::unique_ptr<EnvironmentVariableForTest> preferencesVariable_;
+};
+
+// The program itself on the GTK backend, as FreshProgramOnGtkTest, with the main window open
+// on the screen.
+class ProgramOnGtkTest : public FreshProgramOnGtkTest {
+ protected:
+  void SetUp() override;
 };
 
 // The first difference of two surfaces of one size, as text; empty when they are equal.
