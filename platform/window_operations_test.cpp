@@ -8,6 +8,7 @@
 #include "foundation/hooks.h"
 #include "foundation/shared_helpers.h"
 #include "platform/port_geometry.h"
+#include "platform/scroll_bars.h"
 #include "platform/shell_state.h"
 #include "platform/window_manager.h"
 #include "platform/window_port.h"
@@ -42,22 +43,26 @@ void ExpectTable(const WindowKindTable<Routine>& table, Routine fallback,
   }
 }
 
-// The tables as start-up leaves them while only the relation's Select All is built: the empty
-// routine everywhere, the scratch record's load for PortEnter but for the kinds of their own,
-// and the open hook's default.
+// The tables as start-up leaves them while only the relation's Select All and the scroll
+// bars are built: the empty routine everywhere else, the scratch record's load for PortEnter
+// but for the kinds of their own, and the open hook's default.
 TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
   const WindowKindRoutineTables& tables = WindowKindRoutines();
   const WindowOperations& ops = tables.operations;
   const WindowRoutine empty = DoNothing;
   for (const auto& [table, name] :
-       {std::pair{&ops.drawContent, "DrawContent"}, {&ops.clickContent, "ClickContent"},
-        {&ops.frameClick, "FrameClick"}, {&ops.recompute, "Recompute"},
-        {&ops.portLeave, "PortLeave"}, {&ops.idleTick, "IdleTick"},
-        {&ops.keyPressed, "KeyPressed"}, {&ops.keyReleased, "KeyReleased"},
-        {&ops.applyAxisSettings, "ApplyAxisSettings"}, {&tables.activateContent, "Activate"},
-        {&tables.deactivateContent, "Deactivate"}}) {
+       {std::pair{&ops.drawContent, "DrawContent"}, {&ops.frameClick, "FrameClick"},
+        {&ops.recompute, "Recompute"}, {&ops.portLeave, "PortLeave"},
+        {&ops.idleTick, "IdleTick"}, {&ops.keyPressed, "KeyPressed"},
+        {&ops.keyReleased, "KeyReleased"}, {&ops.applyAxisSettings, "ApplyAxisSettings"}}) {
     ExpectTable<WindowRoutine>(*table, empty, {}, empty, name);
   }
+  ExpectTable<WindowRoutine>(ops.clickContent, empty, {11, 14, 15, 18, 20, 25, 28, 31},
+                             ClickScrollingWindow, "ClickContent");
+  ExpectTable<WindowRoutine>(tables.activateContent, empty, {11, 18, 20},
+                             ActivateWindowScrollBars, "Activate");
+  ExpectTable<WindowRoutine>(tables.deactivateContent, empty, {18, 20},
+                             DeactivateWindowScrollBars, "Deactivate");
   ExpectTable<ContentResizedRoutine>(ops.contentResized, DoNothing<const PixelRect&>, {},
                                      nullptr, "ContentResized");
   ExpectTable<WindowRoutine>(ops.portEnter, LoadWindowScratch, {12, 16, 21, 25, 33, 35}, empty,
