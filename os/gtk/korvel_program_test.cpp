@@ -299,6 +299,50 @@ TEST_F(KorvelProgram, SavingTheUntouchedDocumentOpensNothingAboutOpensAndControl
   EXPECT_EQ(finished.status, 0);
 }
 
+// A path typed into the Import chooser's location field at a user's pace, down folders that
+// the entry's completion reads as the path reaches them, raises no GTK critical (fatal in
+// the program here), and the program then ends as usual.
+TEST_F(KorvelProgram, APathTypedIntoTheImportChoosersLocationRaisesNoCritical) {
+  ScratchFolderForTest preferences;
+  ScratchFolderForTest documents;
+  const std::string path = documents.Make("inner/deeper/d.kvl", "");
+  pid_t korvel = Spawn({KORVEL_PROGRAM_PATH}, {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path(),
+                                               "G_DEBUG=fatal-criticals"},
+                       nullptr);
+  ASSERT_GT(korvel, 0);
+  unsigned long window = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (window = x().FindWindowNameStarting("Korvel")) != 0; }));
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(x().WindowSize(window, &width, &height));
+  Surface shown;
+  ASSERT_TRUE(WaitUntil([&] { return DesktopTop(window, width, height, &shown) >= 0; }));
+  ASSERT_TRUE(WaitUntil([&] {  // the menu bar, whose shortcuts the keys use
+    return x().ReadPixels(window, 0, 0, width, height, &shown) &&
+           SurfacePixel(shown, 2, 2) != kUnmadePixel;
+  }));
+  x().FocusWindow(window);
+  Keys("alt+f");  // File > Import..., whose chooser opens files as Open's does
+  Keys("i");
+  unsigned long chooser = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (chooser = x().FindWindowNamed("Open")) != 0; }))
+      << testing::PrintToString(x().ViewableWindowNames());
+  x().FocusWindow(chooser);
+  Keys("ctrl+l");
+  RunToEnd({"xdotool", "type", "--delay", "60", path});
+  // The first Escape may close only the completion's list.
+  for (int tries = 0; tries < 3 && x().IsWindowViewable(chooser); ++tries) {
+    Keys("Escape");
+    PumpUntil([&] { return !x().IsWindowViewable(chooser); }, 3000);
+  }
+  ASSERT_FALSE(x().IsWindowViewable(chooser));
+  x().FocusWindow(window);
+  Keys("ctrl+q");
+  Finished finished = WaitFor(korvel, -1, 60000);
+  EXPECT_TRUE(finished.exited) << "Korvel did not end by itself: a GTK critical stops it";
+  EXPECT_EQ(finished.status, 0);
+}
+
 // Data > New > Blank Variable from its shortcut: dialog 601 takes the name and Return makes
 // the variable in a new relation. The untouched document ends at Ctrl+Q without a question;
 // this one has changed, so Ctrl+Q asks the closing question.
@@ -460,13 +504,13 @@ std::vector<std::string> ExecArguments(const std::string& entry) {
 }
 
 const std::vector<FileTypeEntry> kDatafileType = {
-    {"application/x-korvel-datafile", "Korvel Document", "*.kvl"}};
+    {"application/x-korvel-datafile", "Korvel Document", "*.kvl", DrawDatafileIcon}};
 
 TEST(FreedesktopFileTypes, AProgramPathWithBlankQuoteDollarAndPercentIsValidAndReadsBackWhole) {
   ScratchFolderForTest folder;
   const std::string program = folder.PathOf("ko rvel \"quoted\" $HOME 100% `x` a\\b");
   const std::string data = folder.PathOf("data/");
-  ASSERT_TRUE(WriteFreedesktopFileTypes(data, program, kDatafileType));
+  ASSERT_TRUE(WriteFreedesktopFileTypes(data, program, DrawProgramIcon, kDatafileType));
   const std::string entry = data + kDesktopEntryPath;
 
   Finished validation = RunToEnd({"desktop-file-validate", entry});
@@ -487,7 +531,7 @@ TEST(FreedesktopFileTypes, TheDesktopStartsAProgramWithAnAwkwardPathOnTheDocumen
   }
   ASSERT_EQ(chmod(program.c_str(), 0755), 0);
   const std::string data = folder.PathOf("data/");
-  ASSERT_TRUE(WriteFreedesktopFileTypes(data, program, kDatafileType));
+  ASSERT_TRUE(WriteFreedesktopFileTypes(data, program, nullptr, kDatafileType));
   const std::string entry = data + kDesktopEntryPath;
 
   const std::string record = folder.PathOf("launched");
@@ -515,48 +559,4 @@ TEST(FreedesktopFileTypes, TheDesktopStartsAProgramWithAnAwkwardPathOnTheDocumen
 }
 
 }  // namespace
-// A path typed into the Import chooser's location field at a user's pace, down folders that
-// the entry's completion reads as the path reaches them, raises no GTK critical (fatal in
-// the program here), and the program then ends as usual.
-TEST_F(KorvelProgram, APathTypedIntoTheImportChoosersLocationRaisesNoCritical) {
-  ScratchFolderForTest preferences;
-  ScratchFolderForTest documents;
-  const std::string path = documents.Make("inner/deeper/d.kvl", "");
-  pid_t korvel = Spawn({KORVEL_PROGRAM_PATH}, {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path(),
-                                               "G_DEBUG=fatal-criticals"},
-                       nullptr);
-  ASSERT_GT(korvel, 0);
-  unsigned long window = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (window = x().FindWindowNameStarting("Korvel")) != 0; }));
-  int width = 0;
-  int height = 0;
-  ASSERT_TRUE(x().WindowSize(window, &width, &height));
-  Surface shown;
-  ASSERT_TRUE(WaitUntil([&] { return DesktopTop(window, width, height, &shown) >= 0; }));
-  ASSERT_TRUE(WaitUntil([&] {  // the menu bar, whose shortcuts the keys use
-    return x().ReadPixels(window, 0, 0, width, height, &shown) &&
-           SurfacePixel(shown, 2, 2) != kUnmadePixel;
-  }));
-  x().FocusWindow(window);
-  Keys("alt+f");  // File > Import..., whose chooser opens files as Open's does
-  Keys("i");
-  unsigned long chooser = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (chooser = x().FindWindowNamed("Open")) != 0; }))
-      << testing::PrintToString(x().ViewableWindowNames());
-  x().FocusWindow(chooser);
-  Keys("ctrl+l");
-  RunToEnd({"xdotool", "type", "--delay", "60", path});
-  // The first Escape may close only the completion's list.
-  for (int tries = 0; tries < 3 && x().IsWindowViewable(chooser); ++tries) {
-    Keys("Escape");
-    PumpUntil([&] { return !x().IsWindowViewable(chooser); }, 3000);
-  }
-  ASSERT_FALSE(x().IsWindowViewable(chooser));
-  x().FocusWindow(window);
-  Keys("ctrl+q");
-  Finished finished = WaitFor(korvel, -1, 60000);
-  EXPECT_TRUE(finished.exited) << "Korvel did not end by itself: a GTK critical stops it";
-  EXPECT_EQ(finished.status, 0);
-}
-
 }  // namespace korvel::os
