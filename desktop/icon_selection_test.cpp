@@ -14,6 +14,7 @@
 #include "desktop/result_popup_items.h"
 #include "desktop/syntax_error_dialogs.h"
 #include "foundation/task_levels.h"
+#include "platform/event_queue.h"
 #include "platform/shell_state.h"
 #include "platform/window_records.h"
 #include "store/document.h"
@@ -201,6 +202,24 @@ TEST_F(IconSelection, LocatingPostsOneRequestPerSelectedIcon) {
   ClearError();
   LocateUsersCommand();  // a has no users: nothing is left to locate
   EXPECT_TRUE(requests.Objects().empty());
+}
+
+// Unrecorded, each request is a kind-0 record of the event queue holding the object, the last
+// posted first.
+TEST_F(IconSelection, ALocateRequestIsAQueuedEventOfKindZero) {
+  const CellId a = NamedObjectForTest("a");
+  const CellId b = NamedObjectForTest("b");
+  DropAllQueuedEvents();
+  SelectIconAsY(a);
+  SelectIconAsX(b);
+  LocateSelectedIcons();
+  ASSERT_EQ(QueuedEventCount(), 2);
+  EXPECT_EQ(ReadEventRecord(GetEventQueueState().queueHead).kind,
+            static_cast<int16_t>(QueuedEventKind::Locate));
+  EXPECT_EQ(HeadEventValue(), b);
+  DropQueuedEvent();
+  EXPECT_EQ(HeadEventValue(), a);
+  DropAllQueuedEvents();
 }
 
 // A changed flag word marks the holder's window for the icon pass and, when the role code

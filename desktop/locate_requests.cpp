@@ -1,5 +1,7 @@
 #include "desktop/locate_requests.h"
 
+#include "platform/event_queue.h"
+
 namespace korvel {
 
 namespace {
@@ -16,9 +18,7 @@ void PostLocateRequest(CellId object) {
     recorder->objects_.push_back(object);
     return;
   }
-  // FIXME: post event kind 0 with the object's id (PostQueuedEvent), which the event-record
-  // queue does not take yet; until it does the request goes nowhere.
-  static_cast<void>(object);
+  PostQueuedEvent(object);
 }
 
 }  // namespace korvel
