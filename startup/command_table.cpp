@@ -1,5 +1,6 @@
 #include "startup/command_table.h"
 
+#include "desktop/clean_datafile_dialogs.h"
 #include "desktop/crossed_variable_commands.h"
 #include "desktop/derived_variable_commands.h"
 #include "desktop/document_commands.h"
@@ -41,7 +42,7 @@ constexpr CommandRow kCommandRows[] = {
     {69, "&Save Datafile\tCtrl+S", 1, Runs(SaveDatafileCommand)},
     {70, "Save Datafile &As...", 1, Runs(SaveDatafileAsCommand)},
     {71, "&Revert to Saved...", 1, Runs(RevertCommand)},
-    {72, "Clean &Datafile...", 1, Unavailable()},  // CleanDatafileCommand
+    {72, "Clean &Datafile...", 1, Runs(CleanDatafileCommand)},
     {74, "Page Set&up...", 1, Unavailable()},  // print set-up
     {75, "&Print...\tCtrl+P", 9, Unavailable()},  // printing of the current window
     {77, "&Import...", 1, Runs(OpenDocumentCommand)},

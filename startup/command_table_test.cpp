@@ -6,9 +6,17 @@
 #include <set>
 #include <vector>
 
+#include "foundation/error_state.h"
+#include "foundation/scratch_file.h"
 #include "foundation/string_lists.h"
+#include "os/headless/headless.h"
+#include "platform/dialog_templates.h"
+#include "platform/main_window.h"
+#include "platform/menu_commands.h"
 #include "platform/kind_switchboard.h"
+#include "store/document.h"
 #include "testing/counted_text.h"
+#include "testing/test_support.h"
 
 namespace korvel {
 namespace {
@@ -83,7 +91,7 @@ TEST(CommandTable, TenRowsPostSpecialCommandsAndSixRunAtOnce) {
 // owner's work binds it, and then leaves this list.
 TEST(CommandTable, TheseCommandsWaitForTheirOwners) {
   const std::set<uint16_t> waiting = {
-      72, 74, 75, 78, 110, 112, 130, 131,
+      74, 75, 78, 110, 112, 130, 131,
       133, 137, 138, 162, 164, 196, 197, 201, 202, 203, 204, 205, 208, 209, 227, 228, 231,
       233, 234, 235, 236, 238, 239, 258, 259, 260, 261, 262, 264, 265, 266, 267, 268, 269, 271,
       272, 274, 289, 290, 1057, 1058, 1089, 1090, 1091, 1092, 1093, 1313, 1314, 1315, 1316, 1317,
@@ -103,6 +111,25 @@ TEST(CommandTable, TheseCommandsWaitForTheirOwners) {
   EXPECT_EQ(unavailable, waiting);
   EXPECT_EQ(EditMenuRuleTarget().kind, TargetKind::Command);
   EXPECT_EQ(EditMenuRuleTarget().command, EditCommandByKind);
+}
+
+// File > Clean Datafile... runs the command through the decoder: its dialog opens (Cancel
+// here), and nothing says the command is not implemented.
+TEST(CommandTableRuns, FileCleanDatafileOpensItsDialog) {
+  ResetAllModulesForTest();
+  ASSERT_TRUE(CreateScratchFile());
+  CreateMainWindow();
+  ASSERT_TRUE(NewDocument());
+  os::HeadlessBackend& headless = os::Headless();
+  headless.Dialogs().Script(kCleanDatafileShortTemplate, {os::DialogAction::Click(2)});
+  HandleMenuCommand((CommandWord{2} << 16) | 8);
+  EXPECT_EQ(headless.Dialogs().RunCount(kCleanDatafileShortTemplate), 1);
+  EXPECT_EQ(headless.Dialogs().RunCount(kProblemAlertTemplate), 0);
+  EXPECT_FALSE(ErrorPending());
+  CloseDocument();
+  ClearError();
+  CloseScratchFile();
+  ResetAllModulesForTest();
 }
 
 }  // namespace
