@@ -260,8 +260,9 @@ CellId FolderOnDesktop(const char* name, const PixelRect& rect) {
 
 void MakeAndSaveTwoFolders() {
   CloseAllWindows();
-  const CellId back = FolderOnDesktop("Back", PixelRect{40, 30, 200, 260});
-  const CellId front = FolderOnDesktop("Front", PixelRect{90, 150, 250, 380});
+  // Folder windows are 80 high.
+  const CellId back = FolderOnDesktop("Back", PixelRect{40, 30, 120, 260});
+  const CellId front = FolderOnDesktop("Front", PixelRect{90, 150, 170, 380});
   if (back == kNoCell || front == kNoCell) return;
   OpenOrSelectObjectWindow(back, true);
   OpenOrSelectObjectWindow(front, true);
