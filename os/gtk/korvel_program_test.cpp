@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <gio/gdesktopappinfo.h>
@@ -244,6 +245,17 @@ bool HasEnded(pid_t child) {
          info.si_pid == child;
 }
 
+// A child that a failed assertion left running is ended, so that it shows nothing to the tests
+// after it; one waited for is forgotten (pid 0).
+struct ChildEndedOnExit {
+  pid_t pid = 0;
+  ~ChildEndedOnExit() {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+};
+
 // The pointer at a point of the client area, whose top row is `top` rows down the window.
 void PointerTo(unsigned long window, int top, int32_t h, int32_t v) {
   RunToEnd({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(h),
@@ -296,6 +308,7 @@ TEST_F(KorvelOnTwoFolders, DraggedZoomedTwiceAndClosedTheServerShowsEachStepsHea
   // A first run leaves its placement in the preferences: the client area of the golden's size.
   unsigned long window = 0;
   pid_t korvel = StartKorvel(preferences, &window);
+  ChildEndedOnExit running{korvel};
   ASSERT_GT(korvel, 0);
   ASSERT_NE(window, 0u);
   Surface shown;
@@ -312,10 +325,12 @@ TEST_F(KorvelOnTwoFolders, DraggedZoomedTwiceAndClosedTheServerShowsEachStepsHea
   ASSERT_TRUE(WaitUntil([&] { return WindowHasSize(window, width, height); }));
   x().SendDeleteWindow(window);
   Finished finished = WaitFor(korvel, -1, 60000);
+  running.pid = 0;
   ASSERT_TRUE(finished.exited);
 
   korvel = Spawn({KORVEL_PROGRAM_PATH, datafile_},
                  {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path()}, nullptr);
+  running.pid = korvel;
   ASSERT_GT(korvel, 0);
   window = 0;
   ASSERT_TRUE(WaitUntil([&] { return (window = x().FindWindowNameStarting("Korvel")) != 0; }));
@@ -343,6 +358,7 @@ TEST_F(KorvelOnTwoFolders, DraggedZoomedTwiceAndClosedTheServerShowsEachStepsHea
     Keys("space");
   }
   finished = WaitFor(korvel, -1, 60000);
+  running.pid = 0;
   ASSERT_TRUE(finished.exited) << testing::PrintToString(x().ViewableWindowNames());
   EXPECT_EQ(finished.status, 0);
 }
