@@ -10,7 +10,6 @@ namespace {
 struct Span {
   int32_t left;
   int32_t right;
-  friend bool operator==(const Span&, const Span&) = default;
 };
 
 // One band of a region: [begin, end) of its rects.
