@@ -129,8 +129,10 @@ void TakePassedFrames(PassedFrames& passed, ScreenRegion region) {
   const int16_t* rights = passed.rights.data();
   uint8_t* meets = passed.meets.data();
   for (size_t i = 0; i < count; ++i) {
-    meets[i] = static_cast<uint8_t>((std::min(rights[i], box.right) > std::max(lefts[i], box.left)) &
-                                    (std::min(bottoms[i], box.bottom) > std::max(tops[i], box.top)));
+    // Both tests are taken without a branch, so that the loop runs over many frames at once.
+    const int across = std::min(rights[i], box.right) > std::max(lefts[i], box.left);
+    const int down = std::min(bottoms[i], box.bottom) > std::max(tops[i], box.top);
+    meets[i] = static_cast<uint8_t>(across & down);
   }
   // Few frames meet the box: the search for the next one runs over the bytes.
   const uint8_t* end = meets + count;
