@@ -120,9 +120,6 @@ struct WindowManagerState {
   // has met every counted record can stop: nothing behind them has work.
   uint32_t frameWorkRecords = 0;
   uint32_t contentWorkRecords = 0;
-  // Where the grey area may have grown since it was last recomputed: only there is it
-  // recomputed. None: everywhere.
-  ScreenRegion greyCandidate = kNoRegion;
   // The current window's record (none while no window or only an object without one is
   // current), the record that takes keys and idle ticks, the record drawing goes to and its
   // origin, the record under the last mouse-down, the record the frame pass is at.
