@@ -191,7 +191,7 @@ TEST(MenuCommands, CommandsRunInTheBusyStateAndPutItBack) {
   // A command run from inside a busy operation leaves it busy.
   ResetErrorState();  // the About box found no scratch file to measure
   SetBusyState(true);
-  HandleMenuCommand(WordOf(72));  // Clean Datafile, not built yet
+  HandleMenuCommand(WordOf(164));  // Slide Show, not built yet
   EXPECT_TRUE(GetShellState().busy);
   EXPECT_EQ(GetErrorState().errorCode, kUnavailableCommandError);
 }
