@@ -455,16 +455,6 @@ void BM_FullRepaintOfOverlappingWindows(benchmark::State& state) {
   FreeObjectStoreForBench();
 }
 
-os::Event MouseEventAt(os::EventKind kind, int32_t h, int32_t v, bool down) {
-  os::Event event;
-  event.kind = kind;
-  event.button = os::MouseButton::Left;
-  event.leftDown = down;
-  event.h = static_cast<int16_t>(h);
-  event.v = static_cast<int16_t>(v);
-  return event;
-}
-
 // A title drag of 200 steps through its tracker: the press on the front window's title
 // taken as the main window takes it, 200 pointer moves waiting on the queue (the headless
 // backend releases the button where the last one left it), the tracker's outline following
@@ -482,7 +472,7 @@ void BM_TwoHundredStepTitleDrag(benchmark::State& state) {
     const OpenWindowRecord* record = WindowRecordOf(front);
     const int32_t h = (int32_t{record->frameRect.left} + record->frameRect.right) / 2;
     const int32_t v = record->frameRect.top + 7;
-    os::PostEvent(MouseEventAt(os::EventKind::MouseDown, h, v, true));
+    os::PostEvent(os::LeftButtonEvent(os::EventKind::MouseDown, h, v, true));
     std::optional<os::Event> press;
     do {
       press = os::TakeEvent();
@@ -491,7 +481,7 @@ void BM_TwoHundredStepTitleDrag(benchmark::State& state) {
     SetLocalMousePoint(PixelPoint{static_cast<int16_t>(v), static_cast<int16_t>(h)});
     MutableWindowManagerState().hitRecord = front;
     for (int32_t step = 1; step <= 200; ++step) {
-      os::PostEvent(MouseEventAt(os::EventKind::MouseMove, h + direction * 50 * step / 200,
+      os::PostEvent(os::LeftButtonEvent(os::EventKind::MouseMove, h + direction * 50 * step / 200,
                                  v + direction * 40 * step / 200, true));
     }
     const int16_t leftBefore = record->rect.left;

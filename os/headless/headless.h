@@ -38,6 +38,18 @@ struct PopupRecord {
   PopupMenu popup;
 };
 
+// A mouse event of the left button at a client point, as a script queues it: down tells
+// whether the button is held after it.
+inline Event LeftButtonEvent(EventKind kind, int32_t h, int32_t v, bool down) {
+  Event event;
+  event.kind = kind;
+  event.button = MouseButton::Left;
+  event.leftDown = down;
+  event.h = static_cast<int16_t>(h);
+  event.v = static_cast<int16_t>(v);
+  return event;
+}
+
 struct FileTypeRegistration {
   std::string programPath;
   IconDrawer programIcon = nullptr;
