@@ -13,8 +13,9 @@ namespace {
 
 constexpr int16_t kDontSaveButton = 3;
 
-void QueueMouse(os::EventKind kind, int32_t h, int32_t v, bool held) {
+void QueueMouse(os::EventKind kind, int32_t h, int32_t v, bool held, bool control = false) {
   os::Event event;
+  event.controlDown = control;
   event.kind = kind;
   event.button = kind == os::EventKind::MouseMove ? os::MouseButton::None : os::MouseButton::Left;
   event.leftDown = held;
@@ -64,6 +65,11 @@ void QueueLeftDrag(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves
 }
 
 void QueueLeftClick(int32_t h, int32_t v) { QueueLeftDrag(h, v, h, v, 0); }
+
+void QueueControlClick(int32_t h, int32_t v) {
+  QueueMouse(os::EventKind::MouseDown, h, v, true, true);
+  QueueMouse(os::EventKind::MouseUp, h, v, false, true);
+}
 
 void QueueMenuCommand(uint16_t command) {
   os::Event event;

@@ -29,6 +29,8 @@ os::Surface RunProgramScenario(int32_t width, int32_t height, std::span<const Sc
 // for one (the backend's hand events), so that trackers see the moves before the release.
 void QueueLeftDrag(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves);
 void QueueLeftClick(int32_t h, int32_t v);
+// The same with Control held.
+void QueueControlClick(int32_t h, int32_t v);
 // A menu command as the menu bar or a shortcut sends it (menu * 32 + item), by the same hand.
 void QueueMenuCommand(uint16_t command);
 // A pointer move with no button held, out of every window, so that the loop runs one more turn.

@@ -238,6 +238,8 @@ os::Surface RunWindowManagerScenario(size_t steps, const std::function<void()>& 
 
 const WindowManagerScenarioObjects& WindowManagerScenarioObjectsMade() { return made; }
 
+PixelPoint FrameBoxPoint(CellId object, FramePart part) { return BoxPoint(object, part); }
+
 namespace {
 
 bool twoFolderWritten = false;

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/pixel_geometry.h"
 #include "os/surface.h"
+#include "platform/frame_hits.h"
 #include "store/cell_space.h"
 #include "testing/program_scenario.h"
 
@@ -42,6 +44,10 @@ struct WindowManagerScenarioObjects {
   CellId locked = kNoCell;  // thin-framed plot member "Locked"
 };
 const WindowManagerScenarioObjects& WindowManagerScenarioObjectsMade();
+
+// The middle of a box of the open object's title bar, in main-window coordinates; {0, 0} when
+// the object has no window or its bar no such box.
+PixelPoint FrameBoxPoint(CellId object, FramePart part);
 
 // The GTK twin's datafile: two folder windows, "Front" in front of "Back", and the File
 // folder's closed, saved by a run of the program to the path. False when it was not written.

@@ -23,6 +23,7 @@
 #include "os/gtk/testing/gtk_test_fixture.h"
 #include "os/headless/png_reader.h"
 #include "platform/program_icons.h"
+#include "testing/arrangement_scenario.h"
 #include "testing/drawing_scenes.h"
 #include "testing/window_manager_scenario.h"
 #include "testing/scratch_folder.h"
@@ -369,6 +370,116 @@ TEST_F(KorvelOnTwoFolders, DraggedZoomedTwiceAndClosedTheServerShowsEachStepsHea
   }
 
   // The moved windows changed the document: its closing question is answered Don't Save.
+  x().SendDeleteWindow(window);
+  unsigned long question = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    return (question = x().FindWindowNamed("Closing Datafile")) != 0 || HasEnded(korvel);
+  }));
+  if (question != 0) {
+    x().FocusWindow(question);
+    Keys("shift+Tab");
+    Keys("shift+Tab");
+    Keys("space");
+  }
+  finished = WaitFor(korvel, -1, 60000);
+  running.pid = 0;
+  ASSERT_TRUE(finished.exited) << testing::PrintToString(x().ViewableWindowNames());
+  EXPECT_EQ(finished.status, 0);
+}
+
+// Korvel on a datafile that reopens five plots and two variable windows, arranged from the
+// menu bar with the keyboard and zoomed by a Control-click, as the headless run does: after
+// each step the server shows the headless run's picture of that step.
+class KorvelOnArrangedWindows : public KorvelProgram {
+ protected:
+  void SetUp() override {
+    ResetAllModulesForTest();
+    datafile_ = documents_.PathOf("arranged.kvl");
+    ASSERT_TRUE(WriteArrangementDatafile(datafile_));
+    for (size_t step = 1; step <= kArrangementStepCount; ++step) {
+      ResetAllModulesForTest();
+      ArrangementRun run = RunArrangementScenario(datafile_, step);
+      ASSERT_EQ(run.client.width, kArrangementWidth);
+      expected_.push_back(std::move(run.client));
+      zoomBox_ = run.zoomBox;
+    }
+    ResetAllModulesForTest();
+    ASSERT_NE(zoomBox_.h, 0) << "the headless run found no plot's zoom box";
+    KorvelProgram::SetUp();
+  }
+
+  ScratchFolderForTest documents_;
+  std::string datafile_;
+  std::vector<Surface> expected_;
+  PixelPoint zoomBox_;
+};
+
+// One key at a time, the menus given time to open between them.
+void KeysOneByOne(std::initializer_list<const char*> keys) {
+  for (const char* key : keys) {
+    Keys(key);
+    g_usleep(150000);
+  }
+}
+
+TEST_F(KorvelOnArrangedWindows, TiledStackedAndZoomedTheServerShowsEachStepOfTheHeadlessRun) {
+  ScratchFolderForTest preferences;
+  // A first run leaves its placement in the preferences: the client area of the run's size.
+  unsigned long window = 0;
+  pid_t korvel = StartKorvel(preferences, &window);
+  ChildEndedOnExit running{korvel};
+  ASSERT_GT(korvel, 0);
+  ASSERT_NE(window, 0u);
+  Surface shown;
+  ASSERT_TRUE(RunToEnd({"xdotool", "windowsize", std::to_string(window), "1000", "700"}).exited);
+  int top = -1;
+  ASSERT_TRUE(WaitUntil([&] {
+    return WindowHasSize(window, 1000, 700) && (top = DesktopTop(window, 1000, 700, &shown)) > 0;
+  }));
+  const int width = kArrangementWidth;
+  const int height = top + kArrangementHeight;
+  ASSERT_TRUE(RunToEnd({"xdotool", "windowsize", std::to_string(window), std::to_string(width),
+                        std::to_string(height)})
+                  .exited);
+  ASSERT_TRUE(WaitUntil([&] { return WindowHasSize(window, width, height); }));
+  x().SendDeleteWindow(window);
+  Finished finished = WaitFor(korvel, -1, 60000);
+  running.pid = 0;
+  ASSERT_TRUE(finished.exited);
+
+  korvel = Spawn({KORVEL_PROGRAM_PATH, datafile_},
+                 {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path()}, nullptr);
+  running.pid = korvel;
+  ASSERT_GT(korvel, 0);
+  window = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (window = x().FindWindowNameStarting("Korvel")) != 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return WindowHasSize(window, width, height); }));
+  x().FocusWindow(window);
+  const std::span<const ArrangementStep> steps = ArrangementSteps();
+  for (size_t step = 0; step < steps.size(); ++step) {
+    switch (step) {
+      case 1:  // Special, its last item up to Arrange, into it, Tile Windows above the last
+        KeysOneByOne({"alt+s", "End", "Up", "Up", "Up", "Up", "Right", "End", "Up", "Return"});
+        break;
+      case 2:  // the same, Stack Windows, the last
+        KeysOneByOne({"alt+s", "End", "Up", "Up", "Up", "Up", "Right", "End", "Return"});
+        break;
+      case 3:
+        PointerTo(window, top, zoomBox_.h, zoomBox_.v);
+        RunToEnd({"xdotool", "keydown", "ctrl"});
+        RunToEnd({"xdotool", "click", "1"});
+        RunToEnd({"xdotool", "keyup", "ctrl"});
+        break;
+      default:
+        break;
+    }
+    EXPECT_TRUE(WaitUntil([&] { return ShowsGolden(window, top, expected_[step], &shown); }))
+        << steps[step].name << ": "
+        << FirstDifference(expected_[step], ClientRows(shown, top, expected_[step].height));
+    WriteScreenshot(shown, std::string("korvel_") + steps[step].name + ".png");
+  }
+
+  // The arranged windows changed the document: its closing question is answered Don't Save.
   x().SendDeleteWindow(window);
   unsigned long question = 0;
   ASSERT_TRUE(WaitUntil([&] {
