@@ -126,4 +126,15 @@ void CountedFromUtf8(std::string_view text, CountedString* destination) {
   CountedFromBytes(Utf8ToMacRoman(text), destination);
 }
 
+std::string TextBlockToWindows(std::span<const uint8_t> text) {
+  std::vector<uint8_t> kept;
+  kept.reserve(text.size());
+  for (uint8_t code : text) {
+    if (code != '\n') kept.push_back(code);
+  }
+  return MacRomanToUtf8(kept);
+}
+
+std::vector<uint8_t> TextBlockFromWindows(std::string_view text) { return Utf8ToMacRoman(text); }
+
 }  // namespace korvel

@@ -30,4 +30,10 @@ std::vector<uint8_t> Utf8ToMacRoman(std::string_view text);
 // The same, cut at 255 Mac Roman bytes.
 void CountedFromUtf8(std::string_view text, CountedString* destination);
 
+// The clipboard's conversions of a text block's bytes. Outside, a line ends in LF alone: each
+// CR becomes LF and every LF inside is dropped, so text that came in as CR LF goes out with
+// one line end. In, CR LF, CR and LF each become CR.
+std::string TextBlockToWindows(std::span<const uint8_t> text);
+std::vector<uint8_t> TextBlockFromWindows(std::string_view text);
+
 }  // namespace korvel

@@ -53,6 +53,21 @@ TEST(TextEncoding, LineEnds) {
   EXPECT_EQ(CountedToUtf8(string), "one\ntwo");
 }
 
+// A text block and the clipboard's text: one LF per line outside, whatever the inside text's
+// stray LFs; CR inside whatever came in.
+TEST(TextEncoding, TextBlocksCrossTheClipboardWithOneLineEndEach) {
+  struct Case {
+    const char* inside;
+    const char* outside;
+  };
+  for (const Case& c : {Case{"a\rb\r", "a\nb\n"}, Case{"a\r\nb", "a\nb"}, Case{"a\nb\n", "ab"},
+                        Case{"\x80\r\x8A", "\xC3\x84\n\xC3\xA4"}, Case{"", ""}}) {
+    EXPECT_EQ(TextBlockToWindows(Bytes(c.inside)), c.outside) << c.inside;
+  }
+  EXPECT_EQ(TextBlockFromWindows("a\r\nb\nc\rd"), Bytes("a\rb\rc\rd"));
+  EXPECT_EQ(TextBlockFromWindows("\xE4\n"), Bytes("\x8A\r"));  // not UTF-8: Windows-1252
+}
+
 TEST(TextEncoding, CharactersMacRomanLacksBecomeQuestionMarks) {
   struct Case {
     std::string utf8;

@@ -15,6 +15,7 @@
 #include "platform/menu_commands.h"
 #include "platform/menu_state.h"
 #include "platform/pixel_rects.h"
+#include "platform/scrap.h"
 #include "platform/screen_regions.h"
 #include "platform/scroll_bars.h"
 #include "platform/shell_state.h"
@@ -109,6 +110,8 @@ void MainWindowProc(const os::Event& event) {
       break;
     case os::EventKind::Activate:
       MutableShellState().windowActive = event.active;
+      // What the program copied is on the system clipboard before another program pastes.
+      if (!event.active) SyncClipboard(ScrapForm::System);
       PostTask(kDispatchLevel);
       break;
     case os::EventKind::Paint:
@@ -139,9 +142,11 @@ void MainWindowProc(const os::Event& event) {
     case os::EventKind::MenuOpening:
       AdjustMenus();
       break;
-    case os::EventKind::Move:
     case os::EventKind::ClipboardChanged:
-      // Handled by the window manager and the clipboard once they exist.
+      ClipboardChangedExternally();
+      break;
+    case os::EventKind::Move:
+      // Handled by the window manager once it exists.
       break;
     case os::EventKind::Wheel:
       ScrollWheelAt(PixelPoint{event.v, event.h}, event.wheelNotches, event.shiftDown);

@@ -52,6 +52,7 @@
 #include "platform/popup_menus.h"
 #include "platform/port_geometry.h"
 #include "platform/print_setup.h"
+#include "platform/scrap.h"
 #include "platform/screen_regions.h"
 #include "platform/scroll_bars.h"
 #include "platform/shell_state.h"
@@ -113,6 +114,8 @@ constexpr std::array kModuleResets = {
     // What carves a new arena's areas, beside the arena.
     ModuleReset{"ResetAreaBuilder", ResetAreaBuilder},
     ModuleReset{"ResetShellState", ResetShellState},
+    // The clipboard's, which the shell's start-up pairs with its own.
+    ModuleReset{"ResetClipboardState", ResetClipboardState},
     // The shell's accelerator table and menu bar with the facts its owners answer, and the
     // menu decoder's record with its command table and runners by mode.
     ModuleReset{"ResetAcceleratorState", ResetAcceleratorState},

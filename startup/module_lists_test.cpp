@@ -125,11 +125,12 @@ const std::map<std::string, int>& InitialiserOrder() {
 TEST(ModuleLists, ResetsRunInTheStartUpOrder) {
   int last = 0;
   for (const ModuleReset& reset : ModuleResetList()) {
-    // The shell's (its window record, accelerators, menu bar and decoded command, with their
-    // tables), the byte streams' and the locale separators' resets are not numbered modules
+    // The shell's (its window record, clipboard, accelerators, menu bar and decoded command,
+    // with their tables), the byte streams' and the locale separators' resets are not numbered modules
     // of the order.
     std::string name = reset.name;
-    if (name == "ResetShellState" || name == "ResetAcceleratorState" ||
+    if (name == "ResetShellState" || name == "ResetClipboardState" ||
+        name == "ResetAcceleratorState" ||
         name == "ResetMenuBarState" || name == "ResetMenuFactUpcalls" ||
         name == "ResetMenuCommandState" || name == "ResetMenuCommandTables" ||
         name == "ResetStreamState" || name == "ResetLocaleSeparators") {
