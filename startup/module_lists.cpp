@@ -9,6 +9,7 @@
 #include "desktop/folder_windows.h"
 #include "desktop/icon_redraw_queue.h"
 #include "desktop/icon_selection.h"
+#include "desktop/text_columns.h"
 #include "desktop/trash.h"
 #include "desktop/variable_window_state.h"
 #include "foundation/byte_streams.h"
@@ -161,6 +162,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetWindowUpdateEvents", ResetWindowUpdateEvents},
     ModuleReset{"ResetTrashState", ResetTrashState},
     ModuleReset{"ResetVariableWindowState", ResetVariableWindowState},
+    // The column delimiter, which copying the variable windows' lines joins with too.
+    ModuleReset{"ResetTextColumnSettings", ResetTextColumnSettings},
     // The generators' state, beside the random-data command's.
     ModuleReset{"ResetRandomGeneratorState", ResetRandomGeneratorState},
     ModuleReset{"ResetCellSpaceState", ResetCellSpaceState},
