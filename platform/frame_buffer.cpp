@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
-#include <unordered_map>
 
 #include "foundation/colour_table.h"
 #include "foundation/error_state.h"
 #include "foundation/offscreen_budget.h"
 #include "os/surface.h"
+#include "platform/colour_positions.h"
 #include "platform/colours.h"
 #include "platform/device_context.h"
 #include "platform/pixel_rects.h"
@@ -165,36 +165,6 @@ bool NewTablePositionMap(MemHandle* out) {
   return true;
 }
 
-// The table position of a colour: the first with exactly that colour, else the nearest.
-class ColourPositions {
- public:
-  explicit ColourPositions(const std::vector<uint32_t>& colours) : colours_(colours) {
-    for (size_t i = colours.size(); i-- > 0;) exact_[colours[i]] = static_cast<uint8_t>(i);
-  }
-  uint8_t Of(uint32_t rgb) {
-    auto found = exact_.find(rgb);
-    if (found != exact_.end()) return found->second;
-    uint8_t best = 0;
-    int32_t bestDistance = std::numeric_limits<int32_t>::max();
-    for (size_t i = 0; i < colours_.size(); ++i) {
-      int32_t distance = 0;
-      for (int shift = 0; shift <= 16; shift += 8) {
-        distance += std::abs(static_cast<int32_t>((rgb >> shift) & 0xFF) -
-                             static_cast<int32_t>((colours_[i] >> shift) & 0xFF));
-      }
-      if (distance < bestDistance) {
-        best = static_cast<uint8_t>(i);
-        bestDistance = distance;
-      }
-    }
-    exact_[rgb] = best;
-    return best;
-  }
-
- private:
-  const std::vector<uint32_t>& colours_;
-  std::unordered_map<uint32_t, uint8_t> exact_;
-};
 
 void FillPortRect() { FillRectWithFillColour(GetPortGeometry().portRect); }
 

@@ -50,6 +50,7 @@
 #include "platform/menu_state.h"
 #include "platform/modal_dialogs.h"
 #include "platform/palette_records.h"
+#include "platform/pictures.h"
 #include "platform/popup_menus.h"
 #include "platform/port_geometry.h"
 #include "platform/print_setup.h"
@@ -139,6 +140,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetScreenRegions", ResetScreenRegions},
     ModuleReset{"ResetMainDeviceContext", ResetMainDeviceContext},
     ModuleReset{"ResetTextDrawingState", ResetTextDrawingState},
+    // Pictures keep nothing between calls; their reset sits with the drawing layer's.
+    ModuleReset{"ResetPictureState", ResetPictureState},
     // The display globals beside the graphics layer's picture state.
     ModuleReset{"ResetDisplayGlobals", ResetDisplayGlobals},
     // The copy and keep masks of the case-state blocks, at the display globals' place.

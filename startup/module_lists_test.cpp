@@ -39,7 +39,7 @@ const std::map<std::string, int>& ResetOrder() {
       // state, of the graphics layer.
       {"ResetPortGeometry", 6},       {"ResetFrameBufferState", 6},
       {"ResetScreenRegions", 6},      {"ResetMainDeviceContext", 6},
-      {"ResetTextDrawingState", 6},
+      {"ResetTextDrawingState", 6},   {"ResetPictureState", 6},
       {"ResetCursorState", 7},        {"ResetAlertState", 8},
       {"ResetDialogState", 9},        {"ResetInverseDisplay", 10},
       {"ResetWindowManagerState", 11}, {"ResetCurrentWindowState", 11},
