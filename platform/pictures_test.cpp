@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "foundation/error_state.h"
@@ -11,9 +13,11 @@
 #include "platform/colours.h"
 #include "platform/frame_buffer.h"
 #include "platform/interface_palette.h"
+#include "platform/library_pictures.h"
 #include "platform/port_geometry.h"
 #include "platform/raster_drawing.h"
 #include "testing/block_fixtures.h"
+#include "testing/scratch_folder.h"
 
 namespace korvel {
 namespace {
@@ -214,6 +218,87 @@ TEST_F(Pictures, StraightOntoTheScreenTransparentPixelsAreWhite) {
   EXPECT_EQ(os::SurfacePixel(os::ClientSurface(), 11, 20), kWhiteRgb);
   EXPECT_EQ(os::SurfacePixel(os::ClientSurface(), 12, 20), 0x000000u);
   EXPECT_EQ(os::SurfacePixel(os::ClientSurface(), 13, 20), 0x123456u);
+}
+
+// The conversion written out again: the first colour index of exactly the colour, else the
+// least sum of component distances, the first of equals; white transparent.
+uint8_t ModelIndex(uint32_t rgb) {
+  int32_t best = 0;
+  int32_t bestDistance = 1 << 30;
+  for (int32_t i = 0; i < kColourIndexCount; ++i) {
+    const uint32_t c = ColourTableRgb(ColourTablePosition(i));
+    const int32_t distance = std::abs(int32_t((rgb >> 16) & 255) - int32_t((c >> 16) & 255)) +
+                             std::abs(int32_t((rgb >> 8) & 255) - int32_t((c >> 8) & 255)) +
+                             std::abs(int32_t(rgb & 255) - int32_t(c & 255));
+    if (distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  return best == kWhite ? kT : static_cast<uint8_t>(best);
+}
+
+// The Library fixtures (foundation/testdata/library/make_fixtures.py): colour i of a table
+// is red 3i, green 2i, blue i; rows bottom first.
+TEST_F(Pictures, LibraryBitmapsOfOneFourAndEightBitsBecomeTheModelsPictures) {
+  struct Case {
+    const char* file;
+    int32_t width;
+    std::vector<std::vector<uint32_t>> indices;  // top row first
+  };
+  const Case cases[] = {
+      {"Dots.bmp", 5, {{11, 12, 13, 14, 15}, {6, 7, 8, 9, 10}, {1, 2, 3, 4, 5}}},
+      {"Mono.bmp", 9, {{0, 1, 0, 1, 0, 1, 0, 1, 0}, {1, 0, 1, 0, 1, 0, 1, 0, 1}}},
+      {"Gap.bmp", 3, {{1, 2, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    LibraryBitmap bitmap;
+    ASSERT_TRUE(ReadBitmapFile(SourceTreePath(std::string("foundation/testdata/library/Library/") + c.file),
+                               &bitmap));
+    BlockId picture = kNoBlock;
+    ASSERT_TRUE(LibraryBitmapToPicture(bitmap, &picture));
+    FreeLibraryBitmap(&bitmap);
+    const int32_t rowBytes = PictureRowBytes(c.width);
+    std::vector<uint8_t> expected;
+    for (const std::vector<uint32_t>& row : c.indices) {
+      for (uint32_t i : row) expected.push_back(ModelIndex((3 * i) << 16 | (2 * i) << 8 | i));
+      expected.resize(expected.size() + static_cast<size_t>(rowBytes - c.width), kT);
+    }
+    const std::vector<uint8_t> bytes = BlockBytesForTest(picture);
+    ASSERT_GE(bytes.size(), 16u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 16, bytes.end()), expected);
+  }
+}
+
+// A bitmap stored from the bottom comes out top row first; one stored from the top (a
+// negative height) as it is.
+TEST_F(Pictures, LibraryRowsComeOutTopFirst) {
+  for (int32_t sign : {1, -1}) {
+    SCOPED_TRACE(sign);
+    LibraryBitmap bitmap;
+    bitmap.width = 2;
+    bitmap.height = 2 * sign;
+    bitmap.bitCount = 8;
+    bitmap.rowBytes = 4;
+    ASSERT_TRUE(AllocMemHandle(kBitmapInfoHeaderBytes + 256 * 4, &bitmap.headerAndTable));
+    ASSERT_TRUE(AllocMemHandle(8, &bitmap.bits));
+    std::span<uint8_t> table = MemHandleBytes(bitmap.headerAndTable);
+    const uint8_t entries[3][4] = {{0, 0, 255, 0}, {0, 0, 0, 0}, {255, 255, 255, 0}};  // B G R
+    for (int i = 0; i < 3; ++i) std::copy_n(entries[i], 4, table.begin() + kBitmapInfoHeaderBytes + 4 * i);
+    const uint8_t rows[8] = {0, 1, 9, 9, 2, 0, 9, 9};  // stored first: red, black
+    std::copy_n(rows, 8, MemHandleBytes(bitmap.bits).begin());
+    BlockId picture = kNoBlock;
+    ASSERT_TRUE(LibraryBitmapToPicture(bitmap, &picture));
+    FreeLibraryBitmap(&bitmap);
+    const std::vector<uint8_t> bytes = BlockBytesForTest(picture);
+    const std::vector<uint8_t> stored0 = {kRed, kBlack, kT, kT};
+    const std::vector<uint8_t> stored1 = {kT, kRed, kT, kT};  // white is transparent
+    std::vector<uint8_t> expected = sign > 0 ? stored1 : stored0;
+    const std::vector<uint8_t>& second = sign > 0 ? stored0 : stored1;
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 16, bytes.end()), expected);
+  }
 }
 
 TEST_F(Pictures, PreparingAHandleNeverReplacesIt) {
