@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/bench_scale.h"
+#include "bench/object_store_for_bench.h"
 #include "foundation/handles.h"
 #include "foundation/offscreen_budget.h"
 #include "platform/colours.h"
@@ -33,8 +34,7 @@ int32_t Height() { return ScaledCount32(1080, 16); }
 // The runtime with its block store, and an 8-bit frame buffer of the screen's size drawing
 // on, in one band; false when it cannot be had.
 bool ScreenSizedBuffer() {
-  korvel::ResetModuleStates();
-  if (!korvel::InitRuntimeServices() || !korvel::NewEmptyBlockStore()) return false;
+  if (!korvel::StartBlockStoreForBench()) return false;
   korvel::SetOffscreenBudget(64u << 20);
   korvel::PortGeometry& port = korvel::MutablePortGeometry();
   port.buffer.targetRect = korvel::PixelRect{0, 0, static_cast<int16_t>(Height()),
@@ -49,6 +49,14 @@ bool ScreenSizedBuffer() {
   return true;
 }
 
+// What the block store's start left open.
+struct StoreClosedAtEnd {
+  ~StoreClosedAtEnd() {
+    korvel::ReleaseBlockStore();
+    korvel::CloseScratchFile();
+  }
+};
+
 // A screen-sized picture of colours at random, a tenth of its pixels transparent.
 std::vector<uint8_t> RandomPixels() {
   std::mt19937 random(11);
@@ -61,6 +69,7 @@ std::vector<uint8_t> RandomPixels() {
 }
 
 void BM_DrawPicture(benchmark::State& state) {
+  const StoreClosedAtEnd closed;
   if (!ScreenSizedBuffer()) {
     state.SkipWithError("the screen-sized frame buffer could not be had");
     return;
@@ -124,6 +133,7 @@ std::vector<uint32_t> ImageOfColours(uint32_t colours) {
 }
 
 void Convert(benchmark::State& state, uint32_t colours) {
+  const StoreClosedAtEnd closed;
   if (!ScreenSizedBuffer()) {
     state.SkipWithError("the runtime could not be had");
     return;
