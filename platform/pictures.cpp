@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/colour_table.h"
+#include "foundation/handles.h"
 #include "os/surface.h"
 #include "platform/colour_positions.h"
 #include "platform/colours.h"
@@ -195,43 +196,45 @@ void DrawPicture(const PixelRect& rect, BlockId picture) {
   }
 }
 
-bool BitmapToPicture(const ImageView& image, BlockId* out) {
-  *out = kNoBlock;
+bool BitmapToPictureHandle(const ImageView& image, MemHandle* out) {
+  *out = kNoMemHandle;
   const int64_t size = PictureBlockSize(image.width, image.height);
   if (size < 0) return false;
   const size_t pixels = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
   if (image.rgb.size() < pixels || (!image.alpha.empty() && image.alpha.size() < pixels)) {
     return false;
   }
-  BlockId block = kNoBlock;
-  if (!NewPictureBlock(size, &block)) return false;
-  {
-    const LockedBlock locked(block, LockedBlock::Access::Write);
-    if (!locked.ok()) {
-      FreeBlock(block);
-      return false;
-    }
-    const std::span<uint8_t> bytes = locked.bytes();
-    const int32_t rowBytes = PictureRowBytes(image.width);
-    PutHeader(bytes, rowBytes,
-              PixelRect{0, 0, static_cast<int16_t>(image.height),
-                        static_cast<int16_t>(image.width)});
-    std::fill(bytes.begin() + kPictureHeaderBytes, bytes.end(), kTransparentPixel);
-    const std::vector<uint32_t> colours = IndexColours();
-    ColourPositions nearest(colours);
-    for (int32_t v = 0; v < image.height; ++v) {
-      uint8_t* row = bytes.data() + kPictureHeaderBytes + static_cast<size_t>(v) * rowBytes;
-      const size_t first = static_cast<size_t>(v) * static_cast<size_t>(image.width);
-      for (int32_t h = 0; h < image.width; ++h) {
-        const size_t at = first + static_cast<size_t>(h);
-        if (!image.alpha.empty() && image.alpha[at] < 128) continue;
-        const uint8_t index = nearest.Of(image.rgb[at]);
-        if (index != kWhite) row[h] = index;
-      }
+  MemHandle handle = kNoMemHandle;
+  if (!AllocMemHandle(static_cast<int32_t>(size), &handle)) return false;
+  const std::span<uint8_t> bytes = MemHandleBytes(handle);
+  const int32_t rowBytes = PictureRowBytes(image.width);
+  PutHeader(bytes, rowBytes,
+            PixelRect{0, 0, static_cast<int16_t>(image.height), static_cast<int16_t>(image.width)});
+  std::fill(bytes.begin() + kPictureHeaderBytes, bytes.end(), kTransparentPixel);
+  const std::vector<uint32_t> colours = IndexColours();
+  ColourPositions nearest(colours);
+  for (int32_t v = 0; v < image.height; ++v) {
+    uint8_t* row = bytes.data() + kPictureHeaderBytes + static_cast<size_t>(v) * rowBytes;
+    const size_t first = static_cast<size_t>(v) * static_cast<size_t>(image.width);
+    for (int32_t h = 0; h < image.width; ++h) {
+      const size_t at = first + static_cast<size_t>(h);
+      if (!image.alpha.empty() && image.alpha[at] < 128) continue;
+      const uint8_t index = nearest.Of(image.rgb[at]);
+      if (index != kWhite) row[h] = index;
     }
   }
-  *out = block;
+  *out = handle;
   return true;
+}
+
+bool BitmapToPicture(const ImageView& image, BlockId* out) {
+  *out = kNoBlock;
+  MemHandle handle = kNoMemHandle;
+  if (!BitmapToPictureHandle(image, &handle)) return false;
+  if (AdoptHandleAsBlock(handle, out)) return true;
+  FreeMemHandle(handle);
+  *out = kNoBlock;
+  return false;
 }
 
 bool PictureFromPixels(BlockId* out, const PixelRect& frame, BlockId pixels) {
@@ -276,8 +279,8 @@ bool PreparePictureHandle(BlockId block, BlockId* /*converted*/) {
 }
 
 bool RenderToPicture(const PixelRect& rect, void* argument, PictureDrawRoutine routine,
-                     BlockId* out) {
-  *out = kNoBlock;
+                     MemHandle* out) {
+  *out = kNoMemHandle;
   IndexedBitmap bitmap;
   if (!RenderToBitmap(rect, argument, routine, &bitmap)) return false;
   std::vector<uint32_t> rgb(static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height));
@@ -290,7 +293,7 @@ bool RenderToPicture(const PixelRect& rect, void* argument, PictureDrawRoutine r
           position < bitmap.colours.size() ? bitmap.colours[position] : 0;
     }
   }
-  return BitmapToPicture(ImageView{bitmap.width, bitmap.height, rgb, {}}, out);
+  return BitmapToPictureHandle(ImageView{bitmap.width, bitmap.height, rgb, {}}, out);
 }
 
 namespace {

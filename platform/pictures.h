@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "foundation/handles.h"
 #include "foundation/pixel_geometry.h"
 #include "store/block_store.h"
 
@@ -55,6 +56,8 @@ struct ImageView {
 // colours, white transparent. False, nothing made, for an image of no pixels, one past the
 // largest side, one whose pixels are short, or when the block cannot be made.
 bool BitmapToPicture(const ImageView& image, BlockId* out);
+// The same picture in a handle of its own, which the caller owns.
+bool BitmapToPictureHandle(const ImageView& image, MemHandle* out);
 // A picture of the frame from width x height unpadded pixel bytes in the block; false when
 // the block holds fewer.
 bool PictureFromPixels(BlockId* out, const PixelRect& frame, BlockId pixels);
@@ -62,11 +65,11 @@ bool PictureFromPixels(BlockId* out, const PixelRect& frame, BlockId pixels);
 // (giving up its disk copy), so that callers that would replace it keep their own.
 bool PreparePictureHandle(BlockId block, BlockId* converted);
 
-// routine(argument) rendered over the rect into a new picture; false, nothing made, when the
-// render or the conversion fails.
+// routine(argument) rendered over the rect into a new picture in a handle the caller owns;
+// false, nothing made, when the render or the conversion fails.
 using PictureDrawRoutine = void (*)(void* argument);
 bool RenderToPicture(const PixelRect& rect, void* argument, PictureDrawRoutine routine,
-                     BlockId* out);
+                     MemHandle* out);
 // The picture drawn over its frame into a new bitmap; false for a block that is no picture.
 struct IndexedBitmap;
 bool PictureToBitmap(BlockId picture, IndexedBitmap* out);

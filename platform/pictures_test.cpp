@@ -194,8 +194,10 @@ TEST_F(Pictures, RenderedToAPictureAndBackGivesTheSamePixels) {
   constexpr int32_t R = kRed;
   Scene scene{PictureOf(PixelRect{0, 0, 2, 3}, {B, R, kT, R, B, B}), PixelRect{5, 7, 7, 10},
               kWhite};
+  MemHandle handle = kNoMemHandle;
+  ASSERT_TRUE(RenderToPicture(scene.rect, &scene, DrawScene, &handle));
   BlockId rendered = kNoBlock;
-  ASSERT_TRUE(RenderToPicture(scene.rect, &scene, DrawScene, &rendered));
+  ASSERT_TRUE(AdoptHandleAsBlock(handle, &rendered));
   const std::vector<uint8_t> bytes = BlockBytesForTest(rendered);
   // The frame at the origin; the white background became transparent.
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 8, bytes.end()),

@@ -4,7 +4,14 @@
 
 #include <vector>
 
+#include "platform/colours.h"
+#include "platform/display_globals.h"
 #include "platform/interface_palette.h"
+#include "platform/pictures.h"
+#include "platform/port_geometry.h"
+#include "platform/raster_drawing.h"
+#include "platform/window_operations.h"
+#include "plots/plot_requests.h"
 #include "platform/screen_regions.h"
 #include "platform/window_records.h"
 #include "store/block_content.h"
@@ -13,6 +20,7 @@
 #include "store/property_keys.h"
 #include "store/property_table.h"
 #include "store/window_update.h"
+#include "testing/block_store_for_test.h"
 #include "testing/update_passes_for_test.h"
 #include "testing/window_manager_for_test.h"
 #include "testing/window_records_for_test.h"
@@ -62,6 +70,42 @@ TEST_F(PlotDisplayToggles, EachToggleInvalidatesTheCurrentContent) {
     EXPECT_NE(WindowRecordOf(record)->dirty & kDirtyVisible, 0);
     EXPECT_TRUE(RegionIsEmpty(WindowRecordOf(record)->visibleRegion));
   }
+}
+
+
+// A plot's content for the picture test: black when it shows white on black, else red.
+uint8_t flagsWhileDrawn = 0;
+void DrawByWhiteOnBlack() {
+  flagsWhileDrawn = GetCurrentWindowState()[kPlotFlagsOffset];
+  SetFillColour((flagsWhileDrawn & kWhiteOnBlackBit) != 0 ? kBlack : 33);
+  FillRectWithFillColour(GetPortGeometry().portRect);
+}
+
+// The plot's picture shows white on black as printing would, whatever the window shows, and
+// the window's own bit is as it was afterwards.
+TEST_F(PlotDisplayToggles, APlotsPictureFollowsThePrintChoiceAndKeepsItsOwnFlag) {
+  WindowKindRoutines().operations.drawContent.Fill(22, DrawByWhiteOnBlack);
+  const WindowRecordId record = OpenPlot();
+  const CellId plot = WindowRecordOf(record)->owner;
+  for (bool shownWhiteOnBlack : {false, true}) {
+    for (bool printWhiteOnBlack : {false, true}) {
+      SCOPED_TRACE(testing::Message() << shownWhiteOnBlack << printWhiteOnBlack);
+      GetCurrentWindowState()[kPlotFlagsOffset] = shownWhiteOnBlack ? kWhiteOnBlackBit : 0;
+      SetPrintBlackOnWhite(printWhiteOnBlack);
+      MemHandle picture = kNoMemHandle;
+      ASSERT_TRUE(RenderPlotWindowToPicture(&picture));
+      EXPECT_EQ(flagsWhileDrawn, printWhiteOnBlack ? kWhiteOnBlackBit : 0);
+      EXPECT_EQ(GetCurrentWindowState()[kPlotFlagsOffset],
+                shownWhiteOnBlack ? kWhiteOnBlackBit : 0);
+      BlockId block = kNoBlock;
+      ASSERT_TRUE(AdoptHandleAsBlock(picture, &block));
+      const std::vector<uint8_t> bytes = BlockBytesForTest(block);
+      ASSERT_GT(bytes.size(), 16u);
+      EXPECT_EQ(bytes[16], printWhiteOnBlack ? kBlack : 33);
+      FreeBlock(block);
+    }
+  }
+  EXPECT_EQ(GetCurrentWindow(), plot);
 }
 
 }  // namespace
