@@ -80,6 +80,10 @@ class Backend {
   virtual bool PutClipboardText(const std::string& text);
   virtual std::optional<std::string> ClipboardText();
   virtual bool OwnsClipboard();
+  virtual bool PutClipboardImage(int32_t width, int32_t height, std::span<const uint32_t> rgb);
+  virtual std::optional<ClipboardImageData> ClipboardImage();
+  virtual std::optional<std::string> ClipboardTargetData(const std::string& target);
+  virtual ClipboardOffer ClipboardOffers(const std::string& target);
 };
 
 Backend& CurrentBackend();

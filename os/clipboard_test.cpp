@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "os/headless/headless.h"
 
 namespace korvel::os {
@@ -26,6 +30,33 @@ TEST(Clipboard, TheProgramOwnsWhatItPutsUntilAnotherProgramTakesIt) {
   headless.SetClipboardFails(true);
   EXPECT_FALSE(PutClipboardText("mine"));
   EXPECT_FALSE(OwnsClipboard());
+}
+
+TEST(Clipboard, ImagesAndAnotherProgramsOwnDataReplaceWhatWasThere) {
+  HeadlessBackend& headless = Headless();
+  ASSERT_TRUE(PutClipboardText("text"));
+  const uint32_t pixels[] = {0x102030, 0xFFFFFF};
+  ASSERT_TRUE(PutClipboardImage(2, 1, pixels));
+  EXPECT_FALSE(ClipboardText());
+  std::optional<ClipboardImageData> image = ClipboardImage();
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->rgba, (std::vector<uint8_t>{0x10, 0x20, 0x30, 255, 255, 255, 255, 255}));
+  EXPECT_FALSE(PutClipboardImage(2, 2, pixels)) << "fewer pixels than the size";
+
+  headless.OtherProgramOffersData("Vosk", std::string("\0b", 2));
+  EXPECT_FALSE(OwnsClipboard());
+  EXPECT_FALSE(ClipboardImage());
+  const ClipboardOffer offer = ClipboardOffers("Vosk");
+  EXPECT_TRUE(offer.target);
+  EXPECT_FALSE(offer.text || offer.image);
+  EXPECT_EQ(ClipboardTargetData("Vosk"), std::optional<std::string>(std::string("\0b", 2)));
+  EXPECT_FALSE(ClipboardTargetData("Other"));
+  EXPECT_FALSE(ClipboardOffers("Other").target);
+
+  headless.OtherProgramOffersImage(ClipboardImageData{1, 1, {1, 2, 3, 4}});
+  EXPECT_TRUE(ClipboardOffers("Vosk").image);
+  EXPECT_FALSE(ClipboardTargetData("Vosk"));
+  EXPECT_EQ(ClipboardImage()->rgba, (std::vector<uint8_t>{1, 2, 3, 4}));
 }
 
 }  // namespace

@@ -95,6 +95,10 @@ class GtkBackend final : public Backend {
   bool PutClipboardText(const std::string& text) override;
   std::optional<std::string> ClipboardText() override;
   bool OwnsClipboard() override;
+  bool PutClipboardImage(int32_t width, int32_t height, std::span<const uint32_t> rgb) override;
+  std::optional<ClipboardImageData> ClipboardImage() override;
+  std::optional<std::string> ClipboardTargetData(const std::string& target) override;
+  ClipboardOffer ClipboardOffers(const std::string& target) override;
 
   // For the tests and the benchmark.
   GtkWidget* MainWindowWidget() const { return window_; }
@@ -183,9 +187,10 @@ class GtkBackend final : public Backend {
   std::vector<std::unique_ptr<GtkTemplateDialog>> dialogs_;
   DialogHandle nextDialog_ = 1;
 
-  // The clipboard: the text the program put there, while it is the owner.
+  // The clipboard: the text or the image the program put there, while it is the owner.
   GtkClipboard* clipboard_ = nullptr;
   std::string clipboardText_;
+  std::optional<ClipboardImageData> clipboardImage_;
   bool ownsClipboard_ = false;
   bool replacingClipboard_ = false;
 

@@ -1,5 +1,5 @@
-// The clipboard's text crossing between the program and another program on the desktop, a
-// child process, both ways.
+// The clipboard's text and images crossing between the program and another program on the
+// desktop, a child process, both ways, and another program's own target read as bytes.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "os/clipboard.h"
 #include "os/gtk/testing/child_process.h"
 #include "os/gtk/testing/gtk_test_fixture.h"
 #include "os/system.h"
@@ -25,7 +27,7 @@ std::string FromHex(const std::string& hex) {
   return text;
 }
 
-class GtkClipboardText : public GtkBackendTest {
+class GtkClipboard : public GtkBackendTest {
  protected:
   void SetUp() override {
     GtkBackendTest::SetUp();
@@ -56,7 +58,7 @@ class GtkClipboardText : public GtkBackendTest {
   }
 };
 
-TEST_F(GtkClipboardText, TheProgramsTextReachesAnotherProgramWithLfLineEnds) {
+TEST_F(GtkClipboard, TheProgramsTextReachesAnotherProgramWithLfLineEnds) {
   ASSERT_TRUE(PutClipboardText("first line\r\nsecond caf\u00e9 \u2260\rthird\n"));
   EXPECT_TRUE(OwnsClipboard());
   EXPECT_EQ(ClipboardText(), std::optional<std::string>("first line\nsecond caf\u00e9 \u2260\nthird\n"));
@@ -78,7 +80,7 @@ TEST_F(GtkClipboardText, TheProgramsTextReachesAnotherProgramWithLfLineEnds) {
   EXPECT_FALSE(Changed(events));
 }
 
-TEST_F(GtkClipboardText, AnotherProgramTakingTheClipboardIsReportedAndItsTextRead) {
+TEST_F(GtkClipboard, AnotherProgramTakingTheClipboardIsReportedAndItsTextRead) {
   ASSERT_TRUE(PutClipboardText("ours"));
   std::string line;
   pid_t child = -1;
@@ -101,6 +103,53 @@ TEST_F(GtkClipboardText, AnotherProgramTakingTheClipboardIsReportedAndItsTextRea
   }
   if (done == 0) EndChild(child);
   EXPECT_EQ(done, child) << "the other program did not see the clipboard taken back";
+}
+
+TEST_F(GtkClipboard, AnotherProgramsImageIsReadWithItsAlpha) {
+  std::string line;
+  pid_t child = -1;
+  ASSERT_TRUE(ChildSays({"--clipboard-put-image"}, &line, &child));
+  EXPECT_EQ(line, "ready");
+  EXPECT_TRUE(Changed(GatherEventsUntil(Changed)));
+  const ClipboardOffer offer = ClipboardOffers("Vosk");
+  EXPECT_TRUE(offer.image);
+  EXPECT_FALSE(offer.target);
+  std::optional<ClipboardImageData> image = ClipboardImage();
+  EndChild(child);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 3);
+  EXPECT_EQ(image->height, 2);
+  EXPECT_EQ(image->rgba, (std::vector<uint8_t>{255, 0,   0,   255, 0, 255, 0, 100, 0,   0,   255, 0,
+                                               255, 255, 255, 255, 0, 0,   0, 255, 128, 128, 128, 255}));
+}
+
+TEST_F(GtkClipboard, TheProgramsImageReachesAnotherProgramAsAnImage) {
+  const uint32_t pixels[] = {0xFF0000, 0x0000FF, 0x123456, 0xFFFFFF};
+  ASSERT_TRUE(PutClipboardImage(2, 2, pixels));
+  EXPECT_TRUE(OwnsClipboard());
+  EXPECT_FALSE(ClipboardText());
+  EXPECT_TRUE(ClipboardOffers("Vosk").image);
+  std::string line;
+  pid_t child = -1;
+  ASSERT_TRUE(ChildSays({"--clipboard-get-image"}, &line, &child));
+  EndChild(child);
+  EXPECT_EQ(line, "2 2 ff0000ff0000ffff123456ffffffffff");
+}
+
+TEST_F(GtkClipboard, AnotherProgramsOwnTargetIsReadAsItsBytes) {
+  std::string line;
+  pid_t child = -1;
+  ASSERT_TRUE(ChildSays({"--clipboard-put-data", "Vosk", "000161ff0a0d"}, &line, &child));
+  EXPECT_EQ(line, "ready");
+  EXPECT_TRUE(Changed(GatherEventsUntil(Changed)));
+  const ClipboardOffer offer = ClipboardOffers("Vosk");
+  EXPECT_TRUE(offer.target);
+  EXPECT_FALSE(offer.text);
+  EXPECT_FALSE(offer.image);
+  std::optional<std::string> bytes = ClipboardTargetData("Vosk");
+  EXPECT_FALSE(ClipboardTargetData("Other"));
+  EndChild(child);
+  EXPECT_EQ(bytes, std::optional<std::string>(std::string("\x00\x01" "a\xff\n\r", 6)));
 }
 
 }  // namespace

@@ -70,6 +70,8 @@ void HeadlessBackend::Reset() {
   presentedBar_ = MenuBar{};
   menuPresentations_ = 0;
   clipboardText_.reset();
+  clipboardImage_.reset();
+  clipboardData_.reset();
   ownsClipboard_ = false;
   clipboardFails_ = false;
 }

@@ -117,6 +117,10 @@ class HeadlessBackend final : public Backend {
   bool PutClipboardText(const std::string& text) override;
   std::optional<std::string> ClipboardText() override;
   bool OwnsClipboard() override;
+  bool PutClipboardImage(int32_t width, int32_t height, std::span<const uint32_t> rgb) override;
+  std::optional<ClipboardImageData> ClipboardImage() override;
+  std::optional<std::string> ClipboardTargetData(const std::string& target) override;
+  ClipboardOffer ClipboardOffers(const std::string& target) override;
   void RegisterFileTypes(const std::string& programPath, IconDrawer programIcon,
                          std::span<const FileTypeEntry> types) override;
 
@@ -252,6 +256,9 @@ class HeadlessBackend final : public Backend {
 
   // Another program puts text on the clipboard: the program no longer owns it, and is told.
   void OtherProgramTakesClipboard(const std::string& text);
+  // The same with an image, or with bytes under a target of the other program's own.
+  void OtherProgramOffersImage(const ClipboardImageData& image);
+  void OtherProgramOffersData(const std::string& target, const std::string& bytes);
   void SetClipboardFails(bool fails) { clipboardFails_ = fails; }
 
   // The program folder, by default the executable's; a folder without a final '/' gets one.
@@ -324,6 +331,8 @@ class HeadlessBackend final : public Backend {
   MenuBar presentedBar_;
   int menuPresentations_ = 0;
   std::optional<std::string> clipboardText_;
+  std::optional<ClipboardImageData> clipboardImage_;
+  std::optional<std::pair<std::string, std::string>> clipboardData_;  // target, bytes
   bool ownsClipboard_ = false;
   bool clipboardFails_ = false;
   std::deque<std::vector<int>> popupAnswers_;

@@ -1,5 +1,6 @@
 // The headless backend's menus, dialogs, Save chooser and clipboard.
 
+#include <algorithm>
 #include <cerrno>
 
 #include "os/headless/headless.h"
@@ -109,8 +110,47 @@ bool HeadlessBackend::PutClipboardText(const std::string& text) {
     return false;
   }
   clipboardText_ = text;
+  clipboardImage_.reset();
+  clipboardData_.reset();
   ownsClipboard_ = true;
   return true;
+}
+
+bool HeadlessBackend::PutClipboardImage(int32_t width, int32_t height,
+                                        std::span<const uint32_t> rgb) {
+  if (clipboardFails_) {
+    errno = EBUSY;
+    return false;
+  }
+  const size_t pixels = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
+  if (width <= 0 || height <= 0 || rgb.size() < pixels) {
+    errno = EINVAL;
+    return false;
+  }
+  ClipboardImageData image{width, height, std::vector<uint8_t>(pixels * 4)};
+  for (size_t i = 0; i < pixels; ++i) {
+    image.rgba[4 * i] = static_cast<uint8_t>(rgb[i] >> 16);
+    image.rgba[4 * i + 1] = static_cast<uint8_t>(rgb[i] >> 8);
+    image.rgba[4 * i + 2] = static_cast<uint8_t>(rgb[i]);
+    image.rgba[4 * i + 3] = 255;
+  }
+  clipboardText_.reset();
+  clipboardImage_ = std::move(image);
+  clipboardData_.reset();
+  ownsClipboard_ = true;
+  return true;
+}
+
+std::optional<ClipboardImageData> HeadlessBackend::ClipboardImage() { return clipboardImage_; }
+
+std::optional<std::string> HeadlessBackend::ClipboardTargetData(const std::string& target) {
+  if (!clipboardData_ || clipboardData_->first != target) return std::nullopt;
+  return clipboardData_->second;
+}
+
+ClipboardOffer HeadlessBackend::ClipboardOffers(const std::string& target) {
+  return ClipboardOffer{clipboardText_.has_value(), clipboardImage_.has_value(),
+                        clipboardData_.has_value() && clipboardData_->first == target};
 }
 
 std::optional<std::string> HeadlessBackend::ClipboardText() { return clipboardText_; }
@@ -119,10 +159,24 @@ bool HeadlessBackend::OwnsClipboard() { return ownsClipboard_; }
 
 void HeadlessBackend::OtherProgramTakesClipboard(const std::string& text) {
   clipboardText_ = text;
+  clipboardImage_.reset();
+  clipboardData_.reset();
   ownsClipboard_ = false;
   Event changed;
   changed.kind = EventKind::ClipboardChanged;
   QueueEvent(changed);
+}
+
+void HeadlessBackend::OtherProgramOffersImage(const ClipboardImageData& image) {
+  OtherProgramTakesClipboard("");
+  clipboardText_.reset();
+  clipboardImage_ = image;
+}
+
+void HeadlessBackend::OtherProgramOffersData(const std::string& target, const std::string& bytes) {
+  OtherProgramTakesClipboard("");
+  clipboardText_.reset();
+  clipboardData_ = std::make_pair(target, bytes);
 }
 
 }  // namespace korvel::os

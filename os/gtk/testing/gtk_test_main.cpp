@@ -4,14 +4,19 @@
 // --query-icons PATH, which icon files the hicolor theme shows for them at each size; with
 // --clipboard-get it prints the clipboard's text, in hexadecimal on one line; with
 // --clipboard-put TEXT it takes the clipboard with the text, says "ready", and serves it until
-// another program takes it or a bound passes.
+// another program takes it or a bound passes; with --clipboard-put-image it serves the test
+// image (3 by 2, with alpha) the same way, and with --clipboard-put-data TARGET HEX the bytes
+// under that target alone; with --clipboard-get-image it prints the clipboard's image as its
+// width, its height and its RGBA bytes in hexadecimal, on one line.
 
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "os/file_types.h"
 #include "os/gtk/testing/private_desktop.h"
@@ -86,11 +91,13 @@ void OnOwnerChange(GtkClipboard*, GdkEvent* event, gpointer loop) {
   }
 }
 
-int PutClipboard(const char* text) {
+// Serves what offer put on the clipboard until another program takes it or a bound passes.
+template <typename Offer>
+int ServeClipboard(Offer offer) {
   if (!gtk_init_check(nullptr, nullptr)) return 2;
   GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  gtk_clipboard_set_text(clipboard, text, -1);
+  offer(clipboard);
   gdk_display_sync(gdk_display_get_default());
   g_signal_connect(clipboard, "owner-change", G_CALLBACK(OnOwnerChange), loop);
   g_timeout_add_seconds(
@@ -107,6 +114,75 @@ int PutClipboard(const char* text) {
   return 0;
 }
 
+int PutClipboard(const char* text) {
+  return ServeClipboard([text](GtkClipboard* clipboard) { gtk_clipboard_set_text(clipboard, text, -1); });
+}
+
+// The test image: red, half-transparent green, clear blue; white, black, grey 0x808080.
+constexpr guchar kTestImage[] = {255, 0,   0,   255, 0,   255, 0,   100, 0,   0,   255, 0,
+                                 255, 255, 255, 255, 0,   0,   0,   255, 128, 128, 128, 255};
+
+int PutClipboardImage() {
+  return ServeClipboard([](GtkClipboard* clipboard) {
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(kTestImage, GDK_COLORSPACE_RGB, TRUE, 8, 3, 2,
+                                                 12, nullptr, nullptr);
+    gtk_clipboard_set_image(clipboard, pixbuf);
+    g_object_unref(pixbuf);
+  });
+}
+
+std::string bytesServed;
+std::string FromHex(const char* hex) {
+  std::string bytes;
+  for (size_t i = 0; hex[i] != '\0' && hex[i + 1] != '\0'; i += 2) {
+    const char pair[3] = {hex[i], hex[i + 1], '\0'};
+    bytes.push_back(static_cast<char>(std::strtol(pair, nullptr, 16)));
+  }
+  return bytes;
+}
+
+void GiveBytes(GtkClipboard*, GtkSelectionData* data, guint, gpointer target) {
+  gtk_selection_data_set(data, gdk_atom_intern(static_cast<const char*>(target), FALSE), 8,
+                         reinterpret_cast<const guchar*>(bytesServed.data()),
+                         static_cast<gint>(bytesServed.size()));
+}
+
+int PutClipboardData(const char* target, const char* hex) {
+  bytesServed = FromHex(hex);
+  return ServeClipboard([target](GtkClipboard* clipboard) {
+    GtkTargetEntry entry{const_cast<gchar*>(target), 0, 0};
+    gtk_clipboard_set_with_data(clipboard, &entry, 1, GiveBytes, nullptr,
+                                const_cast<char*>(target));
+  });
+}
+
+int GetClipboardImage() {
+  if (!gtk_init_check(nullptr, nullptr)) return 2;
+  GdkPixbuf* pixbuf = gtk_clipboard_wait_for_image(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  if (pixbuf == nullptr) {
+    std::printf("none\n");
+    return 1;
+  }
+  const int width = gdk_pixbuf_get_width(pixbuf);
+  const int height = gdk_pixbuf_get_height(pixbuf);
+  const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  const guchar* rows = gdk_pixbuf_read_pixels(pixbuf);
+  std::printf("%d %d ", width, height);
+  for (int v = 0; v < height; ++v) {
+    for (int h = 0; h < width; ++h) {
+      const guchar* pixel = rows + v * stride + channels * h;
+      for (int c = 0; c < 4; ++c) {
+        const unsigned value = c < channels ? pixel[c] : 255u;
+        std::printf("%02x", value);
+      }
+    }
+  }
+  std::printf("\n");
+  g_object_unref(pixbuf);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,6 +190,11 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--query-icons") == 0) return QueryIcons(argv[2]);
   if (argc == 2 && std::strcmp(argv[1], "--clipboard-get") == 0) return GetClipboard();
   if (argc == 3 && std::strcmp(argv[1], "--clipboard-put") == 0) return PutClipboard(argv[2]);
+  if (argc == 2 && std::strcmp(argv[1], "--clipboard-put-image") == 0) return PutClipboardImage();
+  if (argc == 4 && std::strcmp(argv[1], "--clipboard-put-data") == 0) {
+    return PutClipboardData(argv[2], argv[3]);
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--clipboard-get-image") == 0) return GetClipboardImage();
   testing::InitGoogleTest(&argc, argv);
   if (!GTEST_FLAG_GET(list_tests)) korvel::os::TheDesktop();
   return RUN_ALL_TESTS();
