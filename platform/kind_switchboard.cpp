@@ -2,7 +2,9 @@
 
 #include <span>
 
+#include "foundation/handles.h"
 #include "platform/graphics_state.h"
+#include "platform/scrap.h"
 #include "platform/window_invalidation.h"
 #include "platform/window_port.h"
 #include "platform/window_records.h"
@@ -48,7 +50,18 @@ void RunHomeDefault(CellId object) {
 
 bool AnswerFalseForCount(int32_t) { return false; }
 bool AnswerTrueForCount(int32_t) { return true; }
-void EditCommandDefault(int16_t) {}
+void EditCommandDefault(int16_t item) {
+  constexpr int16_t kCopyItem = 4;
+  if (item != kCopyItem || !HasCurrentWindowRecord()) return;
+  MemHandle picture = kNoMemHandle;
+  if (!RenderWindowToPicture(&picture) || picture == kNoMemHandle) return;
+  BlockId block = kNoBlock;
+  if (!AdoptHandleAsBlock(picture, &block)) {
+    FreeMemHandle(picture);
+    return;
+  }
+  SetPictureScrapBlock(block);
+}
 uint16_t NoTitleMarkCode() { return kNoTitleMark; }
 uint16_t ZeroTitleMarkCode() { return 0; }
 bool CommitAnswersTrue() { return true; }

@@ -75,8 +75,8 @@ void ResetKindSwitchboard();
 // The column defaults that do something.
 bool AnswerFalseForCount(int32_t caseCount);
 bool AnswerTrueForCount(int32_t caseCount);
-// Copy of a kind with no edit routine of its own copies the window's picture once the
-// clipboard has a picture form; until then Copy, like Cut, does nothing.
+// Copy of a kind with no edit routine of its own copies the window's picture to the
+// clipboard; Cut and the rest do nothing.
 void EditCommandDefault(int16_t item);
 uint16_t NoTitleMarkCode();
 uint16_t ZeroTitleMarkCode();

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "foundation/task_levels.h"
+#include "os/clipboard.h"
 #include "platform/graphics_state.h"
+#include "platform/pictures.h"
+#include "platform/scrap.h"
 #include "platform/screen_regions.h"
 #include "platform/update_passes.h"
 #include "platform/window_port.h"
@@ -359,6 +362,27 @@ TEST_F(KindSwitchboardTest, TheTargetOfATornOffTableIsItsModel) {
   EXPECT_EQ(target, model);
   RunInObjectWindow(model, [] { target = GetTargetObject(); });
   EXPECT_EQ(target, model);
+}
+
+// A window's picture: one black pixel.
+bool BlackPixelPicture(MemHandle* picture) {
+  const uint32_t black = 0;
+  return BitmapToPictureHandle(ImageView{1, 1, std::span(&black, 1), {}}, picture);
+}
+
+// Copy in a kind without an edit routine of its own puts the window's picture on the
+// clipboard; Cut there does nothing.
+TEST_F(KindSwitchboardTest, CopyOfAWindowWithoutItsOwnEditCommandsCopiesItsPicture) {
+  SwappedRow render(Switchboard().renderToPicture, 33, BlackPixelPicture);
+  const CellId window = KindWindow(33, 40);
+  ASSERT_NE(OpenWindowRecordForTest(window), kNoWindowRecord);
+  RunInObjectWindow(window, [] { EditCommandByKind((3 << 16) | 3); });
+  EXPECT_EQ(GetClipboardState().owner, ScrapForm::System);
+  RunInObjectWindow(window, [] { EditCommandByKind((3 << 16) | 4); });
+  EXPECT_EQ(GetClipboardState().owner, ScrapForm::Picture);
+  std::optional<os::ClipboardImageData> image = os::ClipboardImage();
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->rgba, (std::vector<uint8_t>{0, 0, 0, 255}));
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 #include "platform/scrap.h"
 
 #include <limits>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/error_state.h"
 #include "foundation/text_encoding.h"
 #include "os/clipboard.h"
+#include "platform/frame_buffer.h"
+#include "platform/pictures.h"
+#include "platform/text_drawing.h"
 #include "store/block_content.h"
 
 namespace korvel {
@@ -74,6 +80,65 @@ bool ReadSystemText() {
   return true;
 }
 
+// Publishing a picture: the form-4 picture rendered, transparent pixels white.
+bool PublishPicture() {
+  IndexedBitmap bitmap;
+  if (clipboard.pictureBlock == kNoBlock || !PictureToBitmap(clipboard.pictureBlock, &bitmap)) {
+    return false;
+  }
+  std::vector<uint32_t> rgb(static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height));
+  for (int32_t v = 0; v < bitmap.height; ++v) {
+    for (int32_t h = 0; h < bitmap.width; ++h) {
+      const uint8_t position = bitmap.pixels[static_cast<size_t>(v) * bitmap.rowBytes + h];
+      rgb[static_cast<size_t>(v) * bitmap.width + h] =
+          position < bitmap.colours.size() ? bitmap.colours[position] : 0;
+    }
+  }
+  if (!os::PutClipboardImage(bitmap.width, bitmap.height, rgb)) {
+    PostLastSystemError();
+    return false;
+  }
+  MarkAvailable(ScrapForm::System);
+  return true;
+}
+
+// The system clipboard's image as form 4; nothing when it holds none or one past the size a
+// picture allows.
+bool ReadSystemPicture() {
+  const std::optional<os::ClipboardImageData> image = os::ClipboardImage();
+  if (!image || image->width <= 0 || image->height <= 0 || image->width > kLargestPictureSide ||
+      image->height > kLargestPictureSide) {
+    return false;
+  }
+  const size_t pixels = static_cast<size_t>(image->width) * static_cast<size_t>(image->height);
+  if (image->rgba.size() < pixels * 4) return false;
+  std::vector<uint32_t> rgb(pixels);
+  std::vector<uint8_t> alpha(pixels);
+  for (size_t i = 0; i < pixels; ++i) {
+    const uint8_t* pixel = image->rgba.data() + 4 * i;
+    rgb[i] = uint32_t{pixel[0]} << 16 | uint32_t{pixel[1]} << 8 | pixel[2];
+    alpha[i] = pixel[3];
+  }
+  BlockId block = kNoBlock;
+  if (!BitmapToPicture(ImageView{image->width, image->height, rgb, alpha}, &block)) return false;
+  SetScrapBlock(ScrapForm::Picture, block);
+  return true;
+}
+
+// Another program's interchange data as form 5; nothing past what a block holds.
+bool ReadSystemInterchange() {
+  const std::optional<std::string> bytes = os::ClipboardTargetData(kInterchangeClipboardTarget);
+  if (!bytes || bytes->size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+    return false;
+  }
+  BlockId block = kNoBlock;
+  const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes->data()),
+                                      bytes->size());
+  if (!NewBlockFromBytes(data, static_cast<int32_t>(data.size()), &block)) return false;
+  SetScrapBlock(ScrapForm::Interchange, block);
+  return true;
+}
+
 // Form 3 from the owner, on the way to another form.
 bool TextBlockFromOwner() { return SyncClipboard(ScrapForm::Text); }
 
@@ -84,7 +149,9 @@ bool MakeSystemForm() {
       return TextBlockFromOwner() && PublishText();
     case ScrapForm::Text:
       return PublishText();
-    default:  // a picture is published with the pictures' forms
+    case ScrapForm::Picture:
+      return PublishPicture();
+    default:
       return false;
   }
 }
@@ -116,9 +183,12 @@ bool MakeForm(ScrapForm form) {
       return TextBlockFromOwner() && owners.textToCases();
     case ScrapForm::Text:
       return MakeTextForm();
-    default:  // pictures and interchange data come with the pictures' forms
-      return false;
+    case ScrapForm::Picture:
+      return clipboard.owner == ScrapForm::System && ReadSystemPicture();
+    case ScrapForm::Interchange:
+      return clipboard.owner == ScrapForm::System && ReadSystemInterchange();
   }
+  return false;
 }
 
 }  // namespace
@@ -150,6 +220,60 @@ void ClipboardChangedExternally() { SetScrapKind(ScrapForm::System); }
 void SetTextScrapBlock(BlockId block) {
   StoreBlock(ScrapForm::Text, block);
   SetScrapKind(ScrapForm::Text);
+}
+
+void SetPictureScrapBlock(BlockId block) {
+  StoreBlock(ScrapForm::Picture, block);
+  SetScrapKind(ScrapForm::Picture);
+}
+
+bool CopyPictureScrap(BlockId* out) {
+  *out = kNoBlock;
+  BlockId picture = kNoBlock;
+  return GetScrapBlock(ScrapForm::Picture, &picture) && DuplicateBlock(picture, out);
+}
+
+ScrapForm ClipboardDisplayForm() {
+  if (clipboard.displayForm < 0) {
+    ScrapForm form = clipboard.owner;
+    if (form == ScrapForm::System) {
+      const os::ClipboardOffer offer = os::ClipboardOffers(kInterchangeClipboardTarget);
+      form = offer.text      ? ScrapForm::Text
+             : offer.image   ? ScrapForm::Picture
+             : offer.target  ? ScrapForm::Interchange
+                             : ScrapForm::Text;
+    } else if (form == ScrapForm::TextScrap) {
+      form = ScrapForm::Text;
+    }
+    clipboard.displayForm = static_cast<int16_t>(form);
+  }
+  return static_cast<ScrapForm>(clipboard.displayForm);
+}
+
+void DrawClipboardContent(const PixelRect& rect) {
+  auto words = [&rect](std::string_view text) {
+    DrawWrappedText(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), rect);
+  };
+  BlockId block = kNoBlock;
+  switch (ClipboardDisplayForm()) {
+    case ScrapForm::Cases:
+      words("cases from relation");
+      break;
+    case ScrapForm::Text:
+      if (GetScrapBlock(ScrapForm::Text, &block) && BlockSize(block) > 0) {
+        const LockedBlock text(block, LockedBlock::Access::Read);
+        if (text.ok()) DrawWrappedText(text.bytes(), rect);
+      }
+      break;
+    case ScrapForm::Picture:
+      if (GetScrapBlock(ScrapForm::Picture, &block)) DrawPicture(rect, block);
+      break;
+    case ScrapForm::Interchange:
+      words("Interchange data");
+      break;
+    default:
+      break;
+  }
 }
 
 void SetScrapBlock(ScrapForm form, BlockId block) {

@@ -11,6 +11,7 @@
 
 #include "foundation/counted_strings.h"
 #include "foundation/hooks.h"
+#include "foundation/pixel_geometry.h"
 #include "store/block_store.h"
 
 namespace korvel {
@@ -53,8 +54,12 @@ ScrapOwnerRoutines& ScrapOwnerConversions();
 void SetScrapKind(ScrapForm form);
 // Another program took the system clipboard.
 void ClipboardChangedExternally();
-// The block becomes form 3 (the previous one freed), the owner.
+// The clipboard format of another program's interchange data.
+inline constexpr const char* kInterchangeClipboardTarget = "Vosk";
+
+// The block becomes form 3 or 4 (the previous one freed), the owner.
 void SetTextScrapBlock(BlockId block);
+void SetPictureScrapBlock(BlockId block);
 // The block becomes the form (3, 4 or 5; the previous one freed) and available; the owner
 // stays.
 void SetScrapBlock(ScrapForm form, BlockId block);
@@ -62,6 +67,15 @@ void SetScrapBlock(ScrapForm form, BlockId block);
 bool GetScrapBlock(ScrapForm form, BlockId* out);
 // Makes the form available from the owner; whether it is.
 bool SyncClipboard(ScrapForm form);
+// A copy of the picture (form 4, made from the owner when it can be); false when none.
+bool CopyPictureScrap(BlockId* out);
+// The form the Clipboard window shows: the system clipboard's text, else its image, else its
+// interchange data, else text; the text engine's scrap as text; any other owner itself.
+ScrapForm ClipboardDisplayForm();
+// The display form's content in the rect of the current port: "cases from relation", the
+// text wrapped, the picture, or "Interchange data"; nothing when there is none.
+void DrawClipboardContent(const PixelRect& rect);
+
 // The clipboard's text: its length in bytes (0 when none), and its first 255 bytes as a
 // counted string (false when none).
 int32_t TextScrapBlockLength();

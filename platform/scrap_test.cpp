@@ -7,7 +7,10 @@
 #include "foundation/error_state.h"
 #include "os/clipboard.h"
 #include "os/headless/headless.h"
+#include "platform/colours.h"
+#include "platform/interface_palette.h"
 #include "platform/main_window.h"
+#include "platform/pictures.h"
 #include "testing/block_fixtures.h"
 #include "testing/counted_text.h"
 
@@ -161,6 +164,113 @@ TEST_F(Scrap, ReleasingHandsTheProgramsContentOverAndFreesTheBlocks) {
                 std::optional<std::string>(c.owner == ScrapForm::Text ? "kept" : "1\t2\n3\t4\n"));
     }
   }
+}
+
+class ScrapPictures : public Scrap {
+ protected:
+  void SetUp() override {
+    Scrap::SetUp();
+    os::Headless().SetClientSize(100, 100);
+    ASSERT_TRUE(CreateInterfacePalette());
+  }
+  static BlockId PictureOf(const PixelRect& frame, const std::vector<uint8_t>& pixels) {
+    const BlockId source = BlockOfForTest(pixels);
+    BlockId picture = kNoBlock;
+    EXPECT_TRUE(PictureFromPixels(&picture, frame, source));
+    FreeBlock(source);
+    return picture;
+  }
+};
+
+TEST_F(ScrapPictures, ACopiedPictureIsPublishedAsAnImageItsTransparentPixelsWhite) {
+  SetPictureScrapBlock(PictureOf(PixelRect{0, 0, 1, 3}, {33, kTransparentPixel, kBlack}));
+  EXPECT_EQ(GetClipboardState().owner, ScrapForm::Picture);
+  EXPECT_TRUE(GetClipboardState().available[0]);
+  std::optional<os::ClipboardImageData> image = os::ClipboardImage();
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 3);
+  EXPECT_EQ(image->rgba, (std::vector<uint8_t>{255, 0, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255}));
+  EXPECT_EQ(ClipboardDisplayForm(), ScrapForm::Picture);
+  BlockId copy = kNoBlock;
+  ASSERT_TRUE(CopyPictureScrap(&copy));
+  EXPECT_NE(copy, GetClipboardState().pictureBlock);
+  EXPECT_EQ(BlockBytesForTest(copy), BlockBytesForTest(GetClipboardState().pictureBlock));
+  // Text cannot be made from a picture.
+  EXPECT_EQ(TextScrapBlockLength(), 0);
+}
+
+// 300 colours: the first 92 exactly the colours of the indices (some indices share one), then
+// others; every seventh pixel nearly clear.
+TEST_F(ScrapPictures, AnotherProgramsImageBecomesAPictureByTheNearestColours) {
+  os::ClipboardImageData image{20, 15, {}};
+  std::vector<uint8_t> expected;
+  for (int32_t i = 0; i < 300; ++i) {
+    const uint32_t rgb = i < kColourIndexCount ? ColourTableRgb(ColourTablePosition(i))
+                                               : static_cast<uint32_t>(i * 0x010203);
+    const uint8_t alpha = i % 7 == 3 ? 127 : 128;
+    image.rgba.insert(image.rgba.end(), {static_cast<uint8_t>(rgb >> 16),
+                                         static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb),
+                                         alpha});
+    if (i >= kColourIndexCount) continue;
+    // Indices of one colour give the first of them.
+    int32_t first = 0;
+    while (ColourTableRgb(ColourTablePosition(first)) != rgb) ++first;
+    expected.push_back(alpha < 128 || first == kWhite ? kTransparentPixel
+                                                      : static_cast<uint8_t>(first));
+  }
+  headless().OtherProgramOffersImage(image);
+  DeliverQueuedEvents();
+  EXPECT_EQ(ClipboardDisplayForm(), ScrapForm::Picture);
+  BlockId picture = kNoBlock;
+  ASSERT_TRUE(GetScrapBlock(ScrapForm::Picture, &picture));
+  PixelRect frame;
+  ASSERT_TRUE(GetPictureBounds(picture, &frame));
+  EXPECT_EQ(frame, (PixelRect{0, 0, 15, 20}));
+  const std::vector<uint8_t> bytes = BlockBytesForTest(picture);
+  // Row bytes 20: the first 92 pixels are the first 4 rows and 12 of the fifth.
+  ASSERT_GE(bytes.size(), 16u + 92u);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 16, bytes.begin() + 16 + 92), expected);
+}
+
+TEST_F(ScrapPictures, AnImagePastTheLargestSideIsNotConverted) {
+  os::ClipboardImageData image{kLargestPictureSide + 1, 1, {}};
+  image.rgba.assign(static_cast<size_t>(image.width) * 4, 0);
+  headless().OtherProgramOffersImage(image);
+  DeliverQueuedEvents();
+  const int64_t before = LiveBlockBytes();
+  BlockId picture = kNoBlock;
+  EXPECT_FALSE(GetScrapBlock(ScrapForm::Picture, &picture));
+  EXPECT_FALSE(GetClipboardState().available[4]);
+  EXPECT_EQ(LiveBlockBytes(), before);
+}
+
+TEST_F(Scrap, AnotherProgramsInterchangeDataReturnsByteForByte) {
+  const std::string bytes("\x00\x01vsk\xff", 6);
+  headless().OtherProgramOffersData(kInterchangeClipboardTarget, bytes);
+  DeliverQueuedEvents();
+  EXPECT_EQ(ClipboardDisplayForm(), ScrapForm::Interchange);
+  BlockId block = kNoBlock;
+  ASSERT_TRUE(GetScrapBlock(ScrapForm::Interchange, &block));
+  const std::vector<uint8_t> read = BlockBytesForTest(block);
+  EXPECT_EQ(std::string(read.begin(), read.end()), bytes);
+  EXPECT_FALSE(GetScrapBlock(ScrapForm::Picture, &block));
+  EXPECT_EQ(TextScrapBlockLength(), 0);
+}
+
+TEST_F(Scrap, TheDisplayFormFollowsTheOwnerAndWhatTheSystemOffers) {
+  EXPECT_EQ(ClipboardDisplayForm(), ScrapForm::Text) << "an empty clipboard";
+  // Cached until the owner changes.
+  headless().OtherProgramOffersData(kInterchangeClipboardTarget, "x");
+  EXPECT_EQ(ClipboardDisplayForm(), ScrapForm::Text);
+  DeliverQueuedEvents();
+  EXPECT_EQ(ClipboardDisplayForm(), ScrapForm::Interchange);
+  headless().OtherProgramTakesClipboard("text");
+  DeliverQueuedEvents();
+  EXPECT_EQ(ClipboardDisplayForm(), ScrapForm::Text);
+  SetScrapKind(ScrapForm::Cases);
+  EXPECT_EQ(ClipboardDisplayForm(), ScrapForm::Cases) << "even when publishing failed";
+  SetScrapKind(ScrapForm::TextScrap);
+  EXPECT_EQ(ClipboardDisplayForm(), ScrapForm::Text);
 }
 
 }  // namespace
