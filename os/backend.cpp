@@ -78,8 +78,9 @@ void SleepMilliseconds(uint32_t ms) { CurrentBackend().SleepMilliseconds(ms); }
 bool CaptureMouse() { return CurrentBackend().CaptureMouse(); }
 bool ReleaseMouseCapture() { return CurrentBackend().ReleaseMouseCapture(); }
 bool Beep() { return CurrentBackend().Beep(); }
-MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& text) {
-  return CurrentBackend().ShowMessageBox(kind, text);
+MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& text,
+                                const std::string& title) {
+  return CurrentBackend().ShowMessageBox(kind, text, title);
 }
 bool CreateMainWindow(const MainWindowRequest& request) {
   return CurrentBackend().CreateMainWindow(request);

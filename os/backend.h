@@ -11,6 +11,7 @@
 #include "os/clipboard.h"
 #include "os/dialog.h"
 #include "os/menu.h"
+#include "os/print.h"
 #include "os/system.h"
 #include "os/window.h"
 
@@ -32,7 +33,8 @@ class Backend {
   virtual bool CaptureMouse() = 0;
   virtual bool ReleaseMouseCapture() = 0;
   virtual bool Beep() = 0;
-  virtual MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& text) = 0;
+  virtual MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& text,
+                                          const std::string& title) = 0;
   virtual bool CreateMainWindow(const MainWindowRequest& request) = 0;
   virtual void DestroyMainWindow() = 0;
   virtual void SetMainWindowTitle(const std::string& title) = 0;
@@ -84,6 +86,9 @@ class Backend {
   virtual std::optional<ClipboardImageData> ClipboardImage();
   virtual std::optional<std::string> ClipboardTargetData(const std::string& target);
   virtual ClipboardOffer ClipboardOffers(const std::string& target);
+  virtual std::optional<PrinterPage> DefaultPrinterPage();
+  virtual std::optional<PrinterPage> RunPageSetup();
+  virtual PrintOutcome RunPrintJob(const PrintJob& job);
 };
 
 Backend& CurrentBackend();

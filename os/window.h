@@ -121,9 +121,11 @@ bool Beep();
 enum class MessageBoxKind : uint8_t { StopOk, WarningYesNo };
 enum class MessageBoxAnswer : uint8_t { Ok, Yes, No, Failed };
 
-// A modal message box with an empty caption; the text is shown as it stands, never read as
-// markup or a format. A question defaults to Yes; Escape and the close box answer No.
-MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& text);
+// A modal message box, its caption the title or, when none, the program's; the text is shown
+// as it stands, never read as markup or a format. A question defaults to Yes; Escape and the
+// close box answer No.
+MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& text,
+                                const std::string& title = {});
 
 // The window's rectangle in screen coordinates.
 using WindowRect = SurfaceRect;

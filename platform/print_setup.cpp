@@ -1,5 +1,10 @@
 #include "platform/print_setup.h"
 
+#include <algorithm>
+#include <optional>
+
+#include "foundation/error_state.h"
+
 namespace korvel {
 
 namespace {
@@ -15,11 +20,26 @@ PrintSetupState state;
 
 }  // namespace
 
+void MeasurePrintablePage(const os::PrinterPage& printer) {
+  auto toScreen = [](int32_t pixels, int32_t dpi) {
+    if (dpi <= 0) return int16_t{0};
+    const int64_t screen = int64_t{pixels} * os::kScreenPixelsPerInch / dpi;
+    return static_cast<int16_t>(std::clamp<int64_t>(screen, 0, 32767));
+  };
+  state.page = PixelRect{0, 0, toScreen(printer.height, printer.dpiV),
+                         toScreen(printer.width, printer.dpiH)};
+}
+
 bool EnsurePrintSetup() {
   if (state.setUp) return true;
-  // FIXME: the default printer's page is measured once there is a printer layer; until then
-  // there is never a default printer.
-  if (state.page.bottom <= state.page.top || state.page.right <= state.page.left) {
+  if (const std::optional<os::PrinterPage> printer = os::DefaultPrinterPage()) {
+    MeasurePrintablePage(*printer);
+    state.setUp = true;
+  } else {
+    // Silent when there is no default printer.
+    PostDialogBoxError();
+  }
+  if (!state.setUp || state.page.bottom <= state.page.top || state.page.right <= state.page.left) {
     state.page = kFallbackPage;
   }
   state.setUp = true;

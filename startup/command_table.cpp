@@ -13,6 +13,7 @@
 #include "platform/kind_switchboard.h"
 #include "platform/menu_handlers.h"
 #include "platform/preferences_dialog.h"
+#include "platform/printing.h"
 #include "platform/window_arrangement.h"
 #include "platform/window_closing.h"
 #include "platform/window_operations.h"
@@ -46,8 +47,8 @@ constexpr CommandRow kCommandRows[] = {
     {70, "Save Datafile &As...", 1, Runs(SaveDatafileAsCommand)},
     {71, "&Revert to Saved...", 1, Runs(RevertCommand)},
     {72, "Clean &Datafile...", 1, Runs(CleanDatafileCommand)},
-    {74, "Page Set&up...", 1, Unavailable()},  // print set-up
-    {75, "&Print...\tCtrl+P", 9, Unavailable()},  // printing of the current window
+    {74, "Page Set&up...", 1, Runs(PageSetup)},
+    {75, "&Print...\tCtrl+P", 9, Runs(PrintCurrentWindow)},
     {77, "&Import...", 1, Runs(OpenDocumentCommand)},
     {78, "Expor&t...", 1, Unavailable()},  // ExportCommand, the export operation
     {80, "E&xit\tCtrl+Q", kSpecial, Special(20)},

@@ -52,6 +52,7 @@
 #include "platform/palette_records.h"
 #include "platform/pictures.h"
 #include "platform/popup_menus.h"
+#include "platform/printing.h"
 #include "platform/port_geometry.h"
 #include "platform/print_setup.h"
 #include "platform/scrap.h"
@@ -163,6 +164,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ForgetPrintSetup", ForgetPrintSetup},
     ModuleReset{"ResetScrollRouting", ResetScrollRouting},
     ModuleReset{"ResetWindowUpdateEvents", ResetWindowUpdateEvents},
+    // The page being printed.
+    ModuleReset{"ResetPrintingState", ResetPrintingState},
     ModuleReset{"ResetTrashState", ResetTrashState},
     ModuleReset{"ResetVariableWindowState", ResetVariableWindowState},
     // The column delimiter, which copying the variable windows' lines joins with too.

@@ -46,7 +46,8 @@ class GtkBackend final : public Backend {
   bool CaptureMouse() override { return true; }
   bool ReleaseMouseCapture() override { return true; }
   bool Beep() override;
-  MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& text) override;
+  MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& text,
+                                  const std::string& title) override;
   bool CreateMainWindow(const MainWindowRequest& request) override;
   void DestroyMainWindow() override;
   void SetMainWindowTitle(const std::string& title) override;

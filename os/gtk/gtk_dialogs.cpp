@@ -9,7 +9,8 @@
 
 namespace korvel::os {
 
-MessageBoxAnswer GtkBackend::ShowMessageBox(MessageBoxKind kind, const std::string& text) {
+MessageBoxAnswer GtkBackend::ShowMessageBox(MessageBoxKind kind, const std::string& text,
+                                            const std::string& title) {
   PresentClientSurface();
   bool question = kind == MessageBoxKind::WarningYesNo;
   // No format and no markup: the text is a property, shown as it stands.
@@ -20,8 +21,8 @@ MessageBoxAnswer GtkBackend::ShowMessageBox(MessageBoxKind kind, const std::stri
       question ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, nullptr);
   if (dialog == nullptr) return MessageBoxAnswer::Failed;
   g_object_set(dialog, "text", ValidUtf8(text).c_str(), "use-markup", FALSE, nullptr);
-  // A title bar of its own, as the system's boxes had: the program's name.
-  gtk_window_set_title(GTK_WINDOW(dialog), ValidUtf8(programName_).c_str());
+  // A title bar of its own, as the system's boxes had: the program's name unless titled.
+  gtk_window_set_title(GTK_WINDOW(dialog), ValidUtf8(title.empty() ? programName_ : title).c_str());
   MakeFixedSizeDialog(GTK_WINDOW(dialog));
   KeepInsideWorkArea(GTK_WINDOW(dialog), window_ != nullptr ? GTK_WINDOW(window_) : nullptr);
   if (question) {

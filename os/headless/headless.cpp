@@ -55,6 +55,12 @@ void HeadlessBackend::Reset() {
   cursorShowCount_ = 0;
   fileTypeRegistrations_.clear();
   dialogError_ = 0;
+  defaultPrinter_.reset();
+  pageSetupAnswers_.clear();
+  printAnswers_.clear();
+  printFolder_.clear();
+  printLog_.clear();
+  printedPages_.clear();
   openAnswers_.clear();
   openRequests_.clear();
   programFolder_ = ExecutableFolder();
@@ -228,9 +234,10 @@ bool HeadlessBackend::Beep() {
   return true;
 }
 
-MessageBoxAnswer HeadlessBackend::ShowMessageBox(MessageBoxKind kind, const std::string& text) {
+MessageBoxAnswer HeadlessBackend::ShowMessageBox(MessageBoxKind kind, const std::string& text,
+                                                 const std::string& title) {
   PresentClientSurface();
-  messageBoxes_.push_back({kind, text});
+  messageBoxes_.push_back({kind, text, title});
   if (!answers_.empty()) {
     MessageBoxAnswer answer = answers_.front();
     answers_.pop_front();

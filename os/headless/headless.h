@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "os/backend.h"
+#include "os/print.h"
 #include "os/headless/headless_dialogs.h"
 #include "os/surface_damage.h"
 
@@ -28,9 +29,17 @@ struct OpenFileAnswer {
   uint32_t error = 0;
 };
 
+// A printing dialog's answer: the printer chosen, or none with the dialog's error (0 for a
+// cancel).
+struct PrintDialogAnswer {
+  std::optional<PrinterPage> printer;
+  uint32_t error = 0;
+};
+
 struct MessageBoxRecord {
   MessageBoxKind kind;
   std::string text;  // UTF-8, as the program passed it
+  std::string title;
 };
 
 struct PopupRecord {
@@ -76,7 +85,8 @@ class HeadlessBackend final : public Backend {
   bool CaptureMouse() override;
   bool ReleaseMouseCapture() override;
   bool Beep() override;
-  MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& text) override;
+  MessageBoxAnswer ShowMessageBox(MessageBoxKind kind, const std::string& text,
+                                  const std::string& title) override;
   bool CreateMainWindow(const MainWindowRequest& request) override;
   void DestroyMainWindow() override;
   void SetMainWindowTitle(const std::string& title) override { title_ = title; }
@@ -117,6 +127,9 @@ class HeadlessBackend final : public Backend {
   bool PutClipboardText(const std::string& text) override;
   std::optional<std::string> ClipboardText() override;
   bool OwnsClipboard() override;
+  std::optional<PrinterPage> DefaultPrinterPage() override;
+  std::optional<PrinterPage> RunPageSetup() override;
+  PrintOutcome RunPrintJob(const PrintJob& job) override;
   bool PutClipboardImage(int32_t width, int32_t height, std::span<const uint32_t> rgb) override;
   std::optional<ClipboardImageData> ClipboardImage() override;
   std::optional<std::string> ClipboardTargetData(const std::string& target) override;
@@ -232,6 +245,18 @@ class HeadlessBackend final : public Backend {
   }
   void SetCommonDialogError(uint32_t error) { dialogError_ = error; }
 
+  // Printing: a default printer or none; Page Setup and the print dialog answer in order
+  // (without an answer the user cancels). Each printed page is kept as a surface of the
+  // printer's pixels, and written as page-N.png into the folder when one is named; the log
+  // has a line for each job ("job NAME, N pages"), page ("page N") and band ("band L T R B
+  // from W x H").
+  void SetDefaultPrinter(std::optional<PrinterPage> printer) { defaultPrinter_ = printer; }
+  void ScriptPageSetupAnswer(PrintDialogAnswer answer) { pageSetupAnswers_.push_back(answer); }
+  void ScriptPrintAnswer(PrintDialogAnswer answer) { printAnswers_.push_back(answer); }
+  void SetPrintFolder(const std::string& folder) { printFolder_ = folder; }
+  const std::vector<std::string>& PrintLog() const { return printLog_; }
+  const std::vector<Surface>& PrintedPages() const { return printedPages_; }
+
   // The Open dialog: answers are taken in order; without one the user cancels. Every
   // request is logged.
   void ScriptOpenFileAnswer(OpenFileAnswer answer) { openAnswers_.push_back(std::move(answer)); }
@@ -316,6 +341,12 @@ class HeadlessBackend final : public Backend {
   int cursorShowCount_ = 0;
   std::vector<FileTypeRegistration> fileTypeRegistrations_;
   uint32_t dialogError_ = 0;
+  std::optional<PrinterPage> defaultPrinter_;
+  std::deque<PrintDialogAnswer> pageSetupAnswers_;
+  std::deque<PrintDialogAnswer> printAnswers_;
+  std::string printFolder_;
+  std::vector<std::string> printLog_;
+  std::vector<Surface> printedPages_;
   std::deque<OpenFileAnswer> openAnswers_;
   std::vector<OpenFileRequest> openRequests_;
   std::string programFolder_;
