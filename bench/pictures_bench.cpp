@@ -62,7 +62,7 @@ std::vector<uint8_t> RandomPixels() {
   std::mt19937 random(11);
   std::vector<uint8_t> pixels(static_cast<size_t>(Width()) * static_cast<size_t>(Height()));
   for (uint8_t& pixel : pixels) {
-    const uint32_t draw = random() % 100;
+    const auto draw = static_cast<uint32_t>(random() % 100);
     pixel = draw < 10 ? korvel::kTransparentPixel : static_cast<uint8_t>(draw % 92);
   }
   return pixels;
@@ -126,9 +126,9 @@ BENCHMARK(BM_TableBytePerPixel)->Unit(benchmark::kMicrosecond);
 std::vector<uint32_t> ImageOfColours(uint32_t colours) {
   std::mt19937 random(17);
   std::vector<uint32_t> palette(colours);
-  for (uint32_t& colour : palette) colour = random() & 0xFFFFFF;
+  for (uint32_t& colour : palette) colour = static_cast<uint32_t>(random() & 0xFFFFFF);
   std::vector<uint32_t> image(static_cast<size_t>(Width()) * static_cast<size_t>(Height()));
-  for (uint32_t& pixel : image) pixel = palette[random() % colours];
+  for (uint32_t& pixel : image) pixel = palette[static_cast<size_t>(random() % colours)];
   return image;
 }
 
@@ -161,7 +161,7 @@ BENCHMARK(BM_BitmapToPicture100000Colours)->Unit(benchmark::kMicrosecond);
 void BM_PrebuiltTablePerPixel(benchmark::State& state) {
   std::vector<uint32_t> image(static_cast<size_t>(Width()) * static_cast<size_t>(Height()));
   std::mt19937 random(17);
-  for (uint32_t& pixel : image) pixel = (random() & 0xFFFF00) | (random() & 0xFF);
+  for (uint32_t& pixel : image) pixel = static_cast<uint32_t>((random() & 0xFFFF00) | (random() & 0xFF));
   std::array<uint8_t, 256> table{};
   for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<uint8_t>(i % 92);
   const size_t rowBytes = static_cast<size_t>(korvel::PictureRowBytes(Width()));
