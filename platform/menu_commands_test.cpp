@@ -192,7 +192,7 @@ TEST(MenuCommands, CommandsRunInTheBusyStateAndPutItBack) {
   // A command run from inside a busy operation leaves it busy.
   ResetErrorState();  // the About box found no scratch file to measure
   SetBusyState(true);
-  HandleMenuCommand(WordOf(74));  // Page Setup..., not built yet
+  HandleMenuCommand(WordOf(78));  // Export..., not built yet
   EXPECT_TRUE(GetShellState().busy);
   EXPECT_EQ(GetErrorState().errorCode, kUnavailableCommandError);
 }
