@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,6 @@
 #include "os/window.h"
 #include "platform/colours.h"
 #include "platform/interface_palette.h"
-#include "platform/main_window.h"
 #include "platform/small_icons.h"
 #include "platform/text_editing.h"
 #include "platform/text_engine_state.h"
@@ -100,16 +98,7 @@ class TextRecords : public WindowManagerTest {
   }
 
   // A press at a local point, taken as the main window takes it, and moves while held.
-  static void PressAt(int32_t h, int32_t v) {
-    os::PostEvent(os::LeftButtonEvent(os::EventKind::MouseDown, kWindowRect.left + h,
-                                      kWindowRect.top + v, true));
-    std::optional<os::Event> taken;
-    do {
-      taken = os::TakeEvent();
-    } while (taken && taken->kind != os::EventKind::MouseDown);
-    if (taken) RecordMouseState(*taken);
-    SetLocalMousePoint(PixelPoint{static_cast<int16_t>(v), static_cast<int16_t>(h)});
-  }
+  static void PressAt(int32_t h, int32_t v) { PressInWindowForTest(kWindowRect, h, v); }
   // A move of the user's hand, which comes when the tracker waits.
   static void MoveTo(int32_t h, int32_t v) {
     os::Headless().QueueHandEvent(os::LeftButtonEvent(

@@ -49,18 +49,6 @@ struct TextCase {
   int32_t scroll = 0;     // the scroll position
 };
 
-void StartScene() {
-  const os::Surface& client = os::ClientSurface();
-  const int32_t width = client.width;
-  const int32_t height = client.height;
-  os::Headless().SetScreenSize(width, height);
-  CreateMainWindow();
-  os::Headless().SetClientSize(width, height);
-  InitWindowManager();
-  NewTestObjectStore();
-  GreyDesktop();
-}
-
 // The case's window in cell n of a row of three: a window text over its whole content.
 void DrawCase(int32_t n, const TextCase& c, bool inverse) {
   const int32_t top = 10 + (n / 3) * (kWindowHeight + 10);
@@ -108,7 +96,7 @@ std::string LongLine() {
 // left so that byte 260 is the first shown, with 262-270 selected; an empty text's caret; "ab", a
 // return and a caret on the empty second line; a text scrolled by two lines with a range.
 void DrawTextCases(bool inverse) {
-  StartScene();
+  StartWindowScene();
   const std::string words = "Wrapped lines break after the last blank that fits.";
   int32_t n = 0;
   TextCase c;
