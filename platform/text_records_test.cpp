@@ -204,6 +204,33 @@ TEST_F(TextRecords, ResizingRewrapsAndPullsTheScrollPositionBackIntoTheRange) {
   EXPECT_EQ(FrontTextScrollPosition(), 0);
 }
 
+TEST_F(TextRecords, TheRectsAreCentredMovedAndClipped) {
+  // "abc" is 18 pixels: half = 18 / 2 + 2 = 11, so each side moves in by 50 - 11.
+  UseText("abc", TextLayoutRect{0, 0, 13, 100}, PixelRect{0, 0, 13, 100}, kBreakAtReturnsOnly);
+  CentreFrontTextRects();
+  TextLayoutRect layout;
+  GetFrontTextLayoutRect(&layout);
+  EXPECT_EQ(layout, (TextLayoutRect{0, 39, 13, 61}));
+  PixelRect visible;
+  GetFrontTextVisibleRect(&visible);
+  EXPECT_EQ(visible, (PixelRect{0, 39, 13, 61}));
+  // Moved: the layout by (5, -3), the visible rect the given one at the port's origin (the
+  // window's content at (60, 60)), its bottom held to the layout's.
+  MoveFrontTextRects(PixelRect{0, 0, 20, 30}, 5, -3);
+  GetFrontTextLayoutRect(&layout);
+  EXPECT_EQ(layout, (TextLayoutRect{-3, 44, 10, 66}));
+  GetFrontTextVisibleRect(&visible);
+  EXPECT_EQ(visible, (PixelRect{60, 60, 10, 90}));
+  SetFrontTextVisibleRectClipped(PixelRect{2, 3, 8, 40});
+  GetFrontTextVisibleRect(&visible);
+  EXPECT_EQ(visible, (PixelRect{2, 3, 8, 40}));
+  SetFrontTextVisibleRectClipped(PixelRect{2, 3, 50, 40});
+  GetFrontTextVisibleRect(&visible);
+  EXPECT_EQ(visible, (PixelRect{2, 3, 10, 40}));
+  EXPECT_TRUE(FrontTextVisibleRectContains(PixelPoint{9, 39}));
+  EXPECT_FALSE(FrontTextVisibleRectContains(PixelPoint{10, 39}));
+}
+
 // Hits -----------------------------------------------------------------------------------
 
 TEST_F(TextRecords, APointHitsTheNearestBoundaryOfItsLine) {
