@@ -57,7 +57,7 @@ void InsertCountedIntoFrontText(const CountedString& text) {
   InsertBytesIntoText(CountedText(text));
 }
 
-void InsertBlockIntoFrontText(int32_t block) {
+void InsertBlockIntoFrontText(BlockId block) {
   if (!HasFrontTextRecord()) return;
   DeleteFrontTextSelection();
   std::vector<uint8_t> bytes;

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "foundation/counted_strings.h"
+#include "store/block_table.h"
 
 namespace korvel {
 
@@ -20,7 +21,7 @@ void InsertBytesIntoText(std::span<const uint8_t> bytes);
 void InsertCharIntoText(uint8_t byte);
 void InsertCountedIntoFrontText(const CountedString& text);
 // Deletes the selection, then inserts the block's bytes.
-void InsertBlockIntoFrontText(int32_t block);
+void InsertBlockIntoFrontText(BlockId block);
 void DeleteFrontTextSelection();
 
 }  // namespace korvel

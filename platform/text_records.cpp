@@ -137,7 +137,7 @@ MemHandle FrontTextRecordHandle() { return Engine().frontTextRecord; }
 
 void StoreCachedTextRecord() {
   const int32_t owner = Engine().frontTextOwner;
-  if (owner >= 0) {
+  if (IsLiveCell(owner)) {
     if (Engine().frontTextRecord != kNoMemHandle) {
       SetRuntimeAttribute(owner, kEditableTextAttribute,
                           static_cast<int32_t>(Engine().frontTextRecord));
@@ -235,13 +235,13 @@ void SetFrontWrapMode(uint16_t mode) {
 
 }  // namespace
 
-bool AttachFrontTextRecord(int32_t textBlock, int32_t selStart, int32_t selEnd,
+bool AttachFrontTextRecord(BlockId textBlock, int32_t selStart, int32_t selEnd,
                            const PixelRect& contentRect) {
   ApplyTextStyleEntry(1);
   const TextLayoutRect layout{contentRect.top + 4, contentRect.left + 4,
                               kWindowTextLayoutBottom, contentRect.right - 4};
   if (!InstallFrontRecord(layout, contentRect)) return false;
-  if (textBlock != -1) InsertBlockIntoFrontText(textBlock);
+  if (textBlock != kNoBlock) InsertBlockIntoFrontText(textBlock);
   SetFrontTextSelection(selStart, selEnd);
   if (IsCurrentWindowActive()) ActivateFrontText();
   return true;

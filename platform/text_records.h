@@ -23,6 +23,7 @@
 #include "foundation/counted_strings.h"
 #include "foundation/handles.h"
 #include "foundation/pixel_geometry.h"
+#include "store/block_table.h"
 
 namespace korvel {
 
@@ -111,8 +112,8 @@ void RebuildLineStarts();
 // when memory runs out.
 MemHandle NewTextRecord(const TextLayoutRect& layoutRect, const PixelRect& visibleRect);
 // A text window's record over its content rect, wrapping, its text the block's bytes
-// (-1 for none), the selection clamped into it; active when the window is.
-bool AttachFrontTextRecord(int32_t textBlock, int32_t selStart, int32_t selEnd,
+// (kNoBlock for none), the selection clamped into it; active when the window is.
+bool AttachFrontTextRecord(BlockId textBlock, int32_t selStart, int32_t selEnd,
                            const PixelRect& contentRect);
 // One line broken only at returns, the caret after the string, active.
 bool NewFreeTextRecord(const CountedString& text, const TextLayoutRect& layoutRect,

@@ -61,7 +61,7 @@ void DrawCase(int32_t n, const TextCase& c, bool inverse) {
   EnterWindowPort(object);
   SetCurrentRecordDarkBackground(inverse ? 1 : 0);
   const PixelRect content = R(0, 0, kWindowHeight, kWindowWidth);
-  if (!AttachFrontTextRecord(-1, 0, 0, content)) return;
+  if (!AttachFrontTextRecord(kNoBlock, 0, 0, content)) return;
   TextRecordFields fields;
   if (LoadFrontTextFields(&fields)) {
     fields.wrapMode = c.wrapMode;
