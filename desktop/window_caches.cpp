@@ -1,5 +1,6 @@
 #include "desktop/window_caches.h"
 
+#include "platform/text_records.h"
 #include "store/current_window.h"
 #include "store/slot_lists.h"
 
@@ -8,6 +9,7 @@ namespace korvel {
 void FlushWindowCaches() {
   WriteBackSlotCaches();
   FlushWindowStateCache();
+  StoreCachedTextRecord();
 }
 
 }  // namespace korvel

@@ -4,8 +4,8 @@
 
 namespace korvel {
 
-// Writes back the current object's slot caches, then the cached state block of the current
-// window. The property cache and the text-record cache join them when they exist.
+// Writes back the current object's slot caches, the cached state block of the current
+// window and the cached text record. The property cache joins them when it exists.
 void FlushWindowCaches();
 
 }  // namespace korvel

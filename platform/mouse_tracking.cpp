@@ -15,6 +15,7 @@ namespace korvel {
 namespace {
 
 constexpr int32_t kDragSlop = 4;
+constexpr uint32_t kTickMilliseconds = 16;
 
 }  // namespace
 
@@ -33,6 +34,8 @@ bool MouseStillDown(PixelPoint* point) {
 }
 
 bool IsButtonStillDown() { return MouseStillDown(nullptr); }
+
+void WaitForPointerOrTick() { os::WaitMouseEventOrTimeout(kTickMilliseconds); }
 
 void PollMouse(bool* eventWaiting, bool* released, bool* shift, bool* tracking,
                PixelPoint* point) {

@@ -10,6 +10,8 @@ namespace korvel {
 // whether a button is still held, and the pointer.
 bool MouseStillDown(PixelPoint* point);
 bool IsButtonStillDown();
+// Between a tracker's polls: until the pointer moves or is released, or a tick passes.
+void WaitForPointerOrTick();
 // While tracking, follows the button and, once it is up, reports the release and ends the
 // tracking. Otherwise reports whether an event waits: the one in the slot after a pump once per
 // tick, else whether a higher level was posted. Always answers the pointer and Shift.

@@ -116,17 +116,7 @@ class ScrollBars : public WindowManagerTest {
   }
 
   // A press at a local point, taken as the main window takes it.
-  static void PressAt(int32_t h, int32_t v) {
-    const int32_t mainH = kWindowRect.left + h;
-    const int32_t mainV = kWindowRect.top + v;
-    os::PostEvent(os::LeftButtonEvent(os::EventKind::MouseDown, mainH, mainV, true));
-    std::optional<os::Event> taken;
-    do {
-      taken = os::TakeEvent();
-    } while (taken && taken->kind != os::EventKind::MouseDown);
-    if (taken) RecordMouseState(*taken);
-    SetLocalMousePoint(PixelPoint{static_cast<int16_t>(v), static_cast<int16_t>(h)});
-  }
+  static void PressAt(int32_t h, int32_t v) { PressInWindowForTest(kWindowRect, h, v); }
   static void MoveTo(int32_t h, int32_t v) {
     os::PostEvent(os::LeftButtonEvent(os::EventKind::MouseMove, kWindowRect.left + h,
                              kWindowRect.top + v, true));

@@ -9,6 +9,7 @@ TextEngineState state;
 }  // namespace
 
 const TextEngineState& GetTextEngineState() { return state; }
+TextEngineState& MutableTextEngineState() { return state; }
 
 void ResetTextEngineState() { state = TextEngineState{}; }
 

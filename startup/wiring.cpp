@@ -71,6 +71,7 @@
 #include "platform/record_placement.h"
 #include "platform/window_invalidation.h"
 #include "platform/text_engine_state.h"
+#include "platform/text_records.h"
 #include "platform/text_styles.h"
 #include "platform/window_closing.h"
 #include "platform/window_frames.h"
@@ -209,6 +210,7 @@ void ClearMenuCommands() {
 // desktop converts an older file and asks the conversion's questions.
 void WireDocument() {
   DocumentIdsResetHook().Register(ForgetNewObjectFolder);
+  DocumentIdsResetHook().Register(DropFrontTextRecord);
   DocumentNameChangedHook().Register(SetMainWindowTitle);
   DocumentContentsReplacedHook().Register(ForceTrashIconRefresh);
   DocumentLoadedHook().Register(RefreshPalettes);

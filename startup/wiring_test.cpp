@@ -60,6 +60,7 @@
 #include "platform/shell_time.h"
 #include "platform/special_commands.h"
 #include "platform/text_engine_state.h"
+#include "platform/text_records.h"
 #include "platform/text_styles.h"
 #include "platform/window_closing.h"
 #include "platform/window_frames.h"
@@ -256,7 +257,8 @@ TEST(Wiring, AfterShutDownTheFoundationAndTheShellReachNobodyAbove) {
 // the discard queue, what runs stops before the clipboard lets go.
 TEST(Wiring, TheDocumentsHooksHaveTheirListenersInOrder) {
   ResetAllModulesForTest();
-  ExpectListeners(DocumentIdsResetHook(), {ForgetNewObjectFolder}, "DocumentIdsResetHook");
+  ExpectListeners(DocumentIdsResetHook(), {ForgetNewObjectFolder, DropFrontTextRecord},
+                  "DocumentIdsResetHook");
   ExpectListeners(DocumentNameChangedHook(), {SetMainWindowTitle}, "DocumentNameChangedHook");
   ExpectListeners(DocumentContentsReplacedHook(), {ForceTrashIconRefresh},
                   "DocumentContentsReplacedHook");

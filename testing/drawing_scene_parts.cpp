@@ -1,14 +1,30 @@
 #include "testing/drawing_scene_parts.h"
 
 #include "foundation/glyph_store.h"
+#include "os/headless/headless.h"
+#include "os/window.h"
 #include "platform/colours.h"
 #include "platform/main_window.h"
 #include "platform/port_geometry.h"
 #include "platform/raster_drawing.h"
 #include "platform/screen_regions.h"
 #include "platform/text_drawing.h"
+#include "platform/window_manager.h"
+#include "testing/object_store.h"
 
 namespace korvel::scene_parts {
+
+void StartWindowScene() {
+  const os::Surface& client = os::ClientSurface();
+  const int32_t width = client.width;
+  const int32_t height = client.height;
+  os::Headless().SetScreenSize(width, height);
+  CreateMainWindow();
+  os::Headless().SetClientSize(width, height);
+  InitWindowManager();
+  NewTestObjectStore();
+  GreyDesktop();
+}
 
 void GreyDesktop() {
   const ScreenRegion all = NewEmptyRegion();

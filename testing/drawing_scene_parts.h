@@ -29,6 +29,9 @@ inline constexpr ColourIndex kPeach = 84;
 
 // The client area in the stock grey.
 void GreyDesktop();
+// The main window at the client area's size, the window manager and an object store, on
+// grey: where the scenes of single windows open theirs.
+void StartWindowScene();
 // The clip region of the main device context.
 void ClipTo(const os::Region& pixels);
 void SetOrigin(int16_t h, int16_t v);

@@ -37,8 +37,10 @@ std::span<const DrawingScene> ScrollBarDrawingScenes();
 // The scenes of the desktop's icons (testing/drawing_scenes_icons.cpp), listed after those.
 std::span<const DrawingScene> IconDrawingScenes();
 // The scenes of pictures and the clipboard's content (testing/drawing_scenes_pictures.cpp),
-// listed last.
+// listed after those.
 std::span<const DrawingScene> PictureDrawingScenes();
+// The scenes of text records (testing/drawing_scenes_text_records.cpp), listed after those.
+std::span<const DrawingScene> TextRecordDrawingScenes();
 
 // The titled windows' scene: a started program, then unnamed windows that the kinds title
 // themselves, each with another update mark. Its step, which opens them, is shared with the

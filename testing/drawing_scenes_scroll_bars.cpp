@@ -60,19 +60,6 @@ struct BarCase {
 // Inverse display follows the window: dark windows show it.
 bool darkWindows = false;
 
-// The scene's main window, window manager and store, with the client area grey.
-void StartScene() {
-  const os::Surface& client = os::ClientSurface();
-  const int32_t width = client.width;
-  const int32_t height = client.height;
-  os::Headless().SetScreenSize(width, height);
-  CreateMainWindow();
-  os::Headless().SetClientSize(width, height);
-  InitWindowManager();
-  NewTestObjectStore();
-  GreyDesktop();
-}
-
 // The case's window in cell n of a row of four, its content erased and its bars drawn.
 void DrawCase(int32_t n, const BarCase& c) {
   const int32_t top = 10 + (n / 4) * kCellHeight;
@@ -108,7 +95,7 @@ void DrawCase(int32_t n, const BarCase& c) {
 // the end, a value above the maximum, maximum 0; each arrow and page part pressed; inactive;
 // a bar below the content's top; bars 20 pixels long.
 void DrawBarCasesLooking(bool colour, bool inverse) {
-  StartScene();
+  StartWindowScene();
   if (!colour) MutableGraphicsState().screenBufferDepth = 0;
   darkWindows = inverse;
   BarCase c;

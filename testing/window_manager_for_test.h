@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "foundation/pixel_geometry.h"
 #include "platform/window_records.h"
 #include "store/cell_space.h"
 #include "testing/object_store.h"
@@ -21,6 +22,10 @@ class WindowManagerTest : public ObjectStoreTest {
   WindowRecordId DesktopRecord() const { return GetWindowManagerState().desktopRecord; }
   WindowRecordId RootRecord() const { return GetWindowManagerState().rootRecord; }
 };
+
+// A press of the left button at a local point of a window whose content lies at the rect,
+// taken as the main window takes it: the pointer is there and held.
+void PressInWindowForTest(const PixelRect& windowRect, int32_t h, int32_t v);
 
 // The records of the list from its head.
 std::vector<WindowRecordId> ListRecordsForTest();
