@@ -5,6 +5,8 @@
 #include "action/interpreter.h"
 #include "analyses/analysis_requests.h"
 #include "analyses/model_iteration.h"
+#include "desktop/computed_object_queue.h"
+#include "desktop/deferred_refresh.h"
 #include "desktop/desktop.h"
 #include "desktop/folder_windows.h"
 #include "desktop/icon_redraw_queue.h"
@@ -48,6 +50,7 @@
 #include "platform/menu_commands.h"
 #include "platform/menu_state.h"
 #include "platform/modal_dialogs.h"
+#include "platform/mouse_down_dispatch.h"
 #include "platform/palette_records.h"
 #include "platform/popup_menus.h"
 #include "platform/port_geometry.h"
@@ -150,6 +153,7 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetCurrentWindowState", ResetCurrentWindowState},
     ModuleReset{"ResetWindowKindRoutines", ResetWindowKindRoutines},
     ModuleReset{"ResetKindSwitchboard", ResetKindSwitchboard},
+    ModuleReset{"ResetFramePopups", ResetFramePopups},
     // The rows of the kinds' placements and zooms, and the printable page that bounds the
     // plots' zoom.
     ModuleReset{"ResetKindPlacementRows", ResetKindPlacementRows},
@@ -157,6 +161,9 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetScrollRouting", ResetScrollRouting},
     ModuleReset{"ResetWindowUpdateEvents", ResetWindowUpdateEvents},
     ModuleReset{"ResetTrashState", ResetTrashState},
+    // The trash's second queue, and the windows' deferred refresh.
+    ModuleReset{"ResetComputedObjectQueueState", ResetComputedObjectQueueState},
+    ModuleReset{"ResetDeferredRefreshState", ResetDeferredRefreshState},
     ModuleReset{"ResetVariableWindowState", ResetVariableWindowState},
     // The generators' state, beside the random-data command's.
     ModuleReset{"ResetRandomGeneratorState", ResetRandomGeneratorState},
