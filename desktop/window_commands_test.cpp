@@ -13,12 +13,14 @@
 #include "foundation/task_levels.h"
 #include "os/headless/headless.h"
 #include "platform/dialog_templates.h"
+#include "platform/event_queue.h"
 #include "platform/shell_state.h"
 #include "platform/window_operations.h"
 #include "platform/window_records.h"
 #include "store/block_content.h"
 #include "store/current_window.h"
 #include "store/document.h"
+#include "store/id_lists.h"
 #include "store/object_names.h"
 #include "store/property_table.h"
 #include "store/role_slots.h"
@@ -226,6 +228,54 @@ TEST_F(WindowCommands, ThePopupsOfferTheirItems) {
             (std::vector<std::string>{"Close", "Close All", "Throw away"}));
   EXPECT_TRUE(ObjectHasWindow(window));
   EXPECT_FALSE(ErrorPending()) << GetErrorState().errorCode;
+}
+
+// Throw away from the close-box popup of a window whose object lies in a folder moves the
+// object into the trash and asks for the trashed windows to close.
+TEST_F(WindowCommands, ThrowAwayFromTheCloseBoxPopupTrashesTheObject) {
+  CellId root = kNoCell;
+  CellId trash = kNoCell;
+  ASSERT_TRUE(GetRoleObject(kRootFolderRole, &root));
+  ASSERT_TRUE(GetRoleObject(kTrashRole, &trash));
+  CellId folder = kNoCell;
+  ASSERT_TRUE(MakeFolder(fixtures::Counted("box"), &folder));
+  MoveObjectToFolder(folder, root);
+  const CellId window = NamedObjectForTest("scatter", 22);
+  MoveObjectToFolder(window, folder);
+  ASSERT_NE(OpenWindowRecordForTest(window), kNoWindowRecord);
+  ClearTask(21);
+  os::Headless().ScriptPopupAnswer({3});
+  RunInObjectWindow(window, RunCloseBoxPopup);
+  EXPECT_EQ(GetPropertyOr(window, kShownInFolderKey, kNoCell), trash);
+  EXPECT_TRUE(IdsInProperty(folder, kFolderContentsKey).empty());
+  EXPECT_TRUE(TaskIsPending(21));
+  EXPECT_FALSE(ErrorPending()) << GetErrorState().errorCode;
+}
+
+}  // namespace
+}  // namespace korvel
+
+namespace korvel {
+namespace {
+
+// Each object of the list has the update of its main view queued, or its own when it has
+// none; an id that names no object is passed over.
+TEST_F(WindowCommands, QueueUpdateOfEachQueuesEachMainView) {
+  const CellId plain = NamedObjectForTest("plain", 22);
+  const CellId viewed = NamedObjectForTest("viewed", 25);
+  const CellId view = NamedObjectForTest("view", 18);
+  ASSERT_TRUE(SetProperty(viewed, kBoundObjectKey, view));
+  BlockId list = kNoBlock;
+  ASSERT_TRUE(NewBlockOfLongs(3, &list));
+  ASSERT_TRUE(WriteBlockLong(list, 0, plain));
+  ASSERT_TRUE(WriteBlockLong(list, 1, -1));
+  ASSERT_TRUE(WriteBlockLong(list, 2, viewed));
+  ClearPendingUpdates();
+  QueueUpdateOfEach(list);
+  EXPECT_EQ(std::vector<int32_t>(PendingUpdateIds().begin(), PendingUpdateIds().end()),
+            (std::vector<int32_t>{plain, view}));
+  ClearPendingUpdates();
+  FreeBlock(list);
 }
 
 }  // namespace
