@@ -177,6 +177,13 @@ class DiscardFrame {
   DiscardFrame& operator=(const DiscardFrame&) = delete;
 };
 
+// The last id of the list kept under the key, without copying the list; false when it is
+// empty or absent.
+bool LastIdOf(CellId object, PropertyKey key, int32_t* out) {
+  int32_t block = kNoBlock;
+  return GetProperty(object, key, &block) && LastIdInBlock(block, out);
+}
+
 // The held object is discarded; an entry that still names it afterwards (a store whose
 // release did not reach back) is dropped all the same, so that each turn makes progress.
 bool DiscardHeld(CellId object, PropertyKey key, CellId held, bool list, bool interactive) {
@@ -187,8 +194,8 @@ bool DiscardHeld(CellId object, PropertyKey key, CellId held, bool list, bool in
     if (GetProperty(object, key, &value) && value == held) RemoveProperty(object, key);
     return true;
   }
-  const std::vector<int32_t> ids = IdsInProperty(object, key);
-  if (!ids.empty() && ids.back() == held) RemoveIdFromProperty(object, key, held);
+  int32_t last = kNoCell;
+  if (LastIdOf(object, key, &last) && last == held) RemoveIdFromProperty(object, key, held);
   return true;
 }
 
@@ -197,12 +204,12 @@ bool DiscardHeld(CellId object, PropertyKey key, CellId held, bool list, bool in
 bool DiscardUsers(CellId object, bool interactive) {
   while (HasProperty(object, kUsersListKey)) {
     if (PollErrorPending()) return false;
-    const std::vector<int32_t> users = IdsInProperty(object, kUsersListKey);
-    if (users.empty()) {
+    CellId user = kNoCell;
+    if (!LastIdOf(object, kUsersListKey, &user)) {
+      if (ErrorPending()) return false;
       RemoveProperty(object, kUsersListKey);
       break;
     }
-    const CellId user = users.back();
     if (OnDiscardStack(user) || !IsObjectCell(user)) {
       RemoveIdFromProperty(object, kUsersListKey, user);
       continue;
@@ -221,18 +228,19 @@ bool DiscardOwned(CellId object, bool interactive) {
       if (!DiscardHeld(object, key, value, false, interactive)) return false;
       continue;
     }
-    const std::vector<int32_t> ids = IdsInProperty(object, key);
-    if (ids.empty()) {
+    int32_t last = kNoCell;
+    if (!LastIdOf(object, key, &last)) {
+      if (ErrorPending()) return false;
       RemoveProperty(object, key);
       continue;
     }
     // A relation's variables go without asking; the relation's own dialog explains one that
     // stays.
     if (key != kRelationVariablesKey) {
-      if (!DiscardHeld(object, key, ids.back(), true, interactive)) return false;
+      if (!DiscardHeld(object, key, last, true, interactive)) return false;
       continue;
     }
-    if (!DiscardHeld(object, key, ids.back(), true, false)) {
+    if (!DiscardHeld(object, key, last, true, false)) {
       if (interactive && !ErrorPending()) ShowRelationInUseDialog(object);
       return false;
     }
@@ -553,9 +561,8 @@ bool DiscardTrashContents() {
   CellId trash = kNoCell;
   if (!GetRoleObject(kTrashRole, &trash) || !IsObjectCell(trash)) return true;
   while (!ErrorPending()) {
-    const std::vector<int32_t> contents = IdsInProperty(trash, kTrashContentsKey);
-    if (contents.empty()) return true;
-    const CellId content = contents.back();
+    CellId content = kNoCell;
+    if (!LastIdOf(trash, kTrashContentsKey, &content)) return !ErrorPending();
     // An id that names no object (a damaged file) only leaves the list.
     if (!IsObjectCell(content)) {
       RemoveIdFromProperty(trash, kTrashContentsKey, content);
@@ -564,8 +571,8 @@ bool DiscardTrashContents() {
     if (!DiscardObject(content, true)) return false;
     // A discard that left its id in the list (a damaged holder link) ends the emptying
     // rather than trying the same content again.
-    const std::vector<int32_t> after = IdsInProperty(trash, kTrashContentsKey);
-    if (!after.empty() && after.back() == content) return false;
+    CellId after = kNoCell;
+    if (LastIdOf(trash, kTrashContentsKey, &after) && after == content) return false;
   }
   return false;
 }
