@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "desktop/computed_object_queue.h"
 #include "desktop/desktop_roles.h"
+#include "desktop/folder_windows.h"
 #include "desktop/icon_redraw_queue.h"
+#include "desktop/icon_selection.h"
+#include "desktop/trash_dialogs.h"
 #include "desktop/window_caches.h"
 #include "foundation/error_state.h"
 #include "foundation/nesting_bound.h"
@@ -16,19 +20,28 @@
 #include "store/dependency_links.h"
 #include "store/document.h"
 #include "store/id_lists.h"
+#include "store/name_index.h"
 #include "store/name_table.h"
 #include "store/object_accessors.h"
+#include "store/object_holders.h"
+#include "store/object_pairs.h"
 #include "store/object_references.h"
 #include "store/property_table.h"
 #include "store/record_walker.h"
 #include "store/role_slots.h"
+#include "store/variable_relations.h"
 
 namespace korvel {
 
 namespace {
 
 constexpr TaskLevel kDiscardLevel = 1;
+constexpr TaskLevel kIconRedrawLevel = 18;
+// Runtime attributes run from 1 to this.
+constexpr RuntimeAttributeKey kLastRuntimeAttribute = 10;
 constexpr PropertyKey kTrashContentsKey = -6;
+constexpr PropertyKey kRelationListKey = -75;
+constexpr PropertyKey kRelationVariablesKey = -61;
 
 TrashState state;
 
@@ -36,9 +49,6 @@ TrashState state;
 // released); keys not named here need nothing.
 enum class Handling : uint8_t {
   PassOver,
-  // The users, holders, owned objects and window state that these keys concern are kept
-  // by parts of the program not built yet: an object holding one stays.
-  Keep,
   FreeBlock,
   FreeBlockList,
   ReleaseCellSlots,
@@ -50,8 +60,15 @@ enum class Handling : uint8_t {
   FreeNameRecord,
   ForgetRoles,
   LeaveIconRedrawQueue,
+  LeaveComputedObjectQueue,
   UnlinkReference,
   UnlinkReferenceList,
+  LeaveRelationList,
+  LeaveRelation,
+  UnlinkContainer,
+  UnlinkCompanion,
+  UnlinkComment,
+  UnlinkDisplay,
 };
 
 Handling HandlingOf(PropertyKey key) {
@@ -64,12 +81,14 @@ Handling HandlingOf(PropertyKey key) {
       return Handling::ReleaseCellSlots;
     case -131:
       return Handling::ReleaseCell;
-    case -83: case -82: case -81:
+    case -84: case -83: case -82: case -81: case -52: case -28:
       return Handling::ReleaseRecord;
     case -35:
       return Handling::DropTargetLink;
     case -73:
       return Handling::LeaveIconRedrawQueue;
+    case -74:
+      return Handling::LeaveComputedObjectQueue;
     case -1:
       return Handling::FreeNameRecord;
     case -163:
@@ -81,22 +100,32 @@ Handling HandlingOf(PropertyKey key) {
       return Handling::UnlinkReferenceList;
     case -58: case -56: case -54: case -51: case -49: case -44: case -12:
       return Handling::TellDependents;
-    // Holders.
-    case -2: case -34: case -22: case -98: case -100: case -102:
-    // Queues, relations and records of layouts not built yet.
-    case -84: case -74: case -63: case -62: case -52: case -31: case -25:
-    case -16: case -28:
-      return Handling::Keep;
+    case -63:
+      return Handling::LeaveRelationList;
+    case -62:
+      return Handling::LeaveRelation;
+    case -34:
+      return Handling::UnlinkContainer;
+    case -31:
+      return Handling::UnlinkCompanion;
+    case -25:
+      return Handling::UnlinkComment;
+    case -16:
+      return Handling::UnlinkDisplay;
     default:
       return Handling::PassOver;
   }
 }
 
-RecordLayoutCode SmootherLayoutOf(PropertyKey key) {
-  return static_cast<RecordLayoutCode>(kSmootherRecord5Layout + (-81 - key));
+// The record layout of the blocks that ReleaseRecord frees, by key.
+RecordLayoutCode RecordLayoutOf(PropertyKey key) {
+  switch (key) {
+    case -52: return kAnalysisRecordLayout;
+    case -28: return kWindowStateLayout;
+    case -63: return kRelationRecordLayout;
+    default: return static_cast<RecordLayoutCode>(kSmootherRecord5Layout + (-81 - key));
+  }
 }
-
-bool IsKept(PropertyKey key) { return HandlingOf(key) == Handling::Keep; }
 
 // The objects an object owns, discarded before it: single ones, and lists whose last id goes
 // first; a relation's variables (-61) go without asking.
@@ -105,6 +134,23 @@ bool IsOwnedSingleKey(PropertyKey key) {
     case -166: case -104: case -103: case -101: case -32: case -29: case -10: return true;
     default: return false;
   }
+}
+
+// Of the icons whose discard is under way, the innermost one filed in a folder other than
+// the one refused: the user's view of what cannot go. The refused object when there is none.
+CellId IconToExplain(CellId refused) {
+  for (auto at = state.discardStack.rbegin(); at != state.discardStack.rend(); ++at) {
+    if (*at == refused || !IsObjectCell(*at)) continue;
+    if (GetCellKind(*at) == CellKind::KindIconObject && IsShownInFolder(*at)) return *at;
+  }
+  return refused;
+}
+
+bool HasAnyRuntimeAttribute(CellId object) {
+  for (RuntimeAttributeKey key = 1; key <= kLastRuntimeAttribute; ++key) {
+    if (HasRuntimeAttribute(object, key)) return true;
+  }
+  return false;
 }
 
 bool IsOwnedListKey(PropertyKey key) {
@@ -131,18 +177,25 @@ class DiscardFrame {
   DiscardFrame& operator=(const DiscardFrame&) = delete;
 };
 
+// The last id of the list kept under the key, without copying the list; false when it is
+// empty or absent.
+bool LastIdOf(CellId object, PropertyKey key, int32_t* out) {
+  int32_t block = kNoBlock;
+  return GetProperty(object, key, &block) && LastIdInBlock(block, out);
+}
+
 // The held object is discarded; an entry that still names it afterwards (a store whose
 // release did not reach back) is dropped all the same, so that each turn makes progress.
 bool DiscardHeld(CellId object, PropertyKey key, CellId held, bool list, bool interactive) {
-  if (held < 0) return !list || RemoveIdFromProperty(object, key, held);
+  if (held < 0) return list ? RemoveIdFromProperty(object, key, held) : RemoveProperty(object, key);
   if (!DiscardObject(held, interactive)) return false;
   if (!list) {
     int32_t value = kNoCell;
     if (GetProperty(object, key, &value) && value == held) RemoveProperty(object, key);
     return true;
   }
-  const std::vector<int32_t> ids = IdsInProperty(object, key);
-  if (!ids.empty() && ids.back() == held) RemoveIdFromProperty(object, key, held);
+  int32_t last = kNoCell;
+  if (LastIdOf(object, key, &last) && last == held) RemoveIdFromProperty(object, key, held);
   return true;
 }
 
@@ -151,12 +204,12 @@ bool DiscardHeld(CellId object, PropertyKey key, CellId held, bool list, bool in
 bool DiscardUsers(CellId object, bool interactive) {
   while (HasProperty(object, kUsersListKey)) {
     if (PollErrorPending()) return false;
-    const std::vector<int32_t> users = IdsInProperty(object, kUsersListKey);
-    if (users.empty()) {
+    CellId user = kNoCell;
+    if (!LastIdOf(object, kUsersListKey, &user)) {
+      if (ErrorPending()) return false;
       RemoveProperty(object, kUsersListKey);
       break;
     }
-    const CellId user = users.back();
     if (OnDiscardStack(user) || !IsObjectCell(user)) {
       RemoveIdFromProperty(object, kUsersListKey, user);
       continue;
@@ -175,23 +228,27 @@ bool DiscardOwned(CellId object, bool interactive) {
       if (!DiscardHeld(object, key, value, false, interactive)) return false;
       continue;
     }
-    const std::vector<int32_t> ids = IdsInProperty(object, key);
-    if (ids.empty()) {
+    int32_t last = kNoCell;
+    if (!LastIdOf(object, key, &last)) {
+      if (ErrorPending()) return false;
       RemoveProperty(object, key);
       continue;
     }
-    // FIXME: the relation dialog (631) that explains a refused variable comes with the
-    // trash's dialogs.
-    const bool ask = key != -61 && interactive;
-    if (!DiscardHeld(object, key, ids.back(), true, ask)) return false;
+    // A relation's variables go without asking; the relation's own dialog explains one that
+    // stays.
+    if (key != kRelationVariablesKey) {
+      if (!DiscardHeld(object, key, last, true, interactive)) return false;
+      continue;
+    }
+    if (!DiscardHeld(object, key, last, true, false)) {
+      if (interactive && !ErrorPending()) ShowRelationInUseDialog(object);
+      return false;
+    }
   }
   return true;
 }
 
-bool IsReleased(PropertyKey key) {
-  const Handling handling = HandlingOf(key);
-  return handling != Handling::Keep && handling != Handling::PassOver;
-}
+bool IsReleased(PropertyKey key) { return HandlingOf(key) != Handling::PassOver; }
 
 // Tells the dependents under the link key; the chain's property goes with its last link,
 // and a damaged chain's property goes all the same, so that the scan moves on.
@@ -215,7 +272,8 @@ void ReleaseHeldValue(PropertyKey key, int32_t value) {
       ReleaseCellIfAny(value);
       break;
     case Handling::ReleaseRecord:
-      ReleaseRecordBlock(value, SmootherLayoutOf(key));
+    case Handling::LeaveRelationList:
+      if (value != kNoBlock) ReleaseRecordBlock(value, RecordLayoutOf(key));
       break;
     case Handling::DropTargetLink:
       if (IsObjectCell(value)) RemoveProperty(value, -35);
@@ -225,6 +283,25 @@ void ReleaseHeldValue(PropertyKey key, int32_t value) {
       break;
     default:
       break;
+  }
+}
+
+// The object is the second of a pair whose first the entry names.
+void UnlinkPairOf(CellId object, PropertyKey key, CellId first) {
+  if (!IsObjectCell(first)) return;
+  switch (HandlingOf(key)) {
+    case Handling::UnlinkContainer: UnlinkFromContainer(first, object); break;
+    case Handling::UnlinkCompanion: UnlinkPair31(first, object); break;
+    case Handling::UnlinkComment: UnlinkPair25(first, object); break;
+    case Handling::UnlinkDisplay: UnlinkPair16(first, object); break;
+    default: break;
+  }
+}
+
+void LeaveDesktopRelationList(CellId relation) {
+  CellId desktop = kNoCell;
+  if (GetRoleObject(kRootFolderRole, &desktop) && IsObjectCell(desktop)) {
+    RemoveIdFromProperty(desktop, kRelationListKey, relation);
   }
 }
 
@@ -247,6 +324,21 @@ bool ReleaseProperty(CellId object, PropertyKey key, int32_t value) {
     case Handling::LeaveIconRedrawQueue:
       RemoveFromIconRedrawQueue(object);
       break;
+    case Handling::LeaveComputedObjectQueue:
+      RemoveFromComputedObjectQueue(object);
+      break;
+    case Handling::LeaveRelation:
+      if (!LeaveRelation(object)) return false;
+      break;
+    case Handling::UnlinkContainer:
+    case Handling::UnlinkCompanion:
+    case Handling::UnlinkComment:
+    case Handling::UnlinkDisplay:
+      UnlinkPairOf(object, key, value);
+      break;
+    case Handling::LeaveRelationList:
+      LeaveDesktopRelationList(object);
+      [[fallthrough]];
     default:
       if (!RemoveProperty(object, key)) return false;
       ReleaseHeldValue(key, value);
@@ -359,7 +451,10 @@ bool IsDiscardable(CellId object) {
 }
 
 bool CanDiscard(CellId object, bool interactive) {
-  if (!IsDiscardable(object)) return false;
+  if (!IsDiscardable(object)) {
+    if (interactive && !ErrorPending()) ShowIconInUseDialog(IconToExplain(object));
+    return false;
+  }
   const CellKind kind = GetCellKind(object);
   if (kind == CellKind::KindIconObject) {
     if (HasRuntimeAttribute(object, kSharedIconAttribute)) {
@@ -380,16 +475,20 @@ bool DiscardObject(CellId object, bool interactive) {
   if (!level.ok()) return false;
   DiscardFrame frame(object);
   if (!CanDiscard(object, interactive)) return false;
-  PropertyKey key = 0;
-  int32_t value = -1;
-  // What holds the object is not unlinked yet: a held object stays before anything of it,
-  // its users included, is discarded.
-  if (FirstPropertyWhere(object, IsKept, &key, &value) || ErrorPending()) return false;
   if (!DiscardUsers(object, interactive) || !DiscardOwned(object, interactive)) return false;
-  if (!IsLiveCell(object)) return false;
+  if (!IsLiveCell(object) || !UnlinkObjectFromHolders(object)) return false;
+  FlushWindowCaches();
+  // A selected icon lets go of the selection; one that still carries runtime state (a
+  // window, a share) stays.
+  if (GetCellKind(object) == CellKind::KindIconObject && HasAnyRuntimeAttribute(object)) {
+    DeselectIcon(object);
+    if (HasAnyRuntimeAttribute(object)) return false;
+  }
   // What the object recorded it reads no more.
   DropRecordedDependencies(object);
   // Each handled entry is released and removed, and the scan starts again from the head.
+  PropertyKey key = 0;
+  int32_t value = -1;
   while (FirstPropertyWhere(object, IsReleased, &key, &value)) {
     if (!ReleaseProperty(object, key, value)) return false;
   }
@@ -415,6 +514,9 @@ void RunDiscardQueue() {
 }
 
 void ClearDiscardQueue() {
+  for (const CellId id : QueueIds()) {
+    if (IsObjectCell(id)) RemoveProperty(id, kDiscardMarkKey);
+  }
   state.queueCount = 0;
   ClearTask(kDiscardLevel);
 }
@@ -449,6 +551,47 @@ void ProcessDiscardQueue() {
     if (state.queueCount == before) RemoveFromDiscardQueue(object);
   }
   ClearTask(kDiscardLevel);
+}
+
+namespace {
+
+// Discards the trash's contents, the last first, until one stays or a cancel comes; true
+// when nothing stayed.
+bool DiscardTrashContents() {
+  CellId trash = kNoCell;
+  if (!GetRoleObject(kTrashRole, &trash) || !IsObjectCell(trash)) return true;
+  while (!ErrorPending()) {
+    CellId content = kNoCell;
+    if (!LastIdOf(trash, kTrashContentsKey, &content)) return !ErrorPending();
+    // An id that names no object (a damaged file) only leaves the list.
+    if (!IsObjectCell(content)) {
+      RemoveIdFromProperty(trash, kTrashContentsKey, content);
+      continue;
+    }
+    if (!DiscardObject(content, true)) return false;
+    // A discard that left its id in the list (a damaged holder link) ends the emptying
+    // rather than trying the same content again.
+    CellId after = kNoCell;
+    if (LastIdOf(trash, kTrashContentsKey, &after) && after == content) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+void EmptyTrash() {
+  state.emptying = true;
+  const bool emptied = DiscardTrashContents();
+  state.emptying = false;
+  UpdateTrashPicture();
+  if (!emptied || ErrorPending()) return;
+  ProcessDiscardQueue();
+  if (TaskIsPending(kDiscardLevel)) return;
+  RunIconRedrawQueue();
+  if (TaskIsPending(kIconRedrawLevel)) return;
+  ClearComputedObjectQueue();
+  DiscardNameIndex();
+  TrimScratchFile();
 }
 
 }  // namespace korvel

@@ -5,12 +5,12 @@
 //
 // An object's users and the objects it owns are discarded before it; a user whose own
 // discard is in progress only leaves the users list, and the first one that stays keeps
-// the object too. An object that something holds (a folder, a container, an owner) or that
-// holds what the windows, relations and queues not built yet release is left where it is,
-// as one still in use. The dependencies it recorded are dropped and its dependents told; its
-// name record is freed, its roles cleared, and its references and reference lists
-// unlinked, their targets going to the orphan check. The recursion is one level of the
-// program's nesting bound each.
+// the object too (asked interactively, the icon-in-use or relation dialog says why). Then
+// the object leaves its holders (folders, owners, corkboards), is deselected, drops the
+// dependencies it recorded and tells its dependents; its properties are released (the
+// name record, roles, references and reference lists, records and blocks, the queues'
+// marks, its relation and its pair links), the targets of its references going to the
+// orphan check. The recursion is one level of the program's nesting bound each.
 
 #include <cstdint>
 #include <vector>
@@ -55,13 +55,19 @@ bool CanDiscard(CellId object, bool interactive);
 bool DiscardObject(CellId object, bool interactive);
 // Task level 1.
 void ProcessDiscardQueue();
+// Special > Empty Trash: the trash's contents are discarded, the last first, asking about
+// what cannot go; the first that stays, or a cancel, ends it, and what was discarded stays
+// discarded. When all went, the orphan check and the icons' redraw run, and unless either
+// was pre-empted the computed-object queue, the name index and the scratch file's unused
+// tail go.
+void EmptyTrash();
 // The orphan check to the end, without yielding, before a whole-document pass: what stays
 // in use leaves the queue.
 void RunDiscardQueue();
 // After the cells were compacted: every queued id under its new id (one whose cell went
 // leaves the queue).
 void RenumberDiscardQueue();
-// The queue forgets every object, when the document they belong to is gone.
+// The queue forgets every object and their marks, when the document they belong to goes.
 void ClearDiscardQueue();
 // Inverts the remembered state of the trash icon, so that the next check redraws it; run
 // after a state block is read and after a new document is made.

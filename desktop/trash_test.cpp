@@ -111,16 +111,23 @@ TEST_F(OrphanCheck, TheDiscardReleasesWhatTheObjectHolds) {
   EXPECT_EQ(LiveCells(), (std::vector<CellId>{0, 1}));
 }
 
-// An object that something refers to or holds, that owns a sub-object, or whose release
-// needs the windows, stays: it leaves the queue and loses its mark, to be checked when next
-// queued.
+// An object that something uses, or that owns a sub-object that stays, stays: it leaves the
+// queue and loses its mark, to be checked when next queued.
 TEST_F(OrphanCheck, AnObjectInUseStaysAndLeavesTheQueue) {
-  for (int key : {-39, -2, -28, -105, -101}) {
+  for (int key : {-39, -101, -105}) {
     const CellId node = Node();
     if (key == -39) {
       UseFromAnIcon(node);
     } else {
-      ASSERT_TRUE(AddProperty(node, static_cast<PropertyKey>(key), 0));
+      // Without a trash an icon stays, and so does what owns it.
+      CellId icon = kNoCell;
+      ASSERT_TRUE(NewIconObjectCell(25, &icon));
+      RemoveFromDiscardQueue(icon);
+      if (key == -101) {
+        ASSERT_TRUE(AddProperty(node, -101, icon));
+      } else {
+        ASSERT_TRUE(AddIdToProperty(node, -105, icon));
+      }
     }
     EXPECT_TRUE(RunTaskNow(1));
     EXPECT_TRUE(IsLiveCell(node)) << key;
@@ -129,7 +136,26 @@ TEST_F(OrphanCheck, AnObjectInUseStaysAndLeavesTheQueue) {
     EXPECT_EQ(Queued(), 0) << key;
     EXPECT_FALSE(TaskIsPending(1));
   }
-  EXPECT_FALSE(ErrorPending());
+  EXPECT_FALSE(ErrorPending()) << GetErrorState().errorCode;
+}
+
+// An orphan that a folder still lists leaves the folder and goes, its window state block
+// with it.
+TEST_F(OrphanCheck, AnOrphanLeavesItsFolderAndItsStateBlockGoes) {
+  const CellId folder = ObjectCellForTest();
+  const CellId node = Node();
+  ASSERT_TRUE(AddIdToProperty(folder, kFolderContentsKey, node));
+  ASSERT_TRUE(AddProperty(node, kShownInFolderKey, folder));
+  BlockId state = kNoBlock;
+  ASSERT_TRUE(NewBlock(10, &state));
+  ASSERT_TRUE(WriteBlockWord(state, 0, 11));
+  ASSERT_TRUE(AddProperty(node, kWindowStateKey, state));
+  EXPECT_TRUE(DiscardObject(node, false));
+  EXPECT_FALSE(IsLiveCell(node));
+  EXPECT_TRUE(IdsInProperty(folder, kFolderContentsKey).empty());
+  EXPECT_FALSE(ErrorPending()) << GetErrorState().errorCode;
+  EXPECT_EQ(BlockSize(state), 0);  // a freed block's id is refused
+  ClearError();
 }
 
 TEST_F(OrphanCheck, IconsStatementsAndSmoothersStayWithoutATrash) {

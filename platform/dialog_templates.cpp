@@ -188,13 +188,34 @@ DialogTemplate CleanDatafileShort() {
   }};
 }
 
+DialogTemplate IconInUse() {
+  return {kIconInUseTemplate, "Trashed Icon Used", 4, 4, 1, 1, {
+      {3, kText, "", 0, 0, 1, 4, 0},
+      {4, kText, "", 1, 0, 2, 4, 0},
+      {5, kButton, "&Help", 3, 0, 1, 1, 0},
+      {2, kButton, "&Locate", 3, 2, 1, 1, 0},
+      {1, kButton, "Cancel", 3, 3, 1, 1, 0},
+  }};
+}
+
+DialogTemplate RelationInUse() {
+  return {kRelationInUseTemplate, "Trashed Relation Used", 5, 4, 1, 1, {
+      {3, kText, "", 0, 0, 1, 4, 0},
+      {5, kText, "", 1, 0, 1, 4, 0},
+      {4, kText, "", 2, 0, 2, 4, 0},
+      {6, kButton, "&Help", 4, 0, 1, 1, 0},
+      {2, kButton, "&Locate", 4, 2, 1, 1, 0},
+      {1, kButton, "Cancel", 4, 3, 1, 1, 0},
+  }};
+}
+
 }  // namespace
 
 const std::vector<os::DialogTemplate>& DialogTemplates() {
   static const std::vector<os::DialogTemplate> templates = {
       ProblemAlert(), SaveChanges(), YesNo(), TextPrompt(), EntryPrompt(),
       Credits(),      About(),       Preferences(), SyntaxErrorDialog(), DuplicateNameDialog(),
-      ConvertFile(),  CleanDatafile(), CleanDatafileShort(),
+      ConvertFile(),  CleanDatafile(), CleanDatafileShort(), IconInUse(), RelationInUse(),
   };
   return templates;
 }

@@ -71,9 +71,7 @@ void TitleClick() {
   switch (GetClickPhase()) {
     case kMouseDownPhase:
       if (WantsPopup() && !GetEventModifiers().xModifier) {
-        // FIXME: the title popup at the click point 8 pixels left comes with the window
-        // commands; until then the press only selects the window.
-        SelectHitRecord();
+        if (EnterHitRecord()) FramePopups().title();
         return;
       }
       DragWindowByTitle();
@@ -90,9 +88,7 @@ void CloseBoxClick(const PixelRect& box) {
   switch (GetClickPhase()) {
     case kMouseDownPhase:
       if (WantsPopup()) {
-        // FIXME: the window popup comes with the window commands; until then the press only
-        // selects the window.
-        SelectHitRecord();
+        if (EnterHitRecord()) FramePopups().closeBox();
         return;
       }
       if (TrackCloseBox(box)) CloseRecordWindows(HitRecord());
@@ -202,7 +198,12 @@ void ContentClick() {
   }
 }
 
+FramePopupUpcalls framePopups;
+
 }  // namespace
+
+FramePopupUpcalls& FramePopups() { return framePopups; }
+void ResetFramePopups() { framePopups = FramePopupUpcalls{}; }
 
 int16_t GetClickPhase() { return GetWindowManagerState().clickPhase; }
 void SetClickPhase(int16_t phase) { MutableWindowManagerState().clickPhase = phase; }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "foundation/handles.h"
+#include "foundation/hooks.h"
 #include "platform/frame_hits.h"
 
 namespace korvel {
@@ -20,6 +22,15 @@ enum ClickPhase : int16_t {
 
 int16_t GetClickPhase();
 void SetClickPhase(int16_t phase);
+
+// The popups of a right-button press on a document window's title bar and close box, run
+// with that window current (nothing while unwired).
+struct FramePopupUpcalls {
+  Upcall<void()> title{DoNothing};
+  Upcall<void()> closeBox{DoNothing};
+};
+FramePopupUpcalls& FramePopups();
+void ResetFramePopups();
 
 // Phase 0, then HitDispatch: for each press in the main window.
 void MouseDownDispatch();

@@ -327,3 +327,39 @@ TEST_F(MouseDispatch, TheCursorPhaseChangesNothing) {
 
 }  // namespace
 }  // namespace korvel
+
+namespace korvel {
+namespace {
+
+ClickSeen titlePopupSeen;
+ClickSeen closePopupSeen;
+void RecordTitlePopup() { RecordClick(&titlePopupSeen); }
+void RecordClosePopup() { RecordClick(&closePopupSeen); }
+
+// A right-button press on an inactive window's title bar selects it and asks for its title
+// popup with it current; on its close box, for the close-box popup, closing nothing.
+TEST_F(MouseDispatch, RightPressesOnTheTitleAndCloseBoxAskForTheirPopups) {
+  OpenDesktopForTest();
+  titlePopupSeen = ClickSeen{};
+  closePopupSeen = ClickSeen{};
+  FramePopups().title.Set(RecordTitlePopup);
+  FramePopups().closeBox.Set(RecordClosePopup);
+  const CellId back = NamedObjectForTest("back", kPlotKind);
+  const CellId front = NamedObjectForTest("front", kPlotKind);
+  // The back window's bar is {226, 60, 239, 300}, its close box 60-72.
+  ASSERT_NE(OpenWindowRecordForTest(back, PixelRect{240, 60, 300, 300}), kNoWindowRecord);
+  ASSERT_NE(OpenFrontWindowForTest(front), kNoWindowRecord);
+  MutableEventModifiers().rightButtonModifier = true;
+  PressAt(232, 150);
+  EXPECT_EQ(titlePopupSeen.calls, 1);
+  EXPECT_EQ(titlePopupSeen.window, back);
+  PressAt(232, 65);
+  EXPECT_EQ(closePopupSeen.calls, 1);
+  EXPECT_EQ(closePopupSeen.window, back);
+  EXPECT_TRUE(ObjectHasWindow(back));
+  ClearEventModifiers();
+  ResetFramePopups();
+}
+
+}  // namespace
+}  // namespace korvel

@@ -7,7 +7,9 @@
 #include "desktop/document_commands.h"
 #include "desktop/duplicate_icons.h"
 #include "desktop/locate_commands.h"
+#include "desktop/trash.h"
 #include "desktop/variable_commands.h"
+#include "desktop/window_commands.h"
 #include "foundation/file_specs.h"
 #include "platform/about_box.h"
 #include "platform/kind_switchboard.h"
@@ -70,7 +72,7 @@ constexpr CommandRow kCommandRows[] = {
     {130, "&Open\tCtrl+O", 1, Unavailable()},  // Open
     {131, "&Info...\tCtrl+I", 1, Unavailable()},  // Info
     {132, "&Duplicate\tCtrl+D", 1, Runs(DuplicateSelectedIcons)},
-    {133, "&Close\tCtrl+W", 1, Unavailable()},  // Close
+    {133, "&Close\tCtrl+W", 1, Runs(CloseCommand)},
     {136, "Ev&aluate Derived Variable\tAlt+=", 1, Runs(CompileExpressionWindow),
      kScratchPadInFront},
     {136, "Ev&aluate Derived Variable\tAlt+=", 1, Runs(EvaluateDerivedVariableCommand),
@@ -82,7 +84,7 @@ constexpr CommandRow kCommandRows[] = {
     {142, nullptr, 1, Runs(ReportUnavailableCommand)},
 
     // Menu 5 (Special)
-    {162, "&Empty Trash", 1, Unavailable()},  // Empty Trash
+    {162, "&Empty Trash", 1, Runs(EmptyTrash)},
     {164, "Slide Sho&w", 1, Unavailable()},  // Slide Show
 
     // Menu 6 (Manip)
@@ -143,9 +145,9 @@ constexpr CommandRow kCommandRows[] = {
     {1093, "Case #...", 1, Unavailable()},  // Go To Case dialog
 
     // Menu 41 (Data > Close All)
-    {1313, "&Displays", 1, Unavailable()},  // Close All Displays
-    {1314, "&Variables", 1, Unavailable()},  // Close All Variables
-    {1315, "&Icon Windows", 1, Unavailable()},  // Close All Icon Windows
+    {1313, "&Displays", 1, Runs(CloseAllDisplays)},
+    {1314, "&Variables", 1, Runs(CloseAllVariables)},
+    {1315, "&Icon Windows", 1, Runs(CloseAllIconWindows)},
     {1316, "&Windows", 1, Runs(CloseAllWindows)},
     {1317, "&Siblings", kAtOnce, Unavailable()},  // CloseSiblingsCommand
 
@@ -163,7 +165,7 @@ constexpr CommandRow kCommandRows[] = {
     {1356, "&Picture", 1, Unavailable()},  // New Picture
 
     // Menu 52 (Special > Arrange)
-    {1665, "Align Editing Windows", 1, Unavailable()},  // Align Editing Windows
+    {1665, "Align Editing Windows", 1, Runs(AlignEditingWindows)},
     {1666, "Send Window Behind", 1, Runs(SendCurrentWindowBehind)},
     {1667, "Tile Windows", 1, Runs(TileWindowsCommand)},
     {1668, "Stack Windows", 1, Runs(StackWindowsCommand)},

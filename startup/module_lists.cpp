@@ -5,6 +5,8 @@
 #include "action/interpreter.h"
 #include "analyses/analysis_requests.h"
 #include "analyses/model_iteration.h"
+#include "desktop/computed_object_queue.h"
+#include "desktop/deferred_refresh.h"
 #include "desktop/desktop.h"
 #include "desktop/folder_windows.h"
 #include "desktop/icon_redraw_queue.h"
@@ -49,6 +51,7 @@
 #include "platform/menu_commands.h"
 #include "platform/menu_state.h"
 #include "platform/modal_dialogs.h"
+#include "platform/mouse_down_dispatch.h"
 #include "platform/palette_records.h"
 #include "platform/pictures.h"
 #include "platform/popup_menus.h"
@@ -158,6 +161,7 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetCurrentWindowState", ResetCurrentWindowState},
     ModuleReset{"ResetWindowKindRoutines", ResetWindowKindRoutines},
     ModuleReset{"ResetKindSwitchboard", ResetKindSwitchboard},
+    ModuleReset{"ResetFramePopups", ResetFramePopups},
     // The rows of the kinds' placements and zooms, and the printable page that bounds the
     // plots' zoom.
     ModuleReset{"ResetKindPlacementRows", ResetKindPlacementRows},
@@ -167,6 +171,9 @@ constexpr std::array kModuleResets = {
     // The page being printed.
     ModuleReset{"ResetPrintingState", ResetPrintingState},
     ModuleReset{"ResetTrashState", ResetTrashState},
+    // The trash's second queue, and the windows' deferred refresh.
+    ModuleReset{"ResetComputedObjectQueueState", ResetComputedObjectQueueState},
+    ModuleReset{"ResetDeferredRefreshState", ResetDeferredRefreshState},
     ModuleReset{"ResetVariableWindowState", ResetVariableWindowState},
     // The column delimiter, which copying the variable windows' lines joins with too.
     ModuleReset{"ResetTextColumnSettings", ResetTextColumnSettings},

@@ -44,12 +44,14 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetDialogState", 9},        {"ResetInverseDisplay", 10},
       {"ResetWindowManagerState", 11}, {"ResetCurrentWindowState", 11},
       {"ResetWindowKindRoutines", 11}, {"ResetKindSwitchboard", 11},
+      {"ResetFramePopups", 11},
       // The kinds' placement rows and the printable page, with the switchboard.
       {"ResetKindPlacementRows", 11}, {"ForgetPrintSetup", 11},
       {"ResetScrollRouting", 11},
       {"ResetWindowUpdateEvents", 11},
       {"ResetPrintingState", 12},
       {"ResetPaletteWindowsState", 13}, {"ResetTrashState", 14},
+      {"ResetComputedObjectQueueState", 14}, {"ResetDeferredRefreshState", 14},
       {"ResetVariableWindowState", 15}, {"ResetTextColumnSettings", 15},
       {"ResetCellSpaceState", 18},    {"ResetObjectEvents", 18},    {"ResetPropertyTableState", 19},
       // The name table, beside the property table whose -1 entries name its records.

@@ -5,6 +5,8 @@
 
 #include "action/interpreter.h"
 #include "analyses/model_iteration.h"
+#include "desktop/computed_object_queue.h"
+#include "desktop/deferred_refresh.h"
 #include "desktop/icon_redraw_queue.h"
 #include "desktop/trash.h"
 #include "foundation/handles.h"
@@ -34,7 +36,7 @@ constexpr std::array<TaskRoutine, kTaskLevelCount> kTaskRoutines = {
     ProcessDiscardQueue,         // 1
     RunInterpreterTask,          // 2
     EnvironmentRecomputeTask,    // 3
-    ClearOnly<4>,                // 4 computed objects of formula windows
+    RunComputedObjectQueue,      // 4
     UpdatePassBackToFront,       // 5
     ClearOnly<6>,                // 6 desktop resized
     ObjectLinksTask,             // 7
@@ -42,10 +44,10 @@ constexpr std::array<TaskRoutine, kTaskLevelCount> kTaskRoutines = {
     DeliverSmootherMessages,     // 9
     RunQueuedEvents,             // 10
     RunPendingUpdates,           // 11
-    ClearOnly<12>,               // 12 deferred refresh
+    DeferredRefreshTask,         // 12
     UpdateWindowsFrontToBack,    // 13
     RedrawFramePass,             // 14
-    ClearOnly<15>,               // 15 text windows' caret
+    TextWindowCaretTask,         // 15
     MarkScreenPaletteRealised,   // 16
     ClearOnly<17>,               // 17 folder scroll bars
     RunIconRedrawQueue,          // 18

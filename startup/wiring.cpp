@@ -12,8 +12,10 @@
 #include "desktop/command_arguments.h"
 #include "desktop/command_modes.h"
 #include "desktop/companion_icons.h"
+#include "desktop/computed_object_queue.h"
 #include "desktop/convert_file_dialog.h"
 #include "desktop/convert_file_open.h"
+#include "desktop/deferred_refresh.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_roles.h"
 #include "desktop/document_commands.h"
@@ -40,6 +42,7 @@
 #include "desktop/variable_objects.h"
 #include "desktop/variable_requests.h"
 #include "desktop/window_caches.h"
+#include "desktop/window_popups.h"
 #include "foundation/file_specs.h"
 #include "foundation/memory_areas.h"
 #include "foundation/preferences_file.h"
@@ -63,6 +66,7 @@
 #include "platform/menu_handlers.h"
 #include "platform/menu_state.h"
 #include "platform/message_boxes.h"
+#include "platform/mouse_down_dispatch.h"
 #include "platform/popup_menus.h"
 #include "platform/scrap.h"
 #include "platform/scroll_bars.h"
@@ -222,6 +226,7 @@ void WireDocument() {
   DocumentDiscardedHook().Register(ClearPendingUpdates);
   DocumentDiscardedHook().Register(ClearDiscardQueue);
   DocumentDiscardedHook().Register(ClearIconRedrawQueue);
+  DocumentDiscardedHook().Register(ClearComputedObjectQueue);
   DatafileMergedHook().Register(MergeRoleFolders);
   IncomingCurrentSlideHook().Register(ShowSlideShow);
   DatafileRefusedHook().Register(ShowAlertWithHelp);
@@ -388,6 +393,7 @@ void WireStoreWalks() {
   WholeStorePassBeginsHook().Register(ReleaseScrapHandles);
   RootCellsPassHook().Register(RunInterpreterStorePass);
   CellsRenumberedHook().Register(RenumberDiscardQueue);
+  CellsRenumberedHook().Register(RemapComputedObjectQueueIds);
   CellsRenumberedHook().Register(RemapSelectedIconIds);
   CellsRenumberedHook().Register(RenumberIconRedrawQueue);
   CellsRenumberedHook().Register(RenumberVariableWindowLists);
@@ -454,6 +460,9 @@ void WireWindowManager() {
   FillScrollRoutingRows();
   WirePopupSubmenus();
   TitleMarkRefresher().Set(StoreCurrentTitleMark);
+  WindowRefreshRequester().Set(RequestWindowRefresh);
+  FramePopups().title.Set(RunTitlePopup);
+  FramePopups().closeBox.Set(RunCloseBoxPopup);
   // The folder's own placement comes with the icon windows.
   KindPlacementRows& placements = KindPlacementRoutines();
   placements.analysisPlacement.Set(AnalysisWindowPlacement);

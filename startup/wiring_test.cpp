@@ -10,6 +10,7 @@
 #include "analyses/model_iteration.h"
 #include "desktop/command_arguments.h"
 #include "desktop/command_modes.h"
+#include "desktop/computed_object_queue.h"
 #include "desktop/convert_file_dialog.h"
 #include "desktop/convert_file_open.h"
 #include "desktop/desktop.h"
@@ -269,7 +270,7 @@ TEST(Wiring, TheDocumentsHooksHaveTheirListenersInOrder) {
   ExpectListeners(DocumentTablesFreeingHook(), {CloseDesktop}, "DocumentTablesFreeingHook");
   ExpectListeners(DocumentDiscardedHook(),
                   {DropAllQueuedEvents, ClearPendingUpdates, ClearDiscardQueue,
-                   ClearIconRedrawQueue},
+                   ClearIconRedrawQueue, ClearComputedObjectQueue},
                   "DocumentDiscardedHook");
   ExpectListeners(DatafileMergedHook(), {MergeRoleFolders}, "DatafileMergedHook");
   ExpectListeners(IncomingCurrentSlideHook(), {ShowSlideShow}, "IncomingCurrentSlideHook");
@@ -529,8 +530,8 @@ TEST(Wiring, TheStoreWalksHooksHaveTheirListenersInOrder) {
                   "WholeStorePassBeginsHook");
   ExpectListeners(RootCellsPassHook(), {RunInterpreterStorePass}, "RootCellsPassHook");
   ExpectListeners(CellsRenumberedHook(),
-                  {RenumberDiscardQueue, RemapSelectedIconIds, RenumberIconRedrawQueue,
-                   RenumberVariableWindowLists},
+                  {RenumberDiscardQueue, RemapComputedObjectQueueIds, RemapSelectedIconIds,
+                   RenumberIconRedrawQueue, RenumberVariableWindowLists},
                   "CellsRenumberedHook");
   ExpectListeners(DataInvalidatedHook(), {FlushCachedValues}, "DataInvalidatedHook");
   ExpectListeners(DisplayInvalidatedHook(), {NoteObjectInputsChanged}, "DisplayInvalidatedHook");

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "store/document.h"
+#include "store/icon_flags.h"
 #include "store/id_lists.h"
 #include "store/object_events.h"
 #include "store/property_table.h"
@@ -26,6 +27,7 @@ void LeaveFolder(CellId object, CellId folder) {
   if (IsObjectCell(folder)) RemoveIdFromProperty(folder, kContentsKey, object);
   RemoveProperty(object, kHolderKey);
   RemoveProperty(object, kDesktopPositionKey);
+  SetDrawnIconFlags(object, 0);
   MarkDocumentDirty();
   ObjectLeftFolderHook().Tell(object, folder);
 }

@@ -2,12 +2,15 @@
 
 #include <span>
 
+#include "foundation/handles.h"
 #include "store/current_window.h"
 #include "store/window_kinds.h"
 
 namespace korvel {
 
 namespace {
+
+Upcall<void()> windowRefreshRequester{DoNothing};
 
 constexpr uint8_t kPlotUpdateBits = 0xC0;
 constexpr uint8_t kPlotUpToDateBit = 0x80;
@@ -54,11 +57,11 @@ uint8_t DecodeUpdateStateBits(uint16_t word) {
   return (word & 2U) != 0 ? kWindowUpdateRequested : kWindowInputsChanged;
 }
 
-// The windows' deferred refresh, and the title mark below, come with the window commands.
 void RequestWindowUpdate() {
   if (GetWindowUpdateState() == kWindowUpdateRequested) return;
   SetWindowUpdateState(kWindowUpdateRequested);
   WindowManager().invalidateCurrentContent();
+  if (ObjectHasWindow(GetCurrentWindow())) windowRefreshRequester();
 }
 
 void NoteWindowInputsChanged() {
@@ -119,6 +122,11 @@ void RefreshTitleMark() {
   if (ObjectHasWindow(GetCurrentWindow())) titleMarkRefresher();
 }
 
-void ResetWindowUpdateEvents() { titleMarkRefresher.Clear(); }
+Upcall<void()>& WindowRefreshRequester() { return windowRefreshRequester; }
+
+void ResetWindowUpdateEvents() {
+  titleMarkRefresher.Clear();
+  windowRefreshRequester.Clear();
+}
 
 }  // namespace korvel

@@ -26,8 +26,12 @@ uint8_t GetWindowUpdateState();
 void SetWindowUpdateState(uint8_t updateState);
 // A word of two bits: bit 0 clear gives 0, else bit 1 set gives 2, else 1.
 uint8_t DecodeUpdateStateBits(uint16_t word);
-// Unless the current window's state is already 2, sets it to 2.
+// Unless the current window's state is already 2, sets it to 2 and invalidates the window;
+// an open window's refresh is asked for (WindowRefreshRequester).
 void RequestWindowUpdate();
+// The windows' deferred refresh, which recomputes the windows asked for (nothing while
+// unwired).
+Upcall<void()>& WindowRefreshRequester();
 // With automatic update on, RequestWindowUpdate; otherwise state 1.
 void NoteWindowInputsChanged();
 // NoteWindowInputsChanged, when the current window's kind shows computed content.

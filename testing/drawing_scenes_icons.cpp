@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "desktop/icon_drawing.h"
+#include "desktop/trash.h"
 #include "os/headless/headless.h"
 #include "platform/colours.h"
 #include "platform/desktop_pattern.h"
@@ -203,6 +204,36 @@ void DrawOnDesktop() {
   FreeTestObjectStore();
 }
 
+// The trash on the desktop's pattern holding a folder with a variable in it and a derived
+// variable that uses it (left), and the same trash after Empty Trash (right).
+void DrawTrashBeforeAndAfterEmptyInRender() {
+  FillDesktopPattern(GetPortGeometry().portRect);
+  const CellId desktop = IconObject(10, "");
+  SetRoleObject(kRootFolderRole, desktop);
+  const CellId trash = RoleFolder(kTrashRole, "Trash");
+  SetProperty(trash, -2, desktop);
+  const CellId folder = IconObject(11, "Old data");
+  const CellId variable = IconObject(25, "x");
+  const CellId derived = IconObject(14, "log x");
+  SetProperty(derived, kFirstArgumentKey, variable);
+  AddIdToProperty(variable, kUsersListKey, derived);
+  for (CellId object : {variable, derived}) {
+    SetProperty(object, -2, folder);
+    AddIdToProperty(folder, -6, object);
+  }
+  SetProperty(folder, -2, trash);
+  AddIdToProperty(trash, -6, folder);
+  DrawIconAndLabel(trash, 13, 9);
+  EmptyTrash();
+  DrawIconAndLabel(trash, 77, 9);
+}
+
+void DrawTrashBeforeAndAfterEmpty() {
+  NewTestObjectStore();
+  DrawViaOffscreenBuffer(PixelRect{0, 0, 70, 130}, DrawTrashBeforeAndAfterEmptyInRender);
+  FreeTestObjectStore();
+}
+
 constexpr DrawingScene kIconScenes[] = {
     {"icon_pictures",
      "DrawIconAndLabel of real objects for every picture in the pictures' order, in cells of "
@@ -220,6 +251,10 @@ constexpr DrawingScene kIconScenes[] = {
      "icons on the desktop's pattern anchored at its top left: labels short, fitted with an "
      "ellipsis, and of one character of even and odd width; selected as Y and X, one open",
      260, 140, DrawOnDesktop},
+    {"trash_before_and_after_empty",
+     "the trash on the desktop's pattern holding a folder of a variable and a derived variable "
+     "that uses it (left), and after Empty Trash discarded them (right)",
+     130, 70, DrawTrashBeforeAndAfterEmpty},
 };
 
 }  // namespace
