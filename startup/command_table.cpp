@@ -173,19 +173,19 @@ constexpr CommandRow kCommandRows[] = {
     {1699, "Arguments of", 1, Runs(LocateArgumentsCommand)},
 
     // Menu 55 (Special > Selector)
-    {1761, "Assign", 1, Unavailable()},  // selector Assign
+    {1761, "Assign", 1, Runs(SelectorAssignCommand)},
     {1762, "Clear", 1, Runs(ClearSelectorRole)},
     {1763, "Locate", 1, Runs([] { SelectRoleObject(kSelectorRole); })},
-    {1764, "Button On", 1, Unavailable()},  // selector Button On
+    {1764, "Button On", 1, Runs(SelectorButtonOnCommand)},
 
     // Menu 56 (Special > Group)
-    {1793, "Assign", 1, Unavailable()},  // group Assign
+    {1793, "Assign", 1, Runs(GroupAssignCommand)},
     {1794, "Clear", 1, Runs(ClearGroupRole)},
     {1795, "Locate", 1, Runs([] { SelectRoleObject(kGroupRole); })},
-    {1796, "Button On", 1, Unavailable()},  // group Button On
+    {1796, "Button On", 1, Runs(GroupButtonOnCommand)},
 
     // Menu 57 (Special > Results Log)
-    {1825, "Assign", 1, Unavailable()},  // results log Assign
+    {1825, "Assign", 1, Runs(ResultsLogAssignCommand)},
     {1826, "Clear", 1, Runs(ClearResultsRole)},
     {1827, "Locate", 1, Runs([] { SelectRoleObject(kResultsFolderRole); })},
 
