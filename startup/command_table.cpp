@@ -8,6 +8,7 @@
 #include "desktop/duplicate_icons.h"
 #include "desktop/locate_commands.h"
 #include "desktop/variable_commands.h"
+#include "desktop/window_argument_slots.h"
 #include "foundation/file_specs.h"
 #include "platform/about_box.h"
 #include "platform/kind_switchboard.h"
@@ -358,7 +359,7 @@ constexpr CommandRow kCommandRows[] = {
 
     // Menu 93 (Modify > Dimensions)
     {2977, "Record Projection...", 1, Unavailable()},  // RecordProjectionCommand
-    {2978, "Add Dimensions", 1, Unavailable()},  // Add Dimensions
+    {2978, "Add Dimensions", 1, Runs(AddDimensions)},
 
     // Menu 94 (Modify > Axes)
     {3009, "Hide Axes\tCtrl+Y", 9, Runs(HideAxesByKind)},
