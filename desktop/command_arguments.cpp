@@ -65,9 +65,10 @@ IdList IdsOf(MemHandle list) {
 }
 
 bool StoreIds(const IdList& ids, MemHandle list) {
-  if (!ResizeMemHandle(list, LongsToBytes(static_cast<int32_t>(ids.size())))) return false;
-  for (size_t i = 0; i < ids.size(); ++i) SetMemHandleLong(list, static_cast<int32_t>(i), ids[i]);
-  return true;
+  const int32_t bytes = LongsToBytes(static_cast<int32_t>(ids.size()));
+  return ResizeMemHandle(list, bytes) &&
+         WriteMemHandleBytes({reinterpret_cast<const uint8_t*>(ids.data()), ids.size() * 4}, list,
+                             0, bytes);
 }
 
 void EmptyLists() {
@@ -99,25 +100,30 @@ class VisitMarks {
   IdList touched_;
 };
 
-// Pushes the object's contents so that the first comes off the stack first.
-void PushContents(CellId object, IdList* stack) {
-  if (!HasProperty(object, kFolderContentsKey)) return;
-  const std::vector<int32_t> contents = IdsInProperty(object, kFolderContentsKey);
-  stack->insert(stack->end(), contents.rbegin(), contents.rend());
-}
-
 // The icon and everything inside it, depth first in folder order, each object once (so a
 // cycle of folders from a damaged file ends), handed to the routine; only folders are
-// entered when foldersOnly is set. An object the marks hold already is passed over.
+// entered when foldersOnly is set. An object the marks hold already is passed over. The
+// stack holds one frame per folder entered: its contents and the next one to take.
 template <typename Routine>
 void WalkIconAndContents(CellId icon, VisitMarks* marks, bool foldersOnly, Routine routine) {
-  IdList stack{icon};
+  struct Frame {
+    std::vector<int32_t> contents;
+    size_t next = 0;
+  };
+  std::vector<Frame> stack;
+  stack.push_back({{icon}});
   while (!stack.empty()) {
-    const CellId object = stack.back();
-    stack.pop_back();
+    Frame& frame = stack.back();
+    if (frame.next >= frame.contents.size()) {
+      stack.pop_back();
+      continue;
+    }
+    const CellId object = frame.contents[frame.next++];
     if (!IsObjectCell(object) || !marks->Visit(object)) continue;
     routine(object);
-    if (!foldersOnly || IsFolderObject(object)) PushContents(object, &stack);
+    if ((!foldersOnly || IsFolderObject(object)) && HasProperty(object, kFolderContentsKey)) {
+      stack.push_back({IdsInProperty(object, kFolderContentsKey)});
+    }
   }
 }
 
@@ -323,13 +329,13 @@ bool CollectCommandArguments(int32_t n) {
   IdList y;
   IdList x;
   GatherSelection(&y, &x);
-  IdList all = y;
-  all.insert(all.end(), x.begin(), x.end());
-  if (!StoreIds(y, lists.yList) || !StoreIds(x, lists.xList) || !StoreIds(all, lists.allList)) {
+  if (!StoreIds(y, lists.yList) || !StoreIds(x, lists.xList) ||
+      !CopyMemHandleInto(lists.yList, lists.allList) ||
+      !AppendMemHandle(lists.xList, lists.allList)) {
     ClearArgumentLists();
     return false;
   }
-  const auto count = static_cast<int64_t>(all.size());
+  const auto count = static_cast<int64_t>(y.size() + x.size());
   if (n >= 0 && count < n) {
     PostError(n == 1 ? kTooFewVariablesError : kTooFewTwoVariablesError);
     ClearArgumentLists();
