@@ -395,6 +395,50 @@ TEST_F(CommandArguments, TheGroupButtonRunsTheCommandOncePerCategory) {
   EXPECT_TRUE(ButtonsOff());
 }
 
+// With the selector's button on too, each category's test is and-ed with the selector.
+TEST_F(CommandArguments, CategorySelectorsAreAndedWithTheGlobalSelector) {
+  const CellId relation = fixtures::RelationOf(3);
+  const CellId group = fixtures::VariableOf("g", fixtures::TextsOf({"x", "y", "x"}), relation);
+  const CellId selector = fixtures::VariableOf("s", fixtures::NumbersOf({1, 1, 0}), relation);
+  SetRoleObject(kGroupRole, group);
+  SetRoleObject(kSelectorRole, selector);
+  SelectIconAsY(fixtures::VariableOf("v", fixtures::NumbersOf({1, 2, 3}), relation));
+  ButtonsOn();
+  calls = Calls{};
+  RunOnEach(RecordEach);
+  ASSERT_EQ(calls.selectors.size(), 2u);
+  const char* const labels[] = {"x", "y"};
+  for (size_t i = 0; i < 2; ++i) {
+    int32_t tree = kNoCell;
+    ASSERT_TRUE(GetProperty(calls.selectors[i], kComputedObjectKey, &tree));
+    EXPECT_EQ(fixtures::TreeText(tree),
+              std::string("and(=(textof('g'),\"") + labels[i] + "\"),'s')");
+  }
+  EXPECT_TRUE(ButtonsOff());
+}
+
+// A command's selector: the front window's and the global one and-ed in a new derived
+// variable, or whichever of them there is.
+TEST_F(CommandArguments, TheCommandSelectorCombinesTheWindowsAndTheGlobalOne) {
+  const CellId own = Variable("own");
+  const CellId global = Variable("global");
+  const CellId window = WindowObjectForTest(23, 56);
+  EnterWindowPort(window);
+  EXPECT_EQ(GetCommandSelector(), kNoCell);
+  SetRoleObject(kSelectorRole, global);
+  EXPECT_EQ(GetCommandSelector(), kNoCell);  // its button is off
+  SetSelectorButton(true);
+  EXPECT_EQ(GetCommandSelector(), global);
+  ASSERT_TRUE(AddProperty(window, kSelectorKey, own));
+  const CellId combined = GetCommandSelector();
+  int32_t tree = kNoCell;
+  ASSERT_TRUE(GetProperty(combined, kComputedObjectKey, &tree));
+  EXPECT_EQ(fixtures::TreeText(tree), "and('own','global')");
+  SetSelectorButton(false);
+  EXPECT_EQ(GetCommandSelector(), own);
+  LeaveWindowPort();
+}
+
 TEST_F(CommandArguments, AGroupWithoutCategoriesRunsNothing) {
   const CellId relation = fixtures::RelationOf(0);
   const CellId group = fixtures::VariableOf("g", fixtures::TextsOf({}), relation);

@@ -16,6 +16,7 @@
 #include "foundation/error_state.h"
 #include "lang/formula_names.h"
 #include "os/headless/headless.h"
+#include "platform/error_alerts.h"
 #include "platform/kind_switchboard.h"
 #include "store/current_window.h"
 #include "store/document.h"
@@ -27,6 +28,7 @@
 #include "store/window_update.h"
 #include "testing/counted_text.h"
 #include "testing/desktop_reach.h"
+#include "testing/dialog_log.h"
 #include "testing/document_for_test.h"
 #include "testing/evaluation_trees.h"
 #include "testing/object_store.h"
@@ -130,7 +132,10 @@ TEST_F(WindowArgumentSlots, TheWindowSelectorStaysInTheTargetsRelation) {
   EXPECT_FALSE(AssignSelectedAsWindowSelector());
   EXPECT_EQ(GetErrorState().errorCode, 746);
   EXPECT_EQ(Held(plot_, kSelectorKey), kNoCell);
-  ClearError();
+  ClearAlertLogs();
+  ReportErrorTask();
+  EXPECT_EQ(LastAlertText(), "I couldn't add that argument because it is in a different relation.");
+  ClearLastErrorCode();
 
   Select({V("d")});
   EXPECT_TRUE(AssignSelectedAsWindowSelector());
