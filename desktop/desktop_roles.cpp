@@ -1,14 +1,25 @@
 #include "desktop/desktop_roles.h"
 
+#include "desktop/command_arguments.h"
 #include "desktop/desktop.h"
 #include "desktop/folder_windows.h"
+#include "desktop/icon_redraw_queue.h"
 #include "desktop/icon_selection.h"
 #include "desktop/locate_requests.h"
+#include "platform/message_boxes.h"
 #include "store/constant_cells.h"
 #include "store/object_names.h"
 #include "store/role_slots.h"
+#include "store/window_kinds.h"
 
 namespace korvel {
+
+namespace {
+
+constexpr int kResultsLogMessageList = 32;
+constexpr int kResultsLogMessageItem = 18;
+
+}  // namespace
 
 void ClearSelectorRole() {
   SetRoleObject(kSelectorRole, kNoCell);
@@ -24,7 +35,12 @@ void ClearGroupRole() {
 
 void EndSlideShowRole() { SetRoleObject(kCurrentSlideRole, kNoCell); }
 
-void ClearResultsRole() { SetRoleObject(kResultsFolderRole, kNoCell); }
+void ClearResultsRole() {
+  CellId old = kNoCell;
+  GetRoleObject(kResultsFolderRole, &old);
+  SetRoleObject(kResultsFolderRole, kNoCell);
+  QueueIconRedraw(old);
+}
 
 void ShowSlideShow(CellId slide) { SetRoleObject(kCurrentSlideRole, slide); }
 
@@ -35,7 +51,66 @@ void SelectOnlyIcon(CellId object) {
   PostLocateRequest(object);
 }
 
-void AssignSelectorRole(CellId object) { SetRoleObject(kSelectorRole, object); }
+namespace {
+
+// The old holder is cleared first; the object takes the role, its button goes on, its box
+// is redrawn and the object's icon is deselected.
+void AssignButtonRole(int32_t role, CellId object) {
+  if (!IsObjectCell(object)) return;
+  if (role == kSelectorRole) {
+    ClearSelectorRole();
+  } else {
+    ClearGroupRole();
+  }
+  SetRoleObject(role, object);
+  if (role == kSelectorRole) {
+    SetSelectorButton(true);
+    RedrawSelectorBox();
+  } else {
+    SetGroupButton(true);
+    RedrawGroupBox();
+  }
+  DeselectIcon(object);
+}
+
+void AssignSelectedToButtonRole(int32_t role) {
+  CellId variable = kNoCell;
+  if (GetSingleSelectedVariable(&variable)) AssignButtonRole(role, variable);
+}
+
+}  // namespace
+
+void AssignSelectorRole(CellId object) { AssignButtonRole(kSelectorRole, object); }
+void AssignGroupRole(CellId object) { AssignButtonRole(kGroupRole, object); }
+
+void SelectorAssignCommand() { AssignSelectedToButtonRole(kSelectorRole); }
+void GroupAssignCommand() { AssignSelectedToButtonRole(kGroupRole); }
+
+void SelectorButtonOnCommand() {
+  if (!IsRoleSet(kSelectorRole)) return;
+  SetSelectorButton(!GetDesktopState().selectorButton);
+  RedrawSelectorBox();
+}
+
+void GroupButtonOnCommand() {
+  if (!IsRoleSet(kGroupRole)) return;
+  SetGroupButton(!GetDesktopState().groupButton);
+  RedrawGroupBox();
+}
+
+void ResultsLogAssignCommand() {
+  CellId icon = kNoCell;
+  if (!RequireSingleSelectedIcon(&icon)) return;
+  if (!IsFolderObject(icon)) {
+    ShowListedMessage(kResultsLogMessageList, kResultsLogMessageItem);
+    return;
+  }
+  CellId old = kNoCell;
+  GetRoleObject(kResultsFolderRole, &old);
+  SetRoleObject(kResultsFolderRole, icon);
+  if (old != icon) QueueIconRedraw(old);
+  QueueIconRedraw(icon);
+}
 
 // FIXME: the root folder's window does not draw its boxes yet.
 void RedrawSelectorBox() {}

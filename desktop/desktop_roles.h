@@ -4,8 +4,8 @@
 // a role's object is shown by, the two boxes at the foot of the root folder's window, and
 // the role folders of a merged datafile filed into the document's.
 //
-// The desktop's windows, buttons and icon selection are not built yet: the roles change as
-// they must, and what would be redrawn or selected is left for those parts.
+// The role boxes are not drawn yet: the roles and buttons change as they must, and the
+// boxes' redraw is left for their drawing.
 
 #include <cstdint>
 
@@ -20,15 +20,25 @@ void ClearSelectorRole();
 void ClearGroupRole();
 // Empties role 3; the slide-show palette is refreshed.
 void EndSlideShowRole();
-// Empties role 7; the former results folder is refreshed.
+// Empties role 7; the former results folder's icon is queued for redraw.
 void ClearResultsRole();
 // Makes the slide the current slide of the slide show (role 3).
 void ShowSlideShow(CellId slide);
 // Deselects every icon and selects this one (as Y), then asks for it to be revealed in its
 // folder window; -1 deselects all.
 void SelectOnlyIcon(CellId object);
-// Makes the object the selector (role 0).
+// Makes the object the selector (role 0) or the group variable (role 1) in place of the old
+// one: its button goes on, its box is redrawn, its icon is deselected.
 void AssignSelectorRole(CellId object);
+void AssignGroupRole(CellId object);
+// The Special menu's Selector, Group and Results Log commands: Assign takes the single
+// selected variable (the results log a single selected folder); Button On toggles the
+// button while the role is set.
+void SelectorAssignCommand();
+void GroupAssignCommand();
+void SelectorButtonOnCommand();
+void GroupButtonOnCommand();
+void ResultsLogAssignCommand();
 void RedrawSelectorBox();
 void RedrawGroupBox();
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/icon_selection.h"
 #include "foundation/error_state.h"
 #include "os/headless/headless.h"
 #include "platform/dialog_templates.h"
@@ -122,12 +123,19 @@ TEST_F(MenuCommandsInWindows, WindowCommandsActOnTheFrontWindowWithoutShift) {
   EXPECT_EQ(GetCurrentWindowState()[60], 1);
   EXPECT_FALSE(ErrorPending());
 
-  // With Shift held the command is for the windows of the selected icons.
+  // With Shift held the command is for the windows of the selected icons: none selected,
+  // nothing changes; the window's own icon selected, it changes there.
   MutableInputState().shiftKeyDown = true;
   HandleCommandMessage(2625);
   EXPECT_EQ(flags(), 0);
-  EXPECT_EQ(GetErrorState().errorCode, kUnavailableCommandError);
+  EXPECT_FALSE(ErrorPending());
   EXPECT_FALSE(GetEventModifiers().xModifier);
+  SelectIconAsY(GetCurrentWindow());
+  MutableInputState().shiftKeyDown = true;
+  HandleCommandMessage(2625);
+  EXPECT_EQ(flags(), 1);
+  EXPECT_FALSE(ErrorPending());
+  DeselectAllIcons();
 }
 
 TEST_F(MenuCommandsInWindows, SideBySidePlotsWaitForTheirOwnToggles) {

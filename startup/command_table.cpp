@@ -9,6 +9,7 @@
 #include "desktop/locate_commands.h"
 #include "desktop/trash.h"
 #include "desktop/variable_commands.h"
+#include "desktop/window_argument_slots.h"
 #include "desktop/window_commands.h"
 #include "foundation/file_specs.h"
 #include "platform/about_box.h"
@@ -176,19 +177,19 @@ constexpr CommandRow kCommandRows[] = {
     {1699, "Arguments of", 1, Runs(LocateArgumentsCommand)},
 
     // Menu 55 (Special > Selector)
-    {1761, "Assign", 1, Unavailable()},  // selector Assign
+    {1761, "Assign", 1, Runs(SelectorAssignCommand)},
     {1762, "Clear", 1, Runs(ClearSelectorRole)},
     {1763, "Locate", 1, Runs([] { SelectRoleObject(kSelectorRole); })},
-    {1764, "Button On", 1, Unavailable()},  // selector Button On
+    {1764, "Button On", 1, Runs(SelectorButtonOnCommand)},
 
     // Menu 56 (Special > Group)
-    {1793, "Assign", 1, Unavailable()},  // group Assign
+    {1793, "Assign", 1, Runs(GroupAssignCommand)},
     {1794, "Clear", 1, Runs(ClearGroupRole)},
     {1795, "Locate", 1, Runs([] { SelectRoleObject(kGroupRole); })},
-    {1796, "Button On", 1, Unavailable()},  // group Button On
+    {1796, "Button On", 1, Runs(GroupButtonOnCommand)},
 
     // Menu 57 (Special > Results Log)
-    {1825, "Assign", 1, Unavailable()},  // results log Assign
+    {1825, "Assign", 1, Runs(ResultsLogAssignCommand)},
     {1826, "Clear", 1, Runs(ClearResultsRole)},
     {1827, "Locate", 1, Runs([] { SelectRoleObject(kResultsFolderRole); })},
 
@@ -361,7 +362,7 @@ constexpr CommandRow kCommandRows[] = {
 
     // Menu 93 (Modify > Dimensions)
     {2977, "Record Projection...", 1, Unavailable()},  // RecordProjectionCommand
-    {2978, "Add Dimensions", 1, Unavailable()},  // Add Dimensions
+    {2978, "Add Dimensions", 1, Runs(AddDimensions)},
 
     // Menu 94 (Modify > Axes)
     {3009, "Hide Axes\tCtrl+Y", 9, Runs(HideAxesByKind)},

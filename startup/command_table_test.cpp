@@ -36,9 +36,11 @@
 #include "testing/counted_text.h"
 #include "testing/dialog_log.h"
 #include "testing/document_for_test.h"
+#include "testing/evaluation_trees.h"
 #include "testing/object_store.h"
 #include "testing/window_records_for_test.h"
 #include "testing/test_support.h"
+#include "testing/value_fixtures.h"
 
 namespace korvel {
 namespace {
@@ -117,12 +119,11 @@ TEST(CommandTable, TheseCommandsWaitForTheirOwners) {
       137, 138, 164, 196, 197, 201, 202, 203, 204, 205, 208, 209, 227, 228, 231,
       233, 234, 235, 236, 238, 239, 258, 259, 260, 261, 262, 264, 265, 266, 267, 268, 269, 271,
       272, 274, 289, 290, 1057, 1058, 1089, 1090, 1091, 1092, 1093, 1317,
-      1345, 1346, 1348, 1349, 1351, 1352, 1353, 1354, 1355, 1356, 1697, 1761,
-      1764, 1793, 1796, 1825, 1921, 1925,
+      1345, 1346, 1348, 1349, 1351, 1352, 1353, 1354, 1355, 1356, 1697, 1921, 1925,
       1953, 1954, 1990, 2021, 2117, 2213, 2241, 2242, 2243, 2244, 2274, 2275, 2276,
       2277, 2278, 2305, 2306, 2307, 2308, 2309, 2337, 2338, 2339, 2340, 2369, 2370, 2433,
       2435, 2436, 2437, 2627, 2628, 2629, 2657, 2658, 2659, 2913, 2914, 2915, 2916, 2917, 2918,
-      2919, 2920, 2945, 2946, 2947, 2949, 2950, 2951, 2952, 2977, 2978, 3011, 3012,
+      2919, 2920, 2945, 2946, 2947, 2949, 2950, 2951, 2952, 2977, 3011, 3012,
       3013, 3014, 3073, 3074, 3075, 3076, 3077, 3137, 3139, 3169, 3170, 3171,
       3172, 3173, 3174, 3175, 3176, 3178, 3265, 3266, 5505, 5506, 5507, 5508, 5537, 5538, 5539,
       5569, 5570  };
@@ -214,6 +215,40 @@ TEST_F(CommandTableRuns, RoleCommandsClearAndLocateTheirRoles) {
     EXPECT_EQ(GetDesktopState().groupButton, c.role != kGroupRole) << c.clear;
     EXPECT_FALSE(ErrorPending()) << c.clear;
   }
+}
+
+// Special > Selector > Assign and Group > Assign take the single selected variable and turn
+// their buttons on; Cross(y,x) then runs on the selected variables through the list runner:
+// the crossed object is made over both, selected alone, and both buttons are off.
+TEST_F(CommandTableRuns, RoleAssignAndCrossRunThroughTheDecoder) {
+  const CellId relation = fixtures::RelationOf(3);
+  const CellId a = fixtures::VariableOf("a", fixtures::TextsOf({"p", "q", "p"}), relation);
+  const CellId b = fixtures::VariableOf("b", fixtures::TextsOf({"r", "r", "s"}), relation);
+  const CellId s = fixtures::VariableOf("s", fixtures::NumbersOf({1, 0, 1}), relation);
+  SelectOnlyIcon(s);
+  Choose(1761);
+  EXPECT_TRUE(IsRoleObject(kSelectorRole, s));
+  EXPECT_TRUE(GetDesktopState().selectorButton);
+  SelectOnlyIcon(a);
+  Choose(1793);  // gathers arguments, so the selector button goes off
+  EXPECT_TRUE(IsRoleObject(kGroupRole, a));
+  EXPECT_TRUE(GetDesktopState().groupButton);
+  EXPECT_FALSE(GetDesktopState().selectorButton);
+  Choose(1796);
+  EXPECT_FALSE(GetDesktopState().groupButton);
+  Choose(1764);
+  EXPECT_TRUE(GetDesktopState().selectorButton);
+  SelectOnlyIcon(a);
+  SelectIconAsY(b);
+  Choose(2214);
+  ASSERT_FALSE(ErrorPending()) << GetErrorState().errorCode;
+  ASSERT_EQ(SelectedIcons().size(), 1u);
+  const CellId crossed = SelectedIcons()[0];
+  EXPECT_EQ(IdsInProperty(crossed, kFirstListKey), (std::vector<int32_t>{a, b}));
+  int32_t selector = kNoCell;
+  EXPECT_TRUE(GetProperty(crossed, kSelectorKey, &selector) && selector == s);
+  EXPECT_FALSE(GetDesktopState().selectorButton);
+  EXPECT_FALSE(GetDesktopState().groupButton);
 }
 
 // Data > Close All > Windows closes every document window; the desktop stays.

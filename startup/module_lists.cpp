@@ -5,6 +5,7 @@
 #include "action/interpreter.h"
 #include "analyses/analysis_requests.h"
 #include "analyses/model_iteration.h"
+#include "desktop/command_arguments.h"
 #include "desktop/computed_object_queue.h"
 #include "desktop/deferred_refresh.h"
 #include "desktop/desktop.h"
@@ -55,9 +56,9 @@
 #include "platform/palette_records.h"
 #include "platform/pictures.h"
 #include "platform/popup_menus.h"
-#include "platform/printing.h"
 #include "platform/port_geometry.h"
 #include "platform/print_setup.h"
+#include "platform/printing.h"
 #include "platform/scrap.h"
 #include "platform/screen_regions.h"
 #include "platform/scroll_bars.h"
@@ -261,16 +262,18 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetObjectCreators", ResetObjectCreators},
     ModuleReset{"ResetObjectKinds", ResetObjectKinds},
     ModuleReset{"ResetAnalysisRequests", ResetAnalysisRequests},
+    ModuleReset{"ResetCommandArguments", ResetCommandArguments},
     // Not in the start-up order: start-up reads the locale later, and tests start from
     // '.' and ','.
     ModuleReset{"ResetLocaleSeparators", ResetLocaleSeparators},
 };
 
 // Each initialiser makes its module's empty handles. Modules that do not exist yet take
-// their places when they are built: the command arguments before the interpreter's stacks,
-// the icon windows between the text engine and Empty Trash.
+// their places when they are built: the icon windows between the text engine and Empty
+// Trash.
 constexpr std::array kModuleInitialisers = {
     ModuleInitialiser{"InitPropertyTables", InitPropertyTables},
+    ModuleInitialiser{"InitCommandArgumentLists", InitCommandArgumentLists},
     ModuleInitialiser{"AllocateInterpreterStacks", AllocateInterpreterStacks},
     ModuleInitialiser{"InitFrameBuffer", InitFrameBuffer},
     ModuleInitialiser{"InitEventQueue", InitEventQueue},

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "action/interpreter.h"
+#include "desktop/command_arguments.h"
 #include "desktop/trash.h"
 #include "foundation/capability_flags.h"
 #include "foundation/error_state.h"
@@ -109,13 +110,15 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetSlotListState", 34},     {"ResetObjectRequestState", 34},
       {"ResetNameRequestState", 34},  {"ResetObjectCreators", 34},
       {"ResetObjectKinds", 34}, {"ResetAnalysisRequests", 34},
+      {"ResetCommandArguments", 36},
   };
   return order;
 }
 
 const std::map<std::string, int>& InitialiserOrder() {
   static const std::map<std::string, int> order = {
-      {"InitPropertyTables", 1},        {"AllocateInterpreterStacks", 3},
+      {"InitPropertyTables", 1},        {"InitCommandArgumentLists", 2},
+      {"AllocateInterpreterStacks", 3},
       {"InitFrameBuffer", 4},
       {"InitEventQueue", 5},            {"InitTextEngine", 6},
       {"InitTrashList", 8},             {"InitVariableWindowHandles", 9},
@@ -173,6 +176,9 @@ TEST(ModuleLists, AfterTheListsNothingIsPendingAndEveryHandleExists) {
   EXPECT_NE(GetSmootherQueueState().lockTable, kNoMemHandle);
   EXPECT_NE(GetPropertyTableState().runtime.values, kNoMemHandle);
   EXPECT_NE(GetTrashState().discardQueue, kNoMemHandle);
+  EXPECT_NE(GetCommandArgumentLists().yList, kNoMemHandle);
+  EXPECT_NE(GetCommandArgumentLists().xList, kNoMemHandle);
+  EXPECT_NE(GetCommandArgumentLists().allList, kNoMemHandle);
   EXPECT_EQ(MemHandleSize(GetEventQueueState().pendingUpdates), 0);
 }
 
@@ -200,20 +206,22 @@ TEST(ModuleLists, TheResetsGiveTheDefaultCaseStateMasks) {
   EXPECT_EQ(CaseStateKeepMask(), 0xF000);
 }
 
-// The property tables' and the interpreter's three handles each are made, the frame
+// The property tables', the command arguments' and the interpreter's three handles each
+// are made, the frame
 // buffer's allocation fails: the lists answer false and the event queue's and the
 // smoothers' initialisers, which come later, never run.
 TEST(ModuleLists, AFailingInitialiserStopsTheOnesAfterIt) {
   ResetHandleTable();
   ResetModuleStates();
   ClearCapabilityFlags();
-  FailAllocationsAfter(6);
+  FailAllocationsAfter(9);
   EXPECT_FALSE(InitRuntimeServices());
   ClearAllocationFailures();
+  EXPECT_NE(GetCommandArgumentLists().allList, kNoMemHandle);
   EXPECT_NE(GetInterpreterState().nodeStack, kNoMemHandle);
   EXPECT_EQ(GetEventQueueState().pendingUpdates, kNoMemHandle);
   EXPECT_EQ(GetSmootherQueueState().lockTable, kNoMemHandle);
-  EXPECT_EQ(LiveMemHandleCount(), 6);
+  EXPECT_EQ(LiveMemHandleCount(), 9);
 }
 
 }  // namespace

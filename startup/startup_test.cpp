@@ -96,11 +96,12 @@ TEST(StartUp, EndsWhenAnInitialiserCannotMakeItsHandles) {
   EXPECT_EQ(GetErrorState().errorCode, kOutOfMemory);
 }
 
-// Out of memory in the second initialiser: start-up shuts down at once, no later
+// Out of memory in the fourth initialiser: start-up shuts down at once, no later
 // initialiser runs and no window is made.
 TEST(StartUp, AnInitialiserThatCannotMakeItsHandlesEndsStartUp) {
   ResetHandleTable();
-  FailAllocationsAfter(7);  // the arena, the property tables, the interpreter's stacks
+  // The arena, the property tables, the command arguments, the interpreter's stacks.
+  FailAllocationsAfter(10);
   EXPECT_FALSE(StartUp());
   ClearAllocationFailures();
   EXPECT_NE(GetInterpreterState().nodeStack, kNoMemHandle);

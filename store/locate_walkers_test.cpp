@@ -182,6 +182,9 @@ void ReferenceVisitArgument(CellId object, int mode) {
   if (object < 0 || !IsLiveCell(object)) return;
   if (GetCellKind(object) == CellKind::KindIconObject) {
     if (mode == 0) SelectIconAsY(object);
+    // Making the object the selector deselects its icon, so it joins the list again at its
+    // end.
+    if (mode == 2) DeselectIcon(object);
     if (mode >= 1) SelectIconAsX(object);
     return;
   }
