@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "desktop/trash.h"
+#include "platform/window_corkboards.h"
+#include "store/cell_constructors.h"
+#include "store/object_holders.h"
+#include "store/sub_objects.h"
 #include "store/block_store.h"
 #include "store/document.h"
 #include "store/id_lists.h"
@@ -137,6 +141,37 @@ TEST_F(FolderMoves, ADesktopMergedIntoTheDocumentsGivesItsListsBlocksAndContents
   EXPECT_EQ(NamesIn(results), (std::vector<std::string>{"theirs", "loose"}));
   EXPECT_TRUE(NamesIn(incoming).empty());
   EXPECT_TRUE(HasProperty(incoming, kDiscardMarkKey));
+}
+
+// An object filed elsewhere leaves the corkboard that holds its window and the owner that
+// holds it as a sub-object; unlinked from both and discarded, it leaves no id of itself in
+// either list.
+TEST_F(FolderMoves, RefilingAndDiscardingTakeAnObjectOutOfItsCorkboardAndOwner) {
+  constexpr PropertyKey kMembersKey = -23;
+  const CellId folder = Folder("folder", desktop_);
+  const CellId board = NamedObjectForTest("board", 12);
+  const CellId plot = NamedObjectForTest("plot", 22);
+  CellId owner = kNoCell;
+  ASSERT_TRUE(NewCodedObjectCell(0, &owner));
+  ASSERT_TRUE(AddToCorkboard(plot, board));
+  ASSERT_TRUE(AppendSubObject(owner, plot, kSubObjectListKey));
+  RefileObject(plot, folder);
+  EXPECT_TRUE(IdsInProperty(board, kMembersKey).empty());
+  EXPECT_FALSE(HasProperty(plot, kWindowParentKey));
+  EXPECT_TRUE(IdsInProperty(owner, kSubObjectListKey).empty());
+  EXPECT_FALSE(HasProperty(plot, kOwnerKey));
+  EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"plot"});
+
+  const CellId pinned = NamedObjectForTest("pinned", 22);
+  ASSERT_TRUE(AddToCorkboard(pinned, board));
+  ASSERT_TRUE(AppendSubObject(owner, pinned, kSubObjectListKey));
+  ASSERT_TRUE(UnlinkObjectFromHolders(pinned));
+  EXPECT_FALSE(HasProperty(pinned, kWindowParentKey));
+  EXPECT_FALSE(HasProperty(pinned, kOwnerKey));
+  ASSERT_TRUE(DiscardObject(pinned, false));
+  EXPECT_FALSE(IsLiveCell(pinned));
+  EXPECT_TRUE(IdsInProperty(board, kMembersKey).empty());
+  EXPECT_TRUE(IdsInProperty(owner, kSubObjectListKey).empty());
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ bool IconPictureOf(CellId object, IconPicture* out);
 // top left) when the object lies on the desktop, else with the background.
 void DrawIcon(CellId object, int32_t h, int32_t v);
 // DrawIcon, then the label: the name fitted to 44 pixels, in its rect erased to the
-// background.
+// background. The label of the icon being renamed is left to the editing field.
 void DrawIconAndLabel(CellId object, int32_t h, int32_t v);
 
 }  // namespace korvel

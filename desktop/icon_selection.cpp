@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "desktop/desktop_roles.h"
 #include "desktop/locate_requests.h"
 #include "foundation/error_state.h"
 #include "platform/shell_state.h"
@@ -9,6 +10,7 @@
 #include "store/block_content.h"
 #include "store/document.h"
 #include "store/id_lists.h"
+#include "store/locate_walkers.h"
 #include "store/cell_space_passes.h"
 #include "store/current_window.h"
 #include "store/property_table.h"
@@ -149,6 +151,19 @@ void TransferIconSelection(CellId from, CellId to) {
   }
 }
 
+void SetRenamingIcon(CellId icon) { state.renamingIcon = icon; }
+
+void ClearIconSelectionAndSelector() {
+  DeselectAllIcons();
+  ClearSelectorRole();
+}
+
+void ClearSelectionThenMarkArguments() {
+  ClearIconSelectionAndSelector();
+  const CellId object = GetCurrentWindow();
+  if (object != kNoCell) WalkArgumentsOf(object);
+}
+
 void ApplyToEachSelectedAfterDeselect(void (*routine)(CellId object)) {
   const std::vector<CellId> copy = state.selected;
   DeselectAllIcons();
@@ -156,14 +171,33 @@ void ApplyToEachSelectedAfterDeselect(void (*routine)(CellId object)) {
 }
 
 void SetMainView(CellId object, CellId window) {
+  if (!IsObjectCell(object)) return;
   if (window == object) {
     RemoveProperty(object, kBoundObjectKey);
   } else {
     SetProperty(object, kBoundObjectKey, window);
   }
-  const uint16_t old = GetIconFlags(object);
-  const uint16_t look = ObjectHasWindow(object) ? kIconOpenLookBit : 0;
-  SetIconFlags(object, static_cast<uint16_t>((old & ~kIconOpenLookBit) | look), old);
+  ShowIconOpenLook(object, ObjectHasWindow(window));
+}
+
+bool GetIconOfView(CellId view, CellId* icon) {
+  int32_t container = kNoCell;
+  *icon = GetProperty(view, kContainerKey, &container) && IsObjectCell(container) ? container
+                                                                                : view;
+  int32_t main = kNoCell;
+  if (GetProperty(*icon, kBoundObjectKey, &main)) return main == view;
+  return *icon == view;
+}
+
+void ShowIconOpenLook(CellId icon, bool open) {
+  const uint16_t old = GetIconFlags(icon);
+  const uint16_t look = open ? kIconOpenLookBit : 0;
+  SetIconFlags(icon, static_cast<uint16_t>((old & ~kIconOpenLookBit) | look), old);
+}
+
+void ShowOpenLookOfView(CellId view, bool open) {
+  CellId icon = kNoCell;
+  if (IsObjectCell(view) && GetIconOfView(view, &icon)) ShowIconOpenLook(icon, open);
 }
 
 void LocateSelectedIcons() {

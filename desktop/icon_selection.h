@@ -14,10 +14,14 @@ namespace korvel {
 
 struct IconSelectionState {
   std::vector<CellId> selected;  // SelectedIconList, in selection order
+  CellId renamingIcon = kNoCell;  // the icon whose name is being edited: its label is not drawn
 };
 
 const IconSelectionState& GetIconSelectionState();
 void ResetIconSelectionState();
+
+// The icon whose label the name editing field takes the place of, -1 for none.
+void SetRenamingIcon(CellId icon);
 
 int32_t CountSelectedIcons();
 // A new block of the selected icons' objects, in selection order.
@@ -52,10 +56,23 @@ void TellIconWindowsOfFlags(CellId object, uint16_t word, uint16_t old);
 // When the first icon is selected it is deselected and the second selected in its role;
 // when it is not, the second is deselected.
 void TransferIconSelection(CellId from, CellId to);
+// Every icon deselected and the selector role emptied; the second then marks the current
+// window's object's arguments (their icons selected as each argument key says).
+void ClearIconSelectionAndSelector();
+void ClearSelectionThenMarkArguments();
 // A copy of the selected ids, every icon deselected, then the routine for each copied id.
 void ApplyToEachSelectedAfterDeselect(void (*routine)(CellId object));
+// The icon that shows the view: the view's container (-34), or the view itself. True when
+// the view is what opening that icon opens: its main view (-33), or the icon itself when it
+// has none.
+bool GetIconOfView(CellId view, CellId* icon);
+// The open look (bit 4) of the icon on or off.
+void ShowIconOpenLook(CellId icon, bool open);
+// The listener of the window manager's opening and closing: the icon of the view, when the
+// view is its main view, looks open while the view's window is.
+void ShowOpenLookOfView(CellId view, bool open);
 // The window becomes the object's main view (-33, removed when the window is the object
-// itself); the icon's open look follows whether the object's window is open.
+// itself); the object's icon looks open while that window is.
 void SetMainView(CellId object, CellId window);
 
 // Posts a locate request for each selected icon; stops when an error or cancel is pending.

@@ -17,10 +17,15 @@
 #include "platform/event_queue.h"
 #include "platform/shell_state.h"
 #include "platform/window_records.h"
+#include "testing/update_passes_for_test.h"
+#include "store/front_window.h"
+#include "platform/window_opening.h"
+#include "platform/window_closing.h"
 #include "store/document.h"
 #include "store/current_window.h"
 #include "store/id_lists.h"
 #include "store/property_keys.h"
+#include "store/role_slots.h"
 #include "testing/counted_text.h"
 #include "testing/window_manager_for_test.h"
 #include "testing/window_records_for_test.h"
@@ -292,6 +297,88 @@ TEST_F(IconSelection, ThePopupItemsActOnTheWindowsObject) {
   MakeMainViewCommand();
   EXPECT_EQ(GetPropertyOr(container, kBoundObjectKey, kNoCell), view);
   LeaveWindowPort();
+}
+
+// Clearing takes the selection and the selector together; marking the arguments then
+// selects the current plot's Y argument as Y and its X argument as X, and nothing else.
+TEST_F(IconSelection, ClearingTakesTheSelectorAndMarkingSelectsTheWindowsArguments) {
+  const CellId y = NamedObjectForTest("y");
+  const CellId x = NamedObjectForTest("x");
+  const CellId earlier = NamedObjectForTest("earlier");
+  const CellId selector = NamedObjectForTest("selector");
+  const CellId plot = NamedObjectForTest("plot", 22);
+  ASSERT_TRUE(SetProperty(plot, kFirstArgumentKey, y));
+  ASSERT_TRUE(SetProperty(plot, kSecondArgumentKey, x));
+  SelectIconAsY(earlier);
+  SetRoleObject(kSelectorRole, selector);
+  ClearIconSelectionAndSelector();
+  EXPECT_EQ(CountSelectedIcons(), 0);
+  EXPECT_FALSE(IsRoleObject(kSelectorRole, selector));
+
+  SelectIconAsX(earlier);
+  SetRoleObject(kSelectorRole, selector);
+  OpenWindowRecordForTest(plot);
+  EnterWindowPort(plot);
+  ClearSelectionThenMarkArguments();
+  LeaveWindowPort();
+  std::vector<CellId> selected = SelectedIcons();
+  std::sort(selected.begin(), selected.end());
+  std::vector<CellId> expected{y, x};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(selected, expected);
+  EXPECT_EQ(GetIconFlags(y) & 7, kIconSelectedBit | kIconYRoleBit);
+  EXPECT_EQ(GetIconFlags(x) & 7, kIconSelectedBit | kIconXRoleBit);
+  EXPECT_EQ(GetIconFlags(earlier) & 7, 0);
+  EXPECT_FALSE(IsRoleObject(kSelectorRole, selector));
+}
+
+// An icon looks open while the window that opening it opens is: its main view's, or its own
+// when it has none. A view that is not the main view leaves the icon alone, and making a
+// view the main view takes the look from that view's window.
+TEST_F(IconSelection, AnIconLooksOpenWhileItsMainViewsWindowIs) {
+  OpenDesktopForTest();
+  const auto looksOpen = [](CellId icon) { return (GetIconFlags(icon) & kIconOpenLookBit) != 0; };
+  const auto closed = [](const char* name) {
+    const CellId object = NamedObjectForTest(name, 22);
+    SetSavedObjectViewRect(object, {40, 40, 140, 200});
+    return object;
+  };
+  const CellId container = closed("container");
+  const CellId view = closed("view");
+  const CellId other = closed("other");
+  for (CellId each : {view, other}) {
+    ASSERT_TRUE(SetProperty(each, kContainerKey, container));
+    ASSERT_TRUE(AddIdToProperty(container, -38, each));
+  }
+  SetMainView(container, view);
+  EXPECT_FALSE(looksOpen(container));
+  CellId icon = kNoCell;
+  EXPECT_TRUE(GetIconOfView(view, &icon));
+  EXPECT_EQ(icon, container);
+  EXPECT_FALSE(GetIconOfView(other, &icon));
+
+  OpenOrSelectObjectWindow(other, true);
+  ASSERT_TRUE(RunUpdatePassesForTest());
+  EXPECT_FALSE(looksOpen(container));
+  OpenOrSelectObjectWindow(view, true);
+  EXPECT_FALSE(looksOpen(container));  // not before the placement pass shows it
+  ASSERT_TRUE(RunUpdatePassesForTest());
+  EXPECT_TRUE(looksOpen(container));
+  CloseObjectWindow(view);
+  EXPECT_FALSE(looksOpen(container));
+  SetMainView(container, other);
+  EXPECT_TRUE(looksOpen(container));
+  CloseObjectWindow(other);
+  EXPECT_FALSE(looksOpen(container));
+
+  const CellId lone = closed("lone");
+  EXPECT_TRUE(GetIconOfView(lone, &icon));
+  EXPECT_EQ(icon, lone);
+  OpenOrSelectObjectWindow(lone, true);
+  ASSERT_TRUE(RunUpdatePassesForTest());
+  EXPECT_TRUE(looksOpen(lone));
+  CloseObjectWindow(lone);
+  EXPECT_FALSE(looksOpen(lone));
 }
 
 }  // namespace

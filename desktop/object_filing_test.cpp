@@ -14,6 +14,7 @@
 #include "desktop/window_state_blocks.h"
 #include "foundation/error_state.h"
 #include "foundation/preferences_store.h"
+#include "lang/default_names.h"
 #include "os/headless/headless.h"
 #include "platform/dialog_templates.h"
 #include "platform/event_queue.h"
@@ -267,6 +268,23 @@ TEST_F(ObjectFiling, TheRelationMadeForNewVariablesLiesInData) {
   const CellId results = GetFolderWindowState().newObjectFolder;
   EXPECT_EQ(NameOfObjectForTest(results), "Results");
   EXPECT_EQ(FolderOf(GetPropertyOr(results, kHolderKey, kNoCell)), "Data");
+}
+
+// An object made under a default name lies in the container it was made for, and in no
+// folder when it was made for none.
+TEST_F(ObjectFiling, AnObjectMadeUnderADefaultNameLiesInItsContainer) {
+  CellId folder = kNoCell;
+  ASSERT_TRUE(MakeFolder(fixtures::Counted("Pads"), &folder));
+  CellId object = kNoCell;
+  CountedString name;
+  ASSERT_TRUE(NewObjectWithDefaultName(folder, 13, &object, &name));
+  EXPECT_EQ(FolderOf(object), "Pads");
+  EXPECT_EQ(IdsInProperty(folder, -6), std::vector<int32_t>{object});
+  EXPECT_EQ(fixtures::TextOf(name), "Scratch");
+  CellId loose = kNoCell;
+  ASSERT_TRUE(NewObjectWithDefaultName(kNoCell, 13, &loose, &name));
+  EXPECT_EQ(FolderOf(loose), "");
+  EXPECT_EQ(IdsInProperty(folder, -6), std::vector<int32_t>{object});
 }
 
 }  // namespace

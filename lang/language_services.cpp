@@ -22,6 +22,7 @@ struct LanguageServices {
   Upcall<void(CellId)> smootherRelation{[](CellId) {}};
   Upcall<bool(CellId, const CountedString&, CellId*)> makeDerivedValueWithView{
       [](CellId, const CountedString&, CellId*) { return false; }};
+  Upcall<void(CellId, CellId)> fileInContainer{[](CellId, CellId) {}};
 };
 
 LanguageServices services;
@@ -42,6 +43,10 @@ Upcall<void(CellId smoother)>& SmootherRelationUpcall() { return services.smooth
 Upcall<bool(CellId tree, const CountedString& name, CellId* out)>&
 MakeDerivedValueWithViewUpcall() {
   return services.makeDerivedValueWithView;
+}
+
+Upcall<void(CellId object, CellId container)>& FileInContainerUpcall() {
+  return services.fileInContainer;
 }
 
 void ResetLanguageServices() { services = LanguageServices{}; }

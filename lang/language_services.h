@@ -33,6 +33,9 @@ Upcall<void(CellId smoother)>& SmootherRelationUpcall();
 // its companion icon as its view.
 Upcall<bool(CellId tree, const CountedString& name, CellId* out)>&
 MakeDerivedValueWithViewUpcall();
+// Files a new object in the container (a folder or the desktop); unwired, the object stays
+// unfiled for the orphan check.
+Upcall<void(CellId object, CellId container)>& FileInContainerUpcall();
 
 // Every upcall back to its fallback.
 void ResetLanguageServices();

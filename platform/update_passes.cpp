@@ -14,6 +14,7 @@
 #include "platform/small_icons.h"
 #include "platform/window_geometry.h"
 #include "platform/window_invalidation.h"
+#include "platform/window_opening.h"
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
 #include "platform/window_regions.h"
@@ -385,8 +386,10 @@ void UpdatePassBackToFront() {
       }
       if (PollTaskPreemption()) return;
     }
-    if (OpenWindowRecord* marked = MutableWindowRecordOf(last)) {
+    if (OpenWindowRecord* marked = MutableWindowRecordOf(last);
+        marked != nullptr && (marked->dirty & kDirtyJustOpened) != 0) {
       marked->dirty &= static_cast<uint16_t>(~kDirtyJustOpened);
+      if (marked->layer == kDocumentLayer) WindowOpenedOrClosedHook().Tell(marked->owner, true);
     }
     last = previous;
   }

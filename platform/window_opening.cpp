@@ -28,6 +28,8 @@ namespace {
 
 WindowManagerState& State() { return MutableWindowManagerState(); }
 
+Hook<CellId, bool> openedOrClosed;
+
 bool IsEmptyRect(const PixelRect& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
 
 // Kinds 11-29, 31 and 33-35 open this way; the desktop and the unused kinds do not.
@@ -183,7 +185,10 @@ void CloseCurrentWindowRecord() {
   RemoveRuntimeAttribute(object, kOpenWindowAttribute);
   FreeOpenWindowRecord(record);
   MutableWindowManagerState().currentRecord = kNoWindowRecord;
+  openedOrClosed.Tell(object, false);
 }
+
+Hook<CellId, bool>& WindowOpenedOrClosedHook() { return openedOrClosed; }
 
 void OpenObjectWindowWithContents(CellId object) {
   if (!IsObjectCell(object)) return;

@@ -4,9 +4,14 @@
 // or default rect, the kind's open hook accepts, and the record is shown. A corkboard opens
 // with its members, each inside it.
 
+#include "foundation/hooks.h"
 #include "store/cell_space.h"
 
 namespace korvel {
+
+// The object's window was placed by the placement pass after it opened (true), or its record
+// was closed (false): what shows the object as open follows.
+Hook<CellId, bool>& WindowOpenedOrClosedHook();
 
 // Closes the current window when it has a record; otherwise UseDefaultRectIfEmpty and
 // OpenOrCloseCurrentWindow, and a window that opened is flagged as just opened and, unless it

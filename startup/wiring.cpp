@@ -73,6 +73,7 @@
 #include "platform/shell_time.h"
 #include "platform/special_commands.h"
 #include "platform/record_placement.h"
+#include "platform/window_corkboards.h"
 #include "platform/window_invalidation.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_records.h"
@@ -80,6 +81,7 @@
 #include "platform/window_closing.h"
 #include "platform/window_frames.h"
 #include "platform/window_geometry.h"
+#include "platform/window_opening.h"
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
 #include "platform/window_tracking.h"
@@ -152,6 +154,8 @@ void WireObjectEvents() {
   ObjectRenamedHook().Register(ShowRenamedObject);
   ObjectLeftFolderHook().Register(NoteObjectLeftFolder);
   IconFlagsChangedHook().Register(TellIconWindowsOfFlags);
+  // An object taken out of its holders leaves the corkboard that holds its window.
+  CorkboardRemovalUpcall().Set(RemoveFromCorkboard);
 }
 
 void ClearObjectEvents() { ResetObjectEvents(); }
@@ -364,8 +368,8 @@ void WireInterchangeReaders() {
 void ClearInterchangeReaders() { ResetInterchangeReaders(); }
 
 // What the formula language asks of the layers above: the desktop's icon selection and
-// Library folder, the shell's clock, the formula windows' text, the smoothers' answers and
-// the result variable's object.
+// Library folder, the shell's clock, the formula windows' text, the smoothers' answers, the
+// result variable's object and the filing of a new object in its container.
 void WireLanguageServices() {
   SelectedIconObjectsUpcall().Set(SelectedIconObjects);
   CountSelectedIconsUpcall().Set(CountSelectedIcons);
@@ -375,6 +379,7 @@ void WireLanguageServices() {
   SmootherStatisticUpcall().Set(SmootherStatistic);
   SmootherRelationUpcall().Set(SmootherRelation);
   MakeDerivedValueWithViewUpcall().Set(MakeDerivedValueWithView);
+  FileInContainerUpcall().Set(MoveObjectToFolder);
   // The error report shows a syntax error in the desktop's dialog.
   ShowSyntaxErrorUpcall().Set(ShowSyntaxError);
 }
@@ -467,6 +472,8 @@ void WireWindowManager() {
   KindPlacementRows& placements = KindPlacementRoutines();
   placements.analysisPlacement.Set(AnalysisWindowPlacement);
   placements.analysisZoom.Set(AnalysisWindowZoomRect);
+  // An icon looks open while the window that opening it opens is.
+  WindowOpenedOrClosedHook().Register(ShowOpenLookOfView);
 }
 
 void ClearWindowManager() {
@@ -477,6 +484,7 @@ void ClearWindowManager() {
   ResetPopupSubmenus();
   ResetWindowUpdateEvents();
   ResetKindPlacementRows();
+  WindowOpenedOrClosedHook().Clear();
 }
 
 }  // namespace

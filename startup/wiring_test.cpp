@@ -64,9 +64,11 @@
 #include "platform/text_records.h"
 #include "platform/text_styles.h"
 #include "platform/window_closing.h"
+#include "platform/window_corkboards.h"
 #include "platform/window_frames.h"
 #include "platform/window_geometry.h"
 #include "platform/window_invalidation.h"
+#include "platform/window_opening.h"
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
 #include "platform/window_walks.h"
@@ -147,6 +149,8 @@ TEST(Wiring, EveryHookHasItsListenersInOrder) {
   ExpectListeners(ObjectRenamedHook(), {ShowRenamedObject}, "ObjectRenamedHook");
   ExpectListeners(ObjectLeftFolderHook(), {NoteObjectLeftFolder}, "ObjectLeftFolderHook");
   ExpectListeners(IconFlagsChangedHook(), {TellIconWindowsOfFlags}, "IconFlagsChangedHook");
+  ExpectListeners(WindowOpenedOrClosedHook(), {ShowOpenLookOfView}, "WindowOpenedOrClosedHook");
+  EXPECT_EQ(CorkboardRemovalUpcall().Get(), RemoveFromCorkboard);
 }
 
 // A new object is queued for the orphan check while the listeners are wired; after shut-down
@@ -182,6 +186,8 @@ TEST(Wiring, AfterShutDownNoTableOrHookReachesAModule) {
   EXPECT_EQ(ObjectRenamedHook().Count(), 0u);
   EXPECT_EQ(ObjectLeftFolderHook().Count(), 0u);
   EXPECT_EQ(IconFlagsChangedHook().Count(), 0u);
+  EXPECT_EQ(WindowOpenedOrClosedHook().Count(), 0u);
+  EXPECT_FALSE(CorkboardRemovalUpcall().Wired());
   ResetAllModulesForTest();
 }
 
@@ -486,6 +492,7 @@ TEST(Wiring, EveryLanguageServiceIsItsOwnersRoutine) {
   ExpectWired(SmootherRelationUpcall(), SmootherRelation, "SmootherRelation");
   ExpectWired(MakeDerivedValueWithViewUpcall(), MakeDerivedValueWithView,
               "MakeDerivedValueWithView");
+  ExpectWired(FileInContainerUpcall(), MoveObjectToFolder, "MoveObjectToFolder");
   ExpectWired(ShowSyntaxErrorUpcall(), ShowSyntaxError, "ShowSyntaxError");
 }
 
@@ -507,6 +514,7 @@ TEST(Wiring, AfterShutDownTheLanguageAsksNobody) {
   EXPECT_FALSE(SmootherStatisticUpcall().Wired());
   EXPECT_FALSE(SmootherRelationUpcall().Wired());
   EXPECT_FALSE(MakeDerivedValueWithViewUpcall().Wired());
+  EXPECT_FALSE(FileInContainerUpcall().Wired());
   EXPECT_FALSE(ShowSyntaxErrorUpcall().Wired());
   SecondsSinceStartUpcall()(&seconds);
   EXPECT_EQ(seconds, 0.0);

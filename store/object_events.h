@@ -26,10 +26,7 @@ Hook<CellId, CellId>& ObjectLeftFolderHook();
 // The icon's flag word changed from old to the new word.
 Hook<CellId, uint16_t, uint16_t>& IconFlagsChangedHook();
 // Takes the object out of the corkboard that encloses it (-22); false when it cannot. Until
-// one is wired the object stays. FIXME: platform's RemoveFromCorkboard is the routine, but
-// wired, the orphan check discards members that the interchange reader also left listed as
-// another owner's sub-object (fuzz/corpus/interchange/seed-classes.vsk), leaving that list
-// a dead id.
+// one is wired the object stays.
 Upcall<bool(CellId)>& CorkboardRemovalUpcall();
 
 void ResetObjectEvents();
