@@ -188,13 +188,23 @@ DialogTemplate CleanDatafileShort() {
   }};
 }
 
+DialogTemplate GoToCase() {
+  return {kGoToCaseTemplate, "Goto Case", 3, 3, 1, 2, {
+      {3, kText, "Go To Case Number:", 0, 0, 1, 3, 0},
+      {4, kEdit, "", 1, 0, 1, 3, 0},
+      {5, kButton, "&Help", 2, 0, 1, 1, 0},
+      {2, kButton, "Cancel", 2, 1, 1, 1, 0},
+      {1, kButton, "OK", 2, 2, 1, 1, 0},
+  }};
+}
+
 }  // namespace
 
 const std::vector<os::DialogTemplate>& DialogTemplates() {
   static const std::vector<os::DialogTemplate> templates = {
       ProblemAlert(), SaveChanges(), YesNo(), TextPrompt(), EntryPrompt(),
       Credits(),      About(),       Preferences(), SyntaxErrorDialog(), DuplicateNameDialog(),
-      ConvertFile(),  CleanDatafile(), CleanDatafileShort(),
+      ConvertFile(),  CleanDatafile(), CleanDatafileShort(), GoToCase(),
   };
   return templates;
 }

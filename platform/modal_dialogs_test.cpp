@@ -37,7 +37,7 @@ TEST(DialogTemplates, EachNamesItsDefaultAndCancelButtons) {
       {680, "Preferences", 1, "&Cancel"}, {502, "About", 1, "OK"},
       {620, "Syntax Error", 2, "OK"},     {610, "Duplicate Variable Name", 3, "O&K"},
       {132, "ConvertFile", 1, "Cancel"},  {133, "Clean DataFile", 1, "&Cancel"},
-      {134, "Clean DataFile", 1, "&Cancel"},
+      {134, "Clean DataFile", 1, "&Cancel"}, {1042, "Goto Case", 1, "Cancel"},
   };
   ASSERT_EQ(DialogTemplates().size(), std::size(cases));
   for (const Case& c : cases) {

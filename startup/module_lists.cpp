@@ -5,6 +5,7 @@
 #include "action/interpreter.h"
 #include "analyses/analysis_requests.h"
 #include "analyses/model_iteration.h"
+#include "desktop/variable_window_records.h"
 #include "desktop/desktop.h"
 #include "desktop/folder_windows.h"
 #include "desktop/icon_redraw_queue.h"
@@ -158,6 +159,7 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetWindowUpdateEvents", ResetWindowUpdateEvents},
     ModuleReset{"ResetTrashState", ResetTrashState},
     ModuleReset{"ResetVariableWindowState", ResetVariableWindowState},
+    ModuleReset{"ResetVariableWindowWork", ResetVariableWindowWork},
     // The generators' state, beside the random-data command's.
     ModuleReset{"ResetRandomGeneratorState", ResetRandomGeneratorState},
     ModuleReset{"ResetCellSpaceState", ResetCellSpaceState},

@@ -50,7 +50,7 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetWindowUpdateEvents", 11},
       {"ResetPrintingState", 12},
       {"ResetPaletteWindowsState", 13}, {"ResetTrashState", 14},
-      {"ResetVariableWindowState", 15},
+      {"ResetVariableWindowState", 15}, {"ResetVariableWindowWork", 15},
       {"ResetCellSpaceState", 18},    {"ResetObjectEvents", 18},    {"ResetPropertyTableState", 19},
       // The name table, beside the property table whose -1 entries name its records.
       {"ResetNameTableState", 19},
