@@ -1,6 +1,7 @@
 #include "desktop/variable_window_drawing.h"
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_records.h"
+#include "plots/window_recompute.h"
 #include "platform/window_operations.h"
 
 #include <gtest/gtest.h>
@@ -54,8 +55,7 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
   const WindowOperations& ops = tables.operations;
   const WindowRoutine empty = DoNothing;
   for (const auto& [table, name] :
-       {std::pair{&ops.frameClick, "FrameClick"}, {&ops.recompute, "Recompute"},
-        {&ops.idleTick, "IdleTick"}, {&ops.keyPressed, "KeyPressed"},
+       {std::pair{&ops.frameClick, "FrameClick"}, {&ops.idleTick, "IdleTick"}, {&ops.keyPressed, "KeyPressed"},
         {&ops.keyReleased, "KeyReleased"}, {&ops.applyAxisSettings, "ApplyAxisSettings"}}) {
     ExpectTable<WindowRoutine>(*table, empty, {}, empty, name);
   }
@@ -63,6 +63,7 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
   ExpectTable<WindowRoutine>(ops.drawContent, empty, {25}, DrawVariableWindowContent,
                              "DrawContent");
   ExpectTable<WindowRoutine>(ops.portLeave, empty, {25}, LeaveVariableWindowPort, "PortLeave");
+  ExpectTable<WindowRoutine>(ops.recompute, empty, {25}, RecomputeIfRequested, "Recompute");
   ExpectTable<WindowRoutine>(ops.clickContent, empty, {11, 14, 15, 18, 20, 25, 28, 31},
                              ClickScrollingWindow, "ClickContent");
   for (int64_t kind : EveryKind()) {

@@ -9,6 +9,7 @@
 #include "desktop/variable_window_records.h"
 #include "platform/scroll_bars.h"
 #include "platform/window_operations.h"
+#include "plots/window_recompute.h"
 #include "store/case_flags.h"
 
 namespace korvel {
@@ -90,9 +91,11 @@ constexpr Row kFrameClick[] = {
     {{20}, kUnbuilt},                          // result window
 };
 
-// One shared routine: recompute when an update was requested.
+// One shared routine: recompute when an update was requested. The variable window's numbers
+// views have their compute; the other kinds join its row as theirs are built.
 constexpr Row kRecompute[] = {
-    {{14, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27, 28}, kUnbuilt},
+    {{25}, RecomputeIfRequested},
+    {{14, 15, 18, 19, 20, 22, 23, 24, 26, 27, 28}, kUnbuilt},
     {{29, 31}, kUnbuilt},
 };
 

@@ -619,7 +619,7 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
              "ContentResized");
   ExpectRows(ops.frameClick,
              {{}, {12, 14, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 31, 34}}, "FrameClick");
-  ExpectRows(ops.recompute, {{}, {14, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 31}},
+  ExpectRows(ops.recompute, {{25}, {14, 15, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31}},
              "Recompute");
   // Kinds without a scratch record load none; the variable window copies its own.
   ExpectRows(ops.portEnter, {{12, 16, 21, 25, 33, 35}, {}}, "PortEnter");
