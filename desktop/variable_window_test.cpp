@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,9 @@
 #include "foundation/error_state.h"
 #include "os/headless/headless.h"
 #include "platform/dialog_templates.h"
+#include "platform/event_queue.h"
 #include "platform/scroll_bars.h"
+#include "platform/window_opening.h"
 #include "platform/window_port.h"
 #include "store/block_views.h"
 #include "store/case_flags.h"
@@ -35,6 +38,9 @@
 #include "platform/window_records.h"
 #include "testing/counted_text.h"
 #include "testing/dialog_log.h"
+#include "testing/document_for_test.h"
+#include "testing/object_store.h"
+#include "testing/scratch_folder.h"
 #include "testing/update_passes_for_test.h"
 #include "testing/variable_windows_for_test.h"
 
@@ -385,6 +391,34 @@ TEST_F(VariableWindows, SeededClicksDragsAndBroadcastsKeepTheRowsAndWordsInStep)
       ASSERT_EQ(LineWord(i) & kLineSelectedBit, words[static_cast<size_t>(i)] & kCaseSelectedBit)
           << "step " << step << " line " << i;
     }
+  }
+}
+
+TEST_F(VariableWindows, AScrolledSelectionOfManyCasesReopensAsItWasSaved) {
+  const CellId variable = OpenMember(5000);
+  ScrollVariableWindowsTo(1234);
+  SetFrontRelationCaseMarks(10, 20);
+  const ScratchFolderForTest folder;
+  ASSERT_TRUE(SaveAsAndReopenForTest(folder.PathOf("cases.kvl")));
+  const std::span<const int32_t> queued = PendingUpdateIds();
+  const std::vector<CellId> ids(queued.begin(), queued.end());
+  ClearPendingUpdates();
+  for (CellId id : ids) OpenOrSelectObjectWindow(id, true);
+  CellId reopened = kNoCell;
+  for (CellId id : ids) {
+    if (NameOfObjectForTest(id) == "v") reopened = id;
+  }
+  ASSERT_NE(reopened, kNoCell) << variable;
+  ASSERT_TRUE(ObjectHasWindow(reopened));
+  EnterWindowPort(reopened);
+  ASSERT_TRUE(HasVariableWindowRecord());
+  EXPECT_EQ(LineCountOf(kShownLines), 5000);
+  EXPECT_EQ(Record().firstVisible, 1234);
+  EXPECT_EQ(Record().selectionStart, 10);
+  EXPECT_EQ(Record().selectionEnd, 20);
+  EXPECT_EQ(ScrollBarOf(true)->value, 1234);
+  for (int32_t line : {9, 10, 19, 20}) {
+    EXPECT_EQ((LineWord(line) & kLineSelectedBit) != 0, line >= 10 && line < 20) << line;
   }
 }
 
