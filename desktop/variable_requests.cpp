@@ -168,13 +168,14 @@ void ClearDeliveredValue() {
   PropagateValueChange(variable);
   TouchObjectAndContainer(variable);
   DropVariableCache(variable);
-  // FIXME: an open window shows the failure text instead, with the variable windows.
   int32_t shown = kNoCell;
   if (GetProperty(variable, kShownRelationKey, &shown)) {
     RemoveProperty(variable, kShownRelationKey);
     ReleaseCellIfAny(shown);
   }
   ClearVariableText(variable);
+  // An open window shows the failure text instead.
+  if (ObjectHasWindow(variable)) ShowNumbersViewFailure(variable);
 }
 
 bool ShowNumbersViewValue(CellId view, CellId value, CellId relation) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/variable_requests.h"
 #include "desktop/variable_window_clicks.h"
 #include "desktop/variable_window_columns.h"
 #include "desktop/variable_window_drawing.h"
@@ -420,6 +421,21 @@ TEST_F(VariableWindows, AScrolledSelectionOfManyCasesReopensAsItWasSaved) {
   for (int32_t line : {9, 10, 19, 20}) {
     EXPECT_EQ((LineWord(line) & kLineSelectedBit) != 0, line >= 10 && line < 20) << line;
   }
+}
+
+TEST_F(VariableWindows, AnOpenWindowShowsTheFailureTextWithItsWordsZero) {
+  OpenMember(40);
+  SetFrontRelationCaseMarks(0, 5);
+  ASSERT_TRUE(ShowNumbersViewFailure(current_));
+  EnterWindowPort(current_);
+  ASSERT_EQ(LineCountOf(kShownLines), 1);
+  CountedString text;
+  ASSERT_TRUE(LineText(0, &text));
+  EXPECT_EQ(fixtures::TextOf(text), "{Failed to calculate}");
+  // One line against the relation's 40 cases: no state word is read for it.
+  EXPECT_EQ(LineWord(0) & 0x0FFF, 0);
+  EXPECT_EQ(ScrollBarOf(true)->maximum, 0);
+  EXPECT_EQ(FreshRows(), PixelsOf(RowsInMainWindow()));
 }
 
 std::vector<std::string> LinesOf(int32_t column) {

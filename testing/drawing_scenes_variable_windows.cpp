@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "desktop/variable_relations.h"
+#include "desktop/variable_requests.h"
 #include "desktop/variable_window_records.h"
 #include "desktop/variable_window_scrolling.h"
 #include "os/headless/headless.h"
@@ -119,6 +120,8 @@ void BrushFourCases() {
   NotifyCaseFlagChange(relation.id(), kSelectionFlags, states, count);
 }
 
+void FailToCalculate() { ShowNumbersViewFailure(objects.first); }
+
 void ScrollFirstToTwelve() {
   CallInObjectWindow(objects.first, 12, ScrollVariableWindowsTo);
 }
@@ -130,6 +133,7 @@ constexpr ScenarioStep kBitSet[] = {OpenOneVariable, BrushFourCases};
 constexpr ScenarioStep kBarOn[] = {OpenOneVariable, InsertionPointAtFour};
 constexpr ScenarioStep kBarOff[] = {OpenOneVariable, InsertionPointAtFour, NoInsertionPoint};
 constexpr ScenarioStep kTwoScrolled[] = {OpenTwoVariables, ScrollFirstToTwelve};
+constexpr ScenarioStep kFailed[] = {OpenOneVariable, FailToCalculate};
 
 template <size_t N>
 os::Surface Run(const ScenarioStep (&steps)[N]) {
@@ -147,6 +151,7 @@ void DrawBitSet() { Show(Run(kBitSet)); }
 void DrawBarOn() { Show(Run(kBarOn)); }
 void DrawBarOff() { Show(Run(kBarOff)); }
 void DrawTwoScrolled() { Show(Run(kTwoScrolled)); }
+void DrawFailed() { Show(Run(kFailed)); }
 
 constexpr DrawingScene kVariableWindowScenes[] = {
     {"variable_window_scrolled_to_end",
@@ -170,6 +175,10 @@ constexpr DrawingScene kVariableWindowScenes[] = {
      "two variables of one relation side by side; the left one scrolled to case 12 and the "
      "right one with it",
      kWidth, kHeight, DrawTwoScrolled},
+    {"variable_window_failed_to_calculate",
+     "the variable's values replaced by the failure text: one line \"{Failed to calculate}\", "
+     "nothing to scroll",
+     kWidth, kHeight, DrawFailed},
 };
 
 }  // namespace
