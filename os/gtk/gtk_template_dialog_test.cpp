@@ -121,6 +121,7 @@ const TemplateAnswers kTemplateAnswers[] = {
     {kSyntaxErrorDialog, "OK", "OK"},        {kDuplicateNameDialog, "O&K", "O&K"},
     {kConvertFileTemplate, "Convert", "Cancel"}, {kCleanDatafileTemplate, "OK", "&Cancel"},
     {kCleanDatafileShortTemplate, "Complete Check", "&Cancel"},
+    {kGoToCaseTemplate, "OK", "Cancel"},
 };
 
 TEST_F(GtkDialogs, EveryTemplateAnswersReturnEscapeAndTheCloseBoxWithItsButtons) {
