@@ -28,6 +28,23 @@ std::vector<uint16_t> ReadWords(BlockId block, int32_t count) {
   return words;
 }
 
+// A block of n words, each the default word.
+bool NewDefaultWordBlock(int32_t n, BlockId* out) {
+  BlockId block = kNoBlock;
+  if (!NewBlock(n * 2, &block)) return false;
+  if (n > 0) {
+    LockedBlock locked(block, LockedBlock::Access::Write);
+    if (!locked.ok()) {
+      FreeBlock(block);
+      return false;
+    }
+    const std::span<uint16_t> words = ElementsOf<uint16_t>(locked.bytes());
+    std::fill(words.begin(), words.end(), DefaultCaseWord());
+  }
+  *out = block;
+  return true;
+}
+
 bool NewWordBlock(std::span<const uint16_t> words, BlockId* out) {
   BlockId block = kNoBlock;
   if (!NewBlock(static_cast<int32_t>(words.size() * 2), &block)) return false;
@@ -215,9 +232,8 @@ bool DeleteSelectedLines(int32_t column, int32_t* firstRemoved) {
 bool NewLineColumn(int32_t column, int32_t n) {
   if (!ValidColumn(column) || n < 0) return false;
   LineColumn made;
-  const std::vector<uint16_t> words(static_cast<size_t>(n), DefaultCaseWord());
   if (!NewTextVector(n, &made.text)) return false;
-  if (!NewWordBlock(words, &made.words)) {
+  if (!NewDefaultWordBlock(n, &made.words)) {
     FreeTextVector(made.text);
     return false;
   }
@@ -263,8 +279,7 @@ bool LineColumnFromText(CellId text, int32_t column) {
   if (!ValidColumn(column) || !GetTextVectorOfCell(text, &source)) return false;
   LineColumn made;
   if (!DuplicateTextVector(source, &made.text)) return false;
-  const std::vector<uint16_t> words(static_cast<size_t>(made.text.count), DefaultCaseWord());
-  if (!NewWordBlock(words, &made.words)) {
+  if (!NewDefaultWordBlock(made.text.count, &made.words)) {
     FreeTextVector(made.text);
     return false;
   }
@@ -297,13 +312,19 @@ bool ReplaceShownText(CellId text, bool* countChanged) {
 
 bool CopyCaseStatesToLines(BlockId states, int32_t stateCount) {
   const int32_t lines = LineCountOf(kShownLines);
-  std::vector<uint16_t> source(static_cast<size_t>(std::max(lines, 0)), 0);
-  if (stateCount == lines && HoldsBlock(states) && BlockSize(states) / 2 >= lines) {
-    source = ReadWords(states, lines);
+  const bool fits = stateCount == lines && HoldsBlock(states) && BlockSize(states) / 2 >= lines;
+  if (!fits) {
+    return WithShownWords([](std::span<uint16_t> words) {
+      for (uint16_t& word : words) word = static_cast<uint16_t>(word & 0xF000);
+    });
   }
-  return WithShownWords([&](std::span<uint16_t> words) {
+  if (lines == 0) return true;
+  LockedBlock source(states, LockedBlock::Access::Read);
+  if (!source.ok()) return false;
+  const std::span<const uint16_t> from = ElementsOf<uint16_t>(source.bytes());
+  return WithShownWords([from](std::span<uint16_t> words) {
     for (size_t i = 0; i < words.size(); ++i) {
-      words[i] = static_cast<uint16_t>((source[i] & 0x0FFF) | (words[i] & 0xF000));
+      words[i] = static_cast<uint16_t>((from[i] & 0x0FFF) | (words[i] & 0xF000));
     }
   });
 }
