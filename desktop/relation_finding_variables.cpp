@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "desktop/variable_window_scrolling.h"
 #include "desktop/case_operation_rules.h"
 #include "desktop/variable_relations.h"
 #include "foundation/error_state.h"
@@ -295,7 +296,9 @@ bool GetFrontVariableRelation(CellId* out) {
   return false;
 }
 
-void TellRelationVariableWindows(CellId, int32_t) {}
+void TellRelationVariableWindows(CellId relationObject, int32_t code) {
+  TellOpenMemberWindows(relationObject, code);
+}
 
 bool ApplyCaseEdit(CellId relationObject, int32_t code, int32_t newCases) {
   CaseEditRun run;

@@ -2,6 +2,7 @@
 
 #include "desktop/variable_relations.h"
 #include "desktop/variable_values.h"
+#include "desktop/variable_window_opening.h"
 #include "foundation/error_state.h"
 #include "foundation/string_lists.h"
 #include "store/block_content.h"
@@ -148,9 +149,12 @@ void DeliverVariableValue() {
   TouchObjectAndContainer(variable);
   DropVariableCache(variable);
   SetCellProperty(variable, kCachedDataKey, value);
-  // FIXME: an open window shows the value as a numbers view does, with the variable windows.
   if (relation != kNoCell) SetCellProperty(variable, kShownRelationKey, relation);
   ClearVariableText(variable);
+  // An open window shows the new values at once.
+  if (ObjectHasWindow(variable) && LoadVariableText(variable)) {
+    ShowVariableTextInWindow(variable, true);
+  }
 }
 
 void ClearDeliveredValue() {
@@ -164,23 +168,25 @@ void ClearDeliveredValue() {
   PropagateValueChange(variable);
   TouchObjectAndContainer(variable);
   DropVariableCache(variable);
-  // FIXME: an open window shows the failure text instead, with the variable windows.
   int32_t shown = kNoCell;
   if (GetProperty(variable, kShownRelationKey, &shown)) {
     RemoveProperty(variable, kShownRelationKey);
     ReleaseCellIfAny(shown);
   }
   ClearVariableText(variable);
+  // An open window shows the failure text instead.
+  if (ObjectHasWindow(variable)) ShowNumbersViewFailure(variable);
 }
 
 bool ShowNumbersViewValue(CellId view, CellId value, CellId relation) {
   CellId text = kNoCell;
   if (!VariableTextFromValue(value, &text)) return false;
-  // FIXME: an open window ends its line's editing, takes the text into column 0 and reloads
-  // its selection when the relation changed, with the variable windows.
+  int32_t shown = kNoCell;
+  const bool relationChanged = !GetProperty(view, kShownRelationKey, &shown) || shown != relation;
   SetCellProperty(view, kShownRelationKey, relation);
   const bool set = SetVariableText(view, text);
   ReleaseCell(text);
+  if (set) ShowVariableTextInWindow(view, relationChanged);
   return set;
 }
 
@@ -214,6 +220,7 @@ bool ShowNumbersViewFailure(CellId view) {
   }
   const bool set = SetVariableText(view, text);
   ReleaseCell(text);
+  if (set) ShowVariableTextInWindow(view, true);
   return set;
 }
 

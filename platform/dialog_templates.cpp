@@ -206,6 +206,13 @@ DialogTemplate RelationInUse() {
       {6, kButton, "&Help", 4, 0, 1, 1, 0},
       {2, kButton, "&Locate", 4, 2, 1, 1, 0},
       {1, kButton, "Cancel", 4, 3, 1, 1, 0},
+DialogTemplate GoToCase() {
+  return {kGoToCaseTemplate, "Goto Case", 3, 3, 1, 2, {
+      {3, kText, "Go To Case Number:", 0, 0, 1, 3, 0},
+      {4, kEdit, "", 1, 0, 1, 3, 0},
+      {5, kButton, "&Help", 2, 0, 1, 1, 0},
+      {2, kButton, "Cancel", 2, 1, 1, 1, 0},
+      {1, kButton, "OK", 2, 2, 1, 1, 0},
   }};
 }
 
@@ -216,6 +223,7 @@ const std::vector<os::DialogTemplate>& DialogTemplates() {
       ProblemAlert(), SaveChanges(), YesNo(), TextPrompt(), EntryPrompt(),
       Credits(),      About(),       Preferences(), SyntaxErrorDialog(), DuplicateNameDialog(),
       ConvertFile(),  CleanDatafile(), CleanDatafileShort(), IconInUse(), RelationInUse(),
+      GoToCase(),
   };
   return templates;
 }

@@ -1,3 +1,7 @@
+#include "desktop/variable_window_drawing.h"
+#include "desktop/variable_window_opening.h"
+#include "desktop/variable_window_records.h"
+#include "plots/window_recompute.h"
 #include "platform/window_operations.h"
 
 #include <gtest/gtest.h>
@@ -43,31 +47,44 @@ void ExpectTable(const WindowKindTable<Routine>& table, Routine fallback,
   }
 }
 
-// The tables as start-up leaves them while only the relation's Select All and the scroll
-// bars are built: the empty routine everywhere else, the scratch record's load for PortEnter
-// but for the kinds of their own, and the open hook's default.
+// The tables as start-up leaves them while only the relation's Select All, the scroll bars
+// and the variable window are built: the empty routine everywhere else, the scratch record's
+// load for PortEnter but for the kinds of their own, and the open hook's default.
 TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
   const WindowKindRoutineTables& tables = WindowKindRoutines();
   const WindowOperations& ops = tables.operations;
   const WindowRoutine empty = DoNothing;
   for (const auto& [table, name] :
-       {std::pair{&ops.drawContent, "DrawContent"}, {&ops.frameClick, "FrameClick"},
-        {&ops.recompute, "Recompute"}, {&ops.portLeave, "PortLeave"},
-        {&ops.idleTick, "IdleTick"}, {&ops.keyPressed, "KeyPressed"},
+       {std::pair{&ops.frameClick, "FrameClick"}, {&ops.idleTick, "IdleTick"}, {&ops.keyPressed, "KeyPressed"},
         {&ops.keyReleased, "KeyReleased"}, {&ops.applyAxisSettings, "ApplyAxisSettings"}}) {
     ExpectTable<WindowRoutine>(*table, empty, {}, empty, name);
   }
+  // The variable window's own.
+  ExpectTable<WindowRoutine>(ops.drawContent, empty, {25}, DrawVariableWindowContent,
+                             "DrawContent");
+  ExpectTable<WindowRoutine>(ops.portLeave, empty, {25}, LeaveVariableWindowPort, "PortLeave");
+  ExpectTable<WindowRoutine>(ops.recompute, empty, {25}, RecomputeIfRequested, "Recompute");
   ExpectTable<WindowRoutine>(ops.clickContent, empty, {11, 14, 15, 18, 20, 25, 28, 31},
                              ClickScrollingWindow, "ClickContent");
-  ExpectTable<WindowRoutine>(tables.activateContent, empty, {11, 18, 20},
-                             ActivateWindowScrollBars, "Activate");
-  ExpectTable<WindowRoutine>(tables.deactivateContent, empty, {18, 20},
-                             DeactivateWindowScrollBars, "Deactivate");
-  ExpectTable<ContentResizedRoutine>(ops.contentResized, DoNothing<const PixelRect&>, {},
-                                     nullptr, "ContentResized");
-  ExpectTable<WindowRoutine>(ops.portEnter, LoadWindowScratch, {12, 16, 21, 25, 33, 35}, empty,
-                             "PortEnter");
-  ExpectTable<OpenCloseRoutine>(tables.openCloseHook, InvertOpenByte, {}, nullptr, "OpenClose");
+  for (int64_t kind : EveryKind()) {
+    const bool bars = kind == 11 || kind == 18 || kind == 20;
+    EXPECT_EQ(tables.activateContent.Lookup(kind),
+              kind == 25 ? ActivateVariableWindow : bars ? ActivateWindowScrollBars : empty)
+        << "Activate " << kind;
+    const bool inactiveBars = kind == 18 || kind == 20;
+    EXPECT_EQ(tables.deactivateContent.Lookup(kind),
+              kind == 25 ? DeactivateVariableWindow
+                         : inactiveBars ? DeactivateWindowScrollBars : empty)
+        << "Deactivate " << kind;
+    const bool ownEnter = kind == 12 || kind == 16 || kind == 21 || kind == 33 || kind == 35;
+    EXPECT_EQ(ops.portEnter.Lookup(kind),
+              kind == 25 ? EnterVariableWindowPort : ownEnter ? empty : LoadWindowScratch)
+        << "PortEnter " << kind;
+  }
+  ExpectTable<ContentResizedRoutine>(ops.contentResized, DoNothing<const PixelRect&>, {25},
+                                     VariableWindowResized, "ContentResized");
+  ExpectTable<OpenCloseRoutine>(tables.openCloseHook, InvertOpenByte, {25},
+                                VariableWindowOpenClose, "OpenClose");
   ExpectTable<WindowRoutine>(tables.selectAll, empty, {19, 20, 22, 23, 24, 26, 27, 29},
                              SelectAllFrontRelationCases, "SelectAll");
   for (int64_t owner = -1; owner <= 5; ++owner) {

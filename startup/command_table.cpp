@@ -9,6 +9,7 @@
 #include "desktop/locate_commands.h"
 #include "desktop/trash.h"
 #include "desktop/variable_commands.h"
+#include "desktop/variable_window_go_to.h"
 #include "desktop/window_argument_slots.h"
 #include "desktop/window_commands.h"
 #include "foundation/file_specs.h"
@@ -139,11 +140,11 @@ constexpr CommandRow kCommandRows[] = {
     {1058, "Find Same", 1, Unavailable()},  // Find Same
 
     // Menu 34 (Edit > Go To...)
-    {1089, "Next Selected Case\tCtrl+G", 1, Unavailable()},  // next selected case
-    {1090, "Previous Selected Case", 1, Unavailable()},  // previous selected case
-    {1091, "Top Selected Case\tCtrl+T", 1, Unavailable()},  // top selected case
-    {1092, "Bottom Selected Case", 1, Unavailable()},  // bottom selected case
-    {1093, "Case #...", 1, Unavailable()},  // Go To Case dialog
+    {1089, "Next Selected Case\tCtrl+G", 1, Runs(NextSelectedCaseCommand)},
+    {1090, "Previous Selected Case", 1, Runs(PreviousSelectedCaseCommand)},
+    {1091, "Top Selected Case\tCtrl+T", 1, Runs(TopSelectedCaseCommand)},
+    {1092, "Bottom Selected Case", 1, Runs(BottomSelectedCaseCommand)},
+    {1093, "Case #...", 1, Runs(GoToCaseDialog)},
 
     // Menu 41 (Data > Close All)
     {1313, "&Displays", 1, Runs(CloseAllDisplays)},

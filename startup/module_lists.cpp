@@ -14,6 +14,7 @@
 #include "desktop/icon_selection.h"
 #include "desktop/text_columns.h"
 #include "desktop/trash.h"
+#include "desktop/variable_window_records.h"
 #include "desktop/variable_window_state.h"
 #include "foundation/byte_streams.h"
 #include "foundation/character_maps.h"
@@ -178,6 +179,7 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetVariableWindowState", ResetVariableWindowState},
     // The column delimiter, which copying the variable windows' lines joins with too.
     ModuleReset{"ResetTextColumnSettings", ResetTextColumnSettings},
+    ModuleReset{"ResetVariableWindowWork", ResetVariableWindowWork},
     // The generators' state, beside the random-data command's.
     ModuleReset{"ResetRandomGeneratorState", ResetRandomGeneratorState},
     ModuleReset{"ResetCellSpaceState", ResetCellSpaceState},

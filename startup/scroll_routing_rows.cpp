@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "desktop/variable_window_clicks.h"
+#include "desktop/variable_window_scrolling.h"
 #include "platform/scroll_bars.h"
 
 namespace korvel {
@@ -37,7 +39,7 @@ constexpr Row<StepScrollRoutine> kStepScroll[] = {
     {{13, 14, 15, 17, 28}, kUnbuiltStep},  // text records and text windows
     {{18}, kUnbuiltStep},                  // variable table
     {{20}, kUnbuiltStep},                  // analysis window
-    {{25}, kUnbuiltStep},                  // variable window
+    {{25}, StepScrollVariableWindow},
     {{31}, kUnbuiltStep},                  // layout
 };
 
@@ -46,7 +48,7 @@ constexpr Row<ScrollToValueRoutine> kScrollToValue[] = {
     {{13, 14, 15, 17, 28}, kUnbuiltScrollTo},
     {{18}, kUnbuiltScrollTo},
     {{20}, kUnbuiltScrollTo},
-    {{25}, kUnbuiltScrollTo},
+    {{25}, ScrollVariableWindowToBarValue},
     {{31}, kUnbuiltScrollTo},
 };
 
@@ -55,7 +57,7 @@ constexpr Row<WindowRoutine> kContentClick[] = {
     {{13, 14, 15, 17, 28}, kUnbuiltClick},
     {{18}, kUnbuiltClick},
     {{20}, kUnbuiltClick},  // the analysis window's
-    {{25}, kUnbuiltClick},
+    {{25}, VariableWindowClick},
     {{31}, kUnbuiltClick},  // the layout click
 };
 

@@ -7,6 +7,9 @@
 #include "analyses/analysis_requests.h"
 #include "analyses/summary_statistics.h"
 #include "desktop/variable_requests.h"
+#include "desktop/variable_window_opening.h"
+#include "desktop/variable_window_scrolling.h"
+#include "desktop/variable_window_selection.h"
 #include "lang/formula_windows.h"
 #include "platform/kind_requests.h"
 #include "platform/kind_switchboard.h"
@@ -99,7 +102,7 @@ constexpr W kApplySelector[] = {
 constexpr W kRedrawPlotArea[] = {
     {{18}, kUnbuiltWindow},                      // variable table
     {{19, 22, 23, 24, 26, 27}, kUnbuiltWindow},  // RedrawPlotDataArea
-    {{25}, kUnbuiltWindow},                      // variable window
+    {{25}, RedrawVariableWindowData},
     {{29}, kUnbuiltWindow},                      // cluster tree
     {{34}, kUnbuiltWindow},                      // slider
 };
@@ -163,12 +166,20 @@ constexpr W kSelectSummaryStatistics[] = {
 constexpr Row<WindowObjectKindRoutine> kCaseFlagsChanged[] = {
     {{18, 19, 23, 24, 27, 29}, nullptr},  // DisplayCaseFlagsReaction
     {{22}, nullptr},                      // XYPlotCaseFlagsReaction
-    {{25}, nullptr},                      // the variable window's
+    {{25}, VariableWindowCaseFlagsChanged},
     {{26}, nullptr},                      // PieChartCaseFlagsReaction
 };
 
-constexpr Row<CaseRoutine> kVariableWindowCases[] = {
-    {{25}, nullptr},  // the variable window's
+constexpr Row<CaseRoutine> kSetTopCase[] = {
+    {{25}, ApplyFirstVisibleLine},
+};
+
+constexpr Row<CaseRoutine> kSetCaseRow[] = {
+    {{25}, nullptr},  // ApplyCaseOperationToWindow
+};
+
+constexpr Row<CaseRoutine> kGoToCase[] = {
+    {{25}, GoToVariableWindowCase},
 };
 
 constexpr Row<CommitRoutine> kCommitBeforeClose[] = {
@@ -208,9 +219,9 @@ void FillSwitchboardRows() {
   Fill(board.home, kHome);
   Fill(board.selectSummaryStatistics, kSelectSummaryStatistics);
   Fill(board.caseFlagsChanged, kCaseFlagsChanged);
-  Fill(board.setTopCase, kVariableWindowCases);
-  Fill(board.setCaseRow, kVariableWindowCases);
-  Fill(board.goToCase, kVariableWindowCases);
+  Fill(board.setTopCase, kSetTopCase);
+  Fill(board.setCaseRow, kSetCaseRow);
+  Fill(board.goToCase, kGoToCase);
   Fill(board.commitBeforeClose, kCommitBeforeClose);
   Fill(board.frontEditable, kFrontEditable);
   board.generalSummarySelection.Set(SelectSummaryStatisticsDialog);

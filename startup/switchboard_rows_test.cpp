@@ -9,6 +9,9 @@
 #include "analyses/analysis_requests.h"
 #include "analyses/summary_statistics.h"
 #include "desktop/variable_requests.h"
+#include "desktop/variable_window_opening.h"
+#include "desktop/variable_window_scrolling.h"
+#include "desktop/variable_window_selection.h"
 #include "lang/formula_windows.h"
 #include "platform/kind_requests.h"
 #include "platform/kind_switchboard.h"
@@ -123,10 +126,9 @@ TEST_F(SwitchboardRows, RoutingByTheCurrentKind) {
                                           {"histogram", {23}}}},
                "apply selector");
   ExpectColumn(board.redrawPlotArea,
-               Column<WindowRoutine>{{},
+               Column<WindowRoutine>{{{25, RedrawVariableWindowData}},
                                      {{"variable tables", {18}},
                                       {"plots", {19, 22, 23, 24, 26, 27}},
-                                      {"variables", {25}},
                                       {"cluster tree", {29}},
                                       {"sliders", {34}}}},
                "redraw plot area");
@@ -193,17 +195,16 @@ TEST_F(SwitchboardRows, PlotCommandsByKind) {
 TEST_F(SwitchboardRows, BroadcastsAndTheCommitBeforeClose) {
   const KindSwitchboard& board = Switchboard();
   ExpectColumn(board.caseFlagsChanged,
-               Column<WindowObjectKindRoutine>{{},
+               Column<WindowObjectKindRoutine>{{{25, VariableWindowCaseFlagsChanged}},
                                                {{"displays", {18, 19, 23, 24, 27, 29}},
                                                 {"XY plot", {22}},
-                                                {"variable navigation", {25}},
                                                 {"pie chart", {26}}}},
                "case flags changed");
-  ExpectColumn(board.setTopCase, Column<CaseRoutine>{{}, {{"variable navigation", {25}}}},
+  ExpectColumn(board.setTopCase, Column<CaseRoutine>{{{25, ApplyFirstVisibleLine}}, {}},
                "set top case");
-  ExpectColumn(board.setCaseRow, Column<CaseRoutine>{{}, {{"variable navigation", {25}}}},
+  ExpectColumn(board.setCaseRow, Column<CaseRoutine>{{}, {{"variable case operations", {25}}}},
                "set case row");
-  ExpectColumn(board.goToCase, Column<CaseRoutine>{{}, {{"variable navigation", {25}}}},
+  ExpectColumn(board.goToCase, Column<CaseRoutine>{{{25, GoToVariableWindowCase}}, {}},
                "go to case");
   ExpectColumn(board.commitBeforeClose,
                Column<CommitRoutine>{{{25, CommitVariableBeforeClose}},

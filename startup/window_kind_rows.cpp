@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <span>
 
+#include "desktop/variable_window_drawing.h"
+#include "desktop/variable_window_opening.h"
+#include "desktop/variable_window_records.h"
 #include "platform/scroll_bars.h"
 #include "platform/window_operations.h"
+#include "plots/window_recompute.h"
 #include "store/case_flags.h"
 
 namespace korvel {
@@ -42,7 +46,7 @@ constexpr Row kDrawContent[] = {
     {{33}, kUnbuilt},                      // picture
     {{35}, kUnbuilt},                      // button
     {{13, 14, 15, 17, 28}, kUnbuilt},       // the text window's draw
-    {{25}, kUnbuilt},                      // variable window
+    {{25}, DrawVariableWindowContent},
     {{31}, kUnbuilt},                      // layout
     {{34}, kUnbuilt},                      // slider
     {{19, 22, 23, 24, 26, 27, 29}, kUnbuilt},  // the plot's draw
@@ -69,7 +73,7 @@ constexpr ResizeRow kContentResized[] = {
     {{12, 21, 33, 35}, kUnbuiltResize},              // one shared routine
     {{13, 14, 15, 17, 28}, kUnbuiltResize},           // text
     {{18}, kUnbuiltResize},                          // variable table
-    {{25}, kUnbuiltResize},                          // variable window
+    {{25}, VariableWindowResized},
     {{31}, kUnbuiltResize},                          // layout
     {{34}, kUnbuiltResize},                          // slider
     {{19, 22, 23, 24, 26, 27, 29}, kUnbuiltResize},  // plots
@@ -87,21 +91,23 @@ constexpr Row kFrameClick[] = {
     {{20}, kUnbuilt},                          // result window
 };
 
-// One shared routine: recompute when an update was requested.
+// One shared routine: recompute when an update was requested. The variable window's numbers
+// views have their compute; the other kinds join its row as theirs are built.
 constexpr Row kRecompute[] = {
-    {{14, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27, 28}, kUnbuilt},
+    {{25}, RecomputeIfRequested},
+    {{14, 15, 18, 19, 20, 22, 23, 24, 26, 27, 28}, kUnbuilt},
     {{29, 31}, kUnbuilt},
 };
 
-// These kinds load no scratch record; the variable window's own routine works on its
-// scratch handle's data directly, and until it is built nothing is loaded for it either.
+// These kinds load no scratch record; the variable window copies its own into its working
+// state.
 constexpr Row kPortEnter[] = {
     {{12, 16, 21, 33, 35}, DoNothing},
-    {{25}, DoNothing},  // the variable window's own
+    {{25}, EnterVariableWindowPort},
 };
 
 constexpr Row kPortLeave[] = {
-    {{25}, kUnbuilt},  // the variable window's own
+    {{25}, LeaveVariableWindowPort},
 };
 
 constexpr Row kIdleTick[] = {
@@ -136,7 +142,7 @@ constexpr OpenCloseRow kOpenCloseHook[] = {
     {{11}, kUnbuiltOpenClose},                  // folder
     {{13, 14, 15, 17, 28}, kUnbuiltOpenClose},   // text
     {{18}, kUnbuiltOpenClose},                  // variable table
-    {{25}, kUnbuiltOpenClose},                  // variable window
+    {{25}, VariableWindowOpenClose},
     {{31}, kUnbuiltOpenClose},                  // layout
     {{34}, kUnbuiltOpenClose},                  // slider
     {{19, 22, 23, 26, 27}, kUnbuiltOpenClose},  // plots
@@ -149,7 +155,7 @@ constexpr Row kActivateContent[] = {
     {{13, 14, 15, 17, 28}, kUnbuilt},  // caret on
     {{16}, kUnbuilt},                 // link
     {{19, 22}, kUnbuilt},             // plots
-    {{25}, kUnbuilt},                 // variable window
+    {{25}, ActivateVariableWindow},
     {{31}, kUnbuilt},                 // layout
     {{34}, kUnbuilt},                 // slider
 };
@@ -161,7 +167,7 @@ constexpr Row kDeactivateContent[] = {
     {{13, 14, 15, 17, 28}, kUnbuilt},  // caret off
     {{16}, kUnbuilt},                 // link: the routine of its activation
     {{19, 22}, kUnbuilt},             // plots
-    {{25}, kUnbuilt},                 // variable window
+    {{25}, DeactivateVariableWindow},
     {{31}, kUnbuilt},                 // layout
 };
 

@@ -31,7 +31,8 @@ namespace {
 class WindowReopening : public DocumentTestBase {
  protected:
   static CellId InDesktop(const char* name, const PixelRect& rect, uint16_t kind = 22) {
-    const CellId object = NamedObjectForTest(name, kind);
+    const CellId object =
+        kind == 25 ? MemberVariableForTest(name, 3) : NamedObjectForTest(name, kind);
     CellId desktop = kNoCell;
     EXPECT_TRUE(GetRoleObject(kRootFolderRole, &desktop));
     MoveObjectToFolder(object, desktop);

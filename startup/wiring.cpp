@@ -9,6 +9,7 @@
 #include "analyses/model_iteration.h"
 #include "analyses/model_result_choices.h"
 #include "analyses/result_items.h"
+#include "desktop/variable_window_scrolling.h"
 #include "desktop/command_arguments.h"
 #include "desktop/command_modes.h"
 #include "desktop/companion_icons.h"
@@ -412,6 +413,8 @@ void WireStoreWalks() {
   // Each window's kind, then the colour palette, follows every change of the cases' flags.
   WindowCaseFlagsChangedHook().Register(CaseFlagsChangedByKind);
   CaseFlagsChangedHook().Register(ColourMarksFromBroadcast);
+  // A relation scrolled: its open variable windows show the new first case.
+  RelationScrolledHook().Register(ScrollOpenVariableWindows);
   // Duplicate: each icon object's copy is placed on the desktop, and an unowned formula
   // window's copy becomes a new result variable.
   IconObjectCopiedHook().Register(PlaceCopy);

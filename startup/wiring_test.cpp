@@ -8,6 +8,7 @@
 #include "action/interpreter.h"
 #include "analyses/model_caches.h"
 #include "analyses/model_iteration.h"
+#include "desktop/variable_window_records.h"
 #include "desktop/command_arguments.h"
 #include "desktop/command_modes.h"
 #include "desktop/computed_object_queue.h"
@@ -616,25 +617,25 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   ResetAllModulesForTest();
   const WindowKindRoutineTables& tables = WindowKindRoutines();
   const WindowOperations& ops = tables.operations;
-  ExpectRows(ops.drawContent, {{}, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
-                                    25, 26, 27, 28, 29, 31, 33, 34, 35}},
+  ExpectRows(ops.drawContent, {{25}, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+                                    26, 27, 28, 29, 31, 33, 34, 35}},
              "DrawContent");
   // The scrolling kinds track their bars and hand the rest to their own click.
   ExpectRows(ops.clickContent, {{11, 14, 15, 18, 20, 25, 28, 31},
                                 {10, 12, 13, 16, 17, 19, 21, 22, 23, 24, 26, 27, 29, 33, 34, 35}},
              "ClickContent");
   EXPECT_EQ(ops.clickContent.Lookup(25), ClickScrollingWindow);
-  ExpectRows(ops.contentResized, {{}, {10, 11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23, 24,
-                                       25, 26, 27, 28, 29, 31, 33, 34, 35}},
+  ExpectRows(ops.contentResized, {{25}, {10, 11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23, 24,
+                                       26, 27, 28, 29, 31, 33, 34, 35}},
              "ContentResized");
   ExpectRows(ops.frameClick,
              {{}, {12, 14, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 31, 34}}, "FrameClick");
-  ExpectRows(ops.recompute, {{}, {14, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 31}},
+  ExpectRows(ops.recompute, {{25}, {14, 15, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31}},
              "Recompute");
-  // Kinds without a scratch record load none; the variable window's own comes later.
+  // Kinds without a scratch record load none; the variable window copies its own.
   ExpectRows(ops.portEnter, {{12, 16, 21, 25, 33, 35}, {}}, "PortEnter");
-  EXPECT_EQ(ops.portEnter.Lookup(25), static_cast<WindowRoutine>(DoNothing));
-  ExpectRows(ops.portLeave, {{}, {25}}, "PortLeave");
+  EXPECT_EQ(ops.portEnter.Lookup(25), EnterVariableWindowPort);
+  ExpectRows(ops.portLeave, {{25}, {}}, "PortLeave");
   ExpectRows(ops.idleTick, {{}, {10, 11, 13, 14, 15, 17, 19, 22, 23, 24, 25, 27, 28, 31, 34}},
              "IdleTick");
   ExpectRows(ops.keyPressed, {{}, {10, 11, 13, 14, 15, 17, 19, 22, 25, 28, 31, 34}},
@@ -642,14 +643,14 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   ExpectRows(ops.keyReleased, {{}, {19}}, "KeyReleased");
   ExpectRows(ops.applyAxisSettings, {{}, {19, 22, 23, 24, 26, 27, 34}}, "ApplyAxisSettings");
   ExpectRows(tables.openCloseHook,
-             {{}, {11, 13, 14, 15, 17, 18, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 31, 34}},
+             {{25}, {11, 13, 14, 15, 17, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31, 34}},
              "OpenCloseHook");
   ExpectRows(tables.activateContent,
-             {{11, 18, 20}, {13, 14, 15, 16, 17, 19, 22, 25, 28, 31, 34}}, "ActivateContent");
+             {{11, 18, 20, 25}, {13, 14, 15, 16, 17, 19, 22, 28, 31, 34}}, "ActivateContent");
   EXPECT_EQ(tables.activateContent.Lookup(11), ActivateWindowScrollBars);
   // The folder's also ends icon-name editing, which waits for the icon windows.
   ExpectRows(tables.deactivateContent,
-             {{18, 20}, {10, 11, 13, 14, 15, 16, 17, 19, 22, 25, 28, 31}}, "DeactivateContent");
+             {{18, 20, 25}, {10, 11, 13, 14, 15, 16, 17, 19, 22, 28, 31}}, "DeactivateContent");
   EXPECT_EQ(tables.deactivateContent.Lookup(20), DeactivateWindowScrollBars);
   ExpectRows(tables.selectAll, {{19, 20, 22, 23, 24, 26, 27, 29}, {11, 13, 14, 15, 17, 25, 28, 31}},
              "SelectAll");

@@ -35,6 +35,7 @@ constexpr int32_t kSymbolsFunction = 163;
 CaseFlagState state;
 Hook<> caseFlagsChanged;
 Hook<CellId> windowCaseFlagsChanged;
+Hook<CellId, int32_t> relationScrolled;
 
 void TellWindowOfChange(CellId window) { windowCaseFlagsChanged.Tell(window); }
 
@@ -149,6 +150,7 @@ Hook<>& CaseFlagsChangedHook() { return caseFlagsChanged; }
 void ResetCaseFlagEvents() {
   windowCaseFlagsChanged.Clear();
   caseFlagsChanged.Clear();
+  relationScrolled.Clear();
 }
 void SuppressCaseFlagBroadcast(bool suppressed) { state.broadcastSuppressed = suppressed; }
 
@@ -223,13 +225,20 @@ bool FrontRelationHasSelection() {
          AnySelectedInStateBlock(states, count);
 }
 
+Hook<CellId, int32_t>& RelationScrolledHook() { return relationScrolled; }
+
+void ScrollRelationToCase(CellId relation, int32_t index) {
+  int32_t count = 0;
+  RelationCaseRecord record;
+  if (!ReadRelationCaseRecord(relation, &count, &record)) return;
+  record.firstVisibleCase = index;
+  WriteRelationCaseRecord(relation, record);
+  relationScrolled.Tell(relation, index);
+}
+
 void ScrollRelationVariableWindows(int32_t index) {
-  FrontRecord front;
-  if (!ReadFrontRecord(&front)) return;
-  front.record.firstVisibleCase = index;
-  WriteRelationCaseRecord(front.relation.id(), front.record);
-  // FIXME: the relation's open variable windows scroll to the case with the variable
-  // windows.
+  OwnedValue relation;
+  if (GetFrontWindowStoredRelation(relation.out())) ScrollRelationToCase(relation.id(), index);
 }
 
 void ObjectLinksTask() {

@@ -68,6 +68,10 @@ bool SetCaseSelection(CellId relation, CellId vector);
 void SelectAllRelationCases(CellId relation);
 void SelectAllFrontRelationCases();
 bool FrontRelationHasSelection();
+// The relation's first visible case becomes the index, and the listeners of
+// RelationScrolledHook (the open variable windows of the relation) show it.
+void ScrollRelationToCase(CellId relation, int32_t index);
+Hook<CellId, int32_t>& RelationScrolledHook();
 // The front window's stored relation shows the case at the top of its variable windows.
 void ScrollRelationVariableWindows(int32_t index);
 

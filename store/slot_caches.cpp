@@ -35,7 +35,8 @@ constexpr std::array<SlotListDescriptor, kSlotListKindCount> kSlotLists = {{
     {kValueSlotsKey, 32, 4, SlotForm::Block, false, -1},
     {kExtraCellSlotsKey, 32, 4, SlotForm::Block, true, -1},
     {kAuxCellSlotsKey, 32, 4, SlotForm::Block, true, -1},
-    {kBlockSlotsKey, 4, 4, SlotForm::Block, true, -1},
+    // Twelve: a variable window keeps four line columns of three blocks each.
+    {kBlockSlotsKey, 12, 4, SlotForm::Block, true, -1},
     {kEightValueSlotsKey, 8, 4, SlotForm::Block, false, -1},
 }};
 

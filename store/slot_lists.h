@@ -28,7 +28,7 @@ enum class SlotListKind : uint8_t {
   Values,      // -157, up to 32 plain values
   ExtraCells,  // -164, up to 32 owned cells
   AuxCells,    // -165, up to 32 owned cells
-  Blocks,      // -167, up to 4 owned blocks
+  Blocks,      // -167, up to 12 owned blocks
   EightValues, // -169, up to 8 plain values
 };
 inline constexpr size_t kSlotListKindCount = 9;

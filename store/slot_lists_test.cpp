@@ -120,8 +120,8 @@ TEST_F(SlotLists, SlotNumbersPastTheBuffersAreRefused) {
     SetValueSlot(32, 7);
     SetEightValueSlot(8, 7);
     SetByteSlot(32, 7);
-    SetBlockSlot(4, 7);
-    EXPECT_FALSE(NewBlockSlot(4, 8));
+    SetBlockSlot(12, 7);
+    EXPECT_FALSE(NewBlockSlot(12, 8));
     EXPECT_EQ(GetCellRefCount(value), 1);
     CellId cell = kNoCell;
     int32_t number = 0;
@@ -129,7 +129,7 @@ TEST_F(SlotLists, SlotNumbersPastTheBuffersAreRefused) {
     EXPECT_FALSE(GetValueSlot(32, &number));
     EXPECT_FALSE(GetEightValueSlot(8, &number));
     EXPECT_EQ(GetByteSlot(32), 0);
-    EXPECT_FALSE(GetBlockSlot(4, &cell));
+    EXPECT_FALSE(GetBlockSlot(12, &cell));
     EXPECT_EQ(GetObjectCodeByte(4), -1);
     EXPECT_FALSE(TestObjectFlag(32));
     SetObjectFlag(32, true);

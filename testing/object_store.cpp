@@ -2,6 +2,7 @@
 
 #include "desktop/folder_windows.h"
 #include "desktop/named_icons.h"
+#include "desktop/variable_relations.h"
 #include "foundation/scratch_file.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
@@ -12,6 +13,7 @@
 #include "store/object_names.h"
 #include "store/variable_relations.h"
 #include "store/property_table.h"
+#include "store/text_vectors.h"
 #include "testing/counted_text.h"
 
 namespace korvel {
@@ -55,6 +57,15 @@ CellId RelationObjectForTest(int32_t cases) {
   EXPECT_TRUE(CreateFolderOfType(object, kRelationTypeCode));
   EXPECT_TRUE(AcceptCaseCount(object, &cases));
   return object;
+}
+
+CellId MemberVariableForTest(std::string_view name, int32_t cases) {
+  const CellId relationObject = RelationObjectForTest(cases);
+  TextVector text;
+  EXPECT_TRUE(NewTextVector(cases, &text));
+  CellId variable = kNoCell;
+  EXPECT_TRUE(MakeVariableFromText(relationObject, text, fixtures::Counted(name), &variable));
+  return variable;
 }
 
 CellId NamedObjectForTest(std::string_view name, uint16_t iconKind) {

@@ -29,6 +29,8 @@ CellId ObjectCellForTest();
 CellId NamedObjectForTest(std::string_view name, uint16_t iconKind = 25);
 // A new object made a relation of the given number of cases.
 CellId RelationObjectForTest(int32_t cases);
+// A new relation object of the cases with one member variable of that name, its items empty.
+CellId MemberVariableForTest(std::string_view name, int32_t cases);
 // What ObjectNameText answers for the object.
 std::string NameOfObjectForTest(CellId object);
 // A new window object of the kind with a state block (property -28) of the size, zeroed

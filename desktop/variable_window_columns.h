@@ -1,0 +1,64 @@
+#pragma once
+// The line columns of a variable window object: the lines it shows (0), its clipboard lines
+// (1), its undo lines (2) and scratch lines of one operation (3). A column is a text vector
+// and a block of one 16-bit case-state word per line, kept in the object's block slots 3c
+// (characters), 3c + 1 (end offsets) and 3c + 2 (words) with its line count in eight-value
+// slot c. The working copy holds only the ids and the count, so loading and storing a
+// column costs the same at any size. Every operation works on the current window object and
+// leaves a column it could not change as it was.
+
+#include <cstdint>
+
+#include "store/block_store.h"
+#include "store/cell_space.h"
+#include "store/text_vectors.h"
+
+namespace korvel {
+
+inline constexpr int32_t kShownLines = 0;
+inline constexpr int32_t kClipboardLines = 1;
+inline constexpr int32_t kUndoLines = 2;
+inline constexpr int32_t kScratchLines = 3;
+inline constexpr int32_t kLineColumnCount = 4;
+inline constexpr uint16_t kLineSelectedBit = 0x0100;
+
+struct LineColumn {
+  TextVector text;  // ids -1 and count 0 when absent
+  BlockId words = kNoBlock;
+  int32_t count() const { return text.count; }
+};
+
+LineColumn LoadLineColumn(int32_t column);
+void StoreLineColumn(int32_t column, const LineColumn& lines);
+int32_t LineCountOf(int32_t column);
+
+bool InsertEmptyLines(int32_t column, int32_t index, int32_t n);
+bool DeleteLines(int32_t column, int32_t first, int32_t n);
+bool ReplaceLines(int32_t target, int32_t first, int32_t n, int32_t source);
+bool CopyLineRange(int32_t source, int32_t first, int32_t n, int32_t target);
+bool CopySelectedLines(int32_t source, int32_t target);
+// The index of the first removed line, the line count when none was selected.
+bool DeleteSelectedLines(int32_t column, int32_t* firstRemoved);
+bool NewLineColumn(int32_t column, int32_t n);
+bool DuplicateLineColumn(int32_t source, int32_t target);
+void SwapLineColumns(int32_t a, int32_t b);
+// a's content goes to b, b's to c and c's to a.
+void RotateLineColumns(int32_t a, int32_t b, int32_t c);
+void FreeLineColumn(int32_t column);
+bool LineColumnFromText(CellId text, int32_t column);
+// Column 0's text becomes a copy of the cell's; when the count changed the words are
+// resized (new words 0) and *countChanged says so.
+bool ReplaceShownText(CellId text, bool* countChanged);
+// Each word of column 0 becomes (state AND 0x0FFF) OR (word AND 0xF000). A block that does
+// not hold a word per line gives 0 in place of the state words.
+bool CopyCaseStatesToLines(BlockId states, int32_t stateCount);
+bool ClearLineWords();
+bool SelectLine(int32_t line);
+bool ToggleLines(int32_t first, int32_t end);
+bool ClearLineSelection();
+// The word of one line of column 0; 0 when it cannot be read.
+uint16_t LineWord(int32_t line);
+// Line i's text, empty outside the column.
+bool LineText(int32_t line, CountedString* out);
+
+}  // namespace korvel
