@@ -14,6 +14,7 @@
 #include "platform/small_icons.h"
 #include "platform/window_geometry.h"
 #include "platform/window_invalidation.h"
+#include "platform/window_list_order.h"
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
 #include "platform/window_regions.h"
@@ -241,13 +242,14 @@ void RedrawFramePass() {
   RootPortScope root;
   PassedFrames passed;
   passed.Reserve(GetWindowManagerState().pool.size());
-  WindowRecordId at = GetWindowManagerState().listHead;
-  for (uint32_t steps = 0; at != kNoWindowRecord && steps <= kMaxWindowRecords; ++steps) {
+  ListCursor cursor(GetWindowManagerState().listHead);
+  for (uint32_t steps = 0; cursor.Current() != kNoWindowRecord && steps <= kMaxWindowRecords;
+       ++steps, cursor.Advance()) {
+    const WindowRecordId at = cursor.Current();
     // The records behind the last one with frame work have none: the pass is done.
     if (GetWindowManagerState().frameWorkRecords == 0) break;
     const OpenWindowRecord* record = WindowRecordOf(at);
     if (record == nullptr) break;
-    const WindowRecordId next = record->next;
     MutableWindowManagerState().framePassRecord = at;
     if (record->shown != 0 && (record->dirty & kFramePassMask) != 0) {
       if ((record->dirty & kDirtyUncovered) != 0) {
@@ -265,7 +267,6 @@ void RedrawFramePass() {
       UncountFrameWorkIfDone(front);
       if (front->shown != 0) passed.Add(front->frameRect, front->frameRegion);
     }
-    at = next;
   }
   if (GetWindowManagerState().greyRecompute) RecomputeGreyRegion();
   ClearTask(kFramePassTaskLevel);
@@ -306,24 +307,23 @@ bool UpdateWindowRecord(WindowRecordId record) {
 
 void UpdateWindowsFrontToBack() {
   const SavedWindowState saved;
-  WindowRecordId at = GetWindowManagerState().listHead;
-  for (uint32_t steps = 0; at != kNoWindowRecord && steps <= kMaxWindowRecords; ++steps) {
+  ListCursor cursor(GetWindowManagerState().listHead);
+  for (uint32_t steps = 0; cursor.Current() != kNoWindowRecord && steps <= kMaxWindowRecords;
+       ++steps, cursor.Advance()) {
+    const WindowRecordId at = cursor.Current();
     // The records behind the last one with content work have none: the pass is done.
     if (GetWindowManagerState().contentWorkRecords == 0) break;
     const OpenWindowRecord* record = WindowRecordOf(at);
     if (record == nullptr) break;
-    const WindowRecordId next = record->next;
     // A record with nothing to do takes no time: a higher level posted meanwhile is seen
     // without pumping for it.
     if (record->contentWorkCounted == 0) {
       if (GetTaskState().preemptionFlag) return;
-      at = next;
       continue;
     }
     const bool finished = UpdateWindowRecord(at);
     if (OpenWindowRecord* done = MutableWindowRecordOf(at)) UncountContentWorkIfDone(done);
     if (!finished || PollTaskPreemption()) return;
-    at = next;
   }
   ClearTask(kContentPassLevel);
 }

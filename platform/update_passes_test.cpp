@@ -440,6 +440,44 @@ TEST_F(UpdatePasses, HidingTheFrontWindowRedrawsOnlyWhatItsFrameCovered) {
   EXPECT_EQ(PixelsUnlikeFullRepaint(), 0);
 }
 
+// A kind whose drawing brings the backmost window to the front relinks the list in the
+// middle of the content pass: the pass goes on from the record that followed, and what the
+// move uncovered and covered is drawn by the passes after it.
+WindowRecordId relinkedOnDraw = kNoWindowRecord;
+void DrawKindColourAndBringBackmostForward() {
+  DrawKindColour();
+  if (relinkedOnDraw == kNoWindowRecord) return;
+  const std::vector<WindowRecordId> list = ListRecordsForTest();
+  const WindowRecordId moved = relinkedOnDraw;
+  relinkedOnDraw = kNoWindowRecord;
+  const auto place = std::find(list.begin(), list.end(), moved);
+  if (place == list.begin() || place == list.end()) return;
+  MoveRecordInList(*(place - 1), kNoWindowRecord, moved);
+}
+
+TEST_F(UpdatePasses, AListRelinkedWhileTheContentPassDrawsIsDrawnToTheEnd) {
+  WindowKindRoutines().operations.drawContent.Fill(23, DrawKindColourAndBringBackmostForward);
+  const WindowRecordId front = OpenWindow(22, PixelRect{20, 20, 70, 90});
+  const WindowRecordId middle = OpenWindow(23, PixelRect{40, 50, 100, 130});
+  const WindowRecordId behind = OpenWindow(25, PixelRect{30, 70, 110, 150});
+  const WindowRecordId back = OpenWindow(31, PixelRect{10, 100, 60, 158});
+  relinkedOnDraw = back;
+  ASSERT_TRUE(RunUpdatePassesForTest());
+  EXPECT_EQ(ListRecordsForTest().front(), back);
+  EXPECT_EQ(relinkedOnDraw, kNoWindowRecord);
+  EXPECT_GE(contentDraws[front], 1);
+  EXPECT_GE(contentDraws[behind], 1);
+  EXPECT_EQ(RegionFormulaMismatchesForTest(), "");
+  EXPECT_EQ(PixelsUnlikeFullRepaint(), 0);
+  // Hiding and showing behind the moved list still follows it.
+  HideCurrentWindowRecord(middle);
+  ASSERT_TRUE(RunUpdatePassesForTest());
+  ShowCurrentWindowRecord(middle);
+  ASSERT_TRUE(RunUpdatePassesForTest());
+  EXPECT_EQ(RegionFormulaMismatchesForTest(), "");
+  EXPECT_EQ(PixelsUnlikeFullRepaint(), 0);
+}
+
 TEST_F(UpdatePasses, InvalidatingAWindowHiddenBehindAnotherAddsNothingToItsUpdateRegion) {
   const WindowRecordId cover = OpenWindow(23, PixelRect{20, 20, 100, 100});
   const WindowRecordId hidden = OpenWindow(22, PixelRect{40, 40, 60, 60});

@@ -3,6 +3,7 @@
 #include "foundation/error_state.h"
 #include "foundation/task_levels.h"
 #include "platform/text_styles.h"
+#include "platform/window_list_order.h"
 #include "platform/window_port.h"
 #include "store/property_table.h"
 
@@ -39,6 +40,7 @@ void ReturnRecord(WindowRecordId record) {
   if (freed.frameWorkCounted != 0) --state.frameWorkRecords;
   if (freed.contentWorkCounted != 0) --state.contentWorkRecords;
   freed = OpenWindowRecord{};
+  ForgetListOrder();
   freed.next = state.freeList;
   state.live[IndexOf(record)] = 0;
   state.freeList = record;
@@ -75,6 +77,7 @@ void Unlink(WindowRecordId record) {
   WindowRecordId* link = &state.listHead;
   for (uint32_t steps = 0; *link != kNoWindowRecord && steps <= state.pool.size(); ++steps) {
     if (*link == record) {
+      ForgetListOrder();
       *link = state.pool[IndexOf(record)].next;
       state.pool[IndexOf(record)].next = kNoWindowRecord;
       return;
@@ -84,6 +87,7 @@ void Unlink(WindowRecordId record) {
 }
 
 void LinkBehind(WindowRecordId record, WindowRecordId behind) {
+  ForgetListOrder();
   OpenWindowRecord& linked = state.pool[IndexOf(record)];
   if (OpenWindowRecord* before = MutableWindowRecordOf(behind)) {
     linked.next = before->next;
