@@ -15,7 +15,6 @@
 #include "platform/port_geometry.h"
 #include "platform/raster_drawing.h"
 #include "platform/raster_kernels.h"
-#include "platform/raster_target.h"
 #include "platform/screen_regions.h"
 
 namespace korvel {
@@ -252,15 +251,11 @@ void FillVisibleRectOnDevice(const PixelRect& rect) {
   BufferLayout layout;
   PixelRect visible;
   if (!SetUpScreenRender(rect, &layout, &visible)) return;
-  RasterTarget target;
-  uint32_t pixel = 0;
-  RunInFrameBuffer([&] {
-    if (!CurrentRasterTarget(&target)) return;
-    UpdateFillPixel();
-    pixel = MaskedPixel(target.depthCode, GetGraphicsState().cachedFillPixel);
-  });
-  if (target.base == nullptr) return;
-  // The fill pixel as the buffer's first pixel would hold it, then the colour of that pixel.
+  // The fill pixel as the render works it out, then as the buffer's first pixel would hold
+  // it, then the colour of that pixel.
+  MutableGraphicsState().cachedFillIndex = kNoCachedFill;
+  UpdateFillPixel();
+  const uint32_t pixel = MaskedPixel(layout.depthCode, GetGraphicsState().cachedFillPixel);
   std::array<uint8_t, 4> bytes{};
   FillPixelRect(layout.depthCode, bytes.data(), 0, 1, 1, 1, pixel);
   os::PixelBuffer one;
@@ -448,7 +443,7 @@ void FillWithBackground(const PixelRect& rect) {
   if (InFrameBufferMode()) return;
   const SavedFillColour saved;
   SetFillColour(kWhite);
-  DrawViaOffscreenBuffer(rect, FillPortRect);
+  FillRectViaOffscreen(rect);
 }
 
 void FrameRectViaOffscreen(const PixelRect& rect) {

@@ -366,7 +366,15 @@ TEST_F(FrameBufferTest, AFillLeavesTheWindowAndThePortAsARenderOfItsOwnDoes) {
         SetClipRegion(clip);
         MutablePortGeometry().originH = 3;
         MutablePortGeometry().originV = -4;
-        FillRectViaOffscreen(rect);
+        if (colour == kWhite) {
+          // The background fill sets white itself and gives the fill colour back.
+          SetFillColour(kBlack);
+          FillWithBackground(rect);
+          EXPECT_EQ(GetGraphicsState().fillColour, kBlack);
+          SetFillColour(kWhite);
+        } else {
+          FillRectViaOffscreen(rect);
+        }
         EXPECT_EQ(Screen().pixels, rendered);
         const PortGeometry& port = GetPortGeometry();
         EXPECT_EQ(port.portRect, renderedPort.portRect);

@@ -40,6 +40,22 @@ class ListCursor {
     }
     Place(next_);
   }
+  // The records from the current one on while the walk follows the array, for a walk that
+  // passes several at once; empty otherwise.
+  std::span<const WindowRecordId> Ahead() const {
+    const WindowManagerState& state = GetWindowManagerState();
+    if (!listed_ || state.listGeneration != generation_ || position_ >= state.listOrder.size()) {
+      return {};
+    }
+    return std::span(state.listOrder).subspan(position_);
+  }
+  // Moves on by count records of Ahead().
+  void SkipAhead(size_t count) {
+    const std::vector<WindowRecordId>& order = GetWindowManagerState().listOrder;
+    position_ += count;
+    current_ = position_ < order.size() ? order[position_] : kNoWindowRecord;
+    next_ = position_ + 1 < order.size() ? order[position_ + 1] : kNoWindowRecord;
+  }
 
  private:
   void Place(WindowRecordId record);

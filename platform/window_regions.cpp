@@ -10,6 +10,7 @@
 #include "platform/window_frames.h"
 #include "platform/window_invalidation.h"
 #include "platform/window_list_order.h"
+#include "platform/window_work_marks.h"
 #include "platform/window_port.h"
 
 namespace korvel {
@@ -76,6 +77,7 @@ void ShowCurrentWindowRecord(WindowRecordId record) {
   if (shown == nullptr) return;
   shown->frameRect = ExpandToFrameRect(shown->rect, shown->frameStyle);
   shown->shown = 1;
+  NoteShownFrame(record);
   SetRegionToRect(shown->frameRegion, shown->frameRect);
   CoverBehind(shown->next, kNoWindowRecord, shown->frameRegion);
   SetDirtyBits(record, kDirtyUncovered);
@@ -85,6 +87,7 @@ void HideCurrentWindowRecord(WindowRecordId record) {
   OpenWindowRecord* hidden = MutableWindowRecordOf(record);
   if (hidden == nullptr) return;
   hidden->shown = 0;
+  NoteShownFrame(record);
   TemporaryRegion frame;
   if (frame.made()) {
     SetRegionToRect(frame.get(), hidden->frameRect);
@@ -119,10 +122,12 @@ void CoverBehind(WindowRecordId first, WindowRecordId stop, ScreenRegion area) {
   if (left.IsEmpty()) return;
   PixelRect box = PixelRectOf(left.BoundingBox());
   const ListedRecords listed = ListedFrom(first, stop);
+  const std::span<const PixelRect> frames = ShownFrames();
   for (const WindowRecordId at : listed.records) {
-    OpenWindowRecord* record = MutableWindowRecordOf(at);
-    if (record == nullptr) return;
+    if (!IsLiveWindowRecord(at)) return;
     // A record's regions lie inside its frame: one the area's box misses keeps them.
+    if (at - 1 < frames.size() && !RectsOverlap(box, frames[at - 1])) continue;
+    OpenWindowRecord* record = MutableWindowRecordOf(at);
     if (record->shown == 0 || !RectsOverlap(box, record->frameRect)) continue;
     SubtractFrom(record->uncoveredRegion, left);
     SubtractFrom(record->visibleRegion,
@@ -150,9 +155,11 @@ void UncoverBehind(WindowRecordId first, WindowRecordId stop, ScreenRegion area)
   if (left.IsEmpty()) return;
   PixelRect box = PixelRectOf(left.BoundingBox());
   const ListedRecords listed = ListedFrom(first, stop);
+  const std::span<const PixelRect> frames = ShownFrames();
   for (const WindowRecordId at : listed.records) {
+    if (!IsLiveWindowRecord(at)) return;
+    if (at - 1 < frames.size() && !RectsOverlap(box, frames[at - 1])) continue;
     const OpenWindowRecord* record = WindowRecordOf(at);
-    if (record == nullptr) return;
     if (record->shown == 0 || !RectsOverlap(box, record->frameRect)) continue;
     const os::Region* frame = RegionPixels(record->frameRegion);
     if (frame == nullptr) {
