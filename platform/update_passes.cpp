@@ -281,15 +281,16 @@ void RedrawFramePass() {
       const std::span<const WindowRecordId> ahead = cursor.Ahead();
       const std::span<const uint8_t> marks = FrameWorkMarks();
       const std::span<const PixelRect> frames = ShownFrames();
+      const std::vector<uint8_t>& live = GetWindowManagerState().live;
+      const size_t known = std::min({marks.size(), frames.size(), live.size()});
       size_t skip = 1;
       for (; skip < ahead.size(); ++skip) {
         const WindowRecordId later = ahead[skip];
-        if (!IsLiveWindowRecord(later) || later - 1 >= marks.size() ||
-            later - 1 >= frames.size() || marks[later - 1] != 0) {
-          break;
-        }
-        const PixelRect& frame = frames[later - 1];
-        if (!RectIsEmpty(frame)) passed.Add(frame, later);
+        // Record 0 is none: its index wraps past every array.
+        const size_t index = size_t{later} - 1;
+        if (index >= known || live[index] == 0 || marks[index] != 0) break;
+        const PixelRect& frame = frames[index];
+        if (frame.right > frame.left && frame.bottom > frame.top) passed.Add(frame, later);
       }
       if (skip > 1) {
         MutableWindowManagerState().framePassRecord = ahead[skip - 1];

@@ -282,6 +282,9 @@ TEST_F(UpdatePasses, RandomSequencesKeepTheFormulasAndTheScreenOfAFullRepaint) {
       InvalidateScreenRegion(everything.get());
       ASSERT_TRUE(RunUpdatePassesForTest());
       EXPECT_EQ(PixelsUnlikeFullRepaint(), 0);
+      // Frames too: what the steps drew piece by piece, clipped, is what a repaint draws.
+      EXPECT_EQ(os::ClientSurface().pixels, incremental.pixels)
+          << "seed " << seed << " desktop " << withDesktop;
       for (WindowRecordId record : windows) {
         CellId owner = WindowRecordOf(record)->owner;
         CloseWindowRecordForTest(owner);

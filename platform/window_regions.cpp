@@ -110,6 +110,12 @@ void SubtractFrom(ScreenRegion target, const os::Region& area) {
   SetRegionPixels(target, os::SubtractRegion(*pixels, area));
 }
 
+// Whether the box misses the record's shown frame, as the array beside the records holds it.
+bool MissesShownFrame(std::span<const PixelRect> frames, WindowRecordId record,
+                      const PixelRect& box) {
+  return size_t{record} - 1 < frames.size() && !RectsOverlap(box, frames[record - 1]);
+}
+
 }  // namespace
 
 void CoverBehind(WindowRecordId first, WindowRecordId stop, ScreenRegion area) {
@@ -126,7 +132,7 @@ void CoverBehind(WindowRecordId first, WindowRecordId stop, ScreenRegion area) {
   for (const WindowRecordId at : listed.records) {
     if (!IsLiveWindowRecord(at)) return;
     // A record's regions lie inside its frame: one the area's box misses keeps them.
-    if (at - 1 < frames.size() && !RectsOverlap(box, frames[at - 1])) continue;
+    if (MissesShownFrame(frames, at, box)) continue;
     OpenWindowRecord* record = MutableWindowRecordOf(at);
     if (record->shown == 0 || !RectsOverlap(box, record->frameRect)) continue;
     SubtractFrom(record->uncoveredRegion, left);
@@ -158,7 +164,7 @@ void UncoverBehind(WindowRecordId first, WindowRecordId stop, ScreenRegion area)
   const std::span<const PixelRect> frames = ShownFrames();
   for (const WindowRecordId at : listed.records) {
     if (!IsLiveWindowRecord(at)) return;
-    if (at - 1 < frames.size() && !RectsOverlap(box, frames[at - 1])) continue;
+    if (MissesShownFrame(frames, at, box)) continue;
     const OpenWindowRecord* record = WindowRecordOf(at);
     if (record->shown == 0 || !RectsOverlap(box, record->frameRect)) continue;
     const os::Region* frame = RegionPixels(record->frameRegion);
