@@ -261,6 +261,21 @@ Region IntersectRegions(const Region& a, const Region& b) {
   return Region(Combine(a.rects_, b.rects_, SetOperation::Intersect));
 }
 
+// One rect against many, as the window manager tests a frame against what is left of an
+// area, needs no new region.
+bool RegionsMeet(const Region& a, const Region& b) {
+  if (a.IsEmpty() || b.IsEmpty() || !BoxesMeet(a.BoundingBox(), b.BoundingBox())) return false;
+  if (a.IsOneRect() || b.IsOneRect()) {
+    const RegionRect& one = a.IsOneRect() ? a.Rects().front() : b.Rects().front();
+    for (const RegionRect& rect : a.IsOneRect() ? b.Rects() : a.Rects()) {
+      if (rect.top >= one.bottom) return false;
+      if (BoxesMeet(rect, one)) return true;
+    }
+    return false;
+  }
+  return !IntersectRegions(a, b).IsEmpty();
+}
+
 Region SubtractRegion(const Region& a, const Region& b) {
   if (a.IsEmpty()) return Region();
   if (b.IsEmpty() || !BoxesMeet(a.BoundingBox(), b.BoundingBox())) return a;

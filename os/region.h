@@ -68,6 +68,8 @@ Region IntersectRegions(const Region& a, const Region& b);
 // a minus b.
 Region SubtractRegion(const Region& a, const Region& b);
 Region XorRegions(const Region& a, const Region& b);
+// Whether the two share a pixel.
+bool RegionsMeet(const Region& a, const Region& b);
 Region OffsetRegion(const Region& region, int32_t dh, int32_t dv);
 // The union of many regions, merged in pairs so that no region is combined with a long run
 // of the others one at a time.

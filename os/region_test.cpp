@@ -111,6 +111,16 @@ TEST(Region, OperationsAgreeWithThePixelSetsOnRandomRects) {
         {SubtractRegion(a, b), difference},
         {XorRegions(a, b), exclusive},
     };
+    // Whether they meet, for a region of one rect against any and for two of many.
+    EXPECT_EQ(RegionsMeet(a, b), !intersection.empty()) << "trial " << trial;
+    EXPECT_EQ(RegionsMeet(b, a), !intersection.empty()) << "trial " << trial;
+    for (const RegionRect& rect : rectsB) {
+      const Region one = Region::FromRect(rect);
+      bool shared = false;
+      for (const Pixel& p : PixelsOfRects({rect})) shared = shared || pa.count(p) == 1;
+      EXPECT_EQ(RegionsMeet(a, one), shared) << "trial " << trial;
+      EXPECT_EQ(RegionsMeet(one, a), shared) << "trial " << trial;
+    }
     for (const auto& [region, expected] : cases) {
       ExpectCanonical(region);
       EXPECT_EQ(PixelsOfRegion(region), expected) << "trial " << trial;

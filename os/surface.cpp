@@ -162,6 +162,74 @@ Region WritableArea(const Surface& surface, const Region* clip, const Region& ar
   return writable;
 }
 
+namespace {
+
+// An indexed pixel's colour: past the table's end entry 0, with no table black.
+uint32_t TableColour(std::span<const uint32_t> colours, size_t index) {
+  if (colours.empty()) return 0;
+  return (index < colours.size() ? colours[index] : colours[0]) & 0xFFFFFF;
+}
+
+std::array<uint32_t, 256> LookUpTable(std::span<const uint32_t> colours) {
+  std::array<uint32_t, 256> lut;
+  const size_t given = std::min(colours.size(), lut.size());
+  for (size_t i = 0; i < given; ++i) lut[i] = colours[i] & 0xFFFFFF;
+  std::fill(lut.begin() + static_cast<std::ptrdiff_t>(given), lut.end(), TableColour(colours, 0));
+  return lut;
+}
+
+RegionRect Meet(const RegionRect& a, const RegionRect& b) {
+  return RegionRect{std::max(a.top, b.top), std::max(a.left, b.left),
+                    std::min(a.bottom, b.bottom), std::min(a.right, b.right)};
+}
+
+bool IsEmptyRect(const RegionRect& rect) {
+  return rect.right <= rect.left || rect.bottom <= rect.top;
+}
+
+// Calls write for each piece of the rect that lies in the surface and in the clip (one
+// piece without a clip), top down, and notes them as written. The pieces are the clip's
+// rects cut to the rect: disjoint, and together exactly what WritableArea gives, without
+// building that region.
+template <typename Write>
+void ForEachWritablePiece(Surface& surface, const Region* clip, const RegionRect& rect,
+                          Write write) {
+  const RegionRect inside = Meet(rect, SurfaceBounds(surface));
+  if (IsEmptyRect(inside)) return;
+  if (clip == nullptr) {
+    NoteSurfaceWrite(surface, inside.top, inside.left, inside.bottom, inside.right);
+    write(inside);
+    return;
+  }
+  const std::span<const RegionRect> rects = clip->Rects();
+  // Bands lie top down: the first rect that reaches below the rect's top starts the run.
+  auto at = std::partition_point(rects.begin(), rects.end(), [&](const RegionRect& r) {
+    return r.bottom <= inside.top;
+  });
+  size_t pieces = 0;
+  RegionRect box{};
+  for (auto scan = at; scan != rects.end() && scan->top < inside.bottom; ++scan) {
+    const RegionRect piece = Meet(*scan, inside);
+    if (IsEmptyRect(piece)) continue;
+    box = pieces == 0 ? piece
+                      : RegionRect{std::min(box.top, piece.top), std::min(box.left, piece.left),
+                                   std::max(box.bottom, piece.bottom),
+                                   std::max(box.right, piece.right)};
+    ++pieces;
+  }
+  if (pieces == 0) return;
+  const bool noteEach = pieces <= kMaxDamageRects;
+  if (!noteEach) NoteSurfaceWrite(surface, box.top, box.left, box.bottom, box.right);
+  for (auto scan = at; scan != rects.end() && scan->top < inside.bottom; ++scan) {
+    const RegionRect piece = Meet(*scan, inside);
+    if (IsEmptyRect(piece)) continue;
+    if (noteEach) NoteSurfaceWrite(surface, piece.top, piece.left, piece.bottom, piece.right);
+    write(piece);
+  }
+}
+
+}  // namespace
+
 void BlitPixels(Surface& surface, const Region* clip, const PixelBuffer& source,
                 std::span<const uint32_t> colours, const RegionRect& dest, int32_t sourceH,
                 int32_t sourceV) {
@@ -173,16 +241,13 @@ void BlitPixels(Surface& surface, const Region* clip, const PixelBuffer& source,
                            Pin(std::max<int64_t>(dest.left, dh)),
                            Pin(std::min<int64_t>(dest.bottom, dv + source.height)),
                            Pin(std::min<int64_t>(dest.right, dh + source.width))};
-  const Region area = WritableArea(surface, clip, Region::FromRect(covered));
-  // Small blits clipped away whole are common (a frame redrawn where it was uncovered).
-  if (area.IsEmpty()) return;
   std::array<uint32_t, 256> lut;
-  const size_t given = std::min(colours.size(), lut.size());
-  for (size_t i = 0; i < given; ++i) lut[i] = colours[i] & 0xFFFFFF;
-  std::fill(lut.begin() + static_cast<std::ptrdiff_t>(given), lut.end(),
-            colours.empty() ? 0 : colours[0] & 0xFFFFFF);
-  NoteAreaWrite(surface, area);
-  for (const RegionRect& rect : area.Rects()) {
+  bool made = false;
+  ForEachWritablePiece(surface, clip, covered, [&](const RegionRect& rect) {
+    if (!made) {
+      lut = LookUpTable(colours);
+      made = true;
+    }
     const int32_t count = rect.right - rect.left;
     const auto firstH = static_cast<int32_t>(rect.left - dh);
     for (int32_t v = rect.top; v < rect.bottom; ++v) {
@@ -190,7 +255,27 @@ void BlitPixels(Surface& surface, const Region* clip, const PixelBuffer& source,
       CopyRow(source, source.bytes.data() + sourceRow * static_cast<size_t>(source.rowBytes),
               firstH, count, lut, &surface.pixels[PixelIndex(surface, rect.left, v)]);
     }
+  });
+}
+
+uint32_t BufferPixelColour(const PixelBuffer& source, std::span<const uint32_t> colours,
+                           int32_t h, int32_t v) {
+  if (!BufferFitsItsBytes(source) || h < 0 || v < 0 || h >= source.width ||
+      v >= source.height) {
+    return 0;
   }
+  const uint8_t* row =
+      source.bytes.data() + static_cast<size_t>(v) * static_cast<size_t>(source.rowBytes);
+  uint32_t rgb = 0;
+  if (source.bitsPerPixel <= 8) {
+    // The one entry of the table CopyRow would look the pixel up in.
+    const int32_t bits = source.bitsPerPixel;
+    const int32_t perByte = 8 / bits;
+    const int32_t shift = (perByte - 1 - h % perByte) * bits;
+    return TableColour(colours, (row[h / perByte] >> shift) & ((1u << bits) - 1));
+  }
+  CopyRow(source, row, h, 1, std::array<uint32_t, 256>{}, &rgb);
+  return rgb;
 }
 
 void FillRegion(Surface& surface, const Region* clip, const Region& region, uint32_t rgb) {
@@ -205,7 +290,12 @@ void FillRegion(Surface& surface, const Region* clip, const Region& region, uint
 }
 
 void FillRect(Surface& surface, const Region* clip, const RegionRect& rect, uint32_t rgb) {
-  FillRegion(surface, clip, Region::FromRect(rect), rgb);
+  ForEachWritablePiece(surface, clip, rect, [&](const RegionRect& piece) {
+    for (int32_t v = piece.top; v < piece.bottom; ++v) {
+      uint32_t* row = &surface.pixels[PixelIndex(surface, piece.left, v)];
+      std::fill(row, row + (piece.right - piece.left), rgb);
+    }
+  });
 }
 
 namespace {

@@ -57,6 +57,10 @@ void BlitPixels(Surface& surface, const Region* clip, const PixelBuffer& source,
                 std::span<const uint32_t> colours, const RegionRect& dest, int32_t sourceH,
                 int32_t sourceV);
 
+// The colour BlitPixels writes for source pixel (h, v); 0 outside the buffer.
+uint32_t BufferPixelColour(const PixelBuffer& source, std::span<const uint32_t> colours,
+                           int32_t h, int32_t v);
+
 void FillRect(Surface& surface, const Region* clip, const RegionRect& rect, uint32_t rgb);
 void FillRegion(Surface& surface, const Region* clip, const Region& region, uint32_t rgb);
 // Inverts the region's one-pixel outline: its pixels that have a 4-neighbour outside it.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,65 @@ TEST(Surface, BlitsStayInsideSurfaceSourceAndClip) {
   BlitPixels(untouched, nullptr, PixelBuffer{bytes, 4, 4, 3, 3}, kColours,
              RegionRect{0, 0, 4, 4}, 0, 0);
   EXPECT_EQ(untouched.pixels, std::vector<uint32_t>(16, 0xFFFFFF));
+}
+
+// Fills and blits write exactly the pixels of the rect that lie in the surface and in a
+// clip of many bands, as the region's own pixel test gives them, and each pixel's value.
+TEST(Surface, FillsAndBlitsThroughAClipOfManyBandsWriteExactlyItsPixels) {
+  std::mt19937 random(4141);
+  std::uniform_int_distribution<int32_t> coordinate(-4, 20);
+  std::vector<uint8_t> bytes(32 * 32);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i % 3);
+  const PixelBuffer buffer{bytes, 32, 32, 32, 8};
+  for (int trial = 0; trial < 300; ++trial) {
+    std::vector<RegionRect> parts;
+    for (int i = 0; i < 6; ++i) {
+      const int32_t a = coordinate(random), b = coordinate(random);
+      const int32_t c = coordinate(random), d = coordinate(random);
+      parts.push_back(RegionRect{std::min(a, b), std::min(c, d), std::max(a, b), std::max(c, d)});
+    }
+    const Region clip = Region::FromRects(parts);
+    const int32_t a = coordinate(random), b = coordinate(random);
+    const int32_t c = coordinate(random), d = coordinate(random);
+    const RegionRect rect{std::min(a, b), std::min(c, d), std::max(a, b), std::max(c, d)};
+    Surface filled = MakeSurface(16, 12, 0xFFFFFF);
+    FillRect(filled, &clip, rect, 0x0000FF);
+    Surface copied = MakeSurface(16, 12, 0xFFFFFF);
+    BlitPixels(copied, &clip, buffer, kColours, rect, 3, 2);
+    for (int32_t v = 0; v < 12; ++v) {
+      for (int32_t h = 0; h < 16; ++h) {
+        const bool inside = clip.Contains(h, v) && h >= rect.left && h < rect.right &&
+                            v >= rect.top && v < rect.bottom;
+        const uint32_t source =
+            inside ? kColours[bytes[static_cast<size_t>((v - rect.top + 2) * 32 +
+                                                        (h - rect.left + 3))]]
+                   : 0xFFFFFFu;
+        ASSERT_EQ(SurfacePixel(filled, h, v), inside ? 0x0000FFu : 0xFFFFFFu)
+            << "trial " << trial << " at " << h << ", " << v;
+        ASSERT_EQ(SurfacePixel(copied, h, v), source)
+            << "trial " << trial << " at " << h << ", " << v;
+      }
+    }
+  }
+}
+
+// The colour a blit gives a pixel, at every depth.
+TEST(Surface, ABuffersPixelColourIsTheColourItsBlitWrites) {
+  std::vector<uint8_t> bytes(4 * 2);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(0x5A + 37 * i);
+  for (const int32_t bits : {1, 2, 4, 8, 16, 32}) {
+    const int32_t width = 32 / bits;
+    const PixelBuffer buffer{bytes, 4, width, 2, bits};
+    Surface surface = MakeSurface(width, 2, 0);
+    BlitPixels(surface, nullptr, buffer, kColours, RegionRect{0, 0, 2, width}, 0, 0);
+    for (int32_t v = 0; v < 2; ++v) {
+      for (int32_t h = 0; h < width; ++h) {
+        EXPECT_EQ(BufferPixelColour(buffer, kColours, h, v), SurfacePixel(surface, h, v))
+            << bits << " bits at " << h << ", " << v;
+      }
+    }
+    EXPECT_EQ(BufferPixelColour(buffer, kColours, width, 0), 0u);
+  }
 }
 
 TEST(Surface, GreyFillsAndInvertedOutlinesKeepToTheClip) {

@@ -14,6 +14,7 @@
 #include "platform/pixel_rects.h"
 #include "platform/port_geometry.h"
 #include "platform/raster_drawing.h"
+#include "platform/raster_kernels.h"
 #include "platform/screen_regions.h"
 
 namespace korvel {
@@ -181,33 +182,75 @@ int32_t Log2Ceil(int64_t n) {
   return k;
 }
 
-void DrawViaOffscreenBuffer(const PixelRect& rect, DrawRoutine routine) {
+namespace {
+
+// A top-level render's set-up: the visible part of the rect, the buffer laid out around it
+// at the screen's depth and the port pointed at it. False when nothing of the rect shows or
+// the buffer cannot be had.
+bool SetUpScreenRender(const PixelRect& rect, BufferLayout* layout, PixelRect* visible) {
   PortGeometry& port = MutablePortGeometry();
+  port.drawRect = rect;
+  const bool inClipBox =
+      IntersectRects(ShiftedRect(rect, port.originH, port.originV), port.clipBox, visible);
+  port.buffer.visibleRect = *visible;
+  if (!inClipBox) return false;
+  const PixelRect surface = PixelRectOf(os::SurfaceBounds(DeviceSurface()));
+  if (!IntersectRects(*visible, surface, visible)) return false;
+  port.buffer.visibleRect = *visible;
+
+  GraphicsState& colours = MutableGraphicsState();
+  colours.pixelTable = colours.screenMap;
+  if (!LayOutAround(*visible, colours.screenBufferDepth, layout)) return false;
+  if (!EnsureMemHandleSize(&state.buffer, layout->bytes)) return false;
+  ApplyLayout(*layout, state.buffer);
+  port.portRect = ShiftedRect(*visible, -port.originH, -port.originV);
+  state.recordedBytes = layout->bytes;
+  return true;
+}
+
+std::span<const uint32_t> ScreenColours() {
+  const GraphicsState& colours = GetGraphicsState();
+  return std::span(colours.dibColours).first(static_cast<size_t>(colours.dibColourCount));
+}
+
+// The rect filled with the fill colour as a render of its own would leave the window: every
+// visible pixel takes the colour the fill pixel copies to, written straight to the device.
+// The render's state (layout, port rect, cached fill pixel) is left as the render leaves it;
+// only the buffer's pixels are not written.
+void FillVisibleRectOnDevice(const PixelRect& rect) {
+  BufferLayout layout;
+  PixelRect visible;
+  if (!SetUpScreenRender(rect, &layout, &visible)) return;
+  // The fill pixel as the render works it out, then as the buffer's first pixel would hold
+  // it, then the colour of that pixel.
+  MutableGraphicsState().cachedFillIndex = kNoCachedFill;
+  UpdateFillPixel();
+  const uint32_t pixel = MaskedPixel(layout.depthCode, GetGraphicsState().cachedFillPixel);
+  std::array<uint8_t, 4> bytes{};
+  FillPixelRect(layout.depthCode, bytes.data(), 0, 1, 1, 1, pixel);
+  os::PixelBuffer one;
+  one.bytes = bytes;
+  one.rowBytes = static_cast<int32_t>(bytes.size());
+  one.width = 1;
+  one.height = 1;
+  one.bitsPerPixel = 1 << layout.depthCode;
+  os::FillRect(DeviceSurface(), DeviceClip(), RegionRectOf(visible),
+               os::BufferPixelColour(one, ScreenColours(), 0, 0));
+}
+
+}  // namespace
+
+void DrawViaOffscreenBuffer(const PixelRect& rect, DrawRoutine routine) {
+  const PortGeometry& port = GetPortGeometry();
   if (port.printingFlag || port.frameBufferFlag) {
     DrawClippedToRect(rect, routine);
     return;
   }
-  port.drawRect = rect;
-  PixelRect visible;
-  const bool inClipBox =
-      IntersectRects(ShiftedRect(rect, port.originH, port.originV), port.clipBox, &visible);
-  port.buffer.visibleRect = visible;
-  if (!inClipBox) return;
-  const PixelRect surface = PixelRectOf(os::SurfaceBounds(DeviceSurface()));
-  if (!IntersectRects(visible, surface, &visible)) return;
-  port.buffer.visibleRect = visible;
-
-  GraphicsState& colours = MutableGraphicsState();
-  colours.pixelTable = colours.screenMap;
   BufferLayout layout;
-  if (!LayOutAround(visible, colours.screenBufferDepth, &layout)) return;
-  if (!EnsureMemHandleSize(&state.buffer, layout.bytes)) return;
-  ApplyLayout(layout, state.buffer);
-  port.portRect = ShiftedRect(visible, -port.originH, -port.originV);
-  state.recordedBytes = layout.bytes;
+  PixelRect visible;
+  if (!SetUpScreenRender(rect, &layout, &visible)) return;
   RunInFrameBuffer(routine);
-  CopyToDevice(layout, state.buffer, visible,
-               std::span(colours.dibColours).first(static_cast<size_t>(colours.dibColourCount)));
+  CopyToDevice(layout, state.buffer, visible, ScreenColours());
 }
 
 void DrawClippedToRect(const PixelRect& rect, DrawRoutine routine) {
@@ -359,14 +402,18 @@ void ForgetBufferSize() { state.recordedBytes = 0; }
 
 void FillRectViaOffscreen(const PixelRect& rect) {
   if (InFrameBufferMode()) return;
-  DrawViaOffscreenBuffer(rect, FillPortRect);
+  if (GetPortGeometry().printingFlag) {
+    DrawViaOffscreenBuffer(rect, FillPortRect);
+    return;
+  }
+  FillVisibleRectOnDevice(rect);
 }
 
 void FillWithBackground(const PixelRect& rect) {
   if (InFrameBufferMode()) return;
   const SavedFillColour saved;
   SetFillColour(kWhite);
-  DrawViaOffscreenBuffer(rect, FillPortRect);
+  FillRectViaOffscreen(rect);
 }
 
 void FrameRectViaOffscreen(const PixelRect& rect) {

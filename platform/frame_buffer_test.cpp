@@ -317,6 +317,82 @@ TEST_F(FrameBufferTest, FillsAndFramesThroughTheirOwnBuffers) {
   EXPECT_EQ(ChangedPixels().size(), 20u);
 }
 
+// A fill goes straight to the window: it must leave every pixel, and the port and colour
+// state after it, as a render of its own that fills its port rect does. On the screens of
+// 32, 4 and 1 bits, in colours that each maps differently, through a clip of three rects,
+// with the port's origin off the window's and rects that leave the window.
+void FillPortInFillColour() { FillRectWithFillColour(GetPortGeometry().portRect); }
+
+TEST_F(FrameBufferTest, AFillLeavesTheWindowAndThePortAsARenderOfItsOwnDoes) {
+  const std::vector<uint32_t> kTwo = {0x000000, 0xFFFFFF};
+  const std::vector<uint32_t> kSixteen = {
+      0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+      0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
+  };
+  struct ScreenFormat {
+    int32_t bits;
+    const std::vector<uint32_t>* palette;
+    int16_t bufferDepth;
+  };
+  const ScreenFormat screens[] = {{32, nullptr, 3}, {4, &kSixteen, 2}, {1, &kTwo, 0}};
+  const os::RegionRect parts[] = {{0, 0, 40, 400}, {60, 30, 200, 90}, {60, 120, 200, 350}};
+  const PixelRect rects[] = {{-9, -9, 300, 2}, {20, 10, 21, 200}, {50, 50, 130, 140},
+                             {290, 380, 330, 430}, {45, 95, 190, 125}};
+  const ColourIndex colours[] = {kBlack, kWhite, 33, 22, 73, 90};
+  const ScreenRegion clip = NewEmptyRegion();
+  SetRegionPixels(clip, os::Region::FromRects(parts));
+  for (const ScreenFormat& screen : screens) {
+    if (screen.palette != nullptr) {
+      os::Headless().SetScreenFormat(screen.bits, *screen.palette);
+      BuildSystemPaletteMap();
+      MutableGraphicsState().screenBufferDepth = screen.bufferDepth;
+    }
+    for (const ColourIndex colour : colours) {
+      for (const PixelRect& rect : rects) {
+        SCOPED_TRACE(testing::Message() << "bits " << screen.bits << " colour " << colour
+                                        << " rect " << rect.top << "," << rect.left);
+        SetFillColour(colour);
+        MutablePortGeometry() = PortGeometry{};
+        SetClipRegion(clip);
+        MutablePortGeometry().originH = 3;
+        MutablePortGeometry().originV = -4;
+        os::FillSurfaceRect(os::ClientSurface(), 0, 0, 300, 400, 0x123456);
+        DrawViaOffscreenBuffer(rect, FillPortInFillColour);
+        const std::vector<uint32_t> rendered = Screen().pixels;
+        const PortGeometry renderedPort = GetPortGeometry();
+        const GraphicsState renderedColours = GetGraphicsState();
+        os::FillSurfaceRect(os::ClientSurface(), 0, 0, 300, 400, 0x123456);
+        MutablePortGeometry() = PortGeometry{};
+        SetClipRegion(clip);
+        MutablePortGeometry().originH = 3;
+        MutablePortGeometry().originV = -4;
+        if (colour == kWhite) {
+          // The background fill sets white itself and gives the fill colour back.
+          SetFillColour(kBlack);
+          FillWithBackground(rect);
+          EXPECT_EQ(GetGraphicsState().fillColour, kBlack);
+          SetFillColour(kWhite);
+        } else {
+          FillRectViaOffscreen(rect);
+        }
+        EXPECT_EQ(Screen().pixels, rendered);
+        const PortGeometry& port = GetPortGeometry();
+        EXPECT_EQ(port.portRect, renderedPort.portRect);
+        EXPECT_EQ(port.drawRect, renderedPort.drawRect);
+        EXPECT_EQ(port.buffer.visibleRect, renderedPort.buffer.visibleRect);
+        EXPECT_EQ(port.buffer.bufferRect, renderedPort.buffer.bufferRect);
+        EXPECT_EQ(port.buffer.bufferBounds, renderedPort.buffer.bufferBounds);
+        EXPECT_EQ(port.buffer.depthCode, renderedPort.buffer.depthCode);
+        EXPECT_EQ(port.frameBufferFlag, renderedPort.frameBufferFlag);
+        EXPECT_EQ(GetGraphicsState().cachedFillIndex, renderedColours.cachedFillIndex);
+        EXPECT_EQ(GetGraphicsState().cachedFillPixel, renderedColours.cachedFillPixel);
+        EXPECT_EQ(GetGraphicsState().pixelTable, renderedColours.pixelTable);
+      }
+    }
+  }
+  DeleteSystemObject(clip);
+}
+
 // Bands.
 
 std::set<std::pair<int32_t, int32_t>> bandPixels;

@@ -14,10 +14,12 @@
 #include "platform/small_icons.h"
 #include "platform/window_geometry.h"
 #include "platform/window_invalidation.h"
+#include "platform/window_list_order.h"
 #include "platform/window_opening.h"
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
 #include "platform/window_regions.h"
+#include "platform/window_work_marks.h"
 #include "store/current_window.h"
 #include "store/property_keys.h"
 #include "store/property_table.h"
@@ -40,8 +42,6 @@ void EraseDarkContent() {
   FillRectWithFillColour(inside);
 }
 
-void EraseWhiteContent() { FillRectInColour(erasedRect, kWhite); }
-
 // The content under a newly uncovered area, erased at once in the root port (main-window
 // coordinates), within the clip the caller set.
 void EraseUncoveredContent(const OpenWindowRecord& record) {
@@ -49,9 +49,12 @@ void EraseUncoveredContent(const OpenWindowRecord& record) {
     FillDesktopPattern(record.rect);
     return;
   }
+  if (record.darkBackground == 0) {
+    FillWithBackground(record.rect);
+    return;
+  }
   erasedRect = record.rect;
-  DrawViaOffscreenBuffer(record.rect, record.darkBackground != 0 ? EraseDarkContent
-                                                                 : EraseWhiteContent);
+  DrawViaOffscreenBuffer(record.rect, EraseDarkContent);
 }
 
 // A palette's content has no drawing of its own yet.
@@ -102,28 +105,31 @@ struct PassedFrames {
   std::vector<int16_t> lefts;
   std::vector<int16_t> bottoms;
   std::vector<int16_t> rights;
-  std::vector<ScreenRegion> regions;
+  std::vector<WindowRecordId> records;
   std::vector<uint8_t> meets;
+  size_t count = 0;
 
-  void Reserve(size_t count) {
-    for (std::vector<int16_t>* edges : {&tops, &lefts, &bottoms, &rights}) edges->reserve(count);
-    regions.reserve(count);
-    meets.reserve(count);
+  // Room for every record at once, so that adding one is five stores.
+  void Reserve(size_t capacity) {
+    for (std::vector<int16_t>* edges : {&tops, &lefts, &bottoms, &rights}) edges->resize(capacity);
+    records.resize(capacity);
+    meets.resize(capacity);
   }
-  void Add(const PixelRect& frame, ScreenRegion region) {
-    tops.push_back(frame.top);
-    lefts.push_back(frame.left);
-    bottoms.push_back(frame.bottom);
-    rights.push_back(frame.right);
-    regions.push_back(region);
+  void Add(const PixelRect& frame, WindowRecordId record) {
+    if (count == records.size()) Reserve(2 * count + 1);
+    tops[count] = frame.top;
+    lefts[count] = frame.left;
+    bottoms[count] = frame.bottom;
+    rights[count] = frame.right;
+    records[count] = record;
+    ++count;
   }
 };
 
 void TakePassedFrames(PassedFrames& passed, ScreenRegion region) {
   PixelRect box;
   if (!GetRegionBox(region, &box)) return;
-  const size_t count = passed.regions.size();
-  passed.meets.resize(count);
+  const size_t count = passed.count;
   const int16_t* tops = passed.tops.data();
   const int16_t* lefts = passed.lefts.data();
   const int16_t* bottoms = passed.bottoms.data();
@@ -140,7 +146,8 @@ void TakePassedFrames(PassedFrames& passed, ScreenRegion region) {
   for (const uint8_t* at = meets; at < end; ++at) {
     at = static_cast<const uint8_t*>(std::memchr(at, 1, static_cast<size_t>(end - at)));
     if (at == nullptr) break;
-    SubtractRegion(region, passed.regions[static_cast<size_t>(at - meets)], region);
+    const OpenWindowRecord* front = WindowRecordOf(passed.records[static_cast<size_t>(at - meets)]);
+    if (front != nullptr) SubtractRegion(region, front->frameRegion, region);
   }
 }
 
@@ -240,16 +247,59 @@ void RecomputeGreyRegion() {
 
 void RedrawFramePass() {
   RootPortScope root;
-  PassedFrames passed;
-  passed.Reserve(GetWindowManagerState().pool.size());
-  WindowRecordId at = GetWindowManagerState().listHead;
-  for (uint32_t steps = 0; at != kNoWindowRecord && steps <= kMaxWindowRecords; ++steps) {
+  // The arrays are kept from pass to pass; a pass run from inside one takes its own.
+  static PassedFrames kept;
+  static bool keptInUse = false;
+  PassedFrames own;
+  PassedFrames& passed = keptInUse ? own : kept;
+  const bool usesKept = !keptInUse;
+  keptInUse = true;
+  struct Release {
+    bool release;
+    ~Release() {
+      if (release) keptInUse = false;
+    }
+  } release{usesKept};
+  passed.count = 0;
+  if (passed.records.size() < GetWindowManagerState().pool.size()) {
+    passed.Reserve(GetWindowManagerState().pool.size());
+  }
+  ListCursor cursor(GetWindowManagerState().listHead);
+  for (uint32_t steps = 0; cursor.Current() != kNoWindowRecord && steps <= kMaxWindowRecords;
+       ++steps, cursor.Advance()) {
+    const WindowRecordId at = cursor.Current();
     // The records behind the last one with frame work have none: the pass is done.
     if (GetWindowManagerState().frameWorkRecords == 0) break;
     const OpenWindowRecord* record = WindowRecordOf(at);
     if (record == nullptr) break;
-    const WindowRecordId next = record->next;
     MutableWindowManagerState().framePassRecord = at;
+    // Frame dirty bits always come counted: a record not counted has no work, only its
+    // frame to pass.
+    if (record->frameWorkCounted == 0) {
+      if (record->shown != 0) passed.Add(record->frameRect, at);
+      // So are those after it up to the next with work, at once, read from the arrays
+      // beside the records.
+      const std::span<const WindowRecordId> ahead = cursor.Ahead();
+      const std::span<const uint8_t> marks = FrameWorkMarks();
+      const std::span<const PixelRect> frames = ShownFrames();
+      const std::vector<uint8_t>& live = GetWindowManagerState().live;
+      const size_t known = std::min({marks.size(), frames.size(), live.size()});
+      size_t skip = 1;
+      for (; skip < ahead.size(); ++skip) {
+        const WindowRecordId later = ahead[skip];
+        // Record 0 is none: its index wraps past every array.
+        const size_t index = size_t{later} - 1;
+        if (index >= known || live[index] == 0 || marks[index] != 0) break;
+        const PixelRect& frame = frames[index];
+        if (frame.right > frame.left && frame.bottom > frame.top) passed.Add(frame, later);
+      }
+      if (skip > 1) {
+        MutableWindowManagerState().framePassRecord = ahead[skip - 1];
+        cursor.SkipAhead(skip - 1);
+        steps += static_cast<uint32_t>(skip - 1);
+      }
+      continue;
+    }
     if (record->shown != 0 && (record->dirty & kFramePassMask) != 0) {
       if ((record->dirty & kDirtyUncovered) != 0) {
         RecomputeUncoveredRegionWith(at, &passed);
@@ -264,9 +314,8 @@ void RedrawFramePass() {
     }
     if (OpenWindowRecord* front = MutableWindowRecordOf(at); front != nullptr) {
       UncountFrameWorkIfDone(front);
-      if (front->shown != 0) passed.Add(front->frameRect, front->frameRegion);
+      if (front->shown != 0) passed.Add(front->frameRect, at);
     }
-    at = next;
   }
   if (GetWindowManagerState().greyRecompute) RecomputeGreyRegion();
   ClearTask(kFramePassTaskLevel);
@@ -307,24 +356,37 @@ bool UpdateWindowRecord(WindowRecordId record) {
 
 void UpdateWindowsFrontToBack() {
   const SavedWindowState saved;
-  WindowRecordId at = GetWindowManagerState().listHead;
-  for (uint32_t steps = 0; at != kNoWindowRecord && steps <= kMaxWindowRecords; ++steps) {
+  bool preempted = GetTaskState().preemptionFlag;
+  ListCursor cursor(GetWindowManagerState().listHead);
+  for (uint32_t steps = 0; cursor.Current() != kNoWindowRecord && steps <= kMaxWindowRecords;
+       ++steps, cursor.Advance()) {
+    const WindowRecordId at = cursor.Current();
     // The records behind the last one with content work have none: the pass is done.
     if (GetWindowManagerState().contentWorkRecords == 0) break;
-    const OpenWindowRecord* record = WindowRecordOf(at);
-    if (record == nullptr) break;
-    const WindowRecordId next = record->next;
+    if (!IsLiveWindowRecord(at)) break;
     // A record with nothing to do takes no time: a higher level posted meanwhile is seen
-    // without pumping for it.
-    if (record->contentWorkCounted == 0) {
-      if (GetTaskState().preemptionFlag) return;
-      at = next;
+    // without pumping for it. Only drawing and polling set the flag, so it is read again
+    // after them.
+    const std::span<const uint8_t> marks = ContentWorkMarks();
+    const auto unmarked = [&](WindowRecordId record) {
+      return IsLiveWindowRecord(record) && record - 1 < marks.size() && marks[record - 1] == 0;
+    };
+    if (unmarked(at)) {
+      if (preempted) return;
+      // So are those after it up to the next with work, at once.
+      const std::span<const WindowRecordId> ahead = cursor.Ahead();
+      size_t skip = 1;
+      while (skip < ahead.size() && unmarked(ahead[skip])) ++skip;
+      if (skip > 1) {
+        cursor.SkipAhead(skip - 1);
+        steps += static_cast<uint32_t>(skip - 1);
+      }
       continue;
     }
     const bool finished = UpdateWindowRecord(at);
     if (OpenWindowRecord* done = MutableWindowRecordOf(at)) UncountContentWorkIfDone(done);
     if (!finished || PollTaskPreemption()) return;
-    at = next;
+    preempted = GetTaskState().preemptionFlag;
   }
   ClearTask(kContentPassLevel);
 }

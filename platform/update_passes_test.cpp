@@ -282,6 +282,9 @@ TEST_F(UpdatePasses, RandomSequencesKeepTheFormulasAndTheScreenOfAFullRepaint) {
       InvalidateScreenRegion(everything.get());
       ASSERT_TRUE(RunUpdatePassesForTest());
       EXPECT_EQ(PixelsUnlikeFullRepaint(), 0);
+      // Frames too: what the steps drew piece by piece, clipped, is what a repaint draws.
+      EXPECT_EQ(os::ClientSurface().pixels, incremental.pixels)
+          << "seed " << seed << " desktop " << withDesktop;
       for (WindowRecordId record : windows) {
         CellId owner = WindowRecordOf(record)->owner;
         CloseWindowRecordForTest(owner);
@@ -437,6 +440,44 @@ TEST_F(UpdatePasses, HidingTheFrontWindowRedrawsOnlyWhatItsFrameCovered) {
   EXPECT_EQ(contentDraws.count(apart), 0u);
   // The front frame {15, 29, 71, 91} met with the content {50, 60, 110, 150}: 21 by 31.
   EXPECT_EQ(drawnArea[under], 21 * 31);
+  EXPECT_EQ(PixelsUnlikeFullRepaint(), 0);
+}
+
+// A kind whose drawing brings the backmost window to the front relinks the list in the
+// middle of the content pass: the pass goes on from the record that followed, and what the
+// move uncovered and covered is drawn by the passes after it.
+WindowRecordId relinkedOnDraw = kNoWindowRecord;
+void DrawKindColourAndBringBackmostForward() {
+  DrawKindColour();
+  if (relinkedOnDraw == kNoWindowRecord) return;
+  const std::vector<WindowRecordId> list = ListRecordsForTest();
+  const WindowRecordId moved = relinkedOnDraw;
+  relinkedOnDraw = kNoWindowRecord;
+  const auto place = std::find(list.begin(), list.end(), moved);
+  if (place == list.begin() || place == list.end()) return;
+  MoveRecordInList(*(place - 1), kNoWindowRecord, moved);
+}
+
+TEST_F(UpdatePasses, AListRelinkedWhileTheContentPassDrawsIsDrawnToTheEnd) {
+  WindowKindRoutines().operations.drawContent.Fill(23, DrawKindColourAndBringBackmostForward);
+  const WindowRecordId front = OpenWindow(22, PixelRect{20, 20, 70, 90});
+  const WindowRecordId middle = OpenWindow(23, PixelRect{40, 50, 100, 130});
+  const WindowRecordId behind = OpenWindow(25, PixelRect{30, 70, 110, 150});
+  const WindowRecordId back = OpenWindow(31, PixelRect{10, 100, 60, 158});
+  relinkedOnDraw = back;
+  ASSERT_TRUE(RunUpdatePassesForTest());
+  EXPECT_EQ(ListRecordsForTest().front(), back);
+  EXPECT_EQ(relinkedOnDraw, kNoWindowRecord);
+  EXPECT_GE(contentDraws[front], 1);
+  EXPECT_GE(contentDraws[behind], 1);
+  EXPECT_EQ(RegionFormulaMismatchesForTest(), "");
+  EXPECT_EQ(PixelsUnlikeFullRepaint(), 0);
+  // Hiding and showing behind the moved list still follows it.
+  HideCurrentWindowRecord(middle);
+  ASSERT_TRUE(RunUpdatePassesForTest());
+  ShowCurrentWindowRecord(middle);
+  ASSERT_TRUE(RunUpdatePassesForTest());
+  EXPECT_EQ(RegionFormulaMismatchesForTest(), "");
   EXPECT_EQ(PixelsUnlikeFullRepaint(), 0);
 }
 

@@ -3,6 +3,8 @@
 #include "foundation/error_state.h"
 #include "foundation/task_levels.h"
 #include "platform/text_styles.h"
+#include "platform/window_list_order.h"
+#include "platform/window_work_marks.h"
 #include "platform/window_port.h"
 #include "store/property_table.h"
 
@@ -13,8 +15,30 @@ WindowManagerState windowManagerState;
 namespace {
 
 WindowManagerState& state = windowManagerState;
+// Each record's content-work mark and shown frame by pool index, beside the records (see
+// platform/window_work_marks.h).
+std::vector<uint8_t> contentMarks;
+std::vector<uint8_t> frameMarks;
+std::vector<PixelRect> shownFrames;
 
 size_t IndexOf(WindowRecordId record) { return static_cast<size_t>(record) - 1; }
+
+// A record outside the pool (a test's own) has no marks.
+void Mark(std::vector<uint8_t>& marks, const OpenWindowRecord* record, uint8_t counted) {
+  const auto at = reinterpret_cast<uintptr_t>(record);
+  const auto first = reinterpret_cast<uintptr_t>(state.pool.data());
+  if (at < first) return;
+  const size_t index = (at - first) / sizeof(OpenWindowRecord);
+  if (index < marks.size()) marks[index] = counted;
+}
+
+void MarkContentWork(const OpenWindowRecord* record, uint8_t counted) {
+  Mark(contentMarks, record, counted);
+}
+
+void MarkFrameWork(const OpenWindowRecord* record, uint8_t counted) {
+  Mark(frameMarks, record, counted);
+}
 
 // A record from the free list, else a new one; none when the pool is full.
 WindowRecordId TakeRecord() {
@@ -31,6 +55,12 @@ WindowRecordId TakeRecord() {
   }
   state.pool[IndexOf(record)] = OpenWindowRecord{};
   state.live[IndexOf(record)] = 1;
+  contentMarks.resize(state.pool.size(), 0);
+  contentMarks[IndexOf(record)] = 0;
+  frameMarks.resize(state.pool.size(), 0);
+  frameMarks[IndexOf(record)] = 0;
+  shownFrames.resize(state.pool.size());
+  shownFrames[IndexOf(record)] = PixelRect{};
   return record;
 }
 
@@ -39,6 +69,10 @@ void ReturnRecord(WindowRecordId record) {
   if (freed.frameWorkCounted != 0) --state.frameWorkRecords;
   if (freed.contentWorkCounted != 0) --state.contentWorkRecords;
   freed = OpenWindowRecord{};
+  MarkContentWork(&freed, 0);
+  MarkFrameWork(&freed, 0);
+  shownFrames[IndexOf(record)] = PixelRect{};
+  ForgetListOrder();
   freed.next = state.freeList;
   state.live[IndexOf(record)] = 0;
   state.freeList = record;
@@ -75,6 +109,7 @@ void Unlink(WindowRecordId record) {
   WindowRecordId* link = &state.listHead;
   for (uint32_t steps = 0; *link != kNoWindowRecord && steps <= state.pool.size(); ++steps) {
     if (*link == record) {
+      ForgetListOrder();
       *link = state.pool[IndexOf(record)].next;
       state.pool[IndexOf(record)].next = kNoWindowRecord;
       return;
@@ -84,6 +119,7 @@ void Unlink(WindowRecordId record) {
 }
 
 void LinkBehind(WindowRecordId record, WindowRecordId behind) {
+  ForgetListOrder();
   OpenWindowRecord& linked = state.pool[IndexOf(record)];
   if (OpenWindowRecord* before = MutableWindowRecordOf(behind)) {
     linked.next = before->next;
@@ -96,17 +132,36 @@ void LinkBehind(WindowRecordId record, WindowRecordId behind) {
 
 }  // namespace
 
-void ResetWindowManagerState() { state = WindowManagerState{}; }
+void ResetWindowManagerState() {
+  state = WindowManagerState{};
+  contentMarks.clear();
+  frameMarks.clear();
+  shownFrames.clear();
+}
+
+std::span<const uint8_t> ContentWorkMarks() { return contentMarks; }
+
+std::span<const uint8_t> FrameWorkMarks() { return frameMarks; }
+
+std::span<const PixelRect> ShownFrames() { return shownFrames; }
+
+void NoteShownFrame(WindowRecordId record) {
+  const OpenWindowRecord* noted = WindowRecordOf(record);
+  if (noted == nullptr || IndexOf(record) >= shownFrames.size()) return;
+  shownFrames[IndexOf(record)] = noted->shown != 0 ? noted->frameRect : PixelRect{};
+}
 
 void CountContentWork(OpenWindowRecord* record) {
   if (record->contentWorkCounted != 0) return;
   record->contentWorkCounted = 1;
+  MarkContentWork(record, 1);
   ++state.contentWorkRecords;
 }
 
 void UncountFrameWorkIfDone(OpenWindowRecord* record) {
   if (record->frameWorkCounted == 0 || (record->dirty & kFramePassMask) != 0) return;
   record->frameWorkCounted = 0;
+  MarkFrameWork(record, 0);
   --state.frameWorkRecords;
 }
 
@@ -118,6 +173,7 @@ bool HasContentWork(const OpenWindowRecord& record) {
 void UncountContentWorkIfDone(OpenWindowRecord* record) {
   if (record->contentWorkCounted == 0 || HasContentWork(*record)) return;
   record->contentWorkCounted = 0;
+  MarkContentWork(record, 0);
   --state.contentWorkRecords;
 }
 
@@ -127,6 +183,7 @@ void SetDirtyBits(WindowRecordId record, uint16_t bits) {
   dirty->dirty |= bits;
   if ((bits & kFramePassMask) != 0 && dirty->frameWorkCounted == 0) {
     dirty->frameWorkCounted = 1;
+    MarkFrameWork(dirty, 1);
     ++state.frameWorkRecords;
   }
   if ((bits & (kDirtyRelayout | kDirtyVisible)) != 0) CountContentWork(dirty);

@@ -160,6 +160,12 @@ struct WindowManagerState {
   CellId objectWaitingForActivation = kNoCell;
   WindowRecordId openingEnclosing = kNoWindowRecord;
   bool defaultPlacement = false;
+  // The list front to back as an array, and each listed record's place in it by pool index,
+  // made again after the list is relinked (platform/window_list_order.h).
+  std::vector<WindowRecordId> listOrder;
+  std::vector<uint32_t> listPositions;
+  bool listOrderValid = false;
+  uint32_t listGeneration = 0;
 };
 
 // The one state record, defined in window_records.cpp; its accessors are inline because the

@@ -2,12 +2,15 @@
 
 #include <vector>
 
+#include "foundation/error_state.h"
 #include "foundation/task_levels.h"
 #include "platform/main_window.h"
 #include "platform/main_window_geometry.h"
 #include "platform/pixel_rects.h"
 #include "platform/window_frames.h"
 #include "platform/window_invalidation.h"
+#include "platform/window_list_order.h"
+#include "platform/window_work_marks.h"
 #include "platform/window_port.h"
 
 namespace korvel {
@@ -17,16 +20,6 @@ namespace {
 WindowRecordId NextOf(WindowRecordId record) {
   const OpenWindowRecord* at = WindowRecordOf(record);
   return at != nullptr ? at->next : kNoWindowRecord;
-}
-
-// The part of the area inside the record's content, in its local coordinates, leaves its
-// visible region.
-void TakeFromVisible(OpenWindowRecord* record, ScreenRegion area) {
-  TemporaryRegion local;
-  if (!local.made()) return;
-  CopyRegion(area, local.get());
-  OffsetRegion(local.get(), -int32_t{record->rect.left}, -int32_t{record->rect.top});
-  SubtractRegion(record->visibleRegion, local.get(), record->visibleRegion);
 }
 
 // The union of the frame regions of the shown records from the first up to the stop; with
@@ -59,6 +52,7 @@ bool ListedBetween(WindowRecordId record, WindowRecordId first, WindowRecordId s
 }
 
 void SetLink(WindowRecordId record, WindowRecordId next) {
+  ForgetListOrder();
   if (OpenWindowRecord* at = MutableWindowRecordOf(record)) {
     at->next = next;
   } else {
@@ -83,6 +77,7 @@ void ShowCurrentWindowRecord(WindowRecordId record) {
   if (shown == nullptr) return;
   shown->frameRect = ExpandToFrameRect(shown->rect, shown->frameStyle);
   shown->shown = 1;
+  NoteShownFrame(record);
   SetRegionToRect(shown->frameRegion, shown->frameRect);
   CoverBehind(shown->next, kNoWindowRecord, shown->frameRegion);
   SetDirtyBits(record, kDirtyUncovered);
@@ -92,6 +87,7 @@ void HideCurrentWindowRecord(WindowRecordId record) {
   OpenWindowRecord* hidden = MutableWindowRecordOf(record);
   if (hidden == nullptr) return;
   hidden->shown = 0;
+  NoteShownFrame(record);
   TemporaryRegion frame;
   if (frame.made()) {
     SetRegionToRect(frame.get(), hidden->frameRect);
@@ -102,56 +98,87 @@ void HideCurrentWindowRecord(WindowRecordId record) {
   if (PortRecord() == record) ApplyPortClip(hidden->visibleRegion);
 }
 
+namespace {
+
+// The handle's region less the area; a handle that is not live posts the system error.
+void SubtractFrom(ScreenRegion target, const os::Region& area) {
+  const os::Region* pixels = RegionPixels(target);
+  if (pixels == nullptr) {
+    PostUnknownSystemError();
+    return;
+  }
+  SetRegionPixels(target, os::SubtractRegion(*pixels, area));
+}
+
+// Whether the box misses the record's shown frame, as the array beside the records holds it.
+bool MissesShownFrame(std::span<const PixelRect> frames, WindowRecordId record,
+                      const PixelRect& box) {
+  return size_t{record} - 1 < frames.size() && !RectsOverlap(box, frames[record - 1]);
+}
+
+}  // namespace
+
 void CoverBehind(WindowRecordId first, WindowRecordId stop, ScreenRegion area) {
-  TemporaryRegion left;
-  if (!left.made()) return;
-  CopyRegion(area, left.get());
-  PixelRect box;
-  if (!GetRegionBox(left.get(), &box)) return;
-  WindowRecordId at = first;
-  for (uint32_t steps = 0; at != kNoWindowRecord && at != stop; ++steps) {
-    if (RegionIsEmpty(left.get()) || steps > kMaxWindowRecords) return;
-    OpenWindowRecord* record = MutableWindowRecordOf(at);
-    if (record == nullptr) return;
+  const os::Region* given = RegionPixels(area);
+  if (given == nullptr) {
+    PostUnknownSystemError();
+    return;
+  }
+  os::Region left = *given;
+  if (left.IsEmpty()) return;
+  PixelRect box = PixelRectOf(left.BoundingBox());
+  const ListedRecords listed = ListedFrom(first, stop);
+  const std::span<const PixelRect> frames = ShownFrames();
+  for (const WindowRecordId at : listed.records) {
+    if (!IsLiveWindowRecord(at)) return;
     // A record's regions lie inside its frame: one the area's box misses keeps them.
-    if (record->shown != 0 && RectsOverlap(box, record->frameRect)) {
-      SubtractRegion(record->uncoveredRegion, left.get(), record->uncoveredRegion);
-      TakeFromVisible(record, left.get());
-      if (PortRecord() == at) ApplyPortClip(record->visibleRegion);
-      SubtractRegion(left.get(), record->frameRegion, left.get());
-      GetRegionBox(left.get(), &box);
+    if (MissesShownFrame(frames, at, box)) continue;
+    OpenWindowRecord* record = MutableWindowRecordOf(at);
+    if (record->shown == 0 || !RectsOverlap(box, record->frameRect)) continue;
+    SubtractFrom(record->uncoveredRegion, left);
+    SubtractFrom(record->visibleRegion,
+                 os::OffsetRegion(left, -int32_t{record->rect.left}, -int32_t{record->rect.top}));
+    if (PortRecord() == at) ApplyPortClip(record->visibleRegion);
+    if (const os::Region* frame = RegionPixels(record->frameRegion)) {
+      left = os::SubtractRegion(left, *frame);
+    } else {
+      PostUnknownSystemError();
     }
-    at = record->next;
+    if (left.IsEmpty()) return;
+    box = PixelRectOf(left.BoundingBox());
   }
   const WindowManagerState& state = GetWindowManagerState();
-  if (at == kNoWindowRecord && state.greyRegion != kNoRegion && !RegionIsEmpty(left.get())) {
-    SubtractRegion(state.greyRegion, left.get(), state.greyRegion);
-  }
+  if (listed.toEnd && state.greyRegion != kNoRegion) SubtractFrom(state.greyRegion, left);
 }
 
 void UncoverBehind(WindowRecordId first, WindowRecordId stop, ScreenRegion area) {
-  TemporaryRegion left;
-  TemporaryRegion met;
-  if (!left.made() || !met.made()) return;
-  CopyRegion(area, left.get());
-  PixelRect box;
-  if (!GetRegionBox(left.get(), &box)) return;
-  WindowRecordId at = first;
-  for (uint32_t steps = 0; at != kNoWindowRecord && at != stop; ++steps) {
-    if (RegionIsEmpty(left.get()) || steps > kMaxWindowRecords) return;
-    const OpenWindowRecord* record = WindowRecordOf(at);
-    if (record == nullptr) return;
-    if (record->shown != 0 && RectsOverlap(box, record->frameRect)) {
-      IntersectRegions(left.get(), record->frameRegion, met.get());
-      if (!RegionIsEmpty(met.get())) {
-        SetDirtyBits(at, kDirtyUncovered);
-        SubtractRegion(left.get(), record->frameRegion, left.get());
-        GetRegionBox(left.get(), &box);
-      }
-    }
-    at = record->next;
+  const os::Region* given = RegionPixels(area);
+  if (given == nullptr) {
+    PostUnknownSystemError();
+    return;
   }
-  if (at == kNoWindowRecord && !RegionIsEmpty(left.get())) {
+  os::Region left = *given;
+  if (left.IsEmpty()) return;
+  PixelRect box = PixelRectOf(left.BoundingBox());
+  const ListedRecords listed = ListedFrom(first, stop);
+  const std::span<const PixelRect> frames = ShownFrames();
+  for (const WindowRecordId at : listed.records) {
+    if (!IsLiveWindowRecord(at)) return;
+    if (MissesShownFrame(frames, at, box)) continue;
+    const OpenWindowRecord* record = WindowRecordOf(at);
+    if (record->shown == 0 || !RectsOverlap(box, record->frameRect)) continue;
+    const os::Region* frame = RegionPixels(record->frameRegion);
+    if (frame == nullptr) {
+      PostUnknownSystemError();
+      continue;
+    }
+    if (!os::RegionsMeet(left, *frame)) continue;
+    SetDirtyBits(at, kDirtyUncovered);
+    left = os::SubtractRegion(left, *frame);
+    if (left.IsEmpty()) return;
+    box = PixelRectOf(left.BoundingBox());
+  }
+  if (listed.toEnd) {
     MutableWindowManagerState().greyRecompute = true;
     PostTask(kFramePassTaskLevel);
   }
