@@ -206,6 +206,9 @@ DialogTemplate RelationInUse() {
       {6, kButton, "&Help", 4, 0, 1, 1, 0},
       {2, kButton, "&Locate", 4, 2, 1, 1, 0},
       {1, kButton, "Cancel", 4, 3, 1, 1, 0},
+  }};
+}
+
 DialogTemplate GoToCase() {
   return {kGoToCaseTemplate, "Goto Case", 3, 3, 1, 2, {
       {3, kText, "Go To Case Number:", 0, 0, 1, 3, 0},
