@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "desktop/icon_windows.h"
 #include "platform/scroll_bars.h"
 
 namespace korvel {
@@ -33,7 +34,7 @@ constexpr ScrollToValueRoutine kUnbuiltScrollTo = nullptr;
 constexpr WindowRoutine kUnbuiltClick = nullptr;
 
 constexpr Row<StepScrollRoutine> kStepScroll[] = {
-    {{11}, kUnbuiltStep},                  // icon window
+    {{11}, FolderStepScroll},
     {{13, 14, 15, 17, 28}, kUnbuiltStep},  // text records and text windows
     {{18}, kUnbuiltStep},                  // variable table
     {{20}, kUnbuiltStep},                  // analysis window
@@ -42,7 +43,7 @@ constexpr Row<StepScrollRoutine> kStepScroll[] = {
 };
 
 constexpr Row<ScrollToValueRoutine> kScrollToValue[] = {
-    {{11}, kUnbuiltScrollTo},
+    {{11}, FolderScrollToValue},
     {{13, 14, 15, 17, 28}, kUnbuiltScrollTo},
     {{18}, kUnbuiltScrollTo},
     {{20}, kUnbuiltScrollTo},

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "desktop/icon_windows.h"
 #include "platform/scroll_bars.h"
 #include "platform/window_operations.h"
 #include "store/case_flags.h"
@@ -34,7 +35,8 @@ constexpr WindowRoutine kUnbuilt = nullptr;
 // "Text" below is the notes, the formula windows, text and the scratch pad: 13, 14, 15, 17, 28.
 
 constexpr Row kDrawContent[] = {
-    {{10, 11}, kUnbuilt},                  // icons of the desktop and folders
+    {{10}, DrawDesktop},
+    {{11}, DrawFolderContent},
     {{12}, kUnbuilt},                      // corkboard
     {{16}, kUnbuilt},                      // link
     {{18}, kUnbuilt},                      // variable table
@@ -65,7 +67,8 @@ constexpr Row kClickContent[] = {
 using ResizeRow = KindRow<ContentResizedRoutine>;
 constexpr ContentResizedRoutine kUnbuiltResize = nullptr;
 constexpr ResizeRow kContentResized[] = {
-    {{10, 11}, kUnbuiltResize},                      // desktop and folder relayout
+    {{10}, kUnbuiltResize},                          // desktop relayout
+    {{11}, FolderContentResized},
     {{12, 21, 33, 35}, kUnbuiltResize},              // one shared routine
     {{13, 14, 15, 17, 28}, kUnbuiltResize},           // text
     {{18}, kUnbuiltResize},                          // variable table
@@ -133,7 +136,7 @@ constexpr Row kApplyAxisSettings[] = {
 using OpenCloseRow = KindRow<OpenCloseRoutine>;
 constexpr OpenCloseRoutine kUnbuiltOpenClose = nullptr;
 constexpr OpenCloseRow kOpenCloseHook[] = {
-    {{11}, kUnbuiltOpenClose},                  // folder
+    {{11}, OpenCloseFolderWindow},
     {{13, 14, 15, 17, 28}, kUnbuiltOpenClose},   // text
     {{18}, kUnbuiltOpenClose},                  // variable table
     {{25}, kUnbuiltOpenClose},                  // variable window

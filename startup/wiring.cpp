@@ -23,6 +23,7 @@
 #include "desktop/duplicate_icons.h"
 #include "desktop/folder_windows.h"
 #include "desktop/icon_redraw_queue.h"
+#include "desktop/icon_windows.h"
 #include "desktop/icon_selection.h"
 #include "desktop/interchange_import.h"
 #include "desktop/library_objects.h"
@@ -178,8 +179,6 @@ void ClearFoundationAndShell() {
   TextEditingEndedHook().Clear();
   MessagePump() = MessagePumpUpcalls{};
   ErrorCleanUpHook().Clear();
-  // Answered by the icon windows once they exist.
-  ShownIconRectUpcall().Clear();
 }
 
 // The menu commands of every layer, how the decoder applies a target to the icon selection
@@ -447,6 +446,7 @@ void WireWindowManager() {
   FillScrollRoutingRows();
   WirePopupSubmenus();
   TitleMarkRefresher().Set(StoreCurrentTitleMark);
+  ShownIconRectUpcall().Set(ShownIconRect);
   // The folder's own placement comes with the icon windows.
   KindPlacementRows& placements = KindPlacementRoutines();
   placements.analysisPlacement.Set(AnalysisWindowPlacement);
@@ -455,6 +455,7 @@ void WireWindowManager() {
 
 void ClearWindowManager() {
   WindowManager() = WindowManagerUpcalls{};
+  ShownIconRectUpcall().Clear();
   ResetWindowKindRoutines();
   ResetKindSwitchboard();
   ResetScrollRouting();

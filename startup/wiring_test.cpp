@@ -21,6 +21,7 @@
 #include "desktop/duplicate_icons.h"
 #include "desktop/folder_windows.h"
 #include "desktop/icon_redraw_queue.h"
+#include "desktop/icon_windows.h"
 #include "desktop/icon_selection.h"
 #include "desktop/library_objects.h"
 #include "desktop/locate_commands.h"
@@ -67,6 +68,7 @@
 #include "platform/window_invalidation.h"
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
+#include "platform/window_tracking.h"
 #include "platform/window_walks.h"
 #include "plots/plot_display.h"
 #include "plots/smoother_queue.h"
@@ -593,6 +595,8 @@ TEST(Wiring, TheStoreReachesTheWindowManagerThroughItsUpcalls) {
               "invalidateCurrentContent");
   ExpectWired(manager.closeWindowsWhere, CloseWindowsWhereInList, "closeWindowsWhere");
   ExpectWired(manager.setObjectWindowFrame, SetObjectWindowFrame, "setObjectWindowFrame");
+  // The zoom asks the icon windows where an object's icon is shown.
+  ExpectWired(ShownIconRectUpcall(), ShownIconRect, "ShownIconRect");
 }
 
 // The rows of the tables by window kind: which kinds' owners are built, and the rows left to
@@ -601,17 +605,20 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   ResetAllModulesForTest();
   const WindowKindRoutineTables& tables = WindowKindRoutines();
   const WindowOperations& ops = tables.operations;
-  ExpectRows(ops.drawContent, {{}, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
-                                    25, 26, 27, 28, 29, 31, 33, 34, 35}},
+  ExpectRows(ops.drawContent, {{10, 11}, {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+                                          25, 26, 27, 28, 29, 31, 33, 34, 35}},
              "DrawContent");
+  EXPECT_EQ(ops.drawContent.Lookup(10), DrawDesktop);
+  EXPECT_EQ(ops.drawContent.Lookup(11), DrawFolderContent);
   // The scrolling kinds track their bars and hand the rest to their own click.
   ExpectRows(ops.clickContent, {{11, 14, 15, 18, 20, 25, 28, 31},
                                 {10, 12, 13, 16, 17, 19, 21, 22, 23, 24, 26, 27, 29, 33, 34, 35}},
              "ClickContent");
   EXPECT_EQ(ops.clickContent.Lookup(25), ClickScrollingWindow);
-  ExpectRows(ops.contentResized, {{}, {10, 11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23, 24,
-                                       25, 26, 27, 28, 29, 31, 33, 34, 35}},
+  ExpectRows(ops.contentResized, {{11}, {10, 12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23, 24,
+                                         25, 26, 27, 28, 29, 31, 33, 34, 35}},
              "ContentResized");
+  EXPECT_EQ(ops.contentResized.Lookup(11), FolderContentResized);
   ExpectRows(ops.frameClick,
              {{}, {12, 14, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 31, 34}}, "FrameClick");
   ExpectRows(ops.recompute, {{}, {14, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 31}},
@@ -627,8 +634,9 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   ExpectRows(ops.keyReleased, {{}, {19}}, "KeyReleased");
   ExpectRows(ops.applyAxisSettings, {{}, {19, 22, 23, 24, 26, 27, 34}}, "ApplyAxisSettings");
   ExpectRows(tables.openCloseHook,
-             {{}, {11, 13, 14, 15, 17, 18, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 31, 34}},
+             {{11}, {13, 14, 15, 17, 18, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 31, 34}},
              "OpenCloseHook");
+  EXPECT_EQ(tables.openCloseHook.Lookup(11), OpenCloseFolderWindow);
   ExpectRows(tables.activateContent,
              {{11, 18, 20}, {13, 14, 15, 16, 17, 19, 22, 25, 28, 31, 34}}, "ActivateContent");
   EXPECT_EQ(tables.activateContent.Lookup(11), ActivateWindowScrollBars);
@@ -662,6 +670,7 @@ TEST(Wiring, AfterShutDownTheWindowManagerIsReachedNoMore) {
   EXPECT_FALSE(manager.invalidateCurrentContent.Wired());
   EXPECT_FALSE(manager.closeWindowsWhere.Wired());
   EXPECT_FALSE(manager.setObjectWindowFrame.Wired());
+  EXPECT_FALSE(ShownIconRectUpcall().Wired());
   const WindowKindRoutineTables& tables = WindowKindRoutines();
   ExpectEmpty(tables.operations.portEnter, "PortEnter");
   ExpectEmpty(tables.selectAll, "SelectAll");
