@@ -17,6 +17,7 @@
 #include "store/cell_constructors.h"
 #include "store/current_window.h"
 #include "store/document.h"
+#include "desktop/icon_windows.h"
 #include "store/property_table.h"
 #include "testing/document_for_test.h"
 #include "testing/evaluation_trees.h"
@@ -51,11 +52,16 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
   const WindowOperations& ops = tables.operations;
   const WindowRoutine empty = DoNothing;
   for (const auto& [table, name] :
-       {std::pair{&ops.drawContent, "DrawContent"}, {&ops.frameClick, "FrameClick"},
+       {std::pair{&ops.frameClick, "FrameClick"},
         {&ops.recompute, "Recompute"}, {&ops.portLeave, "PortLeave"},
         {&ops.idleTick, "IdleTick"}, {&ops.keyPressed, "KeyPressed"},
         {&ops.keyReleased, "KeyReleased"}, {&ops.applyAxisSettings, "ApplyAxisSettings"}}) {
     ExpectTable<WindowRoutine>(*table, empty, {}, empty, name);
+  }
+  // The icon windows draw their own kinds.
+  for (int64_t kind : EveryKind()) {
+    const WindowRoutine drawn = kind == 10 ? DrawDesktop : kind == 11 ? DrawFolderContent : empty;
+    EXPECT_EQ(ops.drawContent.Lookup(kind), drawn) << "DrawContent " << kind;
   }
   ExpectTable<WindowRoutine>(ops.clickContent, empty, {11, 14, 15, 18, 20, 25, 28, 31},
                              ClickScrollingWindow, "ClickContent");
@@ -63,11 +69,12 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
                              ActivateWindowScrollBars, "Activate");
   ExpectTable<WindowRoutine>(tables.deactivateContent, empty, {18, 20},
                              DeactivateWindowScrollBars, "Deactivate");
-  ExpectTable<ContentResizedRoutine>(ops.contentResized, DoNothing<const PixelRect&>, {},
-                                     nullptr, "ContentResized");
+  ExpectTable<ContentResizedRoutine>(ops.contentResized, DoNothing<const PixelRect&>, {11},
+                                     FolderContentResized, "ContentResized");
   ExpectTable<WindowRoutine>(ops.portEnter, LoadWindowScratch, {12, 16, 21, 25, 33, 35}, empty,
                              "PortEnter");
-  ExpectTable<OpenCloseRoutine>(tables.openCloseHook, InvertOpenByte, {}, nullptr, "OpenClose");
+  ExpectTable<OpenCloseRoutine>(tables.openCloseHook, InvertOpenByte, {11},
+                                OpenCloseFolderWindow, "OpenClose");
   ExpectTable<WindowRoutine>(tables.selectAll, empty, {19, 20, 22, 23, 24, 26, 27, 29},
                              SelectAllFrontRelationCases, "SelectAll");
   for (int64_t owner = -1; owner <= 5; ++owner) {
