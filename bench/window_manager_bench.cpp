@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "bench/windows_for_bench.h"
 #include "foundation/task_levels.h"
 #include "os/headless/headless.h"
+#include "os/window.h"
 #include "platform/colours.h"
 #include "platform/desktop_icon_area.h"
 #include "platform/frame_buffer.h"
@@ -37,6 +39,7 @@
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
 #include "platform/window_regions.h"
+#include "platform/window_tracking.h"
 #include "platform/window_walks.h"
 #include "startup/task_table.h"
 #include "store/block_content.h"
@@ -452,7 +455,11 @@ void BM_FullRepaintOfOverlappingWindows(benchmark::State& state) {
   FreeObjectStoreForBench();
 }
 
-// A title drag of 200 steps applied as its tracker applies it: each step one move.
+// A title drag of 200 steps through its tracker: the press on the front window's title
+// taken as the main window takes it, 200 pointer moves waiting on the queue (the headless
+// backend releases the button where the last one left it), the tracker's outline following
+// them, the move at the release and the passes run to the end. Each drag goes 50 pixels
+// right and 40 down, the next one back.
 void BM_TwoHundredStepTitleDrag(benchmark::State& state) {
   std::vector<CellId> objects;
   if (!MakeOverlappingWindows(&objects)) {
@@ -460,11 +467,31 @@ void BM_TwoHundredStepTitleDrag(benchmark::State& state) {
     return;
   }
   const WindowRecordId front = GetWindowManagerState().listHead;
+  int32_t direction = 1;
   for (auto _ : state) {
-    for (int step = 0; step < 200; ++step) {
-      MoveWindowRecordBy(front, step < 100 ? 1 : -1, step < 100 ? 1 : -1);
-      RunPassesToTheEnd();
+    const OpenWindowRecord* record = WindowRecordOf(front);
+    const int32_t h = (int32_t{record->frameRect.left} + record->frameRect.right) / 2;
+    const int32_t v = record->frameRect.top + 7;
+    os::PostEvent(os::LeftButtonEvent(os::EventKind::MouseDown, h, v, true));
+    std::optional<os::Event> press;
+    do {
+      press = os::TakeEvent();
+    } while (press && press->kind != os::EventKind::MouseDown);
+    if (press) RecordMouseState(*press);
+    SetLocalMousePoint(PixelPoint{static_cast<int16_t>(v), static_cast<int16_t>(h)});
+    MutableWindowManagerState().hitRecord = front;
+    for (int32_t step = 1; step <= 200; ++step) {
+      os::PostEvent(os::LeftButtonEvent(os::EventKind::MouseMove, h + direction * 50 * step / 200,
+                                 v + direction * 40 * step / 200, true));
     }
+    const int16_t leftBefore = record->rect.left;
+    DragWindowByTitle();
+    RunPassesToTheEnd();
+    if (WindowRecordOf(front)->rect.left != leftBefore + direction * 50) {
+      state.SkipWithError("the drag did not move the window by its offset");
+      break;
+    }
+    direction = -direction;
   }
   state.SetItemsProcessed(state.iterations() * 200);
   FreeObjectStoreForBench();

@@ -173,13 +173,7 @@ std::optional<std::vector<uint16_t>> WordsOf(const std::optional<Cases>& list) {
 
 class CaseOperations : public ObjectStoreTest {
  protected:
-  CellId NewRelationObject(int32_t count) {
-    CellId object = kNoCell;
-    EXPECT_TRUE(NewObjectCell(&object));
-    EXPECT_TRUE(CreateFolderOfType(object, kRelationTypeCode));
-    EXPECT_TRUE(AcceptCaseCount(object, &count));
-    return object;
-  }
+  static CellId NewRelationObject(int32_t count) { return RelationObjectForTest(count); }
   static CellId Relation(CellId object) {
     CellId relation = kNoCell;
     EXPECT_TRUE(RelationCellOf(object, &relation));

@@ -112,6 +112,9 @@ bool NewDesktop() {
 
 bool CreateRootFolder() { return NewDesktop(); }
 
+void SetSelectorButton(bool on) { state.selectorButton = on; }
+void SetGroupButton(bool on) { state.groupButton = on; }
+
 void CloseDesktop() {
   CloseDesktopWindow();
   SelectOnlyIcon(kNoCell);

@@ -17,6 +17,9 @@ struct DesktopState {
 
 const DesktopState& GetDesktopState();
 void ResetDesktopState();
+// The selector's and the group's buttons (the role boxes at the foot of the desktop).
+void SetSelectorButton(bool on);
+void SetGroupButton(bool on);
 
 // The desktop object (icon kind 10) in role 11, both role buttons off, the current desktop
 // rectangle, and the trash: a folder named "Trash" in role 12 on the desktop at

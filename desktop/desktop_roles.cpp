@@ -1,5 +1,6 @@
 #include "desktop/desktop_roles.h"
 
+#include "desktop/desktop.h"
 #include "desktop/folder_windows.h"
 #include "desktop/icon_selection.h"
 #include "desktop/locate_requests.h"
@@ -11,11 +12,13 @@ namespace korvel {
 
 void ClearSelectorRole() {
   SetRoleObject(kSelectorRole, kNoCell);
+  SetSelectorButton(false);
   RedrawSelectorBox();
 }
 
 void ClearGroupRole() {
   SetRoleObject(kGroupRole, kNoCell);
+  SetGroupButton(false);
   RedrawGroupBox();
 }
 

@@ -122,11 +122,8 @@ TEST_F(VariableCommands, TypingInsertsIntoAnEmptyRelationAndReplacesFromCaseZero
 }
 
 TEST_F(VariableCommands, NamedVariablesFromVectorsSelectTheFirstAloneAndAddTheRestAsX) {
-  CellId object = kNoCell;
-  int32_t count = 2;
-  ASSERT_TRUE(NewObjectCell(&object));
-  ASSERT_TRUE(CreateFolderOfType(object, kRelationTypeCode));
-  ASSERT_TRUE(AcceptCaseCount(object, &count));
+  const CellId object = RelationObjectForTest(2);
+  ASSERT_NE(object, kNoCell);
   bool first = true;
   bool cancelled = false;
   std::vector<CellId> made;

@@ -77,13 +77,7 @@ std::vector<std::string> ItemsOf(CellId variable) {
 
 class MemberVariables : public ObjectStoreTest {
  protected:
-  CellId NewRelationObject(int32_t count) {
-    CellId object = kNoCell;
-    EXPECT_TRUE(NewObjectCell(&object));
-    EXPECT_TRUE(CreateFolderOfType(object, kRelationTypeCode));
-    EXPECT_TRUE(AcceptCaseCount(object, &count));
-    return object;
-  }
+  static CellId NewRelationObject(int32_t count) { return RelationObjectForTest(count); }
   static CellId Member(CellId relationObject, const std::vector<double>& values) {
     OwnedValue numbers(fixtures::NumbersOf(values));
     const CountedString name = fixtures::Counted("x");
@@ -498,11 +492,8 @@ TEST_F(SavedCaseEdits, PendingEditsReopenBlockByBlockAndCommitToTheTextsTheyWoul
   ASSERT_TRUE(NewDocument());
   CellId desktop = kNoCell;
   ASSERT_TRUE(GetRoleObject(kRootFolderRole, &desktop));
-  CellId object = kNoCell;
-  int32_t count = 5;
-  ASSERT_TRUE(NewObjectCell(&object));
-  ASSERT_TRUE(CreateFolderOfType(object, kRelationTypeCode));
-  ASSERT_TRUE(AcceptCaseCount(object, &count));
+  const CellId object = RelationObjectForTest(5);
+  ASSERT_NE(object, kNoCell);
   MoveObjectToFolder(object, desktop);
   const auto member = [object](const char* name, const std::vector<double>& values) {
     OwnedValue numbers(fixtures::NumbersOf(values));

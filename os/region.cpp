@@ -1,6 +1,7 @@
 #include "os/region.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace korvel::os {
 
@@ -9,7 +10,6 @@ namespace {
 struct Span {
   int32_t left;
   int32_t right;
-  friend bool operator==(const Span&, const Span&) = default;
 };
 
 // One band of a region: [begin, end) of its rects.
@@ -20,16 +20,15 @@ struct Band {
   size_t end;
 };
 
-std::vector<Band> BandsOf(std::span<const RegionRect> rects) {
-  std::vector<Band> bands;
+void BandsOf(std::span<const RegionRect> rects, std::vector<Band>* bands) {
+  bands->clear();
   size_t i = 0;
   while (i < rects.size()) {
     size_t j = i + 1;
     while (j < rects.size() && rects[j].top == rects[i].top) ++j;
-    bands.push_back(Band{rects[i].top, rects[i].bottom, i, j});
+    bands->push_back(Band{rects[i].top, rects[i].bottom, i, j});
     i = j;
   }
-  return bands;
 }
 
 // Appends bands from the top down, joining a band to the one above it when they meet and
@@ -38,7 +37,7 @@ class RegionBuilder {
  public:
   void AddBand(int32_t top, int32_t bottom, const std::vector<Span>& spans) {
     if (spans.empty() || bottom <= top) return;
-    if (lastBottom_ == top && lastSpans_ == spans) {
+    if (added_ && lastBottom_ == top && LastBandHolds(spans)) {
       for (size_t i = lastBegin_; i < rects_.size(); ++i) rects_[i].bottom = bottom;
       lastBottom_ = bottom;
       return;
@@ -46,16 +45,25 @@ class RegionBuilder {
     lastBegin_ = rects_.size();
     for (const Span& span : spans) rects_.push_back(RegionRect{top, span.left, bottom, span.right});
     lastBottom_ = bottom;
-    lastSpans_ = spans;
+    added_ = true;
   }
   std::vector<RegionRect> Take() { return std::move(rects_); }
 
  private:
+  // Whether the last band's rects have exactly these spans.
+  bool LastBandHolds(const std::vector<Span>& spans) const {
+    if (rects_.size() - lastBegin_ != spans.size()) return false;
+    for (size_t i = 0; i < spans.size(); ++i) {
+      const RegionRect& rect = rects_[lastBegin_ + i];
+      if (rect.left != spans[i].left || rect.right != spans[i].right) return false;
+    }
+    return true;
+  }
+
   std::vector<RegionRect> rects_;
-  std::vector<Span> lastSpans_;
   size_t lastBegin_ = 0;
-  // No band has been added while lastSpans_ is empty, so the first band never joins.
   int32_t lastBottom_ = 0;
+  bool added_ = false;
 };
 
 enum class SetOperation : uint8_t { Union, Intersect, Difference, Xor };
@@ -113,25 +121,48 @@ void CombineSpans(std::span<const RegionRect> a, std::span<const RegionRect> b,
   }
 }
 
+// The working lists of a combination, kept between calls so that combining many small
+// regions does not allocate them each time.
+struct CombineScratch {
+  std::vector<Band> bandsA;
+  std::vector<Band> bandsB;
+  std::vector<int32_t> edgesA;
+  std::vector<int32_t> edgesB;
+  std::vector<int32_t> edges;
+  std::vector<Span> spans;
+};
+
+CombineScratch& Scratch() {
+  thread_local CombineScratch scratch;
+  return scratch;
+}
+
+// The tops and bottoms of the bands, ascending: bands lie top down and do not overlap.
+void EdgesOf(const std::vector<Band>& bands, std::vector<int32_t>* edges) {
+  edges->clear();
+  for (const Band& band : bands) {
+    if (edges->empty() || edges->back() != band.top) edges->push_back(band.top);
+    edges->push_back(band.bottom);
+  }
+}
+
 std::vector<RegionRect> Combine(std::span<const RegionRect> a, std::span<const RegionRect> b,
                                 SetOperation operation) {
-  const std::vector<Band> bandsA = BandsOf(a);
-  const std::vector<Band> bandsB = BandsOf(b);
-  std::vector<int32_t> edges;
-  edges.reserve((bandsA.size() + bandsB.size()) * 2);
-  for (const Band& band : bandsA) {
-    edges.push_back(band.top);
-    edges.push_back(band.bottom);
-  }
-  for (const Band& band : bandsB) {
-    edges.push_back(band.top);
-    edges.push_back(band.bottom);
-  }
-  std::sort(edges.begin(), edges.end());
+  CombineScratch& scratch = Scratch();
+  const std::vector<Band>& bandsA = scratch.bandsA;
+  const std::vector<Band>& bandsB = scratch.bandsB;
+  BandsOf(a, &scratch.bandsA);
+  BandsOf(b, &scratch.bandsB);
+  EdgesOf(bandsA, &scratch.edgesA);
+  EdgesOf(bandsB, &scratch.edgesB);
+  std::vector<int32_t>& edges = scratch.edges;
+  edges.clear();
+  std::merge(scratch.edgesA.begin(), scratch.edgesA.end(), scratch.edgesB.begin(),
+             scratch.edgesB.end(), std::back_inserter(edges));
   edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
 
   RegionBuilder builder;
-  std::vector<Span> spans;
+  std::vector<Span>& spans = scratch.spans;
   size_t ia = 0;
   size_t ib = 0;
   for (size_t k = 0; k + 1 < edges.size(); ++k) {
@@ -200,19 +231,64 @@ bool Region::Contains(int32_t h, int32_t v) const {
   return false;
 }
 
+namespace {
+
+bool BoxesMeet(const RegionRect& a, const RegionRect& b) {
+  return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+         std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
+
+}  // namespace
+
+// The window manager combines small regions with large ones many times over: the cases
+// whose answer is one of the operands, or one rect, skip the sweep. The canonical form makes
+// each answer the same rects the sweep would give.
 Region UnionRegions(const Region& a, const Region& b) {
+  if (a.IsEmpty()) return b;
+  if (b.IsEmpty()) return a;
   return Region(Combine(a.rects_, b.rects_, SetOperation::Union));
 }
 
 Region IntersectRegions(const Region& a, const Region& b) {
+  if (a.IsEmpty() || b.IsEmpty()) return Region();
+  if (a.IsOneRect() && b.IsOneRect()) {
+    const RegionRect& x = a.rects_.front();
+    const RegionRect& y = b.rects_.front();
+    return Region::FromRect(RegionRect{std::max(x.top, y.top), std::max(x.left, y.left),
+                                       std::min(x.bottom, y.bottom), std::min(x.right, y.right)});
+  }
+  if (!BoxesMeet(a.BoundingBox(), b.BoundingBox())) return Region();
   return Region(Combine(a.rects_, b.rects_, SetOperation::Intersect));
 }
 
 Region SubtractRegion(const Region& a, const Region& b) {
+  if (a.IsEmpty()) return Region();
+  if (b.IsEmpty() || !BoxesMeet(a.BoundingBox(), b.BoundingBox())) return a;
   return Region(Combine(a.rects_, b.rects_, SetOperation::Difference));
 }
 
+Region UnionOfRegions(std::span<const Region* const> regions) {
+  if (regions.empty()) return Region();
+  std::vector<Region> level;
+  level.reserve((regions.size() + 1) / 2);
+  for (size_t i = 0; i < regions.size(); i += 2) {
+    level.push_back(i + 1 < regions.size() ? UnionRegions(*regions[i], *regions[i + 1])
+                                           : *regions[i]);
+  }
+  while (level.size() > 1) {
+    size_t kept = 0;
+    for (size_t i = 0; i < level.size(); i += 2) {
+      level[kept++] = i + 1 < level.size() ? UnionRegions(level[i], level[i + 1])
+                                           : std::move(level[i]);
+    }
+    level.resize(kept);
+  }
+  return std::move(level.front());
+}
+
 Region XorRegions(const Region& a, const Region& b) {
+  if (a.IsEmpty()) return b;
+  if (b.IsEmpty()) return a;
   return Region(Combine(a.rects_, b.rects_, SetOperation::Xor));
 }
 

@@ -69,6 +69,9 @@ Region IntersectRegions(const Region& a, const Region& b);
 Region SubtractRegion(const Region& a, const Region& b);
 Region XorRegions(const Region& a, const Region& b);
 Region OffsetRegion(const Region& region, int32_t dh, int32_t dv);
+// The union of many regions, merged in pairs so that no region is combined with a long run
+// of the others one at a time.
+Region UnionOfRegions(std::span<const Region* const> regions);
 
 // The closed polygon through the corners, last back to first, filled even-odd: a pixel
 // belongs when a ray from its centre crosses the outline an odd number of times; a centre

@@ -166,11 +166,6 @@ void BlitPixels(Surface& surface, const Region* clip, const PixelBuffer& source,
                 std::span<const uint32_t> colours, const RegionRect& dest, int32_t sourceH,
                 int32_t sourceV) {
   if (!BufferFitsItsBytes(source)) return;
-  std::array<uint32_t, 256> lut{};
-  const uint32_t fallback = colours.empty() ? 0 : colours[0] & 0xFFFFFF;
-  for (size_t i = 0; i < lut.size(); ++i) {
-    lut[i] = i < colours.size() ? colours[i] & 0xFFFFFF : fallback;
-  }
   // Destination pixel (h, v) reads source pixel (h - dh, v - dv).
   const int64_t dh = int64_t{dest.left} - sourceH;
   const int64_t dv = int64_t{dest.top} - sourceV;
@@ -179,6 +174,13 @@ void BlitPixels(Surface& surface, const Region* clip, const PixelBuffer& source,
                            Pin(std::min<int64_t>(dest.bottom, dv + source.height)),
                            Pin(std::min<int64_t>(dest.right, dh + source.width))};
   const Region area = WritableArea(surface, clip, Region::FromRect(covered));
+  // Small blits clipped away whole are common (a frame redrawn where it was uncovered).
+  if (area.IsEmpty()) return;
+  std::array<uint32_t, 256> lut;
+  const size_t given = std::min(colours.size(), lut.size());
+  for (size_t i = 0; i < given; ++i) lut[i] = colours[i] & 0xFFFFFF;
+  std::fill(lut.begin() + static_cast<std::ptrdiff_t>(given), lut.end(),
+            colours.empty() ? 0 : colours[0] & 0xFFFFFF);
   NoteAreaWrite(surface, area);
   for (const RegionRect& rect : area.Rects()) {
     const int32_t count = rect.right - rect.left;

@@ -135,12 +135,13 @@ TEST_F(MenuCommandsInWindows, SideBySidePlotsWaitForTheirOwnToggles) {
   HandleCommandMessage(3140);
   EXPECT_EQ(GetErrorState().errorCode, kUnavailableCommandError);
   EXPECT_EQ(GetCurrentWindowState()[60], 0);
-  // A window that cannot show white on black keeps its flags.
+  // A window that cannot show white on black keeps its flags, and the command says that it
+  // is not there for it.
   FrontWindow(13, 48);
   ClearError();
   HandleCommandMessage(2625);
   EXPECT_EQ(GetCurrentWindowState()[14], 0);
-  EXPECT_FALSE(ErrorPending());
+  EXPECT_EQ(GetErrorState().errorCode, kUnavailableCommandError);
 }
 
 TEST(MenuCommands, SpecialCommandsArePostedOutsideTheBusyState) {
@@ -191,7 +192,7 @@ TEST(MenuCommands, CommandsRunInTheBusyStateAndPutItBack) {
   // A command run from inside a busy operation leaves it busy.
   ResetErrorState();  // the About box found no scratch file to measure
   SetBusyState(true);
-  HandleMenuCommand(WordOf(72));  // Clean Datafile, not built yet
+  HandleMenuCommand(WordOf(74));  // Page Setup..., not built yet
   EXPECT_TRUE(GetShellState().busy);
   EXPECT_EQ(GetErrorState().errorCode, kUnavailableCommandError);
 }

@@ -70,10 +70,6 @@ bool IntersectRects(const PixelRect& a, const PixelRect& b, PixelRect* out) {
   return out->right > out->left && out->bottom > out->top;
 }
 
-bool RectsOverlap(const PixelRect& a, const PixelRect& b) {
-  PixelRect scratch;
-  return IntersectRects(a, b, &scratch);
-}
 
 void UnionRects(const PixelRect& a, const PixelRect& b, PixelRect* out) {
   *out = PixelRect{std::min(a.top, b.top), std::min(a.left, b.left), std::max(a.bottom, b.bottom),

@@ -3,6 +3,7 @@
 // 16-bit range, so a far-off rect stays far off instead of wrapping onto the screen.
 // Several operations take a point packed into 32 bits: v in the low half, h in the high.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -41,7 +42,11 @@ PixelRect ShiftedRect(const PixelRect& rect, int32_t dh, int32_t dv);
 bool RectContainsPoint(PackedPoint point, const PixelRect& rect);
 // Writes the intersection also when it is empty; out may be a or b.
 bool IntersectRects(const PixelRect& a, const PixelRect& b, PixelRect* out);
-bool RectsOverlap(const PixelRect& a, const PixelRect& b);
+// Inline: the region walks ask it of every record in the list.
+inline bool RectsOverlap(const PixelRect& a, const PixelRect& b) {
+  return std::min(a.right, b.right) > std::max(a.left, b.left) &&
+         std::min(a.bottom, b.bottom) > std::max(a.top, b.top);
+}
 // Empty rects take part like any other.
 void UnionRects(const PixelRect& a, const PixelRect& b, PixelRect* out);
 // vertical 0 takes the strip from the left (or right), otherwise from the top (or bottom).

@@ -10,9 +10,16 @@ namespace {
 
 ScreenRegionTable table;
 
+constexpr uint32_t kSlotBits = 16;
+constexpr uint32_t kSlotMask = (uint32_t{1} << kSlotBits) - 1;
+static_assert(kMaxLiveRegions <= size_t{kSlotMask} + 1, "a slot index fits its 16 bits");
+
 os::Region* Live(ScreenRegion region) {
-  auto found = table.regions.find(region);
-  return found == table.regions.end() ? nullptr : &found->second;
+  const uint32_t index = region & kSlotMask;
+  if (index >= table.regions.slots.size()) return nullptr;
+  ScreenRegionSlot& slot = table.regions.slots[index];
+  if (!slot.live || slot.generation != region >> kSlotBits) return nullptr;
+  return &slot.pixels;
 }
 
 // The regions of a call, or nullptr after posting the generic error when one is dead.
@@ -49,12 +56,22 @@ const ScreenRegionTable& GetScreenRegionTable() { return table; }
 void ResetScreenRegions() { table = ScreenRegionTable{}; }
 
 ScreenRegion NewEmptyRegion() {
-  if (table.regions.size() >= kMaxLiveRegions) return kNoRegion;
-  do {
-    ++table.lastHandle;
-  } while (table.lastHandle == kNoRegion || Live(table.lastHandle) != nullptr);
-  table.regions.emplace(table.lastHandle, os::Region());
-  return table.lastHandle;
+  ScreenRegionSlots& regions = table.regions;
+  if (regions.liveCount >= kMaxLiveRegions) return kNoRegion;
+  uint32_t index = 0;
+  if (!regions.freeSlots.empty()) {
+    index = regions.freeSlots.front();
+    regions.freeSlots.pop_front();
+  } else {
+    index = static_cast<uint32_t>(regions.slots.size());
+    regions.slots.emplace_back();
+  }
+  ScreenRegionSlot& slot = regions.slots[index];
+  slot.generation = static_cast<uint16_t>(slot.generation == kSlotMask ? 1 : slot.generation + 1);
+  slot.live = true;
+  slot.pixels = os::Region();
+  ++regions.liveCount;
+  return (uint32_t{slot.generation} << kSlotBits) | index;
 }
 
 bool IsLiveRegion(ScreenRegion region) { return Live(region) != nullptr; }
@@ -162,7 +179,16 @@ bool ScrollRectInPort(const PixelRect& rect, int32_t dh, int32_t dv) {
 }
 
 void DeleteSystemObject(ScreenRegion region) {
-  if (table.regions.erase(region) == 0) PostUnknownSystemError();
+  os::Region* pixels = Live(region);
+  if (pixels == nullptr) {
+    PostUnknownSystemError();
+    return;
+  }
+  *pixels = os::Region();
+  const uint32_t index = region & kSlotMask;
+  table.regions.slots[index].live = false;
+  table.regions.freeSlots.push_back(static_cast<uint16_t>(index));
+  --table.regions.liveCount;
 }
 
 }  // namespace korvel

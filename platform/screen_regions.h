@@ -6,7 +6,8 @@
 // system call would; the caller goes on.
 
 #include <cstdint>
-#include <unordered_map>
+#include <deque>
+#include <vector>
 
 #include "foundation/pixel_geometry.h"
 #include "os/region.h"
@@ -19,9 +20,24 @@ inline constexpr ScreenRegion kNoRegion = 0;
 // As a system's object quota would, this many live regions refuse another.
 inline constexpr size_t kMaxLiveRegions = 65536;
 
+// A handle is its slot's index in the low 16 bits and the slot's generation (1 to 65535) in
+// the high ones, so that looking a region up is an index and a deleted handle stays dead
+// until its slot has been handed out 65535 times more. Freed slots are handed out again
+// oldest first, which spreads that out.
+struct ScreenRegionSlot {
+  os::Region pixels;
+  uint16_t generation = 0;
+  bool live = false;
+};
+struct ScreenRegionSlots {
+  std::vector<ScreenRegionSlot> slots;
+  std::deque<uint16_t> freeSlots;
+  size_t liveCount = 0;
+  // The live regions.
+  size_t size() const { return liveCount; }
+};
 struct ScreenRegionTable {
-  std::unordered_map<ScreenRegion, os::Region> regions;
-  ScreenRegion lastHandle = kNoRegion;
+  ScreenRegionSlots regions;
 };
 
 const ScreenRegionTable& GetScreenRegionTable();

@@ -51,16 +51,6 @@ PixelRect R(int32_t top, int32_t left, int32_t bottom, int32_t right) {
                    static_cast<int16_t>(bottom), static_cast<int16_t>(right)};
 }
 
-os::Event MouseEvent(os::EventKind kind, int32_t h, int32_t v, bool down) {
-  os::Event event;
-  event.kind = kind;
-  event.button = os::MouseButton::Left;
-  event.leftDown = down;
-  event.h = static_cast<int16_t>(h);
-  event.v = static_cast<int16_t>(v);
-  return event;
-}
-
 // What the swapped rows saw.
 struct Step {
   bool vertical;
@@ -129,7 +119,7 @@ class ScrollBars : public WindowManagerTest {
   static void PressAt(int32_t h, int32_t v) {
     const int32_t mainH = kWindowRect.left + h;
     const int32_t mainV = kWindowRect.top + v;
-    os::PostEvent(MouseEvent(os::EventKind::MouseDown, mainH, mainV, true));
+    os::PostEvent(os::LeftButtonEvent(os::EventKind::MouseDown, mainH, mainV, true));
     std::optional<os::Event> taken;
     do {
       taken = os::TakeEvent();
@@ -138,7 +128,7 @@ class ScrollBars : public WindowManagerTest {
     SetLocalMousePoint(PixelPoint{static_cast<int16_t>(v), static_cast<int16_t>(h)});
   }
   static void MoveTo(int32_t h, int32_t v) {
-    os::PostEvent(MouseEvent(os::EventKind::MouseMove, kWindowRect.left + h,
+    os::PostEvent(os::LeftButtonEvent(os::EventKind::MouseMove, kWindowRect.left + h,
                              kWindowRect.top + v, true));
   }
   static void HoldForTicks(uint32_t ticks) {

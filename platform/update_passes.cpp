@@ -1,5 +1,9 @@
 #include "platform/update_passes.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "foundation/task_levels.h"
 #include "platform/desktop_pattern.h"
 #include "platform/frame_buffer.h"
@@ -86,12 +90,77 @@ void TakeFramesInFront(WindowRecordId record, ScreenRegion region) {
   }
 }
 
+namespace {
+
+// The frame pass walks the list front to back and nothing it does relinks it or changes a
+// frame, so the frames it has passed are the frames in front of the record it is at. Kept
+// side by side, edge by edge, they are tested against a region's box many at a time instead
+// of walking the list again for every record.
+struct PassedFrames {
+  std::vector<int16_t> tops;
+  std::vector<int16_t> lefts;
+  std::vector<int16_t> bottoms;
+  std::vector<int16_t> rights;
+  std::vector<ScreenRegion> regions;
+  std::vector<uint8_t> meets;
+
+  void Reserve(size_t count) {
+    for (std::vector<int16_t>* edges : {&tops, &lefts, &bottoms, &rights}) edges->reserve(count);
+    regions.reserve(count);
+    meets.reserve(count);
+  }
+  void Add(const PixelRect& frame, ScreenRegion region) {
+    tops.push_back(frame.top);
+    lefts.push_back(frame.left);
+    bottoms.push_back(frame.bottom);
+    rights.push_back(frame.right);
+    regions.push_back(region);
+  }
+};
+
+void TakePassedFrames(PassedFrames& passed, ScreenRegion region) {
+  PixelRect box;
+  if (!GetRegionBox(region, &box)) return;
+  const size_t count = passed.regions.size();
+  passed.meets.resize(count);
+  const int16_t* tops = passed.tops.data();
+  const int16_t* lefts = passed.lefts.data();
+  const int16_t* bottoms = passed.bottoms.data();
+  const int16_t* rights = passed.rights.data();
+  uint8_t* meets = passed.meets.data();
+  for (size_t i = 0; i < count; ++i) {
+    // Both tests are taken without a branch, so that the loop runs over many frames at once.
+    const int across = std::min(rights[i], box.right) > std::max(lefts[i], box.left);
+    const int down = std::min(bottoms[i], box.bottom) > std::max(tops[i], box.top);
+    meets[i] = static_cast<uint8_t>(across & down);
+  }
+  // Few frames meet the box: the search for the next one runs over the bytes.
+  const uint8_t* end = meets + count;
+  for (const uint8_t* at = meets; at < end; ++at) {
+    at = static_cast<const uint8_t*>(std::memchr(at, 1, static_cast<size_t>(end - at)));
+    if (at == nullptr) break;
+    SubtractRegion(region, passed.regions[static_cast<size_t>(at - meets)], region);
+  }
+}
+
+// The uncovered region from the formula, with the frames in front as the list gives them or,
+// in the frame pass, as it has passed them.
+void RecomputeUncoveredRegionWith(WindowRecordId record, PassedFrames* passed);
+
+}  // namespace
+
 void DrawFrameParts(WindowRecordId record) {
   MutableWindowManagerState().framePassRecord = record;
   ClickFrameByStyle(FrameMode::kDraw);
 }
 
 void RecomputeUncoveredRegion(WindowRecordId record) {
+  RecomputeUncoveredRegionWith(record, nullptr);
+}
+
+namespace {
+
+void RecomputeUncoveredRegionWith(WindowRecordId record, PassedFrames* passed) {
   OpenWindowRecord* changed = MutableWindowRecordOf(record);
   if (changed == nullptr) return;
   if (changed->shown == 0) {
@@ -102,7 +171,11 @@ void RecomputeUncoveredRegion(WindowRecordId record) {
   TemporaryRegion exposed;
   if (!now.made() || !exposed.made() || RootRegion() == kNoRegion) return;
   IntersectRegions(changed->frameRegion, RootRegion(), now.get());
-  TakeFramesInFront(record, now.get());
+  if (passed != nullptr) {
+    TakePassedFrames(*passed, now.get());
+  } else {
+    TakeFramesInFront(record, now.get());
+  }
   SubtractRegion(now.get(), changed->uncoveredRegion, exposed.get());
   CopyRegion(now.get(), changed->uncoveredRegion);
   if (!RegionIsEmpty(exposed.get())) {
@@ -121,6 +194,8 @@ void RecomputeUncoveredRegion(WindowRecordId record) {
   }
 }
 
+}  // namespace
+
 void RecomputeVisibleRegion(WindowRecordId record) {
   OpenWindowRecord* changed = MutableWindowRecordOf(record);
   if (changed == nullptr) return;
@@ -135,6 +210,7 @@ void RecomputeVisibleRegion(WindowRecordId record) {
   if (PortRecord() == record) ApplyPortClip(changed->visibleRegion);
   if (!RegionIsEmpty(gained.get())) {
     UnionRegions(changed->updateRegion, gained.get(), changed->updateRegion);
+    CountContentWork(changed);
     PostTask(kContentPassLevel);
   }
   changed->dirty &= static_cast<uint16_t>(~kDirtyVisible);
@@ -163,15 +239,19 @@ void RecomputeGreyRegion() {
 
 void RedrawFramePass() {
   RootPortScope root;
+  PassedFrames passed;
+  passed.Reserve(GetWindowManagerState().pool.size());
   WindowRecordId at = GetWindowManagerState().listHead;
   for (uint32_t steps = 0; at != kNoWindowRecord && steps <= kMaxWindowRecords; ++steps) {
+    // The records behind the last one with frame work have none: the pass is done.
+    if (GetWindowManagerState().frameWorkRecords == 0) break;
     const OpenWindowRecord* record = WindowRecordOf(at);
     if (record == nullptr) break;
     const WindowRecordId next = record->next;
     MutableWindowManagerState().framePassRecord = at;
     if (record->shown != 0 && (record->dirty & kFramePassMask) != 0) {
       if ((record->dirty & kDirtyUncovered) != 0) {
-        RecomputeUncoveredRegion(at);
+        RecomputeUncoveredRegionWith(at, &passed);
         if (PollTaskPreemption()) return;
       }
       const OpenWindowRecord* now = WindowRecordOf(at);
@@ -180,6 +260,10 @@ void RedrawFramePass() {
         DrawFrameParts(at);
         if (PollTaskPreemption()) return;
       }
+    }
+    if (OpenWindowRecord* front = MutableWindowRecordOf(at); front != nullptr) {
+      UncountFrameWorkIfDone(front);
+      if (front->shown != 0) passed.Add(front->frameRect, front->frameRegion);
     }
     at = next;
   }
@@ -224,10 +308,21 @@ void UpdateWindowsFrontToBack() {
   const SavedWindowState saved;
   WindowRecordId at = GetWindowManagerState().listHead;
   for (uint32_t steps = 0; at != kNoWindowRecord && steps <= kMaxWindowRecords; ++steps) {
+    // The records behind the last one with content work have none: the pass is done.
+    if (GetWindowManagerState().contentWorkRecords == 0) break;
     const OpenWindowRecord* record = WindowRecordOf(at);
     if (record == nullptr) break;
     const WindowRecordId next = record->next;
-    if (!UpdateWindowRecord(at) || PollTaskPreemption()) return;
+    // A record with nothing to do takes no time: a higher level posted meanwhile is seen
+    // without pumping for it.
+    if (record->contentWorkCounted == 0) {
+      if (GetTaskState().preemptionFlag) return;
+      at = next;
+      continue;
+    }
+    const bool finished = UpdateWindowRecord(at);
+    if (OpenWindowRecord* done = MutableWindowRecordOf(at)) UncountContentWorkIfDone(done);
+    if (!finished || PollTaskPreemption()) return;
     at = next;
   }
   ClearTask(kContentPassLevel);
@@ -235,7 +330,9 @@ void UpdateWindowsFrontToBack() {
 
 void UpdateCurrentWindowNow() {
   const SavedWindowState saved;
-  UpdateWindowRecord(CurrentWindowRecord());
+  const WindowRecordId record = CurrentWindowRecord();
+  UpdateWindowRecord(record);
+  if (OpenWindowRecord* done = MutableWindowRecordOf(record)) UncountContentWorkIfDone(done);
 }
 
 namespace {

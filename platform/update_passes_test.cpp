@@ -292,6 +292,30 @@ TEST_F(UpdatePasses, RandomSequencesKeepTheFormulasAndTheScreenOfAFullRepaint) {
 }
 
 
+// The passes stop after the last record with work for them: over a deep stack, where most
+// records have none, random steps must still leave every region as the formulas give it and
+// the screen as a full repaint draws it.
+TEST_F(UpdatePasses, RandomStepsOverADeepStackKeepTheFormulasAndTheScreenOfAFullRepaint) {
+  for (uint32_t seed : {7u, 8u}) {
+    ResizeClient(kClientWidth, kClientHeight);
+    std::mt19937 random(seed);
+    std::vector<WindowRecordId> windows;
+    const uint16_t kinds[] = {13, 22, 23, 25, 31};
+    for (int i = 0; i < 30; ++i) {
+      windows.push_back(OpenWindow(kinds[i % 5], RandomRect(random, kClientWidth, kClientHeight)));
+    }
+    ASSERT_TRUE(RunUpdatePassesForTest());
+    for (int step = 0; step < 60; ++step) {
+      RandomStep(random, windows, false);
+      ASSERT_TRUE(RunUpdatePassesForTest());
+      ASSERT_EQ(RegionFormulaMismatchesForTest(), "") << "seed " << seed << " step " << step;
+      ASSERT_EQ(PixelsUnlikeFullRepaint(), 0) << "seed " << seed << " step " << step;
+    }
+    for (WindowRecordId record : windows) CloseWindowRecordForTest(WindowRecordOf(record)->owner);
+    ASSERT_TRUE(RunUpdatePassesForTest());
+  }
+}
+
 // Records whose frame pass work was polled after, and the poll at which an event arrives.
 std::vector<WindowRecordId> polledRecords;
 int pollsUntilEvent = -1;

@@ -8,9 +8,11 @@
 
 namespace korvel {
 
+WindowManagerState windowManagerState;
+
 namespace {
 
-WindowManagerState state;
+WindowManagerState& state = windowManagerState;
 
 size_t IndexOf(WindowRecordId record) { return static_cast<size_t>(record) - 1; }
 
@@ -21,6 +23,8 @@ WindowRecordId TakeRecord() {
     state.freeList = state.pool[IndexOf(record)].next;
   } else {
     if (state.pool.size() >= kMaxWindowRecords) return kNoWindowRecord;
+    // Reserved whole at once, so that the pool never moves its records.
+    if (state.pool.capacity() < kMaxWindowRecords) state.pool.reserve(kMaxWindowRecords);
     state.pool.emplace_back();
     state.live.push_back(0);
     record = static_cast<WindowRecordId>(state.pool.size());
@@ -32,6 +36,8 @@ WindowRecordId TakeRecord() {
 
 void ReturnRecord(WindowRecordId record) {
   OpenWindowRecord& freed = state.pool[IndexOf(record)];
+  if (freed.frameWorkCounted != 0) --state.frameWorkRecords;
+  if (freed.contentWorkCounted != 0) --state.contentWorkRecords;
   freed = OpenWindowRecord{};
   freed.next = state.freeList;
   state.live[IndexOf(record)] = 0;
@@ -90,27 +96,40 @@ void LinkBehind(WindowRecordId record, WindowRecordId behind) {
 
 }  // namespace
 
-const WindowManagerState& GetWindowManagerState() { return state; }
-WindowManagerState& MutableWindowManagerState() { return state; }
 void ResetWindowManagerState() { state = WindowManagerState{}; }
 
-const OpenWindowRecord* WindowRecordOf(WindowRecordId record) {
-  return IsLiveWindowRecord(record) ? &state.pool[IndexOf(record)] : nullptr;
+void CountContentWork(OpenWindowRecord* record) {
+  if (record->contentWorkCounted != 0) return;
+  record->contentWorkCounted = 1;
+  ++state.contentWorkRecords;
 }
 
-OpenWindowRecord* MutableWindowRecordOf(WindowRecordId record) {
-  return IsLiveWindowRecord(record) ? &state.pool[IndexOf(record)] : nullptr;
+void UncountFrameWorkIfDone(OpenWindowRecord* record) {
+  if (record->frameWorkCounted == 0 || (record->dirty & kFramePassMask) != 0) return;
+  record->frameWorkCounted = 0;
+  --state.frameWorkRecords;
 }
 
-bool IsLiveWindowRecord(WindowRecordId record) {
-  return record != kNoWindowRecord && record <= state.pool.size() &&
-         state.live[IndexOf(record)] != 0;
+bool HasContentWork(const OpenWindowRecord& record) {
+  return (record.dirty & (kDirtyRelayout | kDirtyVisible)) != 0 ||
+         !RegionIsEmpty(record.updateRegion);
+}
+
+void UncountContentWorkIfDone(OpenWindowRecord* record) {
+  if (record->contentWorkCounted == 0 || HasContentWork(*record)) return;
+  record->contentWorkCounted = 0;
+  --state.contentWorkRecords;
 }
 
 void SetDirtyBits(WindowRecordId record, uint16_t bits) {
   OpenWindowRecord* dirty = MutableWindowRecordOf(record);
   if (dirty == nullptr || bits == 0) return;
   dirty->dirty |= bits;
+  if ((bits & kFramePassMask) != 0 && dirty->frameWorkCounted == 0) {
+    dirty->frameWorkCounted = 1;
+    ++state.frameWorkRecords;
+  }
+  if ((bits & (kDirtyRelayout | kDirtyVisible)) != 0) CountContentWork(dirty);
   if ((bits & (kDirtyPlacement | kDirtyJustOpened)) != 0) PostTask(kPlacementPassLevel);
   if ((bits & (kDirtyRelayout | kDirtyVisible)) != 0) PostTask(kContentPassLevel);
   if ((bits & kFramePassMask) != 0) PostTask(kFramePassTaskLevel);

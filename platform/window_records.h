@@ -14,7 +14,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "foundation/handles.h"
@@ -91,11 +90,17 @@ struct OpenWindowRecord {
   uint16_t dirty = 0;
   uint8_t noBoxes = 0;
   uint8_t highlighted = 0;
+  // Whether the record is counted among those the frame pass and the content pass may have
+  // work for (see WindowManagerState::frameWorkRecords).
+  uint8_t frameWorkCounted = 0;
+  uint8_t contentWorkCounted = 0;
 };
 
 struct WindowManagerState {
   // Record n is pool[n - 1]; live[n - 1] while it is handed out.
-  std::deque<OpenWindowRecord> pool;  // records keep their addresses as it grows
+  // Reserved for kMaxWindowRecords at the first record, so records keep their addresses as
+  // it grows; a vector, so that finding a record is one index.
+  std::vector<OpenWindowRecord> pool;
   std::vector<uint8_t> live;
   WindowRecordId freeList = kNoWindowRecord;
   WindowRecordId listHead = kNoWindowRecord;
@@ -109,9 +114,12 @@ struct WindowManagerState {
   // The client area no window covers, and whether it must be recomputed and drawn.
   ScreenRegion greyRegion = kNoRegion;
   bool greyRecompute = false;
-  // Where the grey area may have grown since it was last recomputed: only there is it
-  // recomputed. None: everywhere.
-  ScreenRegion greyCandidate = kNoRegion;
+  // How many records may have work for the frame pass (frame dirty bits) and for the
+  // content pass (bits 2 and 11, or a non-empty update region). A record is counted when it
+  // is given such work and uncounted only when a pass finds it without any, so a pass that
+  // has met every counted record can stop: nothing behind them has work.
+  uint32_t frameWorkRecords = 0;
+  uint32_t contentWorkRecords = 0;
   // The current window's record (none while no window or only an object without one is
   // current), the record that takes keys and idle ticks, the record drawing goes to and its
   // origin, the record under the last mouse-down, the record the frame pass is at.
@@ -154,17 +162,35 @@ struct WindowManagerState {
   bool defaultPlacement = false;
 };
 
-const WindowManagerState& GetWindowManagerState();
-WindowManagerState& MutableWindowManagerState();
+// The one state record, defined in window_records.cpp; its accessors are inline because the
+// passes look records up once or more for every record of the list.
+extern WindowManagerState windowManagerState;
+
+inline const WindowManagerState& GetWindowManagerState() { return windowManagerState; }
+inline WindowManagerState& MutableWindowManagerState() { return windowManagerState; }
 void ResetWindowManagerState();
 
 // The live record, or nullptr for none and for a number the pool does not hand out now.
-const OpenWindowRecord* WindowRecordOf(WindowRecordId record);
-OpenWindowRecord* MutableWindowRecordOf(WindowRecordId record);
-bool IsLiveWindowRecord(WindowRecordId record);
+inline bool IsLiveWindowRecord(WindowRecordId record) {
+  return record != kNoWindowRecord && record <= windowManagerState.live.size() &&
+         windowManagerState.live[record - 1] != 0;
+}
+inline const OpenWindowRecord* WindowRecordOf(WindowRecordId record) {
+  return IsLiveWindowRecord(record) ? &windowManagerState.pool[record - 1] : nullptr;
+}
+inline OpenWindowRecord* MutableWindowRecordOf(WindowRecordId record) {
+  return IsLiveWindowRecord(record) ? &windowManagerState.pool[record - 1] : nullptr;
+}
 
 // Sets the dirty bits and posts the level of each.
 void SetDirtyBits(WindowRecordId record, uint16_t bits);
+// Dirty bit 2 or 11, or something in the update region.
+bool HasContentWork(const OpenWindowRecord& record);
+// The record counted as having work for the content pass (its update region grew).
+void CountContentWork(OpenWindowRecord* record);
+// The record uncounted for a pass when it has no work left for it.
+void UncountFrameWorkIfDone(OpenWindowRecord* record);
+void UncountContentWorkIfDone(OpenWindowRecord* record);
 
 // A record from the pool with text size 9, bold 0, dark background 0, shown 0, the kind and
 // frame style, layer 0xFFFF, update box -1, dirty 0, no boxes 0, not highlighted, no title,

@@ -1,5 +1,7 @@
 #include "platform/window_regions.h"
 
+#include <vector>
+
 #include "foundation/task_levels.h"
 #include "platform/main_window.h"
 #include "platform/main_window_geometry.h"
@@ -27,17 +29,22 @@ void TakeFromVisible(OpenWindowRecord* record, ScreenRegion area) {
   SubtractRegion(record->visibleRegion, local.get(), record->visibleRegion);
 }
 
-// The union of the frame regions of the shown records from the first up to the stop.
-void UnionOfFrames(WindowRecordId first, WindowRecordId stop, ScreenRegion out) {
-  MakeRegionEmpty(out);
+// The union of the frame regions of the shown records from the first up to the stop; with
+// a box, of those among them whose frame meets it.
+void UnionOfFrames(WindowRecordId first, WindowRecordId stop, ScreenRegion out,
+                   const PixelRect* box = nullptr) {
+  std::vector<const os::Region*> frames;
   WindowRecordId at = first;
   for (uint32_t steps = 0; at != kNoWindowRecord && at != stop && steps <= kMaxWindowRecords;
        ++steps) {
     const OpenWindowRecord* record = WindowRecordOf(at);
-    if (record == nullptr) return;
-    if (record->shown != 0) UnionRegions(out, record->frameRegion, out);
+    if (record == nullptr) break;
+    if (record->shown != 0 && (box == nullptr || RectsOverlap(*box, record->frameRect))) {
+      if (const os::Region* frame = RegionPixels(record->frameRegion)) frames.push_back(frame);
+    }
     at = record->next;
   }
+  SetRegionPixels(out, os::UnionOfRegions(frames));
 }
 
 // Whether the record lies in the list from the first up to (not including) the stop.
@@ -189,9 +196,13 @@ void MoveRecordInList(WindowRecordId predecessor, WindowRecordId behind, WindowR
   TemporaryRegion segment;
   if (!passed.made() || !inFront.made() || !taken.made() || !segment.made()) return;
   UnionOfFrames(first, newAfter, segment.get());
+  // What the records passed give or take lies inside the segment's frames: frames that miss
+  // their box add nothing to it.
+  PixelRect segmentBox;
+  GetRegionBox(segment.get(), &segmentBox);
   if (forward) {
     // The records passed now lie behind the segment, from its new successor to its old one.
-    UnionOfFrames(newAfter, oldAfter, passed.get());
+    UnionOfFrames(newAfter, oldAfter, passed.get(), &segmentBox);
     UnionOfFrames(GetWindowManagerState().listHead, first, inFront.get());
     SubtractRegion(passed.get(), inFront.get(), passed.get());
     UncoverBehind(first, newAfter, passed.get());
@@ -201,7 +212,7 @@ void MoveRecordInList(WindowRecordId predecessor, WindowRecordId behind, WindowR
   }
   // Moved back: the records passed, from the old successor up to the segment, now lie in
   // front of it; they gain what the segment covered and the segment loses what they cover.
-  UnionOfFrames(oldAfter, first, passed.get());
+  UnionOfFrames(oldAfter, first, passed.get(), &segmentBox);
   UnionOfFrames(GetWindowManagerState().listHead, oldAfter, inFront.get());
   SubtractRegion(passed.get(), inFront.get(), passed.get());
   SubtractRegion(segment.get(), inFront.get(), segment.get());

@@ -40,20 +40,10 @@ constexpr int32_t kHeight = 300;
 constexpr uint16_t kPlotKind = 22;  // at least 16 high and 45 wide
 constexpr uint16_t kCorkboardKind = 12;
 
-os::Event MouseEvent(os::EventKind kind, int32_t h, int32_t v, bool down) {
-  os::Event event;
-  event.kind = kind;
-  event.button = os::MouseButton::Left;
-  event.leftDown = down;
-  event.h = static_cast<int16_t>(h);
-  event.v = static_cast<int16_t>(v);
-  return event;
-}
-
 // The press taken as the main window takes it, after what waited before it; the moves wait
 // on the queue for the tracker.
 void PressAt(int32_t h, int32_t v) {
-  os::PostEvent(MouseEvent(os::EventKind::MouseDown, h, v, true));
+  os::PostEvent(os::LeftButtonEvent(os::EventKind::MouseDown, h, v, true));
   std::optional<os::Event> taken;
   do {
     taken = os::TakeEvent();
@@ -63,7 +53,7 @@ void PressAt(int32_t h, int32_t v) {
 }
 
 void MoveTo(int32_t h, int32_t v) {
-  os::PostEvent(MouseEvent(os::EventKind::MouseMove, h, v, true));
+  os::PostEvent(os::LeftButtonEvent(os::EventKind::MouseMove, h, v, true));
 }
 
 class WindowTracking : public WindowManagerTest {
@@ -244,7 +234,7 @@ TEST_F(WindowTracking, TheRubberBandSpansFromThePressAndItsModifiersConstrainIt)
     MutableInputState().shiftKeyDown = c.shift;
     MutableInputState().controlKeyDown = c.yModifier;
     for (PixelPoint p : c.moves) {
-      os::Event move = MouseEvent(os::EventKind::MouseMove, p.h, p.v, true);
+      os::Event move = os::LeftButtonEvent(os::EventKind::MouseMove, p.h, p.v, true);
       move.shiftDown = c.shift;
       move.controlDown = c.yModifier;
       os::PostEvent(move);
@@ -300,7 +290,7 @@ TEST_F(WindowTracking, ADraggedOutlineAnswersTheOffsetAndLeavesNoTrace) {
 
 TEST_F(WindowTracking, WaitingForTheDragStartTellsARelease) {
   PressAt(60, 60);
-  os::PostEvent(MouseEvent(os::EventKind::MouseUp, 70, 60, false));
+  os::PostEvent(os::LeftButtonEvent(os::EventKind::MouseUp, 70, 60, false));
   bool released = false;
   PixelPoint point;
   EXPECT_TRUE(WaitForDragStart(&released, &point));

@@ -31,8 +31,12 @@ bool StateByteSet(int32_t offset, uint8_t mask) {
 }  // namespace
 
 void ToggleWhiteOnBlack() {
-  if (!HasCurrentWindowRecord()) return;
-  if (!ShowsWhiteOnBlack(GetCurrentWindowKind())) return;
+  // FIXME: no window that shows white on black can be opened yet, so with any other window in
+  // front the command says it is not there rather than doing nothing.
+  if (!HasCurrentWindowRecord() || !ShowsWhiteOnBlack(GetCurrentWindowKind())) {
+    ReportUnavailableCommand();
+    return;
+  }
   if (uint8_t* flags = StateByte(kPlotFlagsOffset)) *flags ^= kWhiteOnBlackBit;
   InvalidateCurrentWindowContent();
 }

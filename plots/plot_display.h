@@ -16,7 +16,8 @@ inline constexpr int32_t kIdentifyingTextOffset = 61;
 
 // The menu commands on the current window's display; the redraws they ask for come with the
 // window manager's update passes.
-// Plot Options > Show White-On-Black, for the plots and sliders.
+// Plot Options > Show White-On-Black, for the plots and sliders; any other front window has
+// it reported as not implemented.
 void ToggleWhiteOnBlack();
 // Lines > Show.
 void ToggleLinesShown();

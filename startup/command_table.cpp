@@ -3,6 +3,7 @@
 #include "desktop/clean_datafile_dialogs.h"
 #include "desktop/crossed_variable_commands.h"
 #include "desktop/derived_variable_commands.h"
+#include "desktop/desktop_roles.h"
 #include "desktop/document_commands.h"
 #include "desktop/duplicate_icons.h"
 #include "desktop/locate_commands.h"
@@ -13,10 +14,12 @@
 #include "platform/menu_handlers.h"
 #include "platform/preferences_dialog.h"
 #include "platform/window_arrangement.h"
+#include "platform/window_closing.h"
 #include "platform/window_operations.h"
 #include "platform/window_ordering.h"
 #include "plots/plot_display.h"
 #include "store/document.h"
+#include "store/role_slots.h"
 
 namespace korvel {
 
@@ -142,7 +145,7 @@ constexpr CommandRow kCommandRows[] = {
     {1313, "&Displays", 1, Unavailable()},  // Close All Displays
     {1314, "&Variables", 1, Unavailable()},  // Close All Variables
     {1315, "&Icon Windows", 1, Unavailable()},  // Close All Icon Windows
-    {1316, "&Windows", 1, Unavailable()},  // Close All Windows
+    {1316, "&Windows", 1, Runs(CloseAllWindows)},
     {1317, "&Siblings", kAtOnce, Unavailable()},  // CloseSiblingsCommand
 
     // Menu 42 (Data > New)
@@ -171,20 +174,20 @@ constexpr CommandRow kCommandRows[] = {
 
     // Menu 55 (Special > Selector)
     {1761, "Assign", 1, Unavailable()},  // selector Assign
-    {1762, "Clear", 1, Unavailable()},  // selector Clear
-    {1763, "Locate", 1, Unavailable()},  // selector Locate
+    {1762, "Clear", 1, Runs(ClearSelectorRole)},
+    {1763, "Locate", 1, Runs([] { SelectRoleObject(kSelectorRole); })},
     {1764, "Button On", 1, Unavailable()},  // selector Button On
 
     // Menu 56 (Special > Group)
     {1793, "Assign", 1, Unavailable()},  // group Assign
-    {1794, "Clear", 1, Unavailable()},  // group Clear
-    {1795, "Locate", 1, Unavailable()},  // group Locate
+    {1794, "Clear", 1, Runs(ClearGroupRole)},
+    {1795, "Locate", 1, Runs([] { SelectRoleObject(kGroupRole); })},
     {1796, "Button On", 1, Unavailable()},  // group Button On
 
     // Menu 57 (Special > Results Log)
     {1825, "Assign", 1, Unavailable()},  // results log Assign
-    {1826, "Clear", 1, Unavailable()},  // results log Clear
-    {1827, "Locate", 1, Unavailable()},  // results log Locate
+    {1826, "Clear", 1, Runs(ClearResultsRole)},
+    {1827, "Locate", 1, Runs([] { SelectRoleObject(kResultsFolderRole); })},
 
     // Menu 60 (Manip > Transform)
     {1921, "New Derived Variable", 1, Unavailable()},  // New Derived Variable

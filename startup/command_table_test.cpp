@@ -4,18 +4,40 @@
 
 #include <map>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "desktop/desktop.h"
+#include "desktop/desktop_roles.h"
+#include "desktop/folder_windows.h"
+#include "desktop/icon_selection.h"
+#include "desktop/text_windows.h"
+#include "desktop/variable_relations.h"
 #include "foundation/error_state.h"
 #include "foundation/scratch_file.h"
 #include "foundation/string_lists.h"
 #include "os/headless/headless.h"
 #include "platform/dialog_templates.h"
+#include "platform/error_alerts.h"
 #include "platform/main_window.h"
 #include "platform/menu_commands.h"
 #include "platform/kind_switchboard.h"
+#include "platform/special_commands.h"
+#include "platform/window_records.h"
+#include "platform/window_port.h"
+#include "store/current_window.h"
+#include "store/expression_nodes.h"
+#include "store/id_lists.h"
+#include "store/property_keys.h"
+#include "store/property_table.h"
+#include "store/role_slots.h"
 #include "store/document.h"
 #include "testing/counted_text.h"
+#include "testing/dialog_log.h"
+#include "testing/document_for_test.h"
+#include "testing/object_store.h"
+#include "testing/window_records_for_test.h"
 #include "testing/test_support.h"
 
 namespace korvel {
@@ -94,9 +116,9 @@ TEST(CommandTable, TheseCommandsWaitForTheirOwners) {
       74, 75, 78, 110, 112, 130, 131,
       133, 137, 138, 162, 164, 196, 197, 201, 202, 203, 204, 205, 208, 209, 227, 228, 231,
       233, 234, 235, 236, 238, 239, 258, 259, 260, 261, 262, 264, 265, 266, 267, 268, 269, 271,
-      272, 274, 289, 290, 1057, 1058, 1089, 1090, 1091, 1092, 1093, 1313, 1314, 1315, 1316, 1317,
+      272, 274, 289, 290, 1057, 1058, 1089, 1090, 1091, 1092, 1093, 1313, 1314, 1315, 1317,
       1345, 1346, 1348, 1349, 1351, 1352, 1353, 1354, 1355, 1356, 1665, 1697, 1761,
-      1762, 1763, 1764, 1793, 1794, 1795, 1796, 1825, 1826, 1827, 1921, 1925,
+      1764, 1793, 1796, 1825, 1921, 1925,
       1953, 1954, 1990, 2021, 2117, 2213, 2241, 2242, 2243, 2244, 2274, 2275, 2276,
       2277, 2278, 2305, 2306, 2307, 2308, 2309, 2337, 2338, 2339, 2340, 2369, 2370, 2433,
       2435, 2436, 2437, 2627, 2628, 2629, 2657, 2658, 2659, 2913, 2914, 2915, 2916, 2917, 2918,
@@ -113,23 +135,148 @@ TEST(CommandTable, TheseCommandsWaitForTheirOwners) {
   EXPECT_EQ(EditMenuRuleTarget().command, EditCommandByKind);
 }
 
+// The commands run through the decoder in a new document, as a menu choice runs them.
+class CommandTableRuns : public DocumentTestBase {
+ protected:
+  void SetUp() override {
+    DocumentTestBase::SetUp();
+    ASSERT_TRUE(NewDocument());
+    ASSERT_FALSE(ErrorPending());
+  }
+  static os::HeadlessBackend& headless() { return os::Headless(); }
+  // The command id (menu * 32 + item) chosen from its menu; a special command it posts runs
+  // as task level 23 would run it.
+  static void Choose(uint16_t id) {
+    HandleMenuCommand((CommandWord{static_cast<uint16_t>(id / 32)} << 16) | (id % 32));
+    RunSpecialCommand();
+  }
+  static CellId Folder(std::string_view name) {
+    CellId folder = kNoCell;
+    EXPECT_TRUE(MakeFolder(fixtures::Counted(name), &folder));
+    CellId root = kNoCell;
+    EXPECT_TRUE(GetRoleObject(kRootFolderRole, &root));
+    MoveObjectToFolder(folder, root);
+    return folder;
+  }
+};
+
 // File > Clean Datafile... runs the command through the decoder: its dialog opens (Cancel
 // here), and nothing says the command is not implemented.
-TEST(CommandTableRuns, FileCleanDatafileOpensItsDialog) {
-  ResetAllModulesForTest();
-  ASSERT_TRUE(CreateScratchFile());
-  CreateMainWindow();
-  ASSERT_TRUE(NewDocument());
-  os::HeadlessBackend& headless = os::Headless();
-  headless.Dialogs().Script(kCleanDatafileShortTemplate, {os::DialogAction::Click(2)});
+TEST_F(CommandTableRuns, FileCleanDatafileOpensItsDialog) {
+  headless().Dialogs().Script(kCleanDatafileShortTemplate, {os::DialogAction::Click(2)});
   HandleMenuCommand((CommandWord{2} << 16) | 8);
-  EXPECT_EQ(headless.Dialogs().RunCount(kCleanDatafileShortTemplate), 1);
-  EXPECT_EQ(headless.Dialogs().RunCount(kProblemAlertTemplate), 0);
+  EXPECT_EQ(headless().Dialogs().RunCount(kCleanDatafileShortTemplate), 1);
+  EXPECT_EQ(headless().Dialogs().RunCount(kProblemAlertTemplate), 0);
   EXPECT_FALSE(ErrorPending());
-  CloseDocument();
-  ClearError();
-  CloseScratchFile();
-  ResetAllModulesForTest();
+}
+
+// Manip > Generate Random Numbers..., Generate Patterned Data... and Sample ..., and Plot
+// Options > Show White-On-Black with no plot in front, say that they are not there, through
+// the Problem alert, instead of doing nothing.
+TEST_F(CommandTableRuns, UnbuiltCommandsReportThemselvesUnavailable) {
+  for (const uint16_t id : {uint16_t{198}, uint16_t{199}, uint16_t{206}, uint16_t{2625}}) {
+    ClearAlertLogs();
+    Choose(id);
+    EXPECT_EQ(GetErrorState().errorCode, kUnavailableCommandError) << id;
+    ReportErrorTask();
+    EXPECT_EQ(LastAlertText(), "That command has not been implemented yet.") << id;
+    EXPECT_FALSE(ErrorPending()) << id;
+    ClearLastErrorCode();  // as the next menu choice does
+  }
+}
+
+// Special > Selector, Group and Results Log > Clear empty their role (the selector's and
+// the group's button going off); Locate selects the role's object alone.
+TEST_F(CommandTableRuns, RoleCommandsClearAndLocateTheirRoles) {
+  struct Case {
+    int32_t role;
+    uint16_t clear;
+    uint16_t locate;
+  };
+  const Case cases[] = {
+      {kSelectorRole, 1762, 1763},
+      {kGroupRole, 1794, 1795},
+      {kResultsFolderRole, 1826, 1827},
+  };
+  const CellId other = Folder("other");
+  for (const Case& c : cases) {
+    const CellId object = Folder("role");
+    SetRoleObject(c.role, object);
+    SelectOnlyIcon(other);
+    Choose(c.locate);
+    EXPECT_EQ(SelectedIcons(), std::vector<CellId>{object}) << c.locate;
+    SetSelectorButton(true);
+    SetGroupButton(true);
+    Choose(c.clear);
+    CellId held = kNoCell;
+    EXPECT_FALSE(GetRoleObject(c.role, &held) && held >= 0) << c.clear;
+    EXPECT_EQ(GetDesktopState().selectorButton, c.role != kSelectorRole) << c.clear;
+    EXPECT_EQ(GetDesktopState().groupButton, c.role != kGroupRole) << c.clear;
+    EXPECT_FALSE(ErrorPending()) << c.clear;
+  }
+}
+
+// Data > Close All > Windows closes every document window; the desktop stays.
+TEST_F(CommandTableRuns, CloseAllWindowsClosesEveryDocumentWindow) {
+  const CellId a = Folder("a");
+  const CellId b = Folder("b");
+  ASSERT_NE(OpenFrontWindowForTest(a), kNoWindowRecord);
+  ASSERT_NE(OpenFrontWindowForTest(b), kNoWindowRecord);
+  Choose(1316);
+  EXPECT_FALSE(ObjectHasWindow(a));
+  EXPECT_FALSE(ObjectHasWindow(b));
+  EXPECT_EQ(ActiveWindowRecord(), GetWindowManagerState().desktopRecord);
+  EXPECT_FALSE(ErrorPending());
+}
+
+// Data > Duplicate copies the selected icon's object, and the selection passes to the copy,
+// filed in "Results" for a source on the desktop.
+TEST_F(CommandTableRuns, DataDuplicateCopiesTheSelectedIcon) {
+  const CellId box = Folder("box");
+  SelectOnlyIcon(box);
+  Choose(132);
+  ASSERT_FALSE(ErrorPending()) << GetErrorState().errorCode;
+  ASSERT_EQ(SelectedIcons().size(), 1u);
+  const CellId copy = SelectedIcons()[0];
+  EXPECT_NE(copy, box);
+  EXPECT_TRUE(IsObjectCell(copy));
+  CellId results = kNoCell;
+  ASSERT_TRUE(GetRoleObject(kResultsFolderRole, &results));
+  EXPECT_EQ(GetPropertyOr(copy, kShownInFolderKey, kNoCell), results);
+}
+
+// Special > Locate > Users of selects, for a variable used in a derived variable's formula,
+// the derived variable.
+TEST_F(CommandTableRuns, LocateUsersOfSelectsTheFormulaThatUsesTheVariable) {
+  const CellId variable = NamedObjectForTest("x", 25);
+  CellId node = kNoCell;
+  ASSERT_TRUE(NewNodeWithArgument(120, variable, &node));
+  CellId derived = kNoCell;
+  ASSERT_TRUE(MakeDerivedVariable(node, fixtures::Counted("d"), &derived));
+  const CellId folder = Folder("f");
+  MoveObjectToFolder(variable, folder);
+  MoveObjectToFolder(derived, folder);
+  SelectOnlyIcon(variable);
+  Choose(1698);
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_EQ(SelectedIcons(), std::vector<CellId>{derived});
+}
+
+// Data > New > Blank Variable asks for the name and makes the variable in "Data".
+TEST_F(CommandTableRuns, DataNewBlankVariableAsksTheNameAndMakesTheVariable) {
+  headless().Dialogs().Script(kTextPromptTemplate, {os::DialogAction::Type(5, "height"),
+                                                    os::DialogAction::Enter()});
+  Choose(1347);
+  EXPECT_FALSE(ErrorPending()) << GetErrorState().errorCode;
+  EXPECT_EQ(headless().Dialogs().RunCount(kTextPromptTemplate), 1);
+  CellId root = kNoCell;
+  ASSERT_TRUE(GetRoleObject(kRootFolderRole, &root));
+  const std::vector<int32_t> relations = IdsInProperty(root, -75);
+  ASSERT_EQ(relations.size(), 1u);
+  EXPECT_EQ(NameOfObjectForTest(relations[0]), "Data");
+  const std::vector<CellId> members = RelationMembers(relations[0]);
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_EQ(NameOfObjectForTest(members[0]), "height");
 }
 
 }  // namespace

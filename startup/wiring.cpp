@@ -248,6 +248,11 @@ void WireSpecialCommands() {
   commands.Fill(kQuitSpecialCommand, QuitCommand);
   commands.Fill(25, PlotScaleByKind);
   commands.Fill(26, ReportUnavailableCommand);
+  // Generate Random Numbers..., Generate Patterned Data... and Sample ... are not built: their
+  // menu items say so instead of doing nothing.
+  commands.Fill(27, ReportUnavailableCommand);
+  commands.Fill(28, ReportUnavailableCommand);
+  commands.Fill(29, ReportUnavailableCommand);
   RequestedDocumentOpener().Set(OpenRequestedDocument);
 }
 

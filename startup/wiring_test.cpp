@@ -364,13 +364,14 @@ TEST(Wiring, AfterShutDownCleanDatafileTellsNobody) {
   ResetAllModulesForTest();
 }
 
-// The special commands whose owners exist; 0 to 13 the slide show, 21 to 24 the palettes, 27 to 29 random data and sampling wait for theirs; 25, Plot
-// Scale..., goes by the window kind.
+// The special commands whose owners exist; 0 to 13 the slide show and 21 to 24 the palettes
+// wait for theirs; 25, Plot Scale..., goes by the window kind; 27 to 29, random data and
+// sampling, which menu items post, report that they are not built.
 TEST(Wiring, EverySpecialCommandWithAnOwnerRunsItsRoutine) {
   ResetAllModulesForTest();
   const SpecialCommandTable& commands = SpecialCommandRoutines();
-  ExpectRows(commands, {{14, 15, 16, 18, 19, 20, 25, 26}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13,
-                                                          21, 22, 23, 24, 27, 28, 29}},
+  ExpectRows(commands, {{14, 15, 16, 18, 19, 20, 25, 26, 27, 28, 29},
+                        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 21, 22, 23, 24}},
              "special commands");
   EXPECT_EQ(commands.Lookup(14), NewDocumentCommand);
   EXPECT_EQ(commands.Lookup(15), CloseDocumentCommand);
@@ -380,6 +381,9 @@ TEST(Wiring, EverySpecialCommandWithAnOwnerRunsItsRoutine) {
   EXPECT_EQ(commands.Lookup(20), QuitCommand);
   EXPECT_EQ(commands.Lookup(25), PlotScaleByKind);
   EXPECT_EQ(commands.Lookup(26), ReportUnavailableCommand);
+  EXPECT_EQ(commands.Lookup(27), ReportUnavailableCommand);
+  EXPECT_EQ(commands.Lookup(28), ReportUnavailableCommand);
+  EXPECT_EQ(commands.Lookup(29), ReportUnavailableCommand);
   EXPECT_EQ(RequestedDocumentOpener().Get(), OpenRequestedDocument);
   ASSERT_TRUE(StartUp());
   ShutDown();

@@ -3,15 +3,18 @@
 // run out of work after each step (the backend's idle hook), one scene per step.
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "foundation/counted_strings.h"
 #include "foundation/task_levels.h"
 #include "os/client_surface.h"
 #include "os/headless/headless.h"
-#include "os/system.h"
 #include "os/window.h"
 #include "platform/frame_highlight.h"
 #include "platform/interface_palette.h"
@@ -32,6 +35,8 @@
 #include "store/window_update.h"
 #include "testing/drawing_scenes.h"
 #include "testing/object_store.h"
+#include "testing/program_scenario.h"
+#include "testing/window_manager_scenario.h"
 #include "testing/test_support.h"
 #include "testing/window_records_for_test.h"
 
@@ -66,15 +71,6 @@ void QueuePaint(int16_t left, int16_t top, int16_t right, int16_t bottom) {
   os::Headless().QueueEvent(paint);
 }
 
-// A nudge of the pointer, so the loop runs another turn.
-void QueueMove() {
-  os::Event move;
-  move.kind = os::EventKind::MouseMove;
-  move.h = 1;
-  move.v = 1;
-  os::Headless().QueueEvent(move);
-}
-
 // The client area grown as the desktop's backend grows it: the pixels both sizes share kept,
 // a size message, then a paint request for each strip the growth added.
 void GrowClient(int32_t width, int32_t height) {
@@ -106,26 +102,9 @@ void GrowClient(int32_t width, int32_t height) {
              static_cast<int16_t>(height));
 }
 
-// Korvel started on a screen of the size; the steps act one at each turn the loop runs out
-// of work, and the client area is taken at the turn after the given number of steps.
-void RunScenario(int32_t width, int32_t height, std::span<void (*const)()> steps,
+void RunScenario(int32_t width, int32_t height, std::span<const ScenarioStep> steps,
                  size_t stepsBeforeTaking) {
-  if (os::PreferencesFolderFromEnvironment().empty()) MakeTestPreferencesFolder();
-  os::HeadlessBackend& headless = os::Headless();
-  headless.SetScreenSize(width, height);
-  headless.SetClockStep(1);
-  size_t turn = 0;
-  headless.SetIdleHook([&] {
-    if (turn == stepsBeforeTaking) {
-      taken = os::ClientSurface();
-    } else if (turn < stepsBeforeTaking && turn < steps.size()) {
-      steps[turn]();
-      QueueMove();
-    }
-    ++turn;
-  });
-  ProgramEntry({});
-  headless.SetIdleHook(nullptr);
+  taken = RunProgramScenario(width, height, steps, stepsBeforeTaking);
   ShowTaken();
 }
 
@@ -247,14 +226,14 @@ void OpenTitledWindowsOfScene() {
 
 namespace {
 
-constexpr void (*kStartUp[])() = {NothingMore};
-constexpr void (*kTwoWindows[])() = {OpenTwoWindows};
-constexpr void (*kPaintParts[])() = {SpoilTwoBlocks, PaintTwoParts};
-constexpr void (*kResize[])() = {GrowToTheRightAndDown};
-constexpr void (*kArrangeSeven[])() = {OpenFivePlotsAndTwoVariables, ChooseTileWindows,
+constexpr ScenarioStep kStartUp[] = {NothingMore};
+constexpr ScenarioStep kTwoWindows[] = {OpenTwoWindows};
+constexpr ScenarioStep kPaintParts[] = {SpoilTwoBlocks, PaintTwoParts};
+constexpr ScenarioStep kResize[] = {GrowToTheRightAndDown};
+constexpr ScenarioStep kArrangeSeven[] = {OpenFivePlotsAndTwoVariables, ChooseTileWindows,
                                        ChooseStackWindows};
-constexpr void (*kStackSixty[])() = {OpenSixtyPlots, ChooseStackWindows};
-constexpr void (*kTitledWindows[])() = {OpenTitledWindowsOfScene};
+constexpr ScenarioStep kStackSixty[] = {OpenSixtyPlots, ChooseStackWindows};
+constexpr ScenarioStep kTitledWindows[] = {OpenTitledWindowsOfScene};
 
 // Wide enough for the desktop backend's menu bar, whose test shows this picture.
 constexpr int32_t kStartUpWidth = 640;
@@ -335,8 +314,56 @@ constexpr DrawingScene kWindowScenes[] = {
      kTitledWindowsWidth, kTitledWindowsHeight, DrawTitledWindows},
 };
 
+// The window manager's scenario after its first n + 1 steps.
+template <size_t n>
+void DrawWindowManagerStep() {
+  taken = RunWindowManagerScenario(n + 1);
+  ShowTaken();
+}
+
+template <size_t... n>
+std::vector<DrawingScene> WindowManagerScenes(std::index_sequence<n...>) {
+  const std::span<const WindowManagerScenarioStep> steps = WindowManagerScenarioSteps();
+  return {DrawingScene{steps[n].name, steps[n].description, kWindowManagerScenarioWidth,
+                       kWindowManagerScenarioHeight, DrawWindowManagerStep<n>}...};
+}
+
+// Korvel on the two-folder datafile after its first n + 1 steps; the datafile is made by a run
+// of its own first.
+template <size_t n>
+void DrawTwoFolderStep() {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("korvel_two_folders_" + std::to_string(getpid()) + ".kvl"))
+                               .string();
+  WriteTwoFolderDatafile(path);
+  ResetAllModulesForTest();
+  taken = RunTwoFolderScenario(path, n + 1);
+  std::filesystem::remove(path);
+  ShowTaken();
+}
+
+template <size_t... n>
+std::vector<DrawingScene> TwoFolderScenes(std::index_sequence<n...>) {
+  const std::span<const TwoFolderStep> steps = TwoFolderSteps();
+  return {DrawingScene{steps[n].name, steps[n].description, kTwoFolderWidth, kTwoFolderHeight,
+                       DrawTwoFolderStep<n>}...};
+}
+
 }  // namespace
 
-std::span<const DrawingScene> WindowDrawingScenes() { return kWindowScenes; }
+std::span<const DrawingScene> WindowDrawingScenes() {
+  static const std::vector<DrawingScene> all = [] {
+    std::vector<DrawingScene> scenes(std::begin(kWindowScenes), std::end(kWindowScenes));
+    for (const DrawingScene& scene :
+         WindowManagerScenes(std::make_index_sequence<kWindowManagerScenarioStepCount>())) {
+      scenes.push_back(scene);
+    }
+    for (const DrawingScene& scene : TwoFolderScenes(std::make_index_sequence<kTwoFolderStepCount>())) {
+      scenes.push_back(scene);
+    }
+    return scenes;
+  }();
+  return all;
+}
 
 }  // namespace korvel

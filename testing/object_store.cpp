@@ -1,5 +1,6 @@
 #include "testing/object_store.h"
 
+#include "desktop/folder_windows.h"
 #include "desktop/named_icons.h"
 #include "foundation/scratch_file.h"
 #include "store/block_content.h"
@@ -9,6 +10,7 @@
 #include "store/link_table.h"
 #include "store/name_table.h"
 #include "store/object_names.h"
+#include "store/variable_relations.h"
 #include "store/property_table.h"
 #include "testing/counted_text.h"
 
@@ -45,6 +47,13 @@ CellId NumberCellForTest(double value) {
 CellId ObjectCellForTest() {
   CellId object = kNoCell;
   EXPECT_TRUE(NewObjectCell(&object));
+  return object;
+}
+
+CellId RelationObjectForTest(int32_t cases) {
+  const CellId object = ObjectCellForTest();
+  EXPECT_TRUE(CreateFolderOfType(object, kRelationTypeCode));
+  EXPECT_TRUE(AcceptCaseCount(object, &cases));
   return object;
 }
 

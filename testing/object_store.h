@@ -27,6 +27,8 @@ CellId NumberCellForTest(double value);
 CellId ObjectCellForTest();
 // A new named icon object of the kind, its name stored (none for an empty name).
 CellId NamedObjectForTest(std::string_view name, uint16_t iconKind = 25);
+// A new object made a relation of the given number of cases.
+CellId RelationObjectForTest(int32_t cases);
 // What ObjectNameText answers for the object.
 std::string NameOfObjectForTest(CellId object);
 // A new window object of the kind with a state block (property -28) of the size, zeroed

@@ -2,6 +2,8 @@
 // it registered: everything here runs in child processes, as a user's desktop would.
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <gio/gdesktopappinfo.h>
@@ -22,6 +24,7 @@
 #include "os/headless/png_reader.h"
 #include "platform/program_icons.h"
 #include "testing/drawing_scenes.h"
+#include "testing/window_manager_scenario.h"
 #include "testing/scratch_folder.h"
 #include "testing/test_support.h"
 
@@ -78,7 +81,11 @@ class KorvelProgram : public GtkBackendTest {
 
   // The window's client area, below the menu bar's rows, equals the golden pixel for pixel.
   bool ShowsDesktopGolden(unsigned long window, int menuRows, Surface* shown) {
-    const Surface& golden = DesktopGolden();
+    return ShowsGolden(window, menuRows, DesktopGolden(), shown);
+  }
+
+  bool ShowsGolden(unsigned long window, int menuRows, const Surface& golden, Surface* shown) {
+    if (golden.width == 0) return false;
     if (!x().ReadPixels(window, 0, 0, golden.width, menuRows + golden.height, shown)) {
       return false;
     }
@@ -242,6 +249,143 @@ TEST_F(KorvelProgram, ShowsTheHeadlessDesktopGoldenAlsoAfterAnotherWindowCovered
 
 // The keys go to the focused window, as a user's would.
 void Keys(const std::string& keys) { RunToEnd({"xdotool", "key", "--delay", "30", keys}); }
+
+// The rows of the client area below the menu bar's.
+Surface ClientRows(const Surface& shown, int top, int height) {
+  Surface client = MakeSurface(shown.width, height, 0);
+  for (int v = 0; v < height && top + v < shown.height; ++v) {
+    for (int h = 0; h < shown.width; ++h) {
+      client.pixels[static_cast<size_t>(v * shown.width + h)] = SurfacePixel(shown, h, top + v);
+    }
+  }
+  return client;
+}
+
+// Whether the child has ended, leaving it to be waited for.
+bool HasEnded(pid_t child) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == child;
+}
+
+// A child that a failed assertion left running is ended, so that it shows nothing to the tests
+// after it; one waited for is forgotten (pid 0).
+struct ChildEndedOnExit {
+  pid_t pid = 0;
+  ~ChildEndedOnExit() {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+};
+
+// The pointer at a point of the client area, whose top row is `top` rows down the window.
+void PointerTo(unsigned long window, int top, int32_t h, int32_t v) {
+  RunToEnd({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(h),
+            std::to_string(top + v)});
+  g_usleep(20000);
+}
+
+// A drag of the left button as a user's hand makes it, in the scenario's moves.
+void Drag(unsigned long window, int top, const ScenarioDrag& drag) {
+  PointerTo(window, top, drag.h, drag.v);
+  RunToEnd({"xdotool", "mousedown", "1"});
+  g_usleep(20000);
+  for (int32_t move = 1; move <= drag.moves; ++move) {
+    PointerTo(window, top, drag.h + (drag.toH - drag.h) * move / drag.moves,
+              drag.v + (drag.toV - drag.v) * move / drag.moves);
+  }
+  RunToEnd({"xdotool", "mouseup", "1"});
+}
+
+// Korvel on a datafile that reopens two folder windows, driven by the pointer as the headless
+// scenario drives it: after each step the server shows that step's headless golden. The
+// headless run in this process gives the datafile and the points the steps pressed.
+class KorvelOnTwoFolders : public KorvelProgram {
+ protected:
+  void SetUp() override {
+    ResetAllModulesForTest();
+    datafile_ = documents_.PathOf("two folders.kvl");
+    ASSERT_TRUE(WriteTwoFolderDatafile(datafile_));
+    ResetAllModulesForTest();
+    RunTwoFolderScenario(datafile_, kTwoFolderStepCount, &drags_);
+    ResetAllModulesForTest();
+    ASSERT_EQ(drags_.size(), kTwoFolderStepCount - 1);
+    for (const TwoFolderStep& step : TwoFolderSteps()) {
+      Surface golden;
+      ASSERT_TRUE(ReadSurfaceFromPng(GoldenFolder() + "/" + step.name + ".png", &golden))
+          << step.name;
+      goldens_.push_back(golden);
+    }
+    KorvelProgram::SetUp();
+  }
+
+  ScratchFolderForTest documents_;
+  std::string datafile_;
+  std::vector<ScenarioDrag> drags_;
+  std::vector<Surface> goldens_;
+};
+
+TEST_F(KorvelOnTwoFolders, DraggedZoomedTwiceAndClosedTheServerShowsEachStepsHeadlessGolden) {
+  ScratchFolderForTest preferences;
+  // A first run leaves its placement in the preferences: the client area of the golden's size.
+  unsigned long window = 0;
+  pid_t korvel = StartKorvel(preferences, &window);
+  ChildEndedOnExit running{korvel};
+  ASSERT_GT(korvel, 0);
+  ASSERT_NE(window, 0u);
+  Surface shown;
+  ASSERT_TRUE(RunToEnd({"xdotool", "windowsize", std::to_string(window), "1000", "700"}).exited);
+  int top = -1;
+  ASSERT_TRUE(WaitUntil([&] {
+    return WindowHasSize(window, 1000, 700) && (top = DesktopTop(window, 1000, 700, &shown)) > 0;
+  }));
+  const int width = kTwoFolderWidth;
+  const int height = top + kTwoFolderHeight;
+  ASSERT_TRUE(RunToEnd({"xdotool", "windowsize", std::to_string(window), std::to_string(width),
+                        std::to_string(height)})
+                  .exited);
+  ASSERT_TRUE(WaitUntil([&] { return WindowHasSize(window, width, height); }));
+  x().SendDeleteWindow(window);
+  Finished finished = WaitFor(korvel, -1, 60000);
+  running.pid = 0;
+  ASSERT_TRUE(finished.exited);
+
+  korvel = Spawn({KORVEL_PROGRAM_PATH, datafile_},
+                 {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path()}, nullptr);
+  running.pid = korvel;
+  ASSERT_GT(korvel, 0);
+  window = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (window = x().FindWindowNameStarting("Korvel")) != 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return WindowHasSize(window, width, height); }));
+  x().FocusWindow(window);
+  const std::span<const TwoFolderStep> steps = TwoFolderSteps();
+  for (size_t step = 0; step < steps.size(); ++step) {
+    if (step > 0) Drag(window, top, drags_[step - 1]);
+    EXPECT_TRUE(WaitUntil([&] { return ShowsGolden(window, top, goldens_[step], &shown); }))
+        << steps[step].name << ": "
+        << FirstDifference(goldens_[step], ClientRows(shown, top, goldens_[step].height));
+    WriteScreenshot(shown, std::string("korvel_") + steps[step].name + ".png");
+  }
+
+  // The moved windows changed the document: its closing question is answered Don't Save.
+  x().SendDeleteWindow(window);
+  unsigned long question = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    return (question = x().FindWindowNamed("Closing Datafile")) != 0 || HasEnded(korvel);
+  }));
+  if (question != 0) {
+    x().FocusWindow(question);
+    Keys("shift+Tab");
+    Keys("shift+Tab");
+    Keys("space");
+  }
+  finished = WaitFor(korvel, -1, 60000);
+  running.pid = 0;
+  ASSERT_TRUE(finished.exited) << testing::PrintToString(x().ViewableWindowNames());
+  EXPECT_EQ(finished.status, 0);
+}
+
 
 TEST_F(KorvelProgram, SavingTheUntouchedDocumentOpensNothingAboutOpensAndControlQEndsIt) {
   ScratchFolderForTest preferences;

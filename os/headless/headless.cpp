@@ -18,6 +18,7 @@ HeadlessBackend::~HeadlessBackend() {
 
 void HeadlessBackend::Reset() {
   queue_.clear();
+  hand_.clear();
   lastMouse_.reset();
   idleHook_ = nullptr;
   sleepHook_ = nullptr;
@@ -81,9 +82,11 @@ void HeadlessBackend::QueueEvent(Event event) {
 std::optional<Event> HeadlessBackend::WaitEvent() {
   PresentClientSurface();
   ++fetchCalls_;
+  if (queue_.empty()) HandOnToQueue();
   if (queue_.empty()) {
     ++idleHookCalls_;
     if (idleHook_) idleHook_();
+    if (queue_.empty()) HandOnToQueue();
     if (queue_.empty()) {
       Event close;
       close.kind = EventKind::Close;
@@ -115,6 +118,7 @@ std::optional<Event> HeadlessBackend::NoteHandedOut(std::optional<Event> event) 
 bool HeadlessBackend::WaitMouseEventOrTimeout(uint32_t ms) {
   PresentClientSurface();
   if (HasMoveOrRelease(queue_)) return true;
+  if (HandOnToQueue()) return true;
   if (lastMouse_ && (lastMouse_->leftDown || lastMouse_->rightDown) &&
       clockMs_ >= holdUntilMs_) {
     Event release = *lastMouse_;
@@ -128,6 +132,13 @@ bool HeadlessBackend::WaitMouseEventOrTimeout(uint32_t ms) {
   clockMs_ += ms;
   sleptMs_ += ms;
   return false;
+}
+
+bool HeadlessBackend::HandOnToQueue() {
+  if (hand_.empty()) return false;
+  QueueEvent(hand_.front());
+  hand_.pop_front();
+  return true;
 }
 
 void HeadlessBackend::PostEvent(const Event& event) { QueueEvent(event); }

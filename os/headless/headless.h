@@ -38,6 +38,18 @@ struct PopupRecord {
   PopupMenu popup;
 };
 
+// A mouse event of the left button at a client point, as a script queues it: down tells
+// whether the button is held after it.
+inline Event LeftButtonEvent(EventKind kind, int32_t h, int32_t v, bool down) {
+  Event event;
+  event.kind = kind;
+  event.button = MouseButton::Left;
+  event.leftDown = down;
+  event.h = static_cast<int16_t>(h);
+  event.v = static_cast<int16_t>(v);
+  return event;
+}
+
 struct FileTypeRegistration {
   std::string programPath;
   IconDrawer programIcon = nullptr;
@@ -123,6 +135,12 @@ class HeadlessBackend final : public Backend {
   // The queue.
   void QueueEvent(Event event);  // stamps the event with the clock
   size_t QueuedEventCount() const { return queue_.size(); }
+  // An event of the user's hand, held back until the program waits with nothing to take: the
+  // main loop waiting on an empty queue (before the idle hook), or a tracker waiting with no
+  // move or release queued. One comes at each such wait, in order, as a user's hand moves
+  // while the program watches it; each is stamped with the clock when it comes.
+  void QueueHandEvent(Event event) { hand_.push_back(event); }
+  size_t HandEventCount() const { return hand_.size(); }
   // Called by WaitEvent when the queue is empty. The default posts a close request; when a
   // hook leaves the queue empty the close request is posted anyway, so a run always ends.
   void SetIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
@@ -252,6 +270,8 @@ class HeadlessBackend final : public Backend {
 
  private:
   std::deque<Event> queue_;
+  std::deque<Event> hand_;
+  bool HandOnToQueue();
   // The last mouse event handed out: the buttons it left held and where.
   std::optional<Event> lastMouse_;
   std::optional<Event> NoteHandedOut(std::optional<Event> event);

@@ -103,6 +103,50 @@ TEST(HeadlessKeyboard, AnEscapePressIsRememberedUntilReadUnlessTheFocusGoes) {
   EXPECT_TRUE(IsEscapeDown());  // still held when the focus comes back
 }
 
+// The hand's events come one at a time: to a tracker's wait while no move or release is
+// queued, and to the main loop's wait on an empty queue before its idle hook; each stamped
+// with the clock when it comes.
+TEST(HeadlessClock, HandEventsComeOneAtEachWaitInOrder) {
+  HeadlessBackend& headless = Headless();
+  headless.Reset();
+  headless.SetClockStep(0);
+  headless.SetClock(10);
+  int idles = 0;
+  headless.SetIdleHook([&idles] { ++idles; });
+  Event press;
+  press.kind = EventKind::MouseDown;
+  press.button = MouseButton::Left;
+  press.leftDown = true;
+  press.h = 5;
+  Event move = press;
+  move.kind = EventKind::MouseMove;
+  move.h = 6;
+  Event release = press;
+  release.kind = EventKind::MouseUp;
+  release.leftDown = false;
+  release.h = 7;
+  for (const Event& event : {press, move, release}) headless.QueueHandEvent(event);
+  headless.AdvanceClock(5);
+  std::optional<Event> taken = WaitEvent();
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->kind, EventKind::MouseDown);
+  EXPECT_EQ(taken->timeMs, 15u);
+  EXPECT_FALSE(TakeEventOfKind(EventFilter::LeftUp));  // the release has not come yet
+  EXPECT_TRUE(WaitMouseEventOrTimeout(16));
+  EXPECT_EQ(Milliseconds(), 15u);  // no time waited
+  taken = TakeEventOfKind(EventFilter::MouseMove);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->h, 6);
+  EXPECT_TRUE(WaitMouseEventOrTimeout(16));
+  taken = TakeEventOfKind(EventFilter::LeftUp);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->h, 7);
+  EXPECT_EQ(headless.HandEventCount(), 0u);
+  EXPECT_EQ(idles, 0);
+  headless.SetIdleHook(nullptr);
+  headless.Reset();
+}
+
 // A tracker waiting for the pointer: a queued move or release ends the wait at once, an empty
 // queue waits out the time, and a held button with neither queued (a key or another press may
 // wait) is let go where it last was.

@@ -1,0 +1,77 @@
+#include "testing/program_scenario.h"
+
+#include "os/headless/headless.h"
+#include "os/system.h"
+#include "os/window.h"
+#include "platform/dialog_templates.h"
+#include "startup/startup.h"
+#include "testing/test_support.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr int16_t kDontSaveButton = 3;
+
+void QueueMouse(os::EventKind kind, int32_t h, int32_t v, bool held) {
+  os::Event event;
+  event.kind = kind;
+  event.button = kind == os::EventKind::MouseMove ? os::MouseButton::None : os::MouseButton::Left;
+  event.leftDown = held;
+  event.h = static_cast<int16_t>(h);
+  event.v = static_cast<int16_t>(v);
+  os::Headless().QueueHandEvent(event);
+}
+
+}  // namespace
+
+os::Surface RunProgramScenario(int32_t width, int32_t height, std::span<const ScenarioStep> steps,
+                               size_t stepsBeforeTaking,
+                               const std::vector<std::string>& commandLine,
+                               const std::function<void()>& look) {
+  if (os::PreferencesFolderFromEnvironment().empty()) MakeTestPreferencesFolder();
+  os::HeadlessBackend& headless = os::Headless();
+  headless.SetScreenSize(width, height);
+  headless.SetClockStep(1);
+  os::Surface taken;
+  size_t turn = 0;
+  headless.SetIdleHook([&] {
+    if (turn == stepsBeforeTaking) {
+      taken = os::ClientSurface();
+      if (look) look();
+      // The run ends at the close request the empty queue brings, without saving what the
+      // steps changed.
+      headless.Dialogs().Script(kSaveChangesTemplate,
+                                {os::DialogAction::Click(kDontSaveButton)});
+    } else if (turn < stepsBeforeTaking && turn < steps.size()) {
+      steps[turn]();
+      QueueNudge();
+    }
+    ++turn;
+  });
+  ProgramEntry(commandLine);
+  headless.SetIdleHook(nullptr);
+  return taken;
+}
+
+void QueueLeftDrag(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves) {
+  QueueMouse(os::EventKind::MouseDown, h, v, true);
+  for (int32_t move = 1; move <= moves; ++move) {
+    QueueMouse(os::EventKind::MouseMove, h + (toH - h) * move / moves,
+               v + (toV - v) * move / moves, true);
+  }
+  QueueMouse(os::EventKind::MouseUp, toH, toV, false);
+}
+
+void QueueLeftClick(int32_t h, int32_t v) { QueueLeftDrag(h, v, h, v, 0); }
+
+void QueueMenuCommand(uint16_t command) {
+  os::Event event;
+  event.kind = os::EventKind::Command;
+  event.command = command;
+  os::Headless().QueueHandEvent(event);
+}
+
+void QueueNudge() { QueueMouse(os::EventKind::MouseMove, 1, 1, false); }
+
+}  // namespace korvel

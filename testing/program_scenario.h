@@ -1,0 +1,37 @@
+#pragma once
+// Scripted runs of the whole program on the headless backend: Korvel started on a screen of
+// a size (on a datafile when one is named), each step acting at one turn the main loop runs
+// out of work, and the client area taken at the turn after a given number of steps. The
+// events a step queues are taken by the main loop and the trackers as the program takes
+// them; the clock is the backend's fake, one millisecond a read.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "os/surface.h"
+
+namespace korvel {
+
+using ScenarioStep = void (*)();
+
+// The look runs at the taking turn, while the program still runs.
+os::Surface RunProgramScenario(int32_t width, int32_t height, std::span<const ScenarioStep> steps,
+                               size_t stepsBeforeTaking,
+                               const std::vector<std::string>& commandLine = {},
+                               const std::function<void()>& look = nullptr);
+
+// The left button pressed at (h, v), the pointer moved to (toH, toV) in the given number of
+// equal moves, and released there: the user's hand, each event coming when the program waits
+// for one (the backend's hand events), so that trackers see the moves before the release.
+void QueueLeftDrag(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves);
+void QueueLeftClick(int32_t h, int32_t v);
+// A menu command as the menu bar or a shortcut sends it (menu * 32 + item), by the same hand.
+void QueueMenuCommand(uint16_t command);
+// A pointer move with no button held, out of every window, so that the loop runs one more turn.
+void QueueNudge();
+
+}  // namespace korvel
