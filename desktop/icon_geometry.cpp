@@ -56,6 +56,16 @@ int32_t FolderScrollPosition(CellId folder) {
   return scroll;
 }
 
+PixelPoint UnpackDesktopPosition(int32_t packed) {
+  return PixelPoint{static_cast<int16_t>(packed & 0xFFFF),
+                    static_cast<int16_t>(static_cast<uint32_t>(packed) >> 16)};
+}
+
+int32_t PackDesktopPosition(const PixelPoint& at) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(at.h)) << 16 |
+                              static_cast<uint16_t>(at.v));
+}
+
 IconPosition FolderIconPosition(int32_t index, int32_t scroll) {
   return {10, static_cast<int32_t>(std::clamp<int64_t>(
                   19 + int64_t{50} * index - int64_t{10} * scroll, INT32_MIN, INT32_MAX))};

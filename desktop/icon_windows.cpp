@@ -3,13 +3,22 @@
 #include <algorithm>
 #include <cstring>
 
+#include "desktop/desktop.h"
+#include "desktop/icon_clicks.h"
 #include "desktop/icon_drawing.h"
 #include "desktop/icon_geometry.h"
+#include "foundation/counted_strings.h"
 #include "foundation/error_state.h"
+#include "foundation/string_lists.h"
 #include "foundation/pixel_geometry.h"
 #include "platform/desktop_pattern.h"
 #include "platform/frame_buffer.h"
+#include "platform/colours.h"
 #include "platform/pixel_rects.h"
+#include "platform/raster_drawing.h"
+#include "platform/shaded_shapes.h"
+#include "platform/shell_state.h"
+#include "platform/text_drawing.h"
 #include "platform/port_geometry.h"
 #include "platform/scroll_bars.h"
 #include "platform/small_icons.h"
@@ -21,7 +30,9 @@
 #include "store/current_window.h"
 #include "store/icon_flags.h"
 #include "store/id_lists.h"
+#include "store/object_names.h"
 #include "store/property_table.h"
+#include "store/role_slots.h"
 
 namespace korvel {
 
@@ -31,18 +42,23 @@ constexpr PropertyKey kHolderKey = -2;
 constexpr PropertyKey kContentsKey = -6;
 constexpr PropertyKey kDesktopPositionKey = -107;
 constexpr size_t kScrollOffset = 4;
+constexpr int16_t kDesktopWordsList = 50;
+constexpr int16_t kSelectorTitleItem = 1;
+constexpr int16_t kGroupTitleItem = 2;
 
 int16_t Short(int32_t value) {
   return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
 }
 
 // The part of the port the content pass asks for: the clip box in port coordinates, within
-// the port rect.
+// the window's content. The port rect is no bound here: a render leaves it at its own rect.
 PixelRect UpdateArea() {
   const PortGeometry& port = GetPortGeometry();
   const PixelRect clip = ShiftedRect(port.clipBox, -int32_t{port.originH}, -int32_t{port.originV});
+  PixelRect local;
+  GetCurrentWindowLocalRect(&local);
   PixelRect area;
-  if (!IntersectRects(clip, port.portRect, &area)) return PixelRect{};
+  if (!IntersectRects(clip, local, &area)) return PixelRect{};
   return area;
 }
 
@@ -56,9 +72,31 @@ void SetCurrentFolderScroll(int32_t scroll) {
 }
 
 PixelRect drawnArea;
+IconWindowState iconWindowState;
+
+bool RoleObject(int32_t role, CellId* object) {
+  return GetRoleObject(role, object) && IsObjectCell(*object);
+}
 
 void DrawDesktopInRender() {
   FillDesktopPatternFrom(drawnArea, 0, 0);
+  PixelRect local;
+  GetCurrentWindowLocalRect(&local);
+  CellId roleObject = kNoCell;
+  if (RoleObject(kSelectorRole, &roleObject)) {
+    PixelRect box = SelectorBoxRect(local);
+    // One pixel short of the part that takes the click.
+    --box.right;
+    DrawRoleBox(kSelectorRole, GetDesktopState().selectorButton, box);
+  }
+  if (RoleObject(kGroupRole, &roleObject)) {
+    DrawRoleBox(kGroupRole, GetDesktopState().groupButton, GroupBoxRect(local));
+  }
+  if (GetShellState().maximised) {
+    const SavedFillColour saved;
+    SetFillColour(kBlack);
+    FrameRectWithFillColour(CornerBoxRect(local));
+  }
   const CellId desktop = GetCurrentWindow();
   const int32_t count = IdCountInProperty(desktop, kContentsKey);
   for (int32_t index = 0; index < count; ++index) {
@@ -68,8 +106,9 @@ void DrawDesktopInRender() {
         !GetProperty(object, kDesktopPositionKey, &packed)) {
       continue;
     }
-    const int32_t v = static_cast<int16_t>(packed & 0xFFFF);
-    const int32_t h = static_cast<int16_t>(static_cast<uint32_t>(packed) >> 16);
+    const PixelPoint at = UnpackDesktopPosition(packed);
+    const int32_t v = at.v;
+    const int32_t h = at.h;
     // The picture and its widest label.
     const PixelRect area{Short(v - 9), Short(h - 10), Short(v + 57), Short(h + 40)};
     if (RectsOverlap(area, drawnArea)) DrawIconAndLabel(object, h, v);
@@ -89,7 +128,6 @@ void DrawFolderInRender() {
       DrawIconAndLabel(object, at.h, at.v);
     }
   }
-  RedrawScrollBars();
 }
 
 PixelRect HorizontalBarRect(const PixelRect& local) { return ScrollBarRectsOf(local).horizontal; }
@@ -120,6 +158,20 @@ void CloseFolderWindow() {
 
 }  // namespace
 
+const IconWindowState& GetIconWindowState() { return iconWindowState; }
+IconWindowState& MutableIconWindowState() { return iconWindowState; }
+void ResetIconWindowState() { iconWindowState = IconWindowState{}; }
+
+// Names are not edited in place yet, so there is no field to close.
+void EndNameEditing() { iconWindowState.renamingIcon = kNoCell; }
+
+void DeactivateDesktop() { EndNameEditing(); }
+
+void DeactivateFolderWindow() {
+  EndNameEditing();
+  DeactivateWindowScrollBars();
+}
+
 int32_t FolderScrollRange(int32_t count, int32_t width) {
   const int64_t range = (int64_t{std::max(count, 0)} + 1) * 5 - width / 10;
   return static_cast<int32_t>(std::clamp<int64_t>(range, 0, INT32_MAX));
@@ -140,6 +192,9 @@ void DrawFolderContent() {
   drawnArea = UpdateArea();
   if (RectIsEmpty(drawnArea)) return;
   DrawViaOffscreenBuffer(drawnArea, DrawFolderInRender);
+  // The bar renders through a buffer of its own, which inside this render would replace the
+  // icons just drawn.
+  RedrawScrollBars();
 }
 
 void OpenCloseFolderWindow(uint8_t* open) {
@@ -183,7 +238,7 @@ void ScrollFolderBy(int32_t units) {
       std::clamp<int64_t>(int64_t{old} + units, 0, RangeOfCurrentFolder(local)));
   if (now == old) return;
   SetCurrentFolderScroll(now);
-  MarkRectForRedraw(PixelRect{local.top, local.left, Short(local.bottom - kFolderBarStrip),
+  MarkObjectRectForRedraw(GetCurrentWindow(), PixelRect{local.top, local.left, Short(local.bottom - kFolderBarStrip),
                               local.right});
   SetScrollBarValue(now, false);
 }
@@ -199,6 +254,24 @@ void FolderScrollToValue(bool vertical) {
   const ScrollBarRecord* bar = ScrollBarOf(vertical);
   if (vertical || bar == nullptr) return;
   ScrollFolderBy(bar->value - CurrentFolderScroll());
+}
+
+void DrawRoleBox(int32_t role, bool on, const PixelRect& box) {
+  CellId object = kNoCell;
+  if (!RoleObject(role, &object)) return;
+  CountedString text;
+  CopyListString(&text, kDesktopWordsList, role == kSelectorRole ? kSelectorTitleItem
+                                                                 : kGroupTitleItem);
+  CountedString name;
+  GetDisplayName(object, &name);
+  AppendCountedString(&text, name);
+  FitTextToWidth(&text, box.right - box.left - 10);
+  const SavedFillColour saved;
+  SetFillColour(on ? kBlack : kWhite);
+  FillRoundedRect(box);
+  SetFillColour(on ? kWhite : kBlack);
+  FrameRoundCornerRect(box);
+  DrawPascalText(text, box.left + 5, box.bottom - 5);
 }
 
 bool ShownIconRect(CellId object, PixelRect* out) {

@@ -13,6 +13,24 @@
 namespace korvel {
 
 inline constexpr int32_t kFolderScratchBytes = 8;
+
+// The icon windows' own state: the icon whose name is being edited (-1 none), and where an
+// icon drag took hold (the grab offset, icon position less mouse point) and began (the
+// window, -1 none).
+struct IconWindowState {
+  CellId renamingIcon = kNoCell;
+  PixelPoint dragGrab{};
+  CellId dragWindow = kNoCell;
+};
+const IconWindowState& GetIconWindowState();
+IconWindowState& MutableIconWindowState();
+void ResetIconWindowState();
+
+// Ends the editing of an icon's name, when one is edited.
+void EndNameEditing();
+// The kinds' deactivation: the name editing ends; a folder's scroll bar draws inactive.
+void DeactivateDesktop();
+void DeactivateFolderWindow();
 // The bottom strip of a folder window that holds its scroll bar and no icons.
 inline constexpr int32_t kFolderBarStrip = 14;
 
@@ -37,6 +55,13 @@ void ScrollFolderBy(int32_t units);
 // dragged to the bar's value.
 void FolderStepScroll(bool forward, bool page);
 void FolderScrollToValue(bool vertical);
+
+// The selector's (role 0) or group's (role 1) box: its title and the role object's name on
+// white, or, with the button on, on black.
+void DrawRoleBox(int32_t role, bool on, const PixelRect& box);
+
+// The selected icons dropped onto the target's icon (a folder, the trash, a corkboard).
+void DropSelectionOnIcon(CellId target);
 
 // Where the object's icon, or that of its nearest holder up the holder chain, is shown in
 // an open icon window, in main-window coordinates; false when none is.

@@ -17,6 +17,8 @@
 #include "store/cell_constructors.h"
 #include "store/current_window.h"
 #include "store/document.h"
+#include "desktop/icon_clicks.h"
+#include "desktop/icon_window_passes.h"
 #include "desktop/icon_windows.h"
 #include "store/property_table.h"
 #include "testing/document_for_test.h"
@@ -54,7 +56,7 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
   for (const auto& [table, name] :
        {std::pair{&ops.frameClick, "FrameClick"},
         {&ops.recompute, "Recompute"}, {&ops.portLeave, "PortLeave"},
-        {&ops.idleTick, "IdleTick"}, {&ops.keyPressed, "KeyPressed"},
+        {&ops.idleTick, "IdleTick"},
         {&ops.keyReleased, "KeyReleased"}, {&ops.applyAxisSettings, "ApplyAxisSettings"}}) {
     ExpectTable<WindowRoutine>(*table, empty, {}, empty, name);
   }
@@ -63,20 +65,40 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
     const WindowRoutine drawn = kind == 10 ? DrawDesktop : kind == 11 ? DrawFolderContent : empty;
     EXPECT_EQ(ops.drawContent.Lookup(kind), drawn) << "DrawContent " << kind;
   }
-  ExpectTable<WindowRoutine>(ops.clickContent, empty, {11, 14, 15, 18, 20, 25, 28, 31},
-                             ClickScrollingWindow, "ClickContent");
+  for (int64_t kind : EveryKind()) {
+    const std::set<int64_t> scrolling = {11, 14, 15, 18, 20, 25, 28, 31};
+    const WindowRoutine click = kind == 10                  ? ClickDesktop
+                                : scrolling.count(kind) == 1 ? ClickScrollingWindow
+                                                             : empty;
+    EXPECT_EQ(ops.clickContent.Lookup(kind), click) << "ClickContent " << kind;
+  }
   ExpectTable<WindowRoutine>(tables.activateContent, empty, {11, 18, 20},
                              ActivateWindowScrollBars, "Activate");
-  ExpectTable<WindowRoutine>(tables.deactivateContent, empty, {18, 20},
-                             DeactivateWindowScrollBars, "Deactivate");
-  ExpectTable<ContentResizedRoutine>(ops.contentResized, DoNothing<const PixelRect&>, {11},
-                                     FolderContentResized, "ContentResized");
+  for (int64_t kind : EveryKind()) {
+    const WindowRoutine deactivated = kind == 10                ? DeactivateDesktop
+                                      : kind == 11              ? DeactivateFolderWindow
+                                      : kind == 18 || kind == 20 ? DeactivateWindowScrollBars
+                                                                 : empty;
+    EXPECT_EQ(tables.deactivateContent.Lookup(kind), deactivated) << "Deactivate " << kind;
+  }
+  ExpectTable<WindowRoutine>(ops.keyPressed, empty, {10, 11}, IconWindowKey, "KeyPressed");
+  for (int64_t kind : EveryKind()) {
+    const ContentResizedRoutine resized = kind == 10   ? DesktopContentResized
+                                          : kind == 11 ? FolderContentResized
+                                                       : DoNothing<const PixelRect&>;
+    EXPECT_EQ(ops.contentResized.Lookup(kind), resized) << "ContentResized " << kind;
+  }
   ExpectTable<WindowRoutine>(ops.portEnter, LoadWindowScratch, {12, 16, 21, 25, 33, 35}, empty,
                              "PortEnter");
   ExpectTable<OpenCloseRoutine>(tables.openCloseHook, InvertOpenByte, {11},
                                 OpenCloseFolderWindow, "OpenClose");
-  ExpectTable<WindowRoutine>(tables.selectAll, empty, {19, 20, 22, 23, 24, 26, 27, 29},
-                             SelectAllFrontRelationCases, "SelectAll");
+  for (int64_t kind : EveryKind()) {
+    const std::set<int64_t> relations = {19, 20, 22, 23, 24, 26, 27, 29};
+    const WindowRoutine all = kind == 11                     ? SelectAllInFolder
+                              : relations.count(kind) == 1 ? SelectAllFrontRelationCases
+                                                           : empty;
+    EXPECT_EQ(tables.selectAll.Lookup(kind), all) << "SelectAll " << kind;
+  }
   for (int64_t owner = -1; owner <= 5; ++owner) {
     EXPECT_EQ(tables.undoByOwner.Lookup(owner), empty) << owner;
   }

@@ -113,7 +113,7 @@ TEST(CommandTable, TenRowsPostSpecialCommandsAndSixRunAtOnce) {
 // owner's work binds it, and then leaves this list.
 TEST(CommandTable, TheseCommandsWaitForTheirOwners) {
   const std::set<uint16_t> waiting = {
-      74, 75, 78, 110, 112, 130, 131,
+      74, 75, 78, 110, 112, 131,
       133, 137, 138, 162, 164, 196, 197, 201, 202, 203, 204, 205, 208, 209, 227, 228, 231,
       233, 234, 235, 236, 238, 239, 258, 259, 260, 261, 262, 264, 265, 266, 267, 268, 269, 271,
       272, 274, 289, 290, 1057, 1058, 1089, 1090, 1091, 1092, 1093, 1313, 1314, 1315, 1317,

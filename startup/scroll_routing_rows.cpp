@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "desktop/icon_clicks.h"
 #include "desktop/icon_windows.h"
 #include "platform/scroll_bars.h"
 
@@ -52,7 +53,7 @@ constexpr Row<ScrollToValueRoutine> kScrollToValue[] = {
 };
 
 constexpr Row<WindowRoutine> kContentClick[] = {
-    {{11}, kUnbuiltClick},
+    {{11}, ClickFolderContent},
     {{13, 14, 15, 17, 28}, kUnbuiltClick},
     {{18}, kUnbuiltClick},
     {{20}, kUnbuiltClick},  // the analysis window's

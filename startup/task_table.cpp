@@ -6,6 +6,7 @@
 #include "action/interpreter.h"
 #include "analyses/model_iteration.h"
 #include "desktop/icon_redraw_queue.h"
+#include "desktop/icon_window_passes.h"
 #include "desktop/trash.h"
 #include "foundation/handles.h"
 #include "lang/environment.h"
@@ -36,7 +37,7 @@ constexpr std::array<TaskRoutine, kTaskLevelCount> kTaskRoutines = {
     EnvironmentRecomputeTask,    // 3
     ClearOnly<4>,                // 4 computed objects of formula windows
     UpdatePassBackToFront,       // 5
-    ClearOnly<6>,                // 6 desktop resized
+    DesktopResized,              // 6
     ObjectLinksTask,             // 7
     ModelIterationTask,          // 8
     DeliverSmootherMessages,     // 9
@@ -47,7 +48,7 @@ constexpr std::array<TaskRoutine, kTaskLevelCount> kTaskRoutines = {
     RedrawFramePass,             // 14
     ClearOnly<15>,               // 15 text windows' caret
     MarkScreenPaletteRealised,   // 16
-    ClearOnly<17>,               // 17 folder scroll bars
+    FolderScrollRefresh,         // 17
     RunIconRedrawQueue,          // 18
     ClearOnly<19>,               // 19 renumbering the editing sequence
     ClearOnly<20>,               // 20 slide change

@@ -23,6 +23,7 @@
 #include "desktop/duplicate_icons.h"
 #include "desktop/folder_windows.h"
 #include "desktop/icon_redraw_queue.h"
+#include "desktop/icon_window_passes.h"
 #include "desktop/icon_windows.h"
 #include "desktop/icon_selection.h"
 #include "desktop/interchange_import.h"
@@ -70,6 +71,7 @@
 #include "platform/shell_time.h"
 #include "platform/special_commands.h"
 #include "platform/record_placement.h"
+#include "platform/update_passes.h"
 #include "platform/window_invalidation.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_styles.h"
@@ -452,8 +454,9 @@ void WireWindowManager() {
   WirePopupSubmenus();
   TitleMarkRefresher().Set(StoreCurrentTitleMark);
   ShownIconRectUpcall().Set(ShownIconRect);
-  // The folder's own placement comes with the icon windows.
+  IconUpdatePassUpcall().Set(IconUpdatePass);
   KindPlacementRows& placements = KindPlacementRoutines();
+  placements.folderPlacement.Set(FolderDefaultWindowRect);
   placements.analysisPlacement.Set(AnalysisWindowPlacement);
   placements.analysisZoom.Set(AnalysisWindowZoomRect);
 }
@@ -461,6 +464,7 @@ void WireWindowManager() {
 void ClearWindowManager() {
   WindowManager() = WindowManagerUpcalls{};
   ShownIconRectUpcall().Clear();
+  IconUpdatePassUpcall().Clear();
   ResetWindowKindRoutines();
   ResetKindSwitchboard();
   ResetScrollRouting();

@@ -289,6 +289,7 @@ std::span<const DrawingScene> DrawingScenes() {
     for (const DrawingScene& scene : WindowDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : ScrollBarDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : IconDrawingScenes()) scenes.push_back(scene);
+    for (const DrawingScene& scene : IconWindowDrawingScenes()) scenes.push_back(scene);
     return scenes;
   }();
   return all;

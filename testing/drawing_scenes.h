@@ -34,8 +34,11 @@ std::span<const DrawingScene> FrameDrawingScenes();
 std::span<const DrawingScene> WindowDrawingScenes();
 // The scenes of scroll bars (testing/drawing_scenes_scroll_bars.cpp), listed after those.
 std::span<const DrawingScene> ScrollBarDrawingScenes();
-// The scenes of the desktop's icons (testing/drawing_scenes_icons.cpp), listed last.
+// The scenes of the desktop's icons (testing/drawing_scenes_icons.cpp), listed after those.
 std::span<const DrawingScene> IconDrawingScenes();
+// The desktop and folder windows in the running program
+// (testing/drawing_scenes_icon_windows.cpp), listed last.
+std::span<const DrawingScene> IconWindowDrawingScenes();
 
 // The titled windows' scene: a started program, then unnamed windows that the kinds title
 // themselves, each with another update mark. Its step, which opens them, is shared with the
