@@ -112,6 +112,7 @@ bool NewDesktop() {
 
 bool CreateRootFolder() { return NewDesktop(); }
 
+void RememberDesktopRect(const PixelRect& rect) { state.rect = rect; }
 void SetSelectorButton(bool on) { state.selectorButton = on; }
 void SetGroupButton(bool on) { state.groupButton = on; }
 

@@ -17,6 +17,8 @@ struct DesktopState {
 
 const DesktopState& GetDesktopState();
 void ResetDesktopState();
+// The rect the desktop icons' positions now belong to.
+void RememberDesktopRect(const PixelRect& rect);
 // The selector's and the group's buttons (the role boxes at the foot of the desktop).
 void SetSelectorButton(bool on);
 void SetGroupButton(bool on);

@@ -3,10 +3,13 @@
 #include "desktop/command_arguments.h"
 #include "desktop/desktop.h"
 #include "desktop/folder_windows.h"
+#include "desktop/icon_clicks.h"
 #include "desktop/icon_redraw_queue.h"
 #include "desktop/icon_selection.h"
 #include "desktop/locate_requests.h"
 #include "platform/message_boxes.h"
+#include "platform/window_invalidation.h"
+#include "platform/window_records.h"
 #include "store/constant_cells.h"
 #include "store/object_names.h"
 #include "store/role_slots.h"
@@ -18,6 +21,20 @@ namespace {
 
 constexpr int kResultsLogMessageList = 32;
 constexpr int kResultsLogMessageItem = 18;
+
+// The box of the desktop's open window, drawn again.
+void RedrawDesktopBox(PixelRect (*box)(const PixelRect& desktop)) {
+  CellId desktop = kNoCell;
+  WindowRecordId record = kNoWindowRecord;
+  if (!GetRoleObject(kRootFolderRole, &desktop) || !GetObjectWindowRecord(desktop, &record)) {
+    return;
+  }
+  const OpenWindowRecord* open = WindowRecordOf(record);
+  if (open == nullptr) return;
+  const PixelRect local{0, 0, static_cast<int16_t>(open->rect.bottom - open->rect.top),
+                        static_cast<int16_t>(open->rect.right - open->rect.left)};
+  MarkObjectRectForRedraw(desktop, box(local));
+}
 
 }  // namespace
 
@@ -112,9 +129,8 @@ void ResultsLogAssignCommand() {
   QueueIconRedraw(icon);
 }
 
-// FIXME: the root folder's window does not draw its boxes yet.
-void RedrawSelectorBox() {}
-void RedrawGroupBox() {}
+void RedrawSelectorBox() { RedrawDesktopBox(SelectorBoxRect); }
+void RedrawGroupBox() { RedrawDesktopBox(GroupBoxRect); }
 
 void ForgetObjectRoles(CellId object) {
   if (object < 0) return;

@@ -4,8 +4,8 @@
 // a role's object is shown by, the two boxes at the foot of the root folder's window, and
 // the role folders of a merged datafile filed into the document's.
 //
-// The role boxes are not drawn yet: the roles and buttons change as they must, and the
-// boxes' redraw is left for their drawing.
+// The slide-show palette and the results folder's refresh are not built yet: those roles
+// change as they must, and what would show them is left for those parts.
 
 #include <cstdint>
 

@@ -19,6 +19,7 @@
 #include "platform/window_invalidation.h"
 #include "platform/window_manager.h"
 #include "platform/window_records.h"
+#include "platform/window_scratch.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/cell_constructors.h"
@@ -110,7 +111,11 @@ void ShowArrivedIcon(CellId object, CellId folder) {
   CellId window = kNoCell;
   PixelRect picture;
   if (FindIconPicture(object, &window, &picture)) MarkObjectRectForRedraw(window, picture);
-  if (!IsDesktop(folder)) PostTask(kFolderScrollBarLevel);
+  if (IsDesktop(folder)) return;
+  // The folder's bar takes the longer range when level 17 runs.
+  const std::span<uint8_t> scratch = ScratchRecordOfObject(folder);
+  if (!scratch.empty()) scratch[0] = 1;
+  PostTask(kFolderScrollBarLevel);
 }
 
 // Whether the object is the folder or holds it, directly or through others; a walk up the

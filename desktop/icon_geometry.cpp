@@ -45,17 +45,26 @@ constexpr std::array<SensitiveEntry, 10> kSensitive = {{
     {0, 0, 32, 32},   // 9 result of subkind 12
 }};
 
+}  // namespace
 
-int32_t FolderScroll(CellId folder) {
+int32_t FolderScrollPosition(CellId folder) {
   const std::span<uint8_t> scratch = ScratchRecordOfObject(folder);
   int32_t scroll = 0;
-  if (scratch.size() >= kFolderScrollOffset + 4) {
+  if (scratch.size() >= kFolderScrollOffset + sizeof(scroll)) {
     std::memcpy(&scroll, scratch.data() + kFolderScrollOffset, sizeof(scroll));
   }
   return scroll;
 }
 
-}  // namespace
+PixelPoint UnpackDesktopPosition(int32_t packed) {
+  return PixelPoint{static_cast<int16_t>(packed & 0xFFFF),
+                    static_cast<int16_t>(static_cast<uint32_t>(packed) >> 16)};
+}
+
+int32_t PackDesktopPosition(const PixelPoint& at) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(at.h)) << 16 |
+                              static_cast<uint16_t>(at.v));
+}
 
 IconPosition FolderIconPosition(int32_t index, int32_t scroll) {
   return {10, static_cast<int32_t>(std::clamp<int64_t>(
@@ -145,7 +154,7 @@ bool FindIconPicture(CellId object, CellId* window, PixelRect* picture) {
   } else {
     int32_t index = 0;
     if (!FindIdInProperty(holder, kContentsKey, object, &index)) return false;
-    at = FolderIconPosition(index, FolderScroll(holder));
+    at = FolderIconPosition(index, FolderScrollPosition(holder));
   }
   // The desktop's icons are drawn wherever they lie; a folder's only inside its content.
   const PixelRect bounds = IsRoleObject(kRootFolderRole, holder)

@@ -22,6 +22,13 @@ struct IconPosition {
   int32_t h = 0;
 };
 IconPosition FolderIconPosition(int32_t index, int32_t scroll);
+// A desktop icon's position (property -107): {v, h} as two 16-bit halves, v in the low one.
+PixelPoint UnpackDesktopPosition(int32_t packed);
+int32_t PackDesktopPosition(const PixelPoint& at);
+
+// The scroll position of the folder's open window (bytes 4 to 7 of its scratch record), 0
+// without one.
+int32_t FolderScrollPosition(CellId folder);
 
 // The picture at the position. False, and nothing made, when it does not meet the bounds
 // (the window's content): a folder of thousands of icons makes rects only for those it

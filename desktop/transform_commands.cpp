@@ -7,4 +7,6 @@ namespace korvel {
 void MakeTransformVariables(int16_t /*functionNumber*/) { ReportUnavailableCommand(); }
 void MakeCombinedVariables(int16_t /*functionNumber*/) { ReportUnavailableCommand(); }
 
+void TransformByOperatorKey(uint8_t) {}
+
 }  // namespace korvel

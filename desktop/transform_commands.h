@@ -11,4 +11,8 @@ void MakeTransformVariables(int16_t functionNumber);
 // A two-argument built-in applied to each (Y, X) pair of the selection.
 void MakeCombinedVariables(int16_t functionNumber);
 
+// A key typed in an icon window that names an operator, applied to the selected variables;
+// no key names one until the operator transforms exist.
+void TransformByOperatorKey(uint8_t key);
+
 }  // namespace korvel

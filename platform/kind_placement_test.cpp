@@ -84,8 +84,11 @@ PixelRect ExpectedPlacement(uint16_t kind, const PixelRect& area, const PixelRec
     return Rect(area.top + 40, area.left + 20, area.top + 40 + std::min(h, 70),
                 area.left + 20 + std::min(w, 370));
   }
-  // 11 and 20 until their owners' rows are filled, and every other kind: desktop
-  // coordinates, whose origin is the client area's.
+  // A folder other than "File": the general rect 2 to the right, its bottom 40 higher and
+  // 80 high.
+  if (kind == 11) return Rect(170, 22, 250, 392);
+  // 20 until its owner's row is filled, and every other kind: desktop coordinates, whose
+  // origin is the client area's.
   return Rect(40, 20, 290, 390);
 }
 

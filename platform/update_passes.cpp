@@ -28,6 +28,10 @@ namespace korvel {
 
 namespace {
 
+// Without the icon windows there is nothing to draw again: the flag simply goes.
+bool NoIconsToUpdate() { return true; }
+Upcall<bool()> iconUpdatePass{NoIconsToUpdate};
+
 ScreenRegion RootRegion() {
   const OpenWindowRecord* root = WindowRecordOf(GetWindowManagerState().rootRecord);
   return root != nullptr ? root->visibleRegion : kNoRegion;
@@ -321,13 +325,16 @@ void RedrawFramePass() {
   ClearTask(kFramePassTaskLevel);
 }
 
+Upcall<bool()>& IconUpdatePassUpcall() { return iconUpdatePass; }
+
 bool UpdateWindowRecord(WindowRecordId record) {
   const OpenWindowRecord* work = WindowRecordOf(record);
   if (work == nullptr) return true;
   if ((work->dirty & kDirtyRelayout) != 0 &&
       (work->kind == kDesktopWindowKind || work->kind == kDesktopWindowKind + 1)) {
-    // Laying the icons out again comes with the icon windows; until then the flag goes.
+    // The icons whose flag words changed are drawn again; a pass cut short keeps the flag.
     EnterRecord(record);
+    if (!iconUpdatePass()) return false;
     ClearRelayoutFlag();
     if (PollTaskPreemption()) return false;
     work = WindowRecordOf(record);

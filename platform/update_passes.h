@@ -5,6 +5,7 @@
 // starts again at the front and skips the records whose flags it has cleared. Outside the
 // passes nothing is drawn but the erase of a newly uncovered area and UpdateCurrentWindowNow.
 
+#include "foundation/hooks.h"
 #include "platform/window_records.h"
 
 namespace korvel {
@@ -33,6 +34,9 @@ void UpdatePassBackToFront();
 // One record's content work (relayout, visible region, drawing through its update region);
 // false when it stopped because a higher level is pending.
 bool UpdateWindowRecord(WindowRecordId record);
+// The icon windows' pass over the current window's icons when its relayout flag is set (dirty
+// bit 2): false when a higher level cut it short, the flag then kept.
+Upcall<bool()>& IconUpdatePassUpcall();
 // The current record's content work at once; the previous window comes back.
 void UpdateCurrentWindowNow();
 

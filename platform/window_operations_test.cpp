@@ -21,6 +21,9 @@
 #include "store/cell_constructors.h"
 #include "store/current_window.h"
 #include "store/document.h"
+#include "desktop/icon_clicks.h"
+#include "desktop/icon_window_passes.h"
+#include "desktop/icon_windows.h"
 #include "store/property_table.h"
 #include "testing/document_for_test.h"
 #include "testing/evaluation_trees.h"
@@ -55,38 +58,54 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
   const WindowOperations& ops = tables.operations;
   const WindowRoutine empty = DoNothing;
   for (const auto& [table, name] :
-       {std::pair{&ops.frameClick, "FrameClick"}, {&ops.idleTick, "IdleTick"}, {&ops.keyPressed, "KeyPressed"},
+       {std::pair{&ops.frameClick, "FrameClick"}, {&ops.idleTick, "IdleTick"},
         {&ops.keyReleased, "KeyReleased"}, {&ops.applyAxisSettings, "ApplyAxisSettings"}}) {
     ExpectTable<WindowRoutine>(*table, empty, {}, empty, name);
   }
-  // The variable window's own.
-  ExpectTable<WindowRoutine>(ops.drawContent, empty, {25}, DrawVariableWindowContent,
-                             "DrawContent");
+  // The icon windows' and the variable window's own.
   ExpectTable<WindowRoutine>(ops.portLeave, empty, {25}, LeaveVariableWindowPort, "PortLeave");
   ExpectTable<WindowRoutine>(ops.recompute, empty, {25}, RecomputeIfRequested, "Recompute");
-  ExpectTable<WindowRoutine>(ops.clickContent, empty, {11, 14, 15, 18, 20, 25, 28, 31},
-                             ClickScrollingWindow, "ClickContent");
+  ExpectTable<WindowRoutine>(ops.keyPressed, empty, {10, 11}, IconWindowKey, "KeyPressed");
   for (int64_t kind : EveryKind()) {
+    const WindowRoutine drawn = kind == 10   ? DrawDesktop
+                                : kind == 11 ? DrawFolderContent
+                                : kind == 25 ? DrawVariableWindowContent
+                                             : empty;
+    EXPECT_EQ(ops.drawContent.Lookup(kind), drawn) << "DrawContent " << kind;
+    const std::set<int64_t> scrolling = {11, 14, 15, 18, 20, 25, 28, 31};
+    const WindowRoutine click = kind == 10                  ? ClickDesktop
+                                : scrolling.count(kind) == 1 ? ClickScrollingWindow
+                                                             : empty;
+    EXPECT_EQ(ops.clickContent.Lookup(kind), click) << "ClickContent " << kind;
     const bool bars = kind == 11 || kind == 18 || kind == 20;
     EXPECT_EQ(tables.activateContent.Lookup(kind),
               kind == 25 ? ActivateVariableWindow : bars ? ActivateWindowScrollBars : empty)
         << "Activate " << kind;
-    const bool inactiveBars = kind == 18 || kind == 20;
-    EXPECT_EQ(tables.deactivateContent.Lookup(kind),
-              kind == 25 ? DeactivateVariableWindow
-                         : inactiveBars ? DeactivateWindowScrollBars : empty)
-        << "Deactivate " << kind;
+    const WindowRoutine deactivated = kind == 10                ? DeactivateDesktop
+                                      : kind == 11              ? DeactivateFolderWindow
+                                      : kind == 25              ? DeactivateVariableWindow
+                                      : kind == 18 || kind == 20 ? DeactivateWindowScrollBars
+                                                                 : empty;
+    EXPECT_EQ(tables.deactivateContent.Lookup(kind), deactivated) << "Deactivate " << kind;
     const bool ownEnter = kind == 12 || kind == 16 || kind == 21 || kind == 33 || kind == 35;
     EXPECT_EQ(ops.portEnter.Lookup(kind),
               kind == 25 ? EnterVariableWindowPort : ownEnter ? empty : LoadWindowScratch)
         << "PortEnter " << kind;
+    const ContentResizedRoutine resized = kind == 10   ? DesktopContentResized
+                                          : kind == 11 ? FolderContentResized
+                                          : kind == 25 ? VariableWindowResized
+                                                       : DoNothing<const PixelRect&>;
+    EXPECT_EQ(ops.contentResized.Lookup(kind), resized) << "ContentResized " << kind;
+    const OpenCloseRoutine openClose = kind == 11   ? OpenCloseFolderWindow
+                                       : kind == 25 ? VariableWindowOpenClose
+                                                    : InvertOpenByte;
+    EXPECT_EQ(tables.openCloseHook.Lookup(kind), openClose) << "OpenClose " << kind;
+    const std::set<int64_t> relations = {19, 20, 22, 23, 24, 26, 27, 29};
+    const WindowRoutine all = kind == 11                     ? SelectAllInFolder
+                              : relations.count(kind) == 1 ? SelectAllFrontRelationCases
+                                                           : empty;
+    EXPECT_EQ(tables.selectAll.Lookup(kind), all) << "SelectAll " << kind;
   }
-  ExpectTable<ContentResizedRoutine>(ops.contentResized, DoNothing<const PixelRect&>, {25},
-                                     VariableWindowResized, "ContentResized");
-  ExpectTable<OpenCloseRoutine>(tables.openCloseHook, InvertOpenByte, {25},
-                                VariableWindowOpenClose, "OpenClose");
-  ExpectTable<WindowRoutine>(tables.selectAll, empty, {19, 20, 22, 23, 24, 26, 27, 29},
-                             SelectAllFrontRelationCases, "SelectAll");
   for (int64_t owner = -1; owner <= 5; ++owner) {
     EXPECT_EQ(tables.undoByOwner.Lookup(owner), empty) << owner;
   }

@@ -61,8 +61,6 @@ void SizeLimitsAsRect(PixelRect* limits) {
 bool NoIconShown(CellId, PixelRect*) { return false; }
 Upcall<bool(CellId, PixelRect*)> shownIconRect{NoIconShown};
 
-// Trackers wait for the pointer to move, or a tick to pass, between their polls.
-void WaitForPointer() { os::WaitMouseEventOrTimeout(kTickMilliseconds); }
 
 PixelPoint MousePoint() { return GetInputState().mousePoint; }
 
@@ -206,6 +204,8 @@ bool TrackGrowBehindFrontFrames(WindowRecordId record, const GrowTrack& track, i
 }
 
 }  // namespace
+
+void WaitForPointer() { os::WaitMouseEventOrTimeout(kTickMilliseconds); }
 
 bool TrackCloseBox(const PixelRect& box) { return TrackBox(box, kPressedCloseBox, kDirtyCloseBox); }
 

@@ -21,6 +21,8 @@ namespace korvel {
 bool TrackCloseBox(const PixelRect& box);
 bool TrackZoomBox(const PixelRect& box);
 
+// Trackers wait for the pointer to move, or a tick to pass, between their polls.
+void WaitForPointer();
 // Polls until the pointer lies more than 4 pixels from the press point in either direction
 // (true; released tells whether the button came up on that poll) or the button is released
 // first (false). The point is where the pointer was then.

@@ -6,6 +6,7 @@
 #include "desktop/desktop_roles.h"
 #include "desktop/document_commands.h"
 #include "desktop/duplicate_icons.h"
+#include "desktop/icon_clicks.h"
 #include "desktop/locate_commands.h"
 #include "desktop/trash.h"
 #include "desktop/variable_commands.h"
@@ -71,7 +72,7 @@ constexpr CommandRow kCommandRows[] = {
     {112, "Show Clip&board", 1, Unavailable()},  // the clipboard window
 
     // Menu 4 (Data)
-    {130, "&Open\tCtrl+O", 1, Unavailable()},  // Open
+    {130, "&Open\tCtrl+O", 1, Runs(OpenSelectedIcons)},
     {131, "&Info...\tCtrl+I", 1, Unavailable()},  // Info
     {132, "&Duplicate\tCtrl+D", 1, Runs(DuplicateSelectedIcons)},
     {133, "&Close\tCtrl+W", 1, Runs(CloseCommand)},

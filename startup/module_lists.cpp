@@ -12,6 +12,7 @@
 #include "desktop/folder_windows.h"
 #include "desktop/icon_redraw_queue.h"
 #include "desktop/icon_selection.h"
+#include "desktop/icon_windows.h"
 #include "desktop/text_columns.h"
 #include "desktop/trash.h"
 #include "desktop/variable_window_records.h"
@@ -208,6 +209,7 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetFolderWindowState", ResetFolderWindowState},
     ModuleReset{"ResetIconSelectionState", ResetIconSelectionState},
     ModuleReset{"ResetIconRedrawQueueState", ResetIconRedrawQueueState},
+    ModuleReset{"ResetIconWindowState", ResetIconWindowState},
     ModuleReset{"CancelModelIteration", CancelModelIteration},
     ModuleReset{"ResetCurrentSmoother", ResetCurrentSmoother},
     ModuleReset{"ResetBlockStoreState", ResetBlockStoreState},

@@ -60,10 +60,11 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetNameTableState", 19},
       {"ResetTextEngineState", 22},
       {"ResetEditState", 22},
-      // The icon windows' state: the desktop, the folders' destination, the icon selection
-      // and the icons waiting to be redrawn.
+      // The icon windows' state: the desktop, the folders' destination, the icon selection,
+      // the icons waiting to be redrawn, and the name editing and drags.
       {"ResetDesktopState", 23},      {"ResetFolderWindowState", 23},
       {"ResetIconSelectionState", 23}, {"ResetIconRedrawQueueState", 23},
+      {"ResetIconWindowState", 23},
       // The random generators' state, which start-up only zeroes, beside the random-data
       // command's.
       {"ResetRandomGeneratorState", 16},

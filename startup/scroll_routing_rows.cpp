@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "desktop/icon_clicks.h"
+#include "desktop/icon_windows.h"
 #include "desktop/variable_window_clicks.h"
 #include "desktop/variable_window_scrolling.h"
 #include "platform/scroll_bars.h"
@@ -35,7 +37,7 @@ constexpr ScrollToValueRoutine kUnbuiltScrollTo = nullptr;
 constexpr WindowRoutine kUnbuiltClick = nullptr;
 
 constexpr Row<StepScrollRoutine> kStepScroll[] = {
-    {{11}, kUnbuiltStep},                  // icon window
+    {{11}, FolderStepScroll},
     {{13, 14, 15, 17, 28}, kUnbuiltStep},  // text records and text windows
     {{18}, kUnbuiltStep},                  // variable table
     {{20}, kUnbuiltStep},                  // analysis window
@@ -44,7 +46,7 @@ constexpr Row<StepScrollRoutine> kStepScroll[] = {
 };
 
 constexpr Row<ScrollToValueRoutine> kScrollToValue[] = {
-    {{11}, kUnbuiltScrollTo},
+    {{11}, FolderScrollToValue},
     {{13, 14, 15, 17, 28}, kUnbuiltScrollTo},
     {{18}, kUnbuiltScrollTo},
     {{20}, kUnbuiltScrollTo},
@@ -53,7 +55,7 @@ constexpr Row<ScrollToValueRoutine> kScrollToValue[] = {
 };
 
 constexpr Row<WindowRoutine> kContentClick[] = {
-    {{11}, kUnbuiltClick},
+    {{11}, ClickFolderContent},
     {{13, 14, 15, 17, 28}, kUnbuiltClick},
     {{18}, kUnbuiltClick},
     {{20}, kUnbuiltClick},  // the analysis window's

@@ -6,6 +6,7 @@
 
 #include "analyses/analysis_requests.h"
 #include "analyses/summary_statistics.h"
+#include "desktop/icon_window_passes.h"
 #include "desktop/variable_requests.h"
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_scrolling.h"
@@ -108,7 +109,7 @@ constexpr W kRedrawPlotArea[] = {
 };
 
 constexpr Row<EditItemRoutine> kEditCommand[] = {
-    {{10, 11}, nullptr},             // icon windows
+    {{10, 11}, IconWindowEditCommand},
     {{13, 14, 15, 17, 28}, nullptr},  // text windows
     {{25}, nullptr},                 // variable window
     {{31}, nullptr},                 // layout

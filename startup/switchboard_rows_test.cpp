@@ -8,6 +8,7 @@
 
 #include "analyses/analysis_requests.h"
 #include "analyses/summary_statistics.h"
+#include "desktop/icon_window_passes.h"
 #include "desktop/variable_requests.h"
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_scrolling.h"
@@ -133,9 +134,8 @@ TEST_F(SwitchboardRows, RoutingByTheCurrentKind) {
                                       {"sliders", {34}}}},
                "redraw plot area");
   ExpectColumn(board.editCommand,
-               Column<EditItemRoutine>{{},
-                                       {{"icon windows", {10, 11}},
-                                        {"text windows", {13, 14, 15, 17, 28}},
+               Column<EditItemRoutine>{Same({10, 11}, EditItemRoutine{IconWindowEditCommand}),
+                                       {{"text windows", {13, 14, 15, 17, 28}},
                                         {"variable edit commands", {25}},
                                         {"layout editing", {31}}}},
                "edit commands");

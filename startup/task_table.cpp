@@ -8,6 +8,7 @@
 #include "desktop/computed_object_queue.h"
 #include "desktop/deferred_refresh.h"
 #include "desktop/icon_redraw_queue.h"
+#include "desktop/icon_window_passes.h"
 #include "desktop/trash.h"
 #include "foundation/handles.h"
 #include "lang/environment.h"
@@ -38,7 +39,7 @@ constexpr std::array<TaskRoutine, kTaskLevelCount> kTaskRoutines = {
     EnvironmentRecomputeTask,    // 3
     RunComputedObjectQueue,      // 4
     UpdatePassBackToFront,       // 5
-    ClearOnly<6>,                // 6 desktop resized
+    DesktopResized,              // 6
     ObjectLinksTask,             // 7
     ModelIterationTask,          // 8
     DeliverSmootherMessages,     // 9
@@ -49,7 +50,7 @@ constexpr std::array<TaskRoutine, kTaskLevelCount> kTaskRoutines = {
     RedrawFramePass,             // 14
     TextWindowCaretTask,         // 15
     MarkScreenPaletteRealised,   // 16
-    ClearOnly<17>,               // 17 folder scroll bars
+    FolderScrollRefresh,         // 17
     RunIconRedrawQueue,          // 18
     ClearOnly<19>,               // 19 renumbering the editing sequence
     ClearOnly<20>,               // 20 slide change

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <span>
 
+#include "desktop/icon_clicks.h"
+#include "desktop/icon_window_passes.h"
+#include "desktop/icon_windows.h"
 #include "desktop/variable_window_drawing.h"
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_records.h"
@@ -38,7 +41,8 @@ constexpr WindowRoutine kUnbuilt = nullptr;
 // "Text" below is the notes, the formula windows, text and the scratch pad: 13, 14, 15, 17, 28.
 
 constexpr Row kDrawContent[] = {
-    {{10, 11}, kUnbuilt},                  // icons of the desktop and folders
+    {{10}, DrawDesktop},
+    {{11}, DrawFolderContent},
     {{12}, kUnbuilt},                      // corkboard
     {{16}, kUnbuilt},                      // link
     {{18}, kUnbuilt},                      // variable table
@@ -55,7 +59,7 @@ constexpr Row kDrawContent[] = {
 
 constexpr Row kClickContent[] = {
     {{11, 14, 15, 18, 20, 25, 28, 31}, ClickScrollingWindow},  // a bar tracked or the kind's click
-    {{10}, kUnbuilt},                              // desktop click
+    {{10}, ClickDesktop},
     {{13, 17}, kUnbuilt},                          // text click
     {{12}, kUnbuilt},                              // corkboard
     {{16}, kUnbuilt},                              // link
@@ -69,7 +73,8 @@ constexpr Row kClickContent[] = {
 using ResizeRow = KindRow<ContentResizedRoutine>;
 constexpr ContentResizedRoutine kUnbuiltResize = nullptr;
 constexpr ResizeRow kContentResized[] = {
-    {{10, 11}, kUnbuiltResize},                      // desktop and folder relayout
+    {{10}, DesktopContentResized},
+    {{11}, FolderContentResized},
     {{12, 21, 33, 35}, kUnbuiltResize},              // one shared routine
     {{13, 14, 15, 17, 28}, kUnbuiltResize},           // text
     {{18}, kUnbuiltResize},                          // variable table
@@ -119,7 +124,7 @@ constexpr Row kIdleTick[] = {
 };
 
 constexpr Row kKeyPressed[] = {
-    {{10, 11}, kUnbuilt},             // icon keys
+    {{10, 11}, IconWindowKey},
     {{13, 14, 15, 17, 28}, kUnbuilt},  // text
     {{25}, kUnbuilt},                 // variable window
     {{31}, kUnbuilt},                 // layout
@@ -139,7 +144,7 @@ constexpr Row kApplyAxisSettings[] = {
 using OpenCloseRow = KindRow<OpenCloseRoutine>;
 constexpr OpenCloseRoutine kUnbuiltOpenClose = nullptr;
 constexpr OpenCloseRow kOpenCloseHook[] = {
-    {{11}, kUnbuiltOpenClose},                  // folder
+    {{11}, OpenCloseFolderWindow},
     {{13, 14, 15, 17, 28}, kUnbuiltOpenClose},   // text
     {{18}, kUnbuiltOpenClose},                  // variable table
     {{25}, VariableWindowOpenClose},
@@ -161,8 +166,8 @@ constexpr Row kActivateContent[] = {
 };
 
 constexpr Row kDeactivateContent[] = {
-    {{10}, kUnbuilt},                 // ends icon-name editing
-    {{11}, kUnbuilt},                 // ends icon-name editing, scroll bars inactive
+    {{10}, DeactivateDesktop},
+    {{11}, DeactivateFolderWindow},
     {{18, 20}, DeactivateWindowScrollBars},  // scroll bars inactive
     {{13, 14, 15, 17, 28}, kUnbuilt},  // caret off
     {{16}, kUnbuilt},                 // link: the routine of its activation
@@ -172,7 +177,7 @@ constexpr Row kDeactivateContent[] = {
 };
 
 constexpr Row kSelectAll[] = {
-    {{11}, kUnbuilt},                                                // all icons of the folder
+    {{11}, SelectAllInFolder},
     {{13, 14, 15, 17, 28}, kUnbuilt},                                 // all text
     {{19, 20, 22, 23, 24, 26, 27, 29}, SelectAllFrontRelationCases},  // the relation's cases
     {{25}, kUnbuilt},                                                // the variable window's

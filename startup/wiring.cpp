@@ -9,7 +9,6 @@
 #include "analyses/model_iteration.h"
 #include "analyses/model_result_choices.h"
 #include "analyses/result_items.h"
-#include "desktop/variable_window_scrolling.h"
 #include "desktop/command_arguments.h"
 #include "desktop/command_modes.h"
 #include "desktop/companion_icons.h"
@@ -27,6 +26,8 @@
 #include "desktop/folder_windows.h"
 #include "desktop/icon_redraw_queue.h"
 #include "desktop/icon_selection.h"
+#include "desktop/icon_window_passes.h"
+#include "desktop/icon_windows.h"
 #include "desktop/interchange_import.h"
 #include "desktop/library_objects.h"
 #include "desktop/locate_commands.h"
@@ -38,10 +39,11 @@
 #include "desktop/template_steps.h"
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
-#include "desktop/variable_window_state.h"
 #include "desktop/variable_commands.h"
 #include "desktop/variable_objects.h"
 #include "desktop/variable_requests.h"
+#include "desktop/variable_window_scrolling.h"
+#include "desktop/variable_window_state.h"
 #include "desktop/window_caches.h"
 #include "desktop/window_popups.h"
 #include "foundation/file_specs.h"
@@ -69,19 +71,20 @@
 #include "platform/message_boxes.h"
 #include "platform/mouse_down_dispatch.h"
 #include "platform/popup_menus.h"
+#include "platform/record_placement.h"
 #include "platform/scrap.h"
 #include "platform/scroll_bars.h"
 #include "platform/shell_time.h"
 #include "platform/special_commands.h"
-#include "platform/record_placement.h"
-#include "platform/window_corkboards.h"
-#include "platform/window_invalidation.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_records.h"
 #include "platform/text_styles.h"
+#include "platform/update_passes.h"
 #include "platform/window_closing.h"
+#include "platform/window_corkboards.h"
 #include "platform/window_frames.h"
 #include "platform/window_geometry.h"
+#include "platform/window_invalidation.h"
 #include "platform/window_opening.h"
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
@@ -95,8 +98,8 @@
 #include "plots/smoother_records.h"
 #include "plots/smoother_results.h"
 #include "startup/command_table.h"
-#include "startup/scroll_routing_rows.h"
 #include "startup/module_lists.h"
+#include "startup/scroll_routing_rows.h"
 #include "startup/switchboard_rows.h"
 #include "startup/window_kind_rows.h"
 #include "store/case_flags.h"
@@ -188,8 +191,6 @@ void ClearFoundationAndShell() {
   TextEditingEndedHook().Clear();
   MessagePump() = MessagePumpUpcalls{};
   ErrorCleanUpHook().Clear();
-  // Answered by the icon windows once they exist.
-  ShownIconRectUpcall().Clear();
 }
 
 // The menu commands of every layer, how the decoder applies a target to the icon selection
@@ -472,7 +473,10 @@ void WireWindowManager() {
   FramePopups().title.Set(RunTitlePopup);
   FramePopups().closeBox.Set(RunCloseBoxPopup);
   // The folder's own placement comes with the icon windows.
+  ShownIconRectUpcall().Set(ShownIconRect);
+  IconUpdatePassUpcall().Set(IconUpdatePass);
   KindPlacementRows& placements = KindPlacementRoutines();
+  placements.folderPlacement.Set(FolderDefaultWindowRect);
   placements.analysisPlacement.Set(AnalysisWindowPlacement);
   placements.analysisZoom.Set(AnalysisWindowZoomRect);
   // An icon looks open while the window that opening it opens is.
@@ -481,6 +485,8 @@ void WireWindowManager() {
 
 void ClearWindowManager() {
   WindowManager() = WindowManagerUpcalls{};
+  ShownIconRectUpcall().Clear();
+  IconUpdatePassUpcall().Clear();
   ResetWindowKindRoutines();
   ResetKindSwitchboard();
   ResetScrollRouting();

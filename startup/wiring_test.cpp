@@ -22,7 +22,10 @@
 #include "desktop/document_windows.h"
 #include "desktop/duplicate_icons.h"
 #include "desktop/folder_windows.h"
+#include "desktop/icon_clicks.h"
 #include "desktop/icon_redraw_queue.h"
+#include "desktop/icon_window_passes.h"
+#include "desktop/icon_windows.h"
 #include "desktop/icon_selection.h"
 #include "desktop/library_objects.h"
 #include "desktop/locate_commands.h"
@@ -72,6 +75,7 @@
 #include "platform/window_opening.h"
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
+#include "platform/window_tracking.h"
 #include "platform/window_walks.h"
 #include "plots/plot_display.h"
 #include "plots/smoother_queue.h"
@@ -609,6 +613,8 @@ TEST(Wiring, TheStoreReachesTheWindowManagerThroughItsUpcalls) {
               "invalidateCurrentContent");
   ExpectWired(manager.closeWindowsWhere, CloseWindowsWhereInList, "closeWindowsWhere");
   ExpectWired(manager.setObjectWindowFrame, SetObjectWindowFrame, "setObjectWindowFrame");
+  // The zoom asks the icon windows where an object's icon is shown.
+  ExpectWired(ShownIconRectUpcall(), ShownIconRect, "ShownIconRect");
 }
 
 // The rows of the tables by window kind: which kinds' owners are built, and the rows left to
@@ -617,17 +623,22 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   ResetAllModulesForTest();
   const WindowKindRoutineTables& tables = WindowKindRoutines();
   const WindowOperations& ops = tables.operations;
-  ExpectRows(ops.drawContent, {{25}, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
-                                    26, 27, 28, 29, 31, 33, 34, 35}},
+  ExpectRows(ops.drawContent, {{10, 11, 25}, {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+                                              26, 27, 28, 29, 31, 33, 34, 35}},
              "DrawContent");
+  EXPECT_EQ(ops.drawContent.Lookup(10), DrawDesktop);
+  EXPECT_EQ(ops.drawContent.Lookup(11), DrawFolderContent);
   // The scrolling kinds track their bars and hand the rest to their own click.
-  ExpectRows(ops.clickContent, {{11, 14, 15, 18, 20, 25, 28, 31},
-                                {10, 12, 13, 16, 17, 19, 21, 22, 23, 24, 26, 27, 29, 33, 34, 35}},
+  ExpectRows(ops.clickContent, {{10, 11, 14, 15, 18, 20, 25, 28, 31},
+                                {12, 13, 16, 17, 19, 21, 22, 23, 24, 26, 27, 29, 33, 34, 35}},
              "ClickContent");
   EXPECT_EQ(ops.clickContent.Lookup(25), ClickScrollingWindow);
-  ExpectRows(ops.contentResized, {{25}, {10, 11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23, 24,
-                                       26, 27, 28, 29, 31, 33, 34, 35}},
+  EXPECT_EQ(ops.clickContent.Lookup(10), ClickDesktop);
+  ExpectRows(ops.contentResized, {{10, 11, 25}, {12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23, 24,
+                                             26, 27, 28, 29, 31, 33, 34, 35}},
              "ContentResized");
+  EXPECT_EQ(ops.contentResized.Lookup(11), FolderContentResized);
+  EXPECT_EQ(ops.contentResized.Lookup(10), DesktopContentResized);
   ExpectRows(ops.frameClick,
              {{}, {12, 14, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 31, 34}}, "FrameClick");
   ExpectRows(ops.recompute, {{25}, {14, 15, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31}},
@@ -638,22 +649,26 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   ExpectRows(ops.portLeave, {{25}, {}}, "PortLeave");
   ExpectRows(ops.idleTick, {{}, {10, 11, 13, 14, 15, 17, 19, 22, 23, 24, 25, 27, 28, 31, 34}},
              "IdleTick");
-  ExpectRows(ops.keyPressed, {{}, {10, 11, 13, 14, 15, 17, 19, 22, 25, 28, 31, 34}},
+  EXPECT_EQ(ops.keyPressed.Lookup(10), IconWindowKey);
+  ExpectRows(ops.keyPressed, {{10, 11}, {13, 14, 15, 17, 19, 22, 25, 28, 31, 34}},
              "KeyPressed");
   ExpectRows(ops.keyReleased, {{}, {19}}, "KeyReleased");
   ExpectRows(ops.applyAxisSettings, {{}, {19, 22, 23, 24, 26, 27, 34}}, "ApplyAxisSettings");
   ExpectRows(tables.openCloseHook,
-             {{25}, {11, 13, 14, 15, 17, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31, 34}},
+             {{11, 25}, {13, 14, 15, 17, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31, 34}},
              "OpenCloseHook");
+  EXPECT_EQ(tables.openCloseHook.Lookup(11), OpenCloseFolderWindow);
   ExpectRows(tables.activateContent,
              {{11, 18, 20, 25}, {13, 14, 15, 16, 17, 19, 22, 28, 31, 34}}, "ActivateContent");
   EXPECT_EQ(tables.activateContent.Lookup(11), ActivateWindowScrollBars);
-  // The folder's also ends icon-name editing, which waits for the icon windows.
   ExpectRows(tables.deactivateContent,
-             {{18, 20, 25}, {10, 11, 13, 14, 15, 16, 17, 19, 22, 28, 31}}, "DeactivateContent");
+             {{10, 11, 18, 20, 25}, {13, 14, 15, 16, 17, 19, 22, 28, 31}}, "DeactivateContent");
   EXPECT_EQ(tables.deactivateContent.Lookup(20), DeactivateWindowScrollBars);
-  ExpectRows(tables.selectAll, {{19, 20, 22, 23, 24, 26, 27, 29}, {11, 13, 14, 15, 17, 25, 28, 31}},
-             "SelectAll");
+  EXPECT_EQ(tables.deactivateContent.Lookup(10), DeactivateDesktop);
+  EXPECT_EQ(tables.deactivateContent.Lookup(11), DeactivateFolderWindow);
+  ExpectRows(tables.selectAll,
+             {{11, 19, 20, 22, 23, 24, 26, 27, 29}, {13, 14, 15, 17, 25, 28, 31}}, "SelectAll");
+  EXPECT_EQ(tables.selectAll.Lookup(11), SelectAllInFolder);
   EXPECT_EQ(tables.selectAll.Lookup(22), SelectAllFrontRelationCases);
   ExpectRows(tables.undoByOwner, {{}, {1, 2, 3, 4}}, "Undo");
 }
@@ -678,6 +693,7 @@ TEST(Wiring, AfterShutDownTheWindowManagerIsReachedNoMore) {
   EXPECT_FALSE(manager.invalidateCurrentContent.Wired());
   EXPECT_FALSE(manager.closeWindowsWhere.Wired());
   EXPECT_FALSE(manager.setObjectWindowFrame.Wired());
+  EXPECT_FALSE(ShownIconRectUpcall().Wired());
   const WindowKindRoutineTables& tables = WindowKindRoutines();
   ExpectEmpty(tables.operations.portEnter, "PortEnter");
   ExpectEmpty(tables.selectAll, "SelectAll");

@@ -41,8 +41,12 @@ std::span<const DrawingScene> IconDrawingScenes();
 std::span<const DrawingScene> PictureDrawingScenes();
 // The scenes of text records (testing/drawing_scenes_text_records.cpp), listed after those.
 std::span<const DrawingScene> TextRecordDrawingScenes();
-// The scenes of variable windows (testing/drawing_scenes_variable_windows.cpp), listed last.
+// The scenes of variable windows (testing/drawing_scenes_variable_windows.cpp), listed after
+// those.
 std::span<const DrawingScene> VariableWindowDrawingScenes();
+// The desktop and folder windows in the running program
+// (testing/drawing_scenes_icon_windows.cpp), listed last.
+std::span<const DrawingScene> IconWindowDrawingScenes();
 
 // The titled windows' scene: a started program, then unnamed windows that the kinds title
 // themselves, each with another update mark. Its step, which opens them, is shared with the

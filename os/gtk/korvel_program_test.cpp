@@ -51,16 +51,24 @@ class KorvelProgram : public GtkBackendTest {
     return golden;
   }
 
-  // Whether the rows of the window from the top row down, every column, show the start-up
-  // picture: the headless golden (the desktop and the File folder's window) where it reaches,
-  // beyond it the desktop's pattern, the golden's top-left 16 by 16 cell repeated.
+  // Whether the rows of the window from the top row down show the start-up picture: the
+  // headless golden where it reaches, beyond it the desktop's pattern, the golden's top-left
+  // 16 by 16 cell repeated. The File folder's window at the top right and the trash and
+  // corner box at the bottom right lie where the window's size puts them, so the right and
+  // bottom strips, of the golden and of the window, are left out.
+  static constexpr int kSizedRightStrip = 140;
+  static constexpr int kCornerBox = 7;
+  static constexpr int kSizedFoot = 70;
   static bool ShowsStartUpPicture(const Surface& shown, int top) {
     const Surface& golden = DesktopGolden();
     if (golden.width < 16 || golden.height < 16) return false;
-    for (int v = top; v < shown.height; ++v) {
+    for (int v = top; v < shown.height - kSizedFoot; ++v) {
       const int gv = v - top;
-      for (int h = 0; h < shown.width; ++h) {
+      for (int h = 0; h < shown.width - kSizedRightStrip; ++h) {
         const bool inGolden = h < golden.width && gv < golden.height;
+        if (inGolden && (h >= golden.width - kSizedRightStrip || gv >= golden.height - kSizedFoot)) {
+          continue;
+        }
         const auto expected = inGolden ? SurfacePixel(golden, h, gv)
                                        : SurfacePixel(golden, h % 16, gv % 16);
         if (SurfacePixel(shown, h, v) != expected) return false;
@@ -92,6 +100,9 @@ class KorvelProgram : public GtkBackendTest {
     }
     for (int v = 0; v < golden.height; ++v) {
       for (int h = 0; h < golden.width; ++h) {
+        // The headless window counts as maximised and shows the desktop's corner box; a
+        // window the test sized is not maximised and shows none.
+        if (h >= golden.width - kCornerBox && v >= golden.height - kCornerBox) continue;
         if (SurfacePixel(*shown, h, menuRows + v) != SurfacePixel(golden, h, v)) return false;
       }
     }
@@ -221,6 +232,9 @@ TEST_F(KorvelProgram, ShowsTheHeadlessDesktopGoldenAlsoAfterAnotherWindowCovered
   ASSERT_TRUE(RunToEnd({"xdotool", "windowsize", std::to_string(window), std::to_string(w),
                         std::to_string(h)})
                   .exited);
+  // The golden's File window is active: the program's window must hold the focus, which a
+  // pointer left outside the shrunk window would take from it.
+  x().FocusWindow(window);
   EXPECT_TRUE(WaitUntil([&] {
     return WindowHasSize(window, w, h) && ShowsDesktopGolden(window, top, &shown);
   }));

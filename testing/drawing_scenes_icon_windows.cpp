@@ -1,0 +1,134 @@
+// The scenes of the desktop and folder windows in the running program: the role boxes, a
+// folder scrolled, and the icons a rubber band selected, each a run through the main loop.
+
+#include <vector>
+
+#include "desktop/desktop.h"
+#include "desktop/desktop_roles.h"
+#include "desktop/folder_windows.h"
+#include "desktop/icon_windows.h"
+#include "os/client_surface.h"
+#include "os/headless/headless.h"
+#include "os/window.h"
+#include "platform/window_invalidation.h"
+#include "store/current_window.h"
+#include "store/property_table.h"
+#include "store/role_slots.h"
+#include "testing/drawing_scenes.h"
+#include "testing/object_store.h"
+#include "testing/program_scenario.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr int32_t kWidth = 400;
+constexpr int32_t kHeight = 240;
+constexpr int32_t kShrunkWidth = 300;
+constexpr int32_t kShrunkHeight = 180;
+
+os::Surface taken;
+
+void Run(std::span<const ScenarioStep> steps) {
+  taken = RunProgramScenario(kWidth, kHeight, steps, steps.size());
+  os::Headless().SetClientSize(taken.width, taken.height);
+  os::ClientSurface().pixels = taken.pixels;
+}
+
+int32_t Packed(int32_t v, int32_t h) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(h)) << 16 |
+                              static_cast<uint16_t>(v));
+}
+
+CellId OnDesktop(const char* name, int32_t v, int32_t h) {
+  CellId desktop = kNoCell;
+  if (!GetRoleObject(kRootFolderRole, &desktop)) return kNoCell;
+  const CellId object = NamedObjectForTest(name, 25);
+  MoveObjectToFolder(object, desktop);
+  SetProperty(object, -107, Packed(v, h));
+  MarkObjectWindowForRedraw(desktop);
+  return object;
+}
+
+void Nothing() {}
+
+// Height the selector with its button on, Weight the group with its button off.
+void SetBothRoles() {
+  SetRoleObject(kSelectorRole, OnDesktop("Height", 60, 40));
+  SetRoleObject(kGroupRole, OnDesktop("Weight", 60, 100));
+  SetSelectorButton(true);
+  RedrawSelectorBox();
+  RedrawGroupBox();
+}
+
+// Twelve variables filed into the open "File" folder, which is then scrolled by 7 units.
+void FileTwelveIcons() {
+  CellId file = kNoCell;
+  if (!GetRoleObject(kFileFolderRole, &file)) return;
+  static const char* const kNames[] = {"a", "b", "c", "d", "e", "f",
+                                       "g", "h", "i", "j", "k", "l"};
+  for (const char* name : kNames) MoveObjectToFolder(NamedObjectForTest(name, 25), file);
+}
+
+void ScrollFileBySeven() {
+  CellId file = kNoCell;
+  if (GetRoleObject(kFileFolderRole, &file)) RunInObjectWindow(file, [] { ScrollFolderBy(7); });
+}
+
+// Four variables in a row; the band from above the first to below the third.
+void PlaceFourIcons() {
+  OnDesktop("one", 80, 40);
+  OnDesktop("two", 80, 100);
+  OnDesktop("three", 80, 160);
+  OnDesktop("four", 80, 220);
+}
+
+void DragBandOverThree() { QueueLeftDrag(20, 60, 190, 140, 8); }
+
+// The main window made smaller, as the desktop's backend makes it: the surface cut to the new
+// size and a size message; level 6 then moves the trash and "File" follows its edge.
+void ShrinkTheMainWindow() {
+  os::Headless().SetClientSize(kShrunkWidth, kShrunkHeight);
+  os::Event size;
+  size.kind = os::EventKind::Size;
+  size.sizeType = os::SizeType::Restored;
+  size.width = static_cast<int16_t>(kShrunkWidth);
+  size.height = static_cast<int16_t>(kShrunkHeight);
+  os::Headless().QueueEvent(size);
+}
+
+constexpr ScenarioStep kRoleBoxes[] = {SetBothRoles, Nothing};
+constexpr ScenarioStep kFolderScrolled[] = {FileTwelveIcons, ScrollFileBySeven, Nothing};
+constexpr ScenarioStep kBand[] = {PlaceFourIcons, DragBandOverThree, Nothing};
+constexpr ScenarioStep kShrunk[] = {PlaceFourIcons, ShrinkTheMainWindow, Nothing};
+
+void DrawRoleBoxes() { Run(kRoleBoxes); }
+void DrawFolderScrolled() { Run(kFolderScrolled); }
+void DrawBandSelection() { Run(kBand); }
+void DrawShrunkDesktop() { Run(kShrunk); }
+
+constexpr DrawingScene kScenes[] = {
+    {"icon_role_boxes",
+     "started, then the selector role given to Height with its button on (the box black) and "
+     "the group role to Weight with its button off (the box white), at the desktop's foot",
+     kWidth, kHeight, DrawRoleBoxes},
+    {"icon_folder_scrolled",
+     "started, then twelve variables a to l filed into the open File folder, which is scrolled "
+     "7 units: b a pixel short at the left, c whole, the edge of d at the right, the bar's "
+     "thumb moved along",
+     kWidth, kHeight, DrawFolderScrolled},
+    {"icon_band_selection",
+     "four variables in a row on the desktop and a rubber band dragged over the first three: "
+     "one selected as Y, two and three as X, four not",
+     kWidth, kHeight, DrawBandSelection},
+    {"icon_desktop_shrunk",
+     "the four variables, then the main window made 300 by 180: the trash at the new corner "
+     "limits, the File window following the right edge, the variables where they were",
+     kShrunkWidth, kShrunkHeight, DrawShrunkDesktop},
+};
+
+}  // namespace
+
+std::span<const DrawingScene> IconWindowDrawingScenes() { return kScenes; }
+
+}  // namespace korvel
