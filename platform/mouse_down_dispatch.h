@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "foundation/hooks.h"
 #include "platform/frame_hits.h"
 
 namespace korvel {
@@ -19,6 +20,9 @@ enum ClickPhase : int16_t {
 };
 
 int16_t GetClickPhase();
+// The press on a document window's selection box: the selection click on its object and the
+// drag of its icon. The icon windows answer it.
+Upcall<void()>& SelectionBoxPressUpcall();
 void SetClickPhase(int16_t phase);
 
 // Phase 0, then HitDispatch: for each press in the main window.

@@ -6,9 +6,11 @@
 #include "analyses/analysis_requests.h"
 #include "analyses/model_iteration.h"
 #include "desktop/desktop.h"
+#include "desktop/drop_hilite.h"
 #include "desktop/folder_windows.h"
 #include "desktop/icon_redraw_queue.h"
 #include "desktop/icon_selection.h"
+#include "desktop/locate_requests.h"
 #include "desktop/trash.h"
 #include "desktop/variable_window_state.h"
 #include "foundation/byte_streams.h"
@@ -186,6 +188,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetFolderWindowState", ResetFolderWindowState},
     ModuleReset{"ResetIconSelectionState", ResetIconSelectionState},
     ModuleReset{"ResetIconRedrawQueueState", ResetIconRedrawQueueState},
+    ModuleReset{"ResetDropHiliteState", ResetDropHiliteState},
+    ModuleReset{"ResetLocateRequestState", ResetLocateRequestState},
     ModuleReset{"CancelModelIteration", CancelModelIteration},
     ModuleReset{"ResetCurrentSmoother", ResetCurrentSmoother},
     ModuleReset{"ResetBlockStoreState", ResetBlockStoreState},

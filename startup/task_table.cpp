@@ -5,6 +5,7 @@
 
 #include "action/interpreter.h"
 #include "analyses/model_iteration.h"
+#include "desktop/icon_drops.h"
 #include "desktop/icon_redraw_queue.h"
 #include "desktop/trash.h"
 #include "foundation/handles.h"
@@ -51,7 +52,7 @@ constexpr std::array<TaskRoutine, kTaskLevelCount> kTaskRoutines = {
     RunIconRedrawQueue,          // 18
     ClearOnly<19>,               // 19 renumbering the editing sequence
     ClearOnly<20>,               // 20 slide change
-    ClearOnly<21>,               // 21 closing the windows of trashed objects
+    CloseTrashedWindows,         // 21
     DispatchWindowMessage,       // 22
     RunSpecialCommand,           // 23
     ReportErrorTask,             // 24

@@ -22,8 +22,11 @@
 #include "desktop/document_windows.h"
 #include "desktop/duplicate_icons.h"
 #include "desktop/folder_windows.h"
+#include "desktop/icon_drags.h"
+#include "desktop/icon_drops.h"
 #include "desktop/icon_redraw_queue.h"
 #include "desktop/icon_windows.h"
+#include "desktop/locate_requests.h"
 #include "desktop/icon_selection.h"
 #include "desktop/interchange_import.h"
 #include "desktop/library_objects.h"
@@ -53,6 +56,7 @@
 #include "lang/formula_windows.h"
 #include "lang/language_services.h"
 #include "lang/result_variables.h"
+#include "platform/mouse_down_dispatch.h"
 #include "platform/content_resets.h"
 #include "platform/error_alerts.h"
 #include "platform/event_pump.h"
@@ -146,6 +150,7 @@ void WireObjectEvents() {
   // A renamed object shows its new name; an icon that left a folder may have emptied the
   // trash; a changed flag word reaches the windows that show it.
   ObjectRenamedHook().Register(ShowRenamedObject);
+  ObjectLeavingFolderHook().Register(EraseLeavingIcon);
   ObjectLeftFolderHook().Register(NoteObjectLeftFolder);
   IconFlagsChangedHook().Register(TellIconWindowsOfFlags);
 }
@@ -240,6 +245,7 @@ void ClearDocument() { ResetDocumentEvents(); }
 // task level 22: the document's commands are the desktop's.
 void WireSpecialCommands() {
   SpecialCommandTable& commands = SpecialCommandRoutines();
+  commands.Fill(5, DropSelectedIconsOnTarget);
   commands.Fill(14, NewDocumentCommand);
   commands.Fill(15, CloseDocumentCommand);
   commands.Fill(16, OpenDatafileCommand);
@@ -452,6 +458,8 @@ void WireWindowManager() {
   WirePopupSubmenus();
   TitleMarkRefresher().Set(StoreCurrentTitleMark);
   ShownIconRectUpcall().Set(ShownIconRect);
+  SelectionBoxPressUpcall().Set(SelectionBoxPress);
+  QueuedEventRoutines().locateRequest.Set(HandleLocateRequest);
   // The folder's own placement comes with the icon windows.
   KindPlacementRows& placements = KindPlacementRoutines();
   placements.analysisPlacement.Set(AnalysisWindowPlacement);
@@ -461,6 +469,8 @@ void WireWindowManager() {
 void ClearWindowManager() {
   WindowManager() = WindowManagerUpcalls{};
   ShownIconRectUpcall().Clear();
+  SelectionBoxPressUpcall().Clear();
+  QueuedEventRoutines().locateRequest.Clear();
   ResetWindowKindRoutines();
   ResetKindSwitchboard();
   ResetScrollRouting();
