@@ -2,6 +2,7 @@
 
 #include "desktop/desktop_roles.h"
 #include "desktop/folder_windows.h"
+#include "desktop/icon_drops.h"
 #include "desktop/trash.h"
 #include "foundation/byte_streams.h"
 #include "store/cell_constructors.h"

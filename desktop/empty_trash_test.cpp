@@ -7,9 +7,9 @@
 
 #include "desktop/computed_object_queue.h"
 #include "desktop/folder_windows.h"
+#include "desktop/icon_drops.h"
 #include "desktop/icon_redraw_queue.h"
 #include "desktop/icon_selection.h"
-#include "desktop/object_drops.h"
 #include "desktop/relation_finding_folders.h"
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"

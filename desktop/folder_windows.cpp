@@ -104,18 +104,39 @@ void MoveRawBlock(CellId from, CellId to, PropertyKey key) {
   if (HasProperty(to, key) || !SetProperty(to, key, block)) FreeBlockIfAny(block);
 }
 
+// The folder's open window: its contents changed, and its scroll bar is set again.
+void NoteFolderContentsChanged(CellId folder) {
+  const std::span<uint8_t> scratch = ScratchRecordOfObject(folder);
+  if (scratch.size() >= 2) {
+    scratch[0] = 1;
+    scratch[1] = 1;
+  }
+  PostTask(kFolderScrollBarLevel);
+}
+
+// A desktop icon's picture and its widest label.
+PixelRect DesktopIconArea(const PixelRect& picture) {
+  return PixelRect{static_cast<int16_t>(picture.top - 9), static_cast<int16_t>(picture.left - 10),
+                   static_cast<int16_t>(picture.top + 57), static_cast<int16_t>(picture.left + 40)};
+}
+
+// A folder icon's cell and the label under it.
+PixelRect IconCellWithLabel(const PixelRect& picture) {
+  return PixelRect{picture.top, static_cast<int16_t>(picture.left - 9),
+                   static_cast<int16_t>(picture.bottom + 14), static_cast<int16_t>(picture.left + 41)};
+}
+
 // An icon that arrived in a folder whose window is open is drawn there as it is now.
 void ShowArrivedIcon(CellId object, CellId folder) {
   if (!ObjectHasWindow(folder)) return;
   SetDrawnIconFlags(object, GetIconFlags(object));
   CellId window = kNoCell;
   PixelRect picture;
-  if (FindIconPicture(object, &window, &picture)) MarkObjectRectForRedraw(window, picture);
-  if (IsDesktop(folder)) return;
-  // The folder's bar takes the longer range when level 17 runs.
-  const std::span<uint8_t> scratch = ScratchRecordOfObject(folder);
-  if (!scratch.empty()) scratch[0] = 1;
-  PostTask(kFolderScrollBarLevel);
+  if (FindIconPicture(object, &window, &picture)) {
+    MarkObjectRectForRedraw(window, IsDesktop(folder) ? DesktopIconArea(picture)
+                                                      : IconCellWithLabel(picture));
+  }
+  if (!IsDesktop(folder)) NoteFolderContentsChanged(folder);
 }
 
 // Whether the object is the folder or holds it, directly or through others; a walk up the
@@ -369,15 +390,25 @@ bool IsShownInFolder(CellId object) {
   return false;
 }
 
-void DropObjectOnDesktop(CellId object, int16_t v, int16_t h) {
-  const CellId desktop = RoleOrNone(kRootFolderRole);
-  if (!IsObjectCell(object) || !IsObjectCell(desktop)) return;
-  MarkDocumentDirty();
-  if (!AddIdToProperty(desktop, kContentsKey, object)) return;
-  if (!SetProperty(object, kHolderKey, desktop) ||
-      !SetProperty(object, kDesktopPositionKey, PackedDesktopPoint(v, h))) {
-    LeaveFolder(object, desktop);
+void ShowIconArrivedInFolder(CellId object, CellId folder) { ShowArrivedIcon(object, folder); }
+
+void EraseLeavingIcon(CellId object, CellId folder) {
+  if (ObjectHasWindow(folder)) {
+    CellId window = kNoCell;
+    PixelRect picture;
+    if (FindIconPicture(object, &window, &picture)) {
+      if (IsDesktop(folder)) {
+        MarkObjectRectForRedraw(window, DesktopIconArea(picture));
+      } else {
+        // The icons after it each move one cell back.
+        MarkObjectRectForRedraw(window, PixelRect{0, static_cast<int16_t>(picture.left - 9),
+                                                  static_cast<int16_t>(picture.bottom + 14),
+                                                  INT16_MAX});
+        NoteFolderContentsChanged(folder);
+      }
+    }
   }
+  SetDrawnIconFlags(object, 0);
 }
 
 void RefileObject(CellId object, CellId folder) {

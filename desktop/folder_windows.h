@@ -90,8 +90,11 @@ void InsertObjectInFolderBefore(CellId object, CellId before);
 void ShowRenamedObject(CellId object);
 // The object, or the nearest container up its container chain (-34), is held by a folder.
 bool IsShownInFolder(CellId object);
-// Adds the object to the desktop's contents at the point (v in the low half of -107).
-void DropObjectOnDesktop(CellId object, int16_t v, int16_t h);
+// The steps in an open icon window: the icon that arrived in the folder is drawn as it is
+// now; the icon leaving it is erased (the folder's later icons move one cell back) and
+// forgets its drawn word (the listener of ObjectLeavingFolderHook).
+void ShowIconArrivedInFolder(CellId object, CellId folder);
+void EraseLeavingIcon(CellId object, CellId folder);
 // Takes the object out of its holders and files it in the folder; nothing changes when the
 // object is the folder or holds it.
 void RefileObject(CellId object, CellId folder);

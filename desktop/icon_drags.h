@@ -14,5 +14,10 @@ void DragSelectedIcons(CellId icon, const PixelPoint& start);
 // GetClickPhase()), the mouse in the current window's local coordinates.
 void DesktopDragPhase(const PixelPoint& mouse);
 void FolderDragPhase(const PixelPoint& mouse);
+// The press on a document window's selection box (the hit record's): the window's object is
+// selected by the click's modifiers (a double click locates the selected icons instead), the
+// frames drawn at once, and the icon dragged as a small outline held 10 pixels right of and
+// below its corner.
+void SelectionBoxPress();
 
 }  // namespace korvel

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "desktop/desktop.h"
+#include "desktop/icon_drops.h"
 #include "desktop/icon_geometry.h"
 #include "desktop/icon_windows.h"
 #include "desktop/transform_commands.h"

@@ -60,9 +60,6 @@ void FolderScrollToValue(bool vertical);
 // white, or, with the button on, on black.
 void DrawRoleBox(int32_t role, bool on, const PixelRect& box);
 
-// The selected icons dropped onto the target's icon (a folder, the trash, a corkboard).
-void DropSelectionOnIcon(CellId target);
-
 // Where the object's icon, or that of its nearest holder up the holder chain, is shown in
 // an open icon window, in main-window coordinates; false when none is.
 bool ShownIconRect(CellId object, PixelRect* out);

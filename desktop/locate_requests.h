@@ -10,6 +10,13 @@
 namespace korvel {
 
 void PostLocateRequest(CellId object);
+// Event kind 0's handler, for the request at the head of the queue: the object's holders
+// are followed up to the folder that shows it, whose window is opened (by its queued
+// update), brought to the front and scrolled to the icon. The request ends when that is
+// done, when the folder did not open once its update ran, when the object is still held by
+// nothing after it was filed, and at the end of a chain of holders that loops.
+void HandleLocateRequest();
+void ResetLocateRequestState();
 
 // For tests: while one lives, every request is recorded here instead of being posted.
 class RecordedLocateRequests {

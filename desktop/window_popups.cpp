@@ -1,6 +1,6 @@
 #include "desktop/window_popups.h"
 
-#include "desktop/object_drops.h"
+#include "desktop/icon_drops.h"
 #include "desktop/slide_show.h"
 #include "desktop/window_commands.h"
 #include "foundation/task_levels.h"

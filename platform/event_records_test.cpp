@@ -173,6 +173,7 @@ TEST_F(EventRecords, DroppingTheEventsOfAnObjectKeepsTheOthersInOrder) {
 }
 
 TEST_F(EventRecords, WithoutTheirHandlersTheRecordsAreDropped) {
+  QueuedEventRoutines().locateRequest.Clear();
   ASSERT_TRUE(PostQueuedEvent(1));
   ASSERT_TRUE(PostModelEvent());
   ASSERT_TRUE(PostSocketEvent(3));

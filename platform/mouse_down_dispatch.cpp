@@ -123,11 +123,13 @@ void UpdateBoxClick() {
   ArrowOnlyInCursorPhase();
 }
 
+void NoSelectionBoxPress() {}
+Upcall<void()> selectionBoxPress{NoSelectionBoxPress};
+
 void SelectionBoxClick() {
   switch (GetClickPhase()) {
     case kMouseDownPhase:
-      // FIXME: the selection click on the window's object (a double click locates the
-      // selected icons) and at once the frame pass, once the icons' selection exists.
+      selectionBoxPress();
       return;
     case kCursorPhase: {
       const EventModifiers& modifiers = GetEventModifiers();
@@ -204,6 +206,7 @@ FramePopupUpcalls framePopups;
 
 FramePopupUpcalls& FramePopups() { return framePopups; }
 void ResetFramePopups() { framePopups = FramePopupUpcalls{}; }
+Upcall<void()>& SelectionBoxPressUpcall() { return selectionBoxPress; }
 
 int16_t GetClickPhase() { return GetWindowManagerState().clickPhase; }
 void SetClickPhase(int16_t phase) { MutableWindowManagerState().clickPhase = phase; }

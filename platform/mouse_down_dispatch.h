@@ -21,6 +21,9 @@ enum ClickPhase : int16_t {
 };
 
 int16_t GetClickPhase();
+// The press on a document window's selection box: the selection click on its object and the
+// drag of its icon. The icon windows answer it.
+Upcall<void()>& SelectionBoxPressUpcall();
 void SetClickPhase(int16_t phase);
 
 // The popups of a right-button press on a document window's title bar and close box, run

@@ -9,10 +9,12 @@
 #include "desktop/computed_object_queue.h"
 #include "desktop/deferred_refresh.h"
 #include "desktop/desktop.h"
+#include "desktop/drop_hilite.h"
 #include "desktop/folder_windows.h"
 #include "desktop/icon_redraw_queue.h"
 #include "desktop/icon_selection.h"
 #include "desktop/icon_windows.h"
+#include "desktop/locate_requests.h"
 #include "desktop/text_columns.h"
 #include "desktop/trash.h"
 #include "desktop/variable_window_records.h"
@@ -210,6 +212,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetIconSelectionState", ResetIconSelectionState},
     ModuleReset{"ResetIconRedrawQueueState", ResetIconRedrawQueueState},
     ModuleReset{"ResetIconWindowState", ResetIconWindowState},
+    ModuleReset{"ResetDropHiliteState", ResetDropHiliteState},
+    ModuleReset{"ResetLocateRequestState", ResetLocateRequestState},
     ModuleReset{"CancelModelIteration", CancelModelIteration},
     ModuleReset{"ResetCurrentSmoother", ResetCurrentSmoother},
     ModuleReset{"ResetBlockStoreState", ResetBlockStoreState},

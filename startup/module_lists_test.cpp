@@ -65,6 +65,7 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetDesktopState", 23},      {"ResetFolderWindowState", 23},
       {"ResetIconSelectionState", 23}, {"ResetIconRedrawQueueState", 23},
       {"ResetIconWindowState", 23},
+      {"ResetDropHiliteState", 23}, {"ResetLocateRequestState", 23},
       // The random generators' state, which start-up only zeroes, beside the random-data
       // command's.
       {"ResetRandomGeneratorState", 16},

@@ -7,6 +7,7 @@
 #include "analyses/model_iteration.h"
 #include "desktop/computed_object_queue.h"
 #include "desktop/deferred_refresh.h"
+#include "desktop/icon_drops.h"
 #include "desktop/icon_redraw_queue.h"
 #include "desktop/icon_window_passes.h"
 #include "desktop/trash.h"
@@ -54,7 +55,7 @@ constexpr std::array<TaskRoutine, kTaskLevelCount> kTaskRoutines = {
     RunIconRedrawQueue,          // 18
     ClearOnly<19>,               // 19 renumbering the editing sequence
     ClearOnly<20>,               // 20 slide change
-    ClearOnly<21>,               // 21 closing the windows of trashed objects
+    CloseTrashedWindows,         // 21
     DispatchWindowMessage,       // 22
     RunSpecialCommand,           // 23
     ReportErrorTask,             // 24

@@ -24,6 +24,8 @@
 #include "desktop/document_windows.h"
 #include "desktop/duplicate_icons.h"
 #include "desktop/folder_windows.h"
+#include "desktop/icon_drags.h"
+#include "desktop/icon_drops.h"
 #include "desktop/icon_redraw_queue.h"
 #include "desktop/icon_selection.h"
 #include "desktop/icon_window_passes.h"
@@ -31,6 +33,7 @@
 #include "desktop/interchange_import.h"
 #include "desktop/library_objects.h"
 #include "desktop/locate_commands.h"
+#include "desktop/locate_requests.h"
 #include "desktop/object_release.h"
 #include "desktop/relation_records.h"
 #include "desktop/role_folder_refiling.h"
@@ -156,6 +159,7 @@ void WireObjectEvents() {
   // A renamed object shows its new name; an icon that left a folder may have emptied the
   // trash; a changed flag word reaches the windows that show it.
   ObjectRenamedHook().Register(ShowRenamedObject);
+  ObjectLeavingFolderHook().Register(EraseLeavingIcon);
   ObjectLeftFolderHook().Register(NoteObjectLeftFolder);
   IconFlagsChangedHook().Register(TellIconWindowsOfFlags);
   // An object taken out of its holders leaves the corkboard that holds its window.
@@ -254,6 +258,7 @@ void ClearDocument() { ResetDocumentEvents(); }
 // task level 22: the document's commands are the desktop's.
 void WireSpecialCommands() {
   SpecialCommandTable& commands = SpecialCommandRoutines();
+  commands.Fill(5, DropSelectedIconsOnTarget);
   commands.Fill(14, NewDocumentCommand);
   commands.Fill(15, CloseDocumentCommand);
   commands.Fill(16, OpenDatafileCommand);
@@ -472,8 +477,9 @@ void WireWindowManager() {
   WindowRefreshRequester().Set(RequestWindowRefresh);
   FramePopups().title.Set(RunTitlePopup);
   FramePopups().closeBox.Set(RunCloseBoxPopup);
-  // The folder's own placement comes with the icon windows.
   ShownIconRectUpcall().Set(ShownIconRect);
+  SelectionBoxPressUpcall().Set(SelectionBoxPress);
+  QueuedEventRoutines().locateRequest.Set(HandleLocateRequest);
   IconUpdatePassUpcall().Set(IconUpdatePass);
   KindPlacementRows& placements = KindPlacementRoutines();
   placements.folderPlacement.Set(FolderDefaultWindowRect);
@@ -487,6 +493,8 @@ void ClearWindowManager() {
   WindowManager() = WindowManagerUpcalls{};
   ShownIconRectUpcall().Clear();
   IconUpdatePassUpcall().Clear();
+  SelectionBoxPressUpcall().Clear();
+  QueuedEventRoutines().locateRequest.Clear();
   ResetWindowKindRoutines();
   ResetKindSwitchboard();
   ResetScrollRouting();

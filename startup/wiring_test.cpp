@@ -8,7 +8,6 @@
 #include "action/interpreter.h"
 #include "analyses/model_caches.h"
 #include "analyses/model_iteration.h"
-#include "desktop/variable_window_records.h"
 #include "desktop/command_arguments.h"
 #include "desktop/command_modes.h"
 #include "desktop/computed_object_queue.h"
@@ -23,21 +22,25 @@
 #include "desktop/duplicate_icons.h"
 #include "desktop/folder_windows.h"
 #include "desktop/icon_clicks.h"
+#include "desktop/icon_drags.h"
+#include "desktop/icon_drops.h"
 #include "desktop/icon_redraw_queue.h"
+#include "desktop/icon_selection.h"
 #include "desktop/icon_window_passes.h"
 #include "desktop/icon_windows.h"
-#include "desktop/icon_selection.h"
 #include "desktop/library_objects.h"
 #include "desktop/locate_commands.h"
+#include "desktop/locate_requests.h"
 #include "desktop/object_release.h"
 #include "desktop/role_folder_refiling.h"
 #include "desktop/syntax_error_dialogs.h"
 #include "desktop/template_steps.h"
 #include "desktop/text_windows.h"
 #include "desktop/trash.h"
-#include "desktop/variable_window_state.h"
 #include "desktop/variable_commands.h"
 #include "desktop/variable_requests.h"
+#include "desktop/variable_window_records.h"
+#include "desktop/variable_window_state.h"
 #include "desktop/window_caches.h"
 #include "foundation/error_state.h"
 #include "foundation/memory_areas.h"
@@ -59,6 +62,7 @@
 #include "platform/menu_handlers.h"
 #include "platform/menu_state.h"
 #include "platform/message_boxes.h"
+#include "platform/mouse_down_dispatch.h"
 #include "platform/record_placement.h"
 #include "platform/scrap.h"
 #include "platform/scroll_bars.h"
@@ -152,6 +156,7 @@ TEST(Wiring, EveryHookHasItsListenersInOrder) {
                   "StoredStateNeededHook");
   ExpectListeners(ObjectNeedsUpdateHook(), {QueueObjectUpdate}, "ObjectNeedsUpdateHook");
   ExpectListeners(ObjectRenamedHook(), {ShowRenamedObject}, "ObjectRenamedHook");
+  ExpectListeners(ObjectLeavingFolderHook(), {EraseLeavingIcon}, "ObjectLeavingFolderHook");
   ExpectListeners(ObjectLeftFolderHook(), {NoteObjectLeftFolder}, "ObjectLeftFolderHook");
   ExpectListeners(IconFlagsChangedHook(), {TellIconWindowsOfFlags}, "IconFlagsChangedHook");
   ExpectListeners(WindowOpenedOrClosedHook(), {ShowOpenLookOfView}, "WindowOpenedOrClosedHook");
@@ -189,6 +194,7 @@ TEST(Wiring, AfterShutDownNoTableOrHookReachesAModule) {
   EXPECT_EQ(StoredStateNeededHook().Count(), 0u);
   EXPECT_EQ(ObjectNeedsUpdateHook().Count(), 0u);
   EXPECT_EQ(ObjectRenamedHook().Count(), 0u);
+  EXPECT_EQ(ObjectLeavingFolderHook().Count(), 0u);
   EXPECT_EQ(ObjectLeftFolderHook().Count(), 0u);
   EXPECT_EQ(IconFlagsChangedHook().Count(), 0u);
   EXPECT_EQ(WindowOpenedOrClosedHook().Count(), 0u);
@@ -376,15 +382,17 @@ TEST(Wiring, AfterShutDownCleanDatafileTellsNobody) {
   ResetAllModulesForTest();
 }
 
-// The special commands whose owners exist; 0 to 13 the slide show and 21 to 24 the palettes
+// The special commands whose owners exist; 5 drops the selection on the target of role 9;
+// 0 to 13 the slide show and 21 to 24 the palettes
 // wait for theirs; 25, Plot Scale..., goes by the window kind; 27 to 29, random data and
 // sampling, which menu items post, report that they are not built.
 TEST(Wiring, EverySpecialCommandWithAnOwnerRunsItsRoutine) {
   ResetAllModulesForTest();
   const SpecialCommandTable& commands = SpecialCommandRoutines();
-  ExpectRows(commands, {{14, 15, 16, 18, 19, 20, 25, 26, 27, 28, 29},
-                        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 21, 22, 23, 24}},
+  ExpectRows(commands, {{5, 14, 15, 16, 18, 19, 20, 25, 26, 27, 28, 29},
+                        {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 13, 21, 22, 23, 24}},
              "special commands");
+  EXPECT_EQ(commands.Lookup(5), DropSelectedIconsOnTarget);
   EXPECT_EQ(commands.Lookup(14), NewDocumentCommand);
   EXPECT_EQ(commands.Lookup(15), CloseDocumentCommand);
   EXPECT_EQ(commands.Lookup(16), OpenDatafileCommand);
@@ -615,6 +623,8 @@ TEST(Wiring, TheStoreReachesTheWindowManagerThroughItsUpcalls) {
   ExpectWired(manager.setObjectWindowFrame, SetObjectWindowFrame, "setObjectWindowFrame");
   // The zoom asks the icon windows where an object's icon is shown.
   ExpectWired(ShownIconRectUpcall(), ShownIconRect, "ShownIconRect");
+  ExpectWired(SelectionBoxPressUpcall(), SelectionBoxPress, "SelectionBoxPress");
+  ExpectWired(QueuedEventRoutines().locateRequest, HandleLocateRequest, "HandleLocateRequest");
 }
 
 // The rows of the tables by window kind: which kinds' owners are built, and the rows left to
@@ -694,6 +704,8 @@ TEST(Wiring, AfterShutDownTheWindowManagerIsReachedNoMore) {
   EXPECT_FALSE(manager.closeWindowsWhere.Wired());
   EXPECT_FALSE(manager.setObjectWindowFrame.Wired());
   EXPECT_FALSE(ShownIconRectUpcall().Wired());
+  EXPECT_FALSE(SelectionBoxPressUpcall().Wired());
+  EXPECT_FALSE(QueuedEventRoutines().locateRequest.Wired());
   const WindowKindRoutineTables& tables = WindowKindRoutines();
   ExpectEmpty(tables.operations.portEnter, "PortEnter");
   ExpectEmpty(tables.selectAll, "SelectAll");

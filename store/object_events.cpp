@@ -11,6 +11,7 @@ struct ObjectEvents {
   Hook<> storedStateNeeded;
   Hook<CellId> needsUpdate;
   Hook<CellId> renamed;
+  Hook<CellId, CellId> leavingFolder;
   Hook<CellId, CellId> leftFolder;
   Hook<CellId, uint16_t, uint16_t> iconFlagsChanged;
   Upcall<bool(CellId)> corkboardRemoval{StaysInCorkboard};
@@ -25,6 +26,7 @@ Hook<>& StoredStateNeededHook() { return events.storedStateNeeded; }
 Hook<CellId>& ObjectNeedsUpdateHook() { return events.needsUpdate; }
 
 Hook<CellId>& ObjectRenamedHook() { return events.renamed; }
+Hook<CellId, CellId>& ObjectLeavingFolderHook() { return events.leavingFolder; }
 Hook<CellId, CellId>& ObjectLeftFolderHook() { return events.leftFolder; }
 Hook<CellId, uint16_t, uint16_t>& IconFlagsChangedHook() { return events.iconFlagsChanged; }
 Upcall<bool(CellId)>& CorkboardRemovalUpcall() { return events.corkboardRemoval; }

@@ -21,6 +21,8 @@ Hook<CellId>& ObjectNeedsUpdateHook();
 
 // An object that had a name was given another: what shows the name draws it again.
 Hook<CellId>& ObjectRenamedHook();
+// The object is about to be taken out of the folder's contents (it is still listed there).
+Hook<CellId, CellId>& ObjectLeavingFolderHook();
 // The object was taken out of the folder's contents.
 Hook<CellId, CellId>& ObjectLeftFolderHook();
 // The icon's flag word changed from old to the new word.

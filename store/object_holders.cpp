@@ -24,6 +24,7 @@ constexpr PropertyKey kCorkboardHolderKey = -22;
 }  // namespace
 
 void LeaveFolder(CellId object, CellId folder) {
+  ObjectLeavingFolderHook().Tell(object, folder);
   if (IsObjectCell(folder)) RemoveIdFromProperty(folder, kContentsKey, object);
   RemoveProperty(object, kHolderKey);
   RemoveProperty(object, kDesktopPositionKey);

@@ -9,7 +9,8 @@
 namespace korvel {
 
 // Takes the object out of its folder: the folder's list loses it, and the object its holder
-// and desktop position. Marks the document changed; ObjectLeftFolderHook is told.
+// and desktop position. Marks the document changed; ObjectLeavingFolderHook is told before,
+// ObjectLeftFolderHook after.
 void LeaveFolder(CellId object, CellId folder);
 // Takes the object out of every folder or owner that holds it; false when a holder has no
 // removal routine yet or a removal fails.
