@@ -24,6 +24,7 @@
 #include "os/headless/png_reader.h"
 #include "platform/program_icons.h"
 #include "testing/arrangement_scenario.h"
+#include "testing/blank_variable_scenario.h"
 #include "testing/drawing_scenes.h"
 #include "testing/window_manager_scenario.h"
 #include "testing/scratch_folder.h"
@@ -646,6 +647,84 @@ TEST_F(KorvelProgram, ControlBNamesANewBlankVariableAndTheChangedDocumentAsksToB
   // Don't Save, two buttons before the default Save.
   for (const char* key : {"shift+Tab", "shift+Tab", "space"}) Keys(key);
   Finished finished = WaitFor(korvel, -1, 60000);
+  ASSERT_TRUE(finished.exited) << testing::PrintToString(x().ViewableWindowNames());
+  EXPECT_EQ(finished.status, 0);
+}
+
+// Ctrl+B, a name typed, Return; then double clicks on the icon that shows the new relation
+// (its holder's, in the File folder) and on the relation's own icon bring its folder forward
+// showing the variable's icon: after the name and after the clicks the server shows the
+// headless run's picture.
+TEST_F(KorvelProgram, ANewBlankVariablesIconShowsInItsRelationsFolderReachedByDoubleClicks) {
+  const BlankVariableRun expected = RunBlankVariableScenario();
+  ResetAllModulesForTest();
+  ASSERT_NE(expected.secondClick.h, 0) << "the headless run found no relation's icon";
+  ScratchFolderForTest preferences;
+  // A first run leaves its placement in the preferences: the client area of the run's size.
+  unsigned long window = 0;
+  pid_t korvel = StartKorvel(preferences, &window);
+  ChildEndedOnExit running{korvel};
+  ASSERT_GT(korvel, 0);
+  ASSERT_NE(window, 0u);
+  Surface shown;
+  ASSERT_TRUE(RunToEnd({"xdotool", "windowsize", std::to_string(window), "1000", "700"}).exited);
+  int top = -1;
+  ASSERT_TRUE(WaitUntil([&] {
+    return WindowHasSize(window, 1000, 700) && (top = DesktopTop(window, 1000, 700, &shown)) > 0;
+  }));
+  const int width = kBlankVariableWidth;
+  const int height = top + kBlankVariableHeight;
+  ASSERT_TRUE(RunToEnd({"xdotool", "windowsize", std::to_string(window), std::to_string(width),
+                        std::to_string(height)})
+                  .exited);
+  ASSERT_TRUE(WaitUntil([&] { return WindowHasSize(window, width, height); }));
+  x().SendDeleteWindow(window);
+  Finished finished = WaitFor(korvel, -1, 60000);
+  running.pid = 0;
+  ASSERT_TRUE(finished.exited);
+
+  korvel = Spawn({KORVEL_PROGRAM_PATH}, {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path()},
+                 nullptr);
+  running.pid = korvel;
+  ASSERT_GT(korvel, 0);
+  window = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (window = x().FindWindowNameStarting("Korvel")) != 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return WindowHasSize(window, width, height); }));
+  x().FocusWindow(window);
+  Keys("ctrl+b");
+  unsigned long prompt = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (prompt = x().FindWindowNamed("Prompt for Text")) != 0; }))
+      << testing::PrintToString(x().ViewableWindowNames());
+  x().FocusWindow(prompt);
+  RunToEnd({"xdotool", "type", "--delay", "30", kBlankVariableName});
+  Keys("Return");
+  ASSERT_TRUE(WaitUntil([&] { return !x().IsWindowViewable(prompt); }));
+  x().FocusWindow(window);
+  EXPECT_TRUE(WaitUntil([&] { return ShowsGolden(window, top, expected.named, &shown); }))
+      << "named: " << FirstDifference(expected.named, ClientRows(shown, top, expected.named.height));
+  WriteScreenshot(shown, "korvel_blank_variable_named.png");
+
+  for (const PixelPoint& at : {expected.firstClick, expected.secondClick}) {
+    PointerTo(window, top, at.h, at.v);
+    RunToEnd({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
+    g_usleep(300000);
+  }
+  EXPECT_TRUE(WaitUntil([&] { return ShowsGolden(window, top, expected.opened, &shown); }))
+      << "opened: "
+      << FirstDifference(expected.opened, ClientRows(shown, top, expected.opened.height));
+  WriteScreenshot(shown, "korvel_blank_variable_opened.png");
+
+  x().SendDeleteWindow(window);
+  unsigned long question = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    return (question = x().FindWindowNamed("Closing Datafile")) != 0 || HasEnded(korvel);
+  }));
+  if (question != 0) {
+    x().FocusWindow(question);
+    for (const char* key : {"shift+Tab", "shift+Tab", "space"}) Keys(key);
+  }
+  finished = WaitFor(korvel, -1, 60000);
+  running.pid = 0;
   ASSERT_TRUE(finished.exited) << testing::PrintToString(x().ViewableWindowNames());
   EXPECT_EQ(finished.status, 0);
 }
