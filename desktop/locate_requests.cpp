@@ -17,7 +17,6 @@ namespace korvel {
 namespace {
 
 constexpr PropertyKey kHolderKey = -2;
-constexpr PropertyKey kContentsKey = -6;
 constexpr PropertyKey kCorkboardHolderKey = -22;
 constexpr PropertyKey kSlideHolderKey = -98;
 constexpr PropertyKey kModelHolderKey = -100;
