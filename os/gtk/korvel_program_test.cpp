@@ -126,6 +126,51 @@ class KorvelProgram : public GtkBackendTest {
     int h = 0;
     return x().WindowSize(window, &w, &h) && w == width && h == height;
   }
+
+  // A first run of Korvel, sized so that below its menu bar the client area is width by
+  // height, leaves that placement in the preferences; then Korvel starts again with the
+  // arguments and the same preferences. The second run's pid (0 on failure), its window and
+  // the rows of its menu bar.
+  pid_t StartSizedKorvel(const ScratchFolderForTest& preferences, int width, int height,
+                         const std::vector<std::string>& arguments, unsigned long* window,
+                         int* top) {
+    auto end = [](pid_t child) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+    };
+    const pid_t first = StartKorvel(preferences, window);
+    if (first <= 0) return 0;
+    Surface shown;
+    const bool measured =
+        *window != 0 &&
+        RunToEnd({"xdotool", "windowsize", std::to_string(*window), "1000", "700"}).exited &&
+        WaitUntil([&] {
+          return WindowHasSize(*window, 1000, 700) &&
+                 (*top = DesktopTop(*window, 1000, 700, &shown)) > 0;
+        });
+    const int fullHeight = *top + height;
+    const bool sized = measured &&
+                       RunToEnd({"xdotool", "windowsize", std::to_string(*window),
+                                 std::to_string(width), std::to_string(fullHeight)})
+                           .exited &&
+                       WaitUntil([&] { return WindowHasSize(*window, width, fullHeight); });
+    if (*window != 0) x().SendDeleteWindow(*window);
+    const Finished finished = WaitFor(first, -1, 60000);
+    if (!finished.exited) end(first);
+    if (!sized || !finished.exited) return 0;
+    std::vector<std::string> words = {KORVEL_PROGRAM_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    const pid_t korvel =
+        Spawn(words, {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path()}, nullptr);
+    if (korvel <= 0) return 0;
+    *window = 0;
+    if (!WaitUntil([&] { return (*window = x().FindWindowNameStarting("Korvel")) != 0; }) ||
+        !WaitUntil([&] { return WindowHasSize(*window, width, fullHeight); })) {
+      end(korvel);
+      return 0;
+    }
+    return korvel;
+  }
 };
 
 TEST_F(KorvelProgram, ShowsTheDesktopResizesAndSavesItsPlacementWhenTheDesktopClosesIt) {
@@ -344,36 +389,14 @@ class KorvelOnTwoFolders : public KorvelProgram {
 
 TEST_F(KorvelOnTwoFolders, DraggedZoomedTwiceAndClosedTheServerShowsEachStepsHeadlessGolden) {
   ScratchFolderForTest preferences;
-  // A first run leaves its placement in the preferences: the client area of the golden's size.
   unsigned long window = 0;
-  pid_t korvel = StartKorvel(preferences, &window);
+  int top = -1;
+  pid_t korvel =
+      StartSizedKorvel(preferences, kTwoFolderWidth, kTwoFolderHeight, {datafile_}, &window, &top);
   ChildEndedOnExit running{korvel};
   ASSERT_GT(korvel, 0);
-  ASSERT_NE(window, 0u);
   Surface shown;
-  ASSERT_TRUE(RunToEnd({"xdotool", "windowsize", std::to_string(window), "1000", "700"}).exited);
-  int top = -1;
-  ASSERT_TRUE(WaitUntil([&] {
-    return WindowHasSize(window, 1000, 700) && (top = DesktopTop(window, 1000, 700, &shown)) > 0;
-  }));
-  const int width = kTwoFolderWidth;
-  const int height = top + kTwoFolderHeight;
-  ASSERT_TRUE(RunToEnd({"xdotool", "windowsize", std::to_string(window), std::to_string(width),
-                        std::to_string(height)})
-                  .exited);
-  ASSERT_TRUE(WaitUntil([&] { return WindowHasSize(window, width, height); }));
-  x().SendDeleteWindow(window);
-  Finished finished = WaitFor(korvel, -1, 60000);
-  running.pid = 0;
-  ASSERT_TRUE(finished.exited);
-
-  korvel = Spawn({KORVEL_PROGRAM_PATH, datafile_},
-                 {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path()}, nullptr);
-  running.pid = korvel;
-  ASSERT_GT(korvel, 0);
-  window = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (window = x().FindWindowNameStarting("Korvel")) != 0; }));
-  ASSERT_TRUE(WaitUntil([&] { return WindowHasSize(window, width, height); }));
+  Finished finished;
   x().FocusWindow(window);
   const std::span<const TwoFolderStep> steps = TwoFolderSteps();
   for (size_t step = 0; step < steps.size(); ++step) {
@@ -439,36 +462,14 @@ void KeysOneByOne(std::initializer_list<const char*> keys) {
 
 TEST_F(KorvelOnArrangedWindows, TiledStackedAndZoomedTheServerShowsEachStepOfTheHeadlessRun) {
   ScratchFolderForTest preferences;
-  // A first run leaves its placement in the preferences: the client area of the run's size.
   unsigned long window = 0;
-  pid_t korvel = StartKorvel(preferences, &window);
+  int top = -1;
+  pid_t korvel = StartSizedKorvel(preferences, kArrangementWidth, kArrangementHeight, {datafile_},
+                                   &window, &top);
   ChildEndedOnExit running{korvel};
   ASSERT_GT(korvel, 0);
-  ASSERT_NE(window, 0u);
   Surface shown;
-  ASSERT_TRUE(RunToEnd({"xdotool", "windowsize", std::to_string(window), "1000", "700"}).exited);
-  int top = -1;
-  ASSERT_TRUE(WaitUntil([&] {
-    return WindowHasSize(window, 1000, 700) && (top = DesktopTop(window, 1000, 700, &shown)) > 0;
-  }));
-  const int width = kArrangementWidth;
-  const int height = top + kArrangementHeight;
-  ASSERT_TRUE(RunToEnd({"xdotool", "windowsize", std::to_string(window), std::to_string(width),
-                        std::to_string(height)})
-                  .exited);
-  ASSERT_TRUE(WaitUntil([&] { return WindowHasSize(window, width, height); }));
-  x().SendDeleteWindow(window);
-  Finished finished = WaitFor(korvel, -1, 60000);
-  running.pid = 0;
-  ASSERT_TRUE(finished.exited);
-
-  korvel = Spawn({KORVEL_PROGRAM_PATH, datafile_},
-                 {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path()}, nullptr);
-  running.pid = korvel;
-  ASSERT_GT(korvel, 0);
-  window = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (window = x().FindWindowNameStarting("Korvel")) != 0; }));
-  ASSERT_TRUE(WaitUntil([&] { return WindowHasSize(window, width, height); }));
+  Finished finished;
   x().FocusWindow(window);
   const std::span<const ArrangementStep> steps = ArrangementSteps();
   for (size_t step = 0; step < steps.size(); ++step) {
@@ -660,36 +661,14 @@ TEST_F(KorvelProgram, ANewBlankVariablesIconShowsInItsRelationsFolderReachedByDo
   ResetAllModulesForTest();
   ASSERT_NE(expected.secondClick.h, 0) << "the headless run found no relation's icon";
   ScratchFolderForTest preferences;
-  // A first run leaves its placement in the preferences: the client area of the run's size.
   unsigned long window = 0;
-  pid_t korvel = StartKorvel(preferences, &window);
+  int top = -1;
+  pid_t korvel =
+      StartSizedKorvel(preferences, kBlankVariableWidth, kBlankVariableHeight, {}, &window, &top);
   ChildEndedOnExit running{korvel};
   ASSERT_GT(korvel, 0);
-  ASSERT_NE(window, 0u);
   Surface shown;
-  ASSERT_TRUE(RunToEnd({"xdotool", "windowsize", std::to_string(window), "1000", "700"}).exited);
-  int top = -1;
-  ASSERT_TRUE(WaitUntil([&] {
-    return WindowHasSize(window, 1000, 700) && (top = DesktopTop(window, 1000, 700, &shown)) > 0;
-  }));
-  const int width = kBlankVariableWidth;
-  const int height = top + kBlankVariableHeight;
-  ASSERT_TRUE(RunToEnd({"xdotool", "windowsize", std::to_string(window), std::to_string(width),
-                        std::to_string(height)})
-                  .exited);
-  ASSERT_TRUE(WaitUntil([&] { return WindowHasSize(window, width, height); }));
-  x().SendDeleteWindow(window);
-  Finished finished = WaitFor(korvel, -1, 60000);
-  running.pid = 0;
-  ASSERT_TRUE(finished.exited);
-
-  korvel = Spawn({KORVEL_PROGRAM_PATH}, {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path()},
-                 nullptr);
-  running.pid = korvel;
-  ASSERT_GT(korvel, 0);
-  window = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (window = x().FindWindowNameStarting("Korvel")) != 0; }));
-  ASSERT_TRUE(WaitUntil([&] { return WindowHasSize(window, width, height); }));
+  Finished finished;
   x().FocusWindow(window);
   Keys("ctrl+b");
   unsigned long prompt = 0;
