@@ -656,9 +656,20 @@ TEST_F(KorvelProgram, ControlBNamesANewBlankVariableAndTheChangedDocumentAsksToB
 // (its holder's, in the File folder) and on the relation's own icon bring its folder forward
 // showing the variable's icon: after the name and after the clicks the server shows the
 // headless run's picture.
-TEST_F(KorvelProgram, ANewBlankVariablesIconShowsInItsRelationsFolderReachedByDoubleClicks) {
-  const BlankVariableRun expected = RunBlankVariableScenario();
-  ResetAllModulesForTest();
+class KorvelOnABlankVariable : public KorvelProgram {
+ protected:
+  // The headless run first: it takes the backend that the GTK fixture then opens.
+  void SetUp() override {
+    expected_ = RunBlankVariableScenario();
+    ResetAllModulesForTest();
+    KorvelProgram::SetUp();
+  }
+
+  BlankVariableRun expected_;
+};
+
+TEST_F(KorvelOnABlankVariable, ItsIconShowsInItsRelationsFolderReachedByDoubleClicks) {
+  const BlankVariableRun& expected = expected_;
   ASSERT_NE(expected.secondClick.h, 0) << "the headless run found no relation's icon";
   ScratchFolderForTest preferences;
   unsigned long window = 0;
