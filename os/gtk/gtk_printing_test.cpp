@@ -136,6 +136,11 @@ TEST_F(GtkPrinting, AJobThatRefusesThePrinterDrawsNoPage) {
   EXPECT_EQ(CommonDialogError(), 0u);
   EXPECT_EQ(accepted_.size(), 1u);
   EXPECT_TRUE(drawn_.empty());
+  gtk().Pump();
+  if (FileExists(pdf_)) {
+    const Finished info = RunToEnd({"pdfinfo", pdf_});
+    EXPECT_EQ(info.output.find("\nPages:"), std::string::npos) << info.output;
+  }
 }
 
 TEST_F(GtkPrinting, TheDefaultPageIsGtksAndEscapeInPageSetupKeepsIt) {
