@@ -75,6 +75,8 @@ GtkBackend::~GtkBackend() {
   for (auto& [handle, cursor] : cursors_) g_object_unref(cursor);
   if (shownCursor_ != nullptr) g_object_unref(shownCursor_);
   if (blankCursor_ != nullptr) g_object_unref(blankCursor_);
+  if (pageSetup_ != nullptr) g_object_unref(pageSetup_);
+  if (printSettings_ != nullptr) g_object_unref(printSettings_);
   if (TrackedSurface() == &surface_) TrackSurfaceDamage(nullptr);
   Pump();
 }

@@ -100,6 +100,9 @@ class GtkBackend final : public Backend {
   std::optional<ClipboardImageData> ClipboardImage() override;
   std::optional<std::string> ClipboardTargetData(const std::string& target) override;
   ClipboardOffer ClipboardOffers(const std::string& target) override;
+  std::optional<PrinterPage> DefaultPrinterPage() override;
+  std::optional<PrinterPage> RunPageSetup() override;
+  PrintOutcome RunPrintJob(const PrintJob& job) override;
 
   // For the tests and the benchmark.
   GtkWidget* MainWindowWidget() const { return window_; }
@@ -113,6 +116,8 @@ class GtkBackend final : public Backend {
   size_t QueuedEventCount() const { return queue_.size(); }
   // The client area's place in the toplevel window; false before it is realised.
   bool ClientAreaOrigin(int* x, int* y) const;
+  // The print settings the next print dialog starts from, which the tests preset.
+  GtkPrintSettings* PrintSettings();
 
  private:
   GtkBackend();
@@ -196,8 +201,18 @@ class GtkBackend final : public Backend {
   bool replacingClipboard_ = false;
 
   GtkWidget* openPopup_ = nullptr;
+
+  // Printing: the page and the settings the last dialogs chose, which the next ones start from.
+  GtkPageSetup* KeptPageSetup();
+  GtkWindow* DialogOwner();
+  GtkPageSetup* pageSetup_ = nullptr;
+  GtkPrintSettings* printSettings_ = nullptr;
 };
 
 std::unique_ptr<Backend> MakeGtkBackend();
+
+// The page a backend reports before any Page Setup: GTK's default page setup's printable area
+// at 300 dots per inch.
+PrinterPage GtkDefaultPrinterPage();
 
 }  // namespace korvel::os

@@ -21,6 +21,7 @@
 #include "os/file_types.h"
 #include "os/gtk/testing/child_process.h"
 #include "os/gtk/testing/gtk_test_fixture.h"
+#include "os/headless/headless.h"
 #include "os/headless/png_reader.h"
 #include "platform/program_icons.h"
 #include "testing/arrangement_scenario.h"
@@ -436,6 +437,8 @@ class KorvelOnArrangedWindows : public KorvelProgram {
     ASSERT_TRUE(WriteArrangementDatafile(datafile_));
     for (size_t step = 1; step <= kArrangementStepCount; ++step) {
       ResetAllModulesForTest();
+      // The page bounds a Control-zoom: the headless printer is GTK's default one.
+      Headless().SetDefaultPrinter(GtkDefaultPrinterPage());
       ArrangementRun run = RunArrangementScenario(datafile_, step);
       ASSERT_EQ(run.client.width, kArrangementWidth);
       expected_.push_back(std::move(run.client));
