@@ -182,6 +182,9 @@ TEST_F(TextEditing, TypingStopsOneByteOverTheLimitUnlessARangeIsSelected) {
   EXPECT_FALSE(TypeIntoFrontTextWithinLimit('b', 32));
   EXPECT_EQ(FrontTextLength(), 33);
   EXPECT_EQ(Text(), full + "a");
+  EXPECT_TRUE(TypeIntoFrontTextWithinLimit(kBackspaceKey, 32)) << "a backspace is never refused";
+  EXPECT_EQ(Text(), full) << "and deletes, leaving no byte 8";
+  EXPECT_TRUE(TypeIntoFrontTextWithinLimit('a', 32));
   SetFrontTextSelection(0, 1);
   EXPECT_TRUE(TypeIntoFrontTextWithinLimit('c', 32));
   EXPECT_EQ(FrontTextLength(), 33);

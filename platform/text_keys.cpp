@@ -41,6 +41,8 @@ void TypeIntoFrontText(uint8_t key) {
     case kRightArrowKey: MoveFrontTextSelection(1, extend); break;
     case kUpArrowKey:
     case kDownArrowKey: MoveFrontTextSelection(0, extend); break;
+    // The limit lets a backspace through; it must not land in the text as a byte.
+    case kBackspaceKey: BackspaceFrontText(); break;
     default: InsertCharIntoText(key); break;
   }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Keys on the front text: the arrows move or grow the selection, every other byte is typed
-// over it. Backspace is the callers' (BackspaceFrontText).
+// Keys on the front text: the arrows move or grow the selection, a backspace deletes as
+// BackspaceFrontText does, and every other byte is typed over the selection.
 
 #include <cstdint>
 
