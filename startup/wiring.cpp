@@ -81,6 +81,7 @@
 #include "platform/special_commands.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_records.h"
+#include "platform/text_scrap.h"
 #include "platform/text_styles.h"
 #include "platform/update_passes.h"
 #include "platform/window_closing.h"
@@ -169,7 +170,8 @@ void WireObjectEvents() {
 void ClearObjectEvents() { ResetObjectEvents(); }
 
 // The foundation's and the shell's calls up: the areas of a new arena, the preferences
-// file's slot of the text styles, the text engine's saved texts when text editing ends,
+// file's slot of the text styles, the text engine's saved texts when text editing ends and
+// its scrap's conversions for the clipboard,
 // the main loop's message pump, and what the error clean-up drops above the shell.
 void WireFoundationAndShell() {
   AreaBuilderUpcall().Set(CreateModuleAreas);
@@ -179,6 +181,11 @@ void WireFoundationAndShell() {
   slots.hasData.Fill(kTextStylesSlot, TextStylesSlotHasData);
   slots.defaults.Fill(kTextStylesSlot, DefaultTextStylesSlot);
   TextEditingEndedHook().Register(EmptySavedTexts);
+  ScrapOwnerRoutines& scrap = ScrapOwnerConversions();
+  scrap.publishTextScrapAsBlock.Set(PublishTextScrapAsBlock);
+  scrap.takeClipboardTextIntoScrap.Set(TakeClipboardTextIntoScrap);
+  scrap.textScrapLength.Set(TextScrapLength);
+  scrap.textScrapAsCountedString.Set(TextScrapAsCountedString);
   MessagePumpUpcalls& pump = MessagePump();
   pump.pollOncePerTick.Set(PollEventsOncePerTick);
   pump.idleUntilTaskPending.Set(IdleUntilTaskPending);
@@ -193,6 +200,11 @@ void ClearFoundationAndShell() {
   ResetAreaBuilder();
   ResetPreferenceSlotTables();
   TextEditingEndedHook().Clear();
+  ScrapOwnerRoutines& scrap = ScrapOwnerConversions();
+  scrap.publishTextScrapAsBlock.Clear();
+  scrap.takeClipboardTextIntoScrap.Clear();
+  scrap.textScrapLength.Clear();
+  scrap.textScrapAsCountedString.Clear();
   MessagePump() = MessagePumpUpcalls{};
   ErrorCleanUpHook().Clear();
 }

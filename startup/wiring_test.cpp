@@ -70,6 +70,7 @@
 #include "platform/special_commands.h"
 #include "platform/text_engine_state.h"
 #include "platform/text_records.h"
+#include "platform/text_scrap.h"
 #include "platform/text_styles.h"
 #include "platform/window_closing.h"
 #include "platform/window_corkboards.h"
@@ -217,6 +218,12 @@ TEST(Wiring, TheFoundationAndTheShellReachUpThroughTheirUpcallsTablesAndHooks) {
   ExpectRows(slots.defaults, {{kTextStylesSlot}, {}}, "slot defaults");
   EXPECT_EQ(slots.readers.Lookup(kTextStylesSlot), ReadTextStylesSlot);
   ExpectListeners(TextEditingEndedHook(), {EmptySavedTexts}, "TextEditingEndedHook");
+  // The text scrap's conversions are the text engine's; the cases' come with their windows.
+  const ScrapOwnerRoutines& scrap = ScrapOwnerConversions();
+  EXPECT_EQ(scrap.publishTextScrapAsBlock.Get(), PublishTextScrapAsBlock);
+  EXPECT_EQ(scrap.takeClipboardTextIntoScrap.Get(), TakeClipboardTextIntoScrap);
+  EXPECT_EQ(scrap.textScrapLength.Get(), TextScrapLength);
+  EXPECT_EQ(scrap.textScrapAsCountedString.Get(), TextScrapAsCountedString);
   ExpectListeners(ErrorCleanUpHook(), {ResetInterpreter, CancelModelIteration, FlushSmootherQueue},
                   "ErrorCleanUpHook");
 }
@@ -249,6 +256,10 @@ TEST(Wiring, AfterShutDownTheFoundationAndTheShellReachNobodyAbove) {
   ExpectRows(slots.hasData, {{}, {}}, "slot has-data routines");
   ExpectRows(slots.defaults, {{}, {}}, "slot defaults");
   EXPECT_EQ(TextEditingEndedHook().Count(), 0u);
+  EXPECT_FALSE(ScrapOwnerConversions().publishTextScrapAsBlock.Wired());
+  EXPECT_FALSE(ScrapOwnerConversions().takeClipboardTextIntoScrap.Wired());
+  EXPECT_FALSE(ScrapOwnerConversions().textScrapLength.Wired());
+  EXPECT_FALSE(ScrapOwnerConversions().textScrapAsCountedString.Wired());
   EXPECT_EQ(ErrorCleanUpHook().Count(), 0u);
   EXPECT_TRUE(CommandTable().empty());
   ExpectRows(CommandModeRunners(), {{}, {}}, "command modes");

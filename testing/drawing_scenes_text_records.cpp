@@ -6,15 +6,21 @@
 #include <span>
 #include <string>
 
+#include "foundation/handles.h"
 #include "os/headless/headless.h"
 #include "os/region.h"
 #include "os/window.h"
 #include "platform/main_window.h"
 #include "platform/small_icons.h"
+#include "platform/scrap.h"
+#include "platform/shell_state.h"
 #include "platform/text_editing.h"
+#include "platform/text_engine_state.h"
+#include "platform/text_keys.h"
 #include "platform/text_record_drawing.h"
 #include "platform/text_record_scrolling.h"
 #include "platform/text_records.h"
+#include "platform/text_scrap.h"
 #include "platform/window_manager.h"
 #include "platform/window_port.h"
 #include "platform/window_records.h"
@@ -47,6 +53,7 @@ struct TextCase {
   uint16_t wrapMode = kWrapToWidth;
   int32_t shiftLeft = 0;  // the layout moved left by this many pixels
   int32_t scroll = 0;     // the scroll position
+  void (*edit)() = nullptr;  // run on the record once the selection is set
 };
 
 // The case's window in cell n of a row of three: a window text over its whole content.
@@ -71,6 +78,7 @@ void DrawCase(int32_t n, const TextCase& c, bool inverse) {
   InsertBytesIntoText(Bytes(c.text));
   ScrollFrontTextTo(c.scroll);
   SetFrontTextSelection(c.selStart, c.selEnd);
+  if (c.edit != nullptr) c.edit();
   if (c.active) {
     ActivateFrontText();
   } else {
@@ -133,6 +141,63 @@ void DrawTextCases(bool inverse) {
   FreeTestObjectStore();
 }
 
+void TypeKeys(const std::string& keys) {
+  for (const char key : keys) TypeIntoFrontText(static_cast<uint8_t>(key));
+}
+
+// "Sales 2026" typed, then Shift with the left arrow four times: "2026" selected.
+void TypeAndGrowLeft() {
+  TypeKeys("Sales 2026");
+  MutableEventModifiers().xModifier = true;
+  TypeKeys(std::string(4, static_cast<char>(kLeftArrowKey)));
+  MutableEventModifiers().xModifier = false;
+}
+
+// "two " cut from "one two three" and pasted at the end: "one threetwo ", the caret last.
+void CutAndPasteAtTheEnd() {
+  CutFrontTextSelection();
+  SetFrontTextSelection(kMaxTextRecordBytes, kMaxTextRecordBytes);
+  PasteIntoFrontText();
+}
+
+// "cd" of "abcdef" swapped with the empty saved text, then a backspace and a return typed:
+// "a", a return and "ef", the caret at the start of the second line.
+void SwapBackspaceAndReturn() {
+  SwapFrontTextSelectionWithSaved();
+  BackspaceFrontText();
+  TypeIntoFrontText('\r');
+}
+
+void ReleaseTextEngine() {
+  FreeMemHandleIfAny(GetTextEngineState().textScrap);
+  FreeMemHandleIfAny(GetTextEngineState().savedText);
+  ResetTextEngineState();
+  ResetClipboardState();
+}
+
+void DrawEditedTexts() {
+  StartWindowScene();
+  ReleaseTextEngine();
+  if (!InitTextEngine()) return;
+  TextCase c;
+  c.edit = TypeAndGrowLeft;
+  DrawCase(0, c, false);
+  c = TextCase{};
+  c.text = "one two three";
+  c.selStart = 4;
+  c.selEnd = 8;
+  c.edit = CutAndPasteAtTheEnd;
+  DrawCase(1, c, false);
+  c = TextCase{};
+  c.text = "abcdef";
+  c.selStart = 2;
+  c.selEnd = 4;
+  c.edit = SwapBackspaceAndReturn;
+  DrawCase(2, c, false);
+  ReleaseTextEngine();
+  FreeTestObjectStore();
+}
+
 void DrawTextCasesNormal() { DrawTextCases(false); }
 void DrawTextCasesInverse() { DrawTextCases(true); }
 
@@ -145,6 +210,12 @@ constexpr DrawingScene kTextRecordScenes[] = {
      370, 250, DrawTextCasesNormal},
     {"text_records_inverse", "the text records' cases in inverse display", 370, 250,
      DrawTextCasesInverse},
+    {"text_records_edited",
+     "texts edited by keys: \"Sales 2026\" typed and its \"2026\" selected with Shift and the "
+     "left arrow; \"two \" cut from \"one two three\" and pasted at the end, the caret after "
+     "it; \"cd\" of \"abcdef\" swapped out, a backspace and a return: \"a\", a return and "
+     "\"ef\", the caret at the second line's start",
+     370, 90, DrawEditedTexts},
 };
 
 }  // namespace
