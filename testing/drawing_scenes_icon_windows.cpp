@@ -6,6 +6,7 @@
 #include "desktop/desktop.h"
 #include "desktop/desktop_roles.h"
 #include "desktop/folder_windows.h"
+#include "desktop/icon_selection.h"
 #include "desktop/icon_windows.h"
 #include "os/client_surface.h"
 #include "os/headless/headless.h"
@@ -61,6 +62,25 @@ void SetBothRoles() {
   RedrawGroupBox();
 }
 
+// The roles as a user gives them: Height selected and Selector > Assign, then Weight selected
+// and Group > Assign, which collects its argument and so turns the selector's button off.
+constexpr uint16_t kSelectorAssign = 1761;
+constexpr uint16_t kGroupAssign = 1793;
+CellId height = kNoCell;
+CellId weight = kNoCell;
+void PlaceHeightAndWeight() {
+  height = OnDesktop("Height", 60, 40);
+  weight = OnDesktop("Weight", 60, 100);
+}
+void AssignSelector() {
+  SelectIconAsY(height);
+  QueueMenuCommand(kSelectorAssign);
+}
+void AssignGroup() {
+  SelectIconAsY(weight);
+  QueueMenuCommand(kGroupAssign);
+}
+
 // Twelve variables filed into the open "File" folder, which is then scrolled by 7 units.
 void FileTwelveIcons() {
   CellId file = kNoCell;
@@ -98,11 +118,16 @@ void ShrinkTheMainWindow() {
 }
 
 constexpr ScenarioStep kRoleBoxes[] = {SetBothRoles, Nothing};
+constexpr ScenarioStep kSelectorAssigned[] = {PlaceHeightAndWeight, AssignSelector, Nothing};
+constexpr ScenarioStep kGroupAssigned[] = {PlaceHeightAndWeight, AssignSelector, AssignGroup,
+                                           Nothing};
 constexpr ScenarioStep kFolderScrolled[] = {FileTwelveIcons, ScrollFileBySeven, Nothing};
 constexpr ScenarioStep kBand[] = {PlaceFourIcons, DragBandOverThree, Nothing};
 constexpr ScenarioStep kShrunk[] = {PlaceFourIcons, ShrinkTheMainWindow, Nothing};
 
 void DrawRoleBoxes() { Run(kRoleBoxes); }
+void DrawSelectorAssigned() { Run(kSelectorAssigned); }
+void DrawGroupAssigned() { Run(kGroupAssigned); }
 void DrawFolderScrolled() { Run(kFolderScrolled); }
 void DrawBandSelection() { Run(kBand); }
 void DrawShrunkDesktop() { Run(kShrunk); }
@@ -112,6 +137,14 @@ constexpr DrawingScene kScenes[] = {
      "started, then the selector role given to Height with its button on (the box black) and "
      "the group role to Weight with its button off (the box white), at the desktop's foot",
      kWidth, kHeight, DrawRoleBoxes},
+    {"icon_selector_assigned",
+     "started, Height selected and Special > Selector > Assign: the selector box names Height, "
+     "black with its button on; Height no longer selected",
+     kWidth, kHeight, DrawSelectorAssigned},
+    {"icon_group_assigned",
+     "then Weight selected and Special > Group > Assign: the group box names Weight, black; the "
+     "selector box white, its button turned off by the command's collecting its argument",
+     kWidth, kHeight, DrawGroupAssigned},
     {"icon_folder_scrolled",
      "started, then twelve variables a to l filed into the open File folder, which is scrolled "
      "7 units: b a pixel short at the left, c whole, the edge of d at the right, the bar's "
