@@ -24,6 +24,14 @@ uint32_t ColourTableRgb(int32_t position) {
          static_cast<uint8_t>(entry.blue >> 8);
 }
 
+std::vector<uint32_t> ColourIndexRgbs() {
+  std::vector<uint32_t> colours(kColourIndexCount);
+  for (int32_t index = 0; index < kColourIndexCount; ++index) {
+    colours[static_cast<size_t>(index)] = ColourTableRgb(ColourTablePosition(index));
+  }
+  return colours;
+}
+
 void GetFillColour(ColourIndex* out) { *out = GetGraphicsState().fillColour; }
 
 ColourIndex SetFillColour(ColourIndex colour) {

@@ -4,6 +4,7 @@
 // display.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/graphics_state.h"
 
@@ -14,6 +15,8 @@ namespace korvel {
 int32_t ColourTablePosition(int32_t colourIndex);
 // The 8-bit colour (0x00RRGGBB, the high bytes of the components) at a table position.
 uint32_t ColourTableRgb(int32_t position);
+// The colours of the 92 indices, by index.
+std::vector<uint32_t> ColourIndexRgbs();
 
 void GetFillColour(ColourIndex* out);
 ColourIndex SetFillColour(ColourIndex colour);

@@ -346,6 +346,19 @@ bool RenderToBitmap(const PixelRect& rect, void* argument, DrawArgumentRoutine r
   return true;
 }
 
+std::vector<uint32_t> IndexedBitmapRgb(const IndexedBitmap& bitmap) {
+  const size_t width = static_cast<size_t>(std::max(bitmap.width, 0));
+  const size_t height = static_cast<size_t>(std::max(bitmap.height, 0));
+  std::vector<uint32_t> rgb(width * height);
+  for (size_t v = 0; v < height; ++v) {
+    for (size_t h = 0; h < width; ++h) {
+      const uint8_t position = bitmap.pixels[v * static_cast<size_t>(bitmap.rowBytes) + h];
+      rgb[v * width + h] = position < bitmap.colours.size() ? bitmap.colours[position] : 0;
+    }
+  }
+  return rgb;
+}
+
 // The band routines compute in 32 bits and refuse what the buffer cannot hold; a band
 // moves down by its height and the last one is cut to the target.
 bool SetUpBandBuffer(int32_t bitsPerPixel) {

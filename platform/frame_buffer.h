@@ -52,6 +52,10 @@ struct IndexedBitmap {
   std::vector<uint32_t> colours;
 };
 
+// The bitmap's pixels as their colours (0x00RRGGBB), width x height, rows from the top; a
+// pixel past the colour table reads as black.
+std::vector<uint32_t> IndexedBitmapRgb(const IndexedBitmap& bitmap);
+
 // Renders routine(argument) into a new bitmap of the rect's size; the caller owns it.
 bool RenderToBitmap(const PixelRect& rect, void* argument, DrawArgumentRoutine routine,
                     IndexedBitmap* out);

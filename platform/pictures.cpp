@@ -61,14 +61,6 @@ bool NewPictureBlock(int64_t size, BlockId* out) {
   return size > 0 && NewBlock(static_cast<int32_t>(size), out);
 }
 
-// The colours of the 92 indices, 0x00RRGGBB.
-std::vector<uint32_t> IndexColours() {
-  std::vector<uint32_t> colours(kColourIndexCount);
-  for (int32_t index = 0; index < kColourIndexCount; ++index) {
-    colours[static_cast<size_t>(index)] = ColourTableRgb(ColourTablePosition(index));
-  }
-  return colours;
-}
 
 // Into the frame buffer: each byte below 128 as the pixel of its colour index; bytes 92-127,
 // which no colour has, as the kernels draw such indices.
@@ -118,7 +110,7 @@ void DrawIntoFrameBuffer(std::span<const uint8_t> rows, int32_t rowBytes, int32_
 void DrawOntoDevice(std::span<const uint8_t> rows, int32_t rowBytes, int32_t width,
                     int32_t height, int32_t left, int32_t top) {
   std::array<uint32_t, 256> colours{};
-  const std::vector<uint32_t> indexColours = IndexColours();
+  const std::vector<uint32_t> indexColours = ColourIndexRgbs();
   std::copy(indexColours.begin(), indexColours.end(), colours.begin());
   const GraphicsState& state = GetGraphicsState();
   const uint32_t pixelZero = state.dibColourCount > 0 ? state.dibColours[0] : ColourTableRgb(0);
@@ -211,7 +203,7 @@ bool BitmapToPictureHandle(const ImageView& image, MemHandle* out) {
   PutHeader(bytes, rowBytes,
             PixelRect{0, 0, static_cast<int16_t>(image.height), static_cast<int16_t>(image.width)});
   std::fill(bytes.begin() + kPictureHeaderBytes, bytes.end(), kTransparentPixel);
-  const std::vector<uint32_t> colours = IndexColours();
+  const std::vector<uint32_t> colours = ColourIndexRgbs();
   ColourPositions nearest(colours);
   for (int32_t v = 0; v < image.height; ++v) {
     uint8_t* row = bytes.data() + kPictureHeaderBytes + static_cast<size_t>(v) * rowBytes;
@@ -283,16 +275,7 @@ bool RenderToPicture(const PixelRect& rect, void* argument, PictureDrawRoutine r
   *out = kNoMemHandle;
   IndexedBitmap bitmap;
   if (!RenderToBitmap(rect, argument, routine, &bitmap)) return false;
-  std::vector<uint32_t> rgb(static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height));
-  for (int32_t v = 0; v < bitmap.height; ++v) {
-    for (int32_t h = 0; h < bitmap.width; ++h) {
-      const uint8_t position =
-          bitmap.pixels[static_cast<size_t>(v) * static_cast<size_t>(bitmap.rowBytes) +
-                        static_cast<size_t>(h)];
-      rgb[static_cast<size_t>(v) * static_cast<size_t>(bitmap.width) + static_cast<size_t>(h)] =
-          position < bitmap.colours.size() ? bitmap.colours[position] : 0;
-    }
-  }
+  const std::vector<uint32_t> rgb = IndexedBitmapRgb(bitmap);
   return BitmapToPictureHandle(ImageView{bitmap.width, bitmap.height, rgb, {}}, out);
 }
 

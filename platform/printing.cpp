@@ -49,14 +49,6 @@ int32_t ToPrinter(int32_t screen, int32_t dpi) {
                                          os::kScreenPixelsPerInch));
 }
 
-// The colours of the 92 indices, which the band's pixel bytes are.
-std::vector<uint32_t> IndexColours() {
-  std::vector<uint32_t> colours(kColourIndexCount);
-  for (int32_t index = 0; index < kColourIndexCount; ++index) {
-    colours[static_cast<size_t>(index)] = ColourTableRgb(ColourTablePosition(index));
-  }
-  return colours;
-}
 
 // The band's inked box within its rect, in window coordinates; false when it is all white.
 bool InkedBox(const BufferGeometry& buffer, std::span<const uint8_t> bytes, PixelRect* box) {
@@ -126,7 +118,7 @@ void PrintPage(const PageGridRecord& record, PageRoutine routine, const os::Prin
   port.originV = 0;
   port.frameBufferFlag = true;
   port.printingFlag = true;
-  const std::vector<uint32_t> colours = IndexColours();
+  const std::vector<uint32_t> colours = ColourIndexRgbs();
   if (SetUpBandBuffer(8)) {
     do {
       std::span<uint8_t> bytes = MemHandleBytes(port.buffer.buffer);

@@ -86,14 +86,7 @@ bool PublishPicture() {
   if (clipboard.pictureBlock == kNoBlock || !PictureToBitmap(clipboard.pictureBlock, &bitmap)) {
     return false;
   }
-  std::vector<uint32_t> rgb(static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height));
-  for (int32_t v = 0; v < bitmap.height; ++v) {
-    for (int32_t h = 0; h < bitmap.width; ++h) {
-      const uint8_t position = bitmap.pixels[static_cast<size_t>(v) * bitmap.rowBytes + h];
-      rgb[static_cast<size_t>(v) * bitmap.width + h] =
-          position < bitmap.colours.size() ? bitmap.colours[position] : 0;
-    }
-  }
+  const std::vector<uint32_t> rgb = IndexedBitmapRgb(bitmap);
   if (!os::PutClipboardImage(bitmap.width, bitmap.height, rgb)) {
     PostLastSystemError();
     return false;

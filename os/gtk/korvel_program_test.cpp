@@ -128,6 +128,11 @@ class KorvelProgram : public GtkBackendTest {
     return x().WindowSize(window, &w, &h) && w == width && h == height;
   }
 
+  // The main window closed by the window manager's close; the question of a changed document
+  // ("Closing Datafile") answered Don't Save. What the program's ending gave; not exited when
+  // neither the question nor the end came.
+  Finished CloseAnsweringDontSave(unsigned long window, pid_t korvel);
+
   // A first run of Korvel, sized so that below its menu bar the client area is width by
   // height, leaves that placement in the preferences; then Korvel starts again with the
   // arguments and the same preferences. The second run's pid (0 on failure), its window and
@@ -330,6 +335,22 @@ bool HasEnded(pid_t child) {
          info.si_pid == child;
 }
 
+Finished KorvelProgram::CloseAnsweringDontSave(unsigned long window, pid_t korvel) {
+  x().SendDeleteWindow(window);
+  unsigned long question = 0;
+  if (!WaitUntil([&] {
+        return (question = x().FindWindowNamed("Closing Datafile")) != 0 || HasEnded(korvel);
+      })) {
+    return Finished{};
+  }
+  if (question != 0) {
+    x().FocusWindow(question);
+    // Don't Save, two buttons before the default Save.
+    for (const char* key : {"shift+Tab", "shift+Tab", "space"}) Keys(key);
+  }
+  return WaitFor(korvel, -1, 60000);
+}
+
 // A child that a failed assertion left running is ended, so that it shows nothing to the tests
 // after it; one waited for is forgotten (pid 0).
 struct ChildEndedOnExit {
@@ -397,7 +418,6 @@ TEST_F(KorvelOnTwoFolders, DraggedZoomedTwiceAndClosedTheServerShowsEachStepsHea
   ChildEndedOnExit running{korvel};
   ASSERT_GT(korvel, 0);
   Surface shown;
-  Finished finished;
   x().FocusWindow(window);
   const std::span<const TwoFolderStep> steps = TwoFolderSteps();
   for (size_t step = 0; step < steps.size(); ++step) {
@@ -409,18 +429,7 @@ TEST_F(KorvelOnTwoFolders, DraggedZoomedTwiceAndClosedTheServerShowsEachStepsHea
   }
 
   // The moved windows changed the document: its closing question is answered Don't Save.
-  x().SendDeleteWindow(window);
-  unsigned long question = 0;
-  ASSERT_TRUE(WaitUntil([&] {
-    return (question = x().FindWindowNamed("Closing Datafile")) != 0 || HasEnded(korvel);
-  }));
-  if (question != 0) {
-    x().FocusWindow(question);
-    Keys("shift+Tab");
-    Keys("shift+Tab");
-    Keys("space");
-  }
-  finished = WaitFor(korvel, -1, 60000);
+  const Finished finished = CloseAnsweringDontSave(window, korvel);
   running.pid = 0;
   ASSERT_TRUE(finished.exited) << testing::PrintToString(x().ViewableWindowNames());
   EXPECT_EQ(finished.status, 0);
@@ -472,7 +481,6 @@ TEST_F(KorvelOnArrangedWindows, TiledStackedAndZoomedTheServerShowsEachStepOfThe
   ChildEndedOnExit running{korvel};
   ASSERT_GT(korvel, 0);
   Surface shown;
-  Finished finished;
   x().FocusWindow(window);
   const std::span<const ArrangementStep> steps = ArrangementSteps();
   for (size_t step = 0; step < steps.size(); ++step) {
@@ -499,18 +507,7 @@ TEST_F(KorvelOnArrangedWindows, TiledStackedAndZoomedTheServerShowsEachStepOfThe
   }
 
   // The arranged windows changed the document: its closing question is answered Don't Save.
-  x().SendDeleteWindow(window);
-  unsigned long question = 0;
-  ASSERT_TRUE(WaitUntil([&] {
-    return (question = x().FindWindowNamed("Closing Datafile")) != 0 || HasEnded(korvel);
-  }));
-  if (question != 0) {
-    x().FocusWindow(question);
-    Keys("shift+Tab");
-    Keys("shift+Tab");
-    Keys("space");
-  }
-  finished = WaitFor(korvel, -1, 60000);
+  const Finished finished = CloseAnsweringDontSave(window, korvel);
   running.pid = 0;
   ASSERT_TRUE(finished.exited) << testing::PrintToString(x().ViewableWindowNames());
   EXPECT_EQ(finished.status, 0);
@@ -682,7 +679,6 @@ TEST_F(KorvelOnABlankVariable, ItsIconShowsInItsRelationsFolderReachedByDoubleCl
   ChildEndedOnExit running{korvel};
   ASSERT_GT(korvel, 0);
   Surface shown;
-  Finished finished;
   x().FocusWindow(window);
   Keys("ctrl+b");
   unsigned long prompt = 0;
@@ -707,16 +703,7 @@ TEST_F(KorvelOnABlankVariable, ItsIconShowsInItsRelationsFolderReachedByDoubleCl
       << FirstDifference(expected.opened, ClientRows(shown, top, expected.opened.height));
   WriteScreenshot(shown, "korvel_blank_variable_opened.png");
 
-  x().SendDeleteWindow(window);
-  unsigned long question = 0;
-  ASSERT_TRUE(WaitUntil([&] {
-    return (question = x().FindWindowNamed("Closing Datafile")) != 0 || HasEnded(korvel);
-  }));
-  if (question != 0) {
-    x().FocusWindow(question);
-    for (const char* key : {"shift+Tab", "shift+Tab", "space"}) Keys(key);
-  }
-  finished = WaitFor(korvel, -1, 60000);
+  const Finished finished = CloseAnsweringDontSave(window, korvel);
   running.pid = 0;
   ASSERT_TRUE(finished.exited) << testing::PrintToString(x().ViewableWindowNames());
   EXPECT_EQ(finished.status, 0);
