@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "foundation/counted_strings.h"
+#include "store/cell_space.h"
 
 namespace korvel {
 
@@ -13,5 +14,12 @@ namespace korvel {
 // another object has it.
 bool NewObjectWithDefaultName(int32_t container, int16_t item, int32_t* out,
                               CountedString* name);
+
+// The counter raised by one, then again while the base followed by its digits (the base
+// alone for a counter <= 0) is the name of a content of the container, names compared
+// upper-cased; raised once only when no document is open. Start the counter at -1 to try
+// the base itself first.
+void MakeUniqueDefaultName(CellId container, const CountedString& base, int32_t* counter,
+                           CountedString* out);
 
 }  // namespace korvel

@@ -178,12 +178,14 @@ bool ObjectUsesObject(CellId object, CellId other) {
   return uses;
 }
 
+void NumberedName(const CountedString& base, int32_t counter, CountedString* out) {
+  CopyCountedString(out, base);
+  if (counter > 0) AppendInteger(out, counter);
+}
+
 void UniqueNumberedName(CellId object, const CountedString& base, int32_t* counter,
                         CountedString* out) {
-  auto form = [&] {
-    CopyCountedString(out, base);
-    if (*counter > 0) AppendInteger(out, *counter);
-  };
+  auto form = [&] { NumberedName(base, *counter, out); };
   if (!GetDocumentState().documentOpen || !FillNameIndexForCompile()) {
     if (*counter < INT32_MAX) ++*counter;
     form();

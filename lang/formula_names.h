@@ -45,6 +45,8 @@ bool IsMarkedInProgress(CellId object);
 // Whether the object is the other or, directly or indirectly, uses it.
 bool ObjectUsesObject(CellId object, CellId other);
 
+// The base followed by the counter's digits; the base alone for a counter <= 0.
+void NumberedName(const CountedString& base, int32_t counter, CountedString* out);
 // The base followed by the counter's digits (the base alone for a counter <= 0), the
 // counter raised until no other object of the object's relation has that name; with no
 // document open the counter is raised once.
