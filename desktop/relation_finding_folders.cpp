@@ -23,20 +23,24 @@ constexpr int32_t kResultsFolderVariableCount = 3;
 // A new relation object named "Data" for the criteria, listed with the root folder's
 // relations.
 bool MakeDataRelation(const RelationCriteria& criteria, CellId* out) {
-  OwnedValue object;
-  if (!NewObjectCell(object.out())) return false;
-  if (!CreateFolderOfType(object.id(), kRelationTypeCode)) return false;
-  int32_t count = criteria.caseCount;
-  if (!AcceptCaseCount(object.id(), &count)) return false;
   CountedString name;
   CopyListString(&name, kDefaultNamesList, kDataNameItem);
-  NameNewObject(object.id(), name);
-  FileObjectInData(object.id());
-  *out = object.Release();
-  return true;
+  return MakeNewRelation(name, out, criteria.caseCount);
 }
 
 }  // namespace
+
+bool MakeNewRelation(const CountedString& name, CellId* out, int32_t caseCount) {
+  OwnedValue object;
+  if (!NewObjectCell(object.out())) return false;
+  if (!CreateFolderOfType(object.id(), kRelationTypeCode)) return false;
+  int32_t count = caseCount;
+  if (!AcceptCaseCount(object.id(), &count)) return false;
+  NameNewObject(object.id(), name);
+  PlaceNewObject(object.id());
+  *out = object.Release();
+  return true;
+}
 
 bool FindOrMakeRelationForCases(const RelationCriteria& criteria, CellId* previous,
                                 CellId* found) {

@@ -8,6 +8,7 @@
 #include "desktop/duplicate_icons.h"
 #include "desktop/icon_clicks.h"
 #include "desktop/locate_commands.h"
+#include "desktop/new_object_commands.h"
 #include "desktop/trash.h"
 #include "desktop/variable_commands.h"
 #include "desktop/variable_window_go_to.h"
@@ -155,8 +156,8 @@ constexpr CommandRow kCommandRows[] = {
     {1317, "&Siblings", kAtOnce, Unavailable()},  // CloseSiblingsCommand
 
     // Menu 42 (Data > New)
-    {1345, "&Folder\tCtrl+N", 1, Unavailable()},  // New Folder
-    {1346, "&Relation", 1, Unavailable()},  // New Relation
+    {1345, "&Folder\tCtrl+N", 1, Runs(NewFolderCommand)},
+    {1346, "&Relation", 1, Runs(NewRelationCommand)},
     {1347, "&Blank Variable\tCtrl+B", kSpecial, Special(18)},
     {1348, "Derived Variabl&e\tCtrl+E", 1, Unavailable()},  // New Derived Variable
     {1349, "Sli&der", 1, Unavailable()},  // New Slider

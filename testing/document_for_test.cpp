@@ -8,6 +8,7 @@
 #include "platform/main_window.h"
 #include "platform/window_manager.h"
 #include "store/document.h"
+#include "store/role_slots.h"
 #include "testing/dialog_log.h"
 
 namespace korvel {
@@ -32,6 +33,14 @@ void DocumentTestBase::TearDown() {
   CloseDocument();
   CloseScratchFile();
   ClearError();
+}
+
+void NewDocumentTest::SetUp() {
+  DocumentTestBase::SetUp();
+  os::Headless().SetClientSize(640, 480);
+  ASSERT_TRUE(NewDocument());
+  ASSERT_FALSE(ErrorPending()) << GetErrorState().errorCode;
+  ASSERT_TRUE(GetRoleObject(kRootFolderRole, &desktop_));
 }
 
 }  // namespace korvel

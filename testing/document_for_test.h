@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "store/cell_space.h"
 #include "testing/scratch_folder.h"
 
 namespace korvel {
@@ -22,6 +23,14 @@ class DocumentTestBase : public testing::Test {
   void TearDown() override;
 
   ScratchFolderForTest folder_;
+};
+
+// A new document on a 640 by 480 desktop, made in SetUp; desktop_ is its desktop object.
+class NewDocumentTest : public DocumentTestBase {
+ protected:
+  void SetUp() override;
+
+  CellId desktop_ = kNoCell;
 };
 
 }  // namespace korvel

@@ -1,0 +1,14 @@
+#pragma once
+// Data > New > Folder and Relation: the name asked for in the naming dialog, its default
+// made unique among the icons of the folder new objects go to.
+
+namespace korvel {
+
+// "Empty Folder" (made unique) asked for; the folder made goes into the frontmost open
+// folder window's folder, else into "File", and its window is queued to open.
+void NewFolderCommand();
+// "Data" (made unique) asked for; a relation of no cases is made, filed in "Data" and its
+// window queued to open.
+void NewRelationCommand();
+
+}  // namespace korvel
