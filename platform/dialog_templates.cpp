@@ -219,6 +219,17 @@ DialogTemplate GoToCase() {
   }};
 }
 
+// The prompt (3) is filled from the strings; the name (4) takes the focus first.
+DialogTemplate LocateIcon() {
+  return {kLocateIconTemplate, "Locate Icon", 3, 4, 1, 2, {
+      {3, kText, "", 0, 0, 1, 4, 0},
+      {4, kEdit, "", 1, 0, 1, 4, 0},
+      {5, kList, "", 2, 0, 1, 2, 0},
+      {2, kButton, "Cancel", 2, 2, 1, 1, 0},
+      {1, kButton, "OK", 2, 3, 1, 1, 0},
+  }};
+}
+
 }  // namespace
 
 const std::vector<os::DialogTemplate>& DialogTemplates() {
@@ -226,7 +237,7 @@ const std::vector<os::DialogTemplate>& DialogTemplates() {
       ProblemAlert(), SaveChanges(), YesNo(), TextPrompt(), EntryPrompt(),
       Credits(),      About(),       Preferences(), SyntaxErrorDialog(), DuplicateNameDialog(),
       ConvertFile(),  CleanDatafile(), CleanDatafileShort(), IconInUse(), RelationInUse(),
-      GoToCase(),
+      GoToCase(),     LocateIcon(),
   };
   return templates;
 }

@@ -175,7 +175,7 @@ constexpr CommandRow kCommandRows[] = {
     {1668, "Stack Windows", 1, Runs(StackWindowsCommand)},
 
     // Menu 53 (Special > Locate)
-    {1697, "Icon Named...\tCtrl+L", 1, Unavailable()},  // Locate Icon Named
+    {1697, "Icon Named...\tCtrl+L", 1, Runs(LocateIconNamed)},
     {1698, "Users of", 1, Runs(LocateUsersCommand)},
     {1699, "Arguments of", 1, Runs(LocateArgumentsCommand)},
 
