@@ -2,12 +2,12 @@
 
 #include "desktop/folder_windows.h"
 #include "desktop/icon_selection.h"
+#include "desktop/locate_requests.h"
 #include "foundation/error_state.h"
 #include "platform/event_queue.h"
 #include "store/current_window.h"
 #include "store/duplicate.h"
 #include "store/object_accessors.h"
-#include "store/object_events.h"
 #include "store/property_table.h"
 #include "store/role_slots.h"
 
@@ -36,12 +36,11 @@ void PlaceCopy(CellId source, CellId copy) {
   } else {
     MoveObjectToFolder(copy, folder);
   }
-  // FIXME: a source without an open window has its copy opened by a queued event record,
-  // which the event queue does not run yet; it is queued for update like the others.
+  // A source shown only as an icon has its copy's icon revealed in its folder instead.
   if (ObjectHasWindow(source)) {
     QueueBoundObjectUpdate(copy);
   } else {
-    ObjectNeedsUpdateHook().Tell(copy);
+    PostLocateRequest(copy);
   }
 }
 

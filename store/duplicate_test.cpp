@@ -10,6 +10,7 @@
 
 #include "desktop/duplicate_icons.h"
 #include "desktop/icon_selection.h"
+#include "desktop/locate_requests.h"
 #include "desktop/text_windows.h"
 #include "foundation/error_state.h"
 #include "foundation/nesting_bound.h"
@@ -355,6 +356,7 @@ TEST_F(Duplicate, ACopiedFolderOfFormulasKeepsItsInternalLinks) {
   const FormulaFolder f = MakeFormulaFolder(holder);
   SelectIconAsY(f.folder);
 
+  RecordedLocateRequests requests;
   DuplicateSelectedIcons();
   EXPECT_FALSE(ErrorPending());
   EXPECT_FALSE(AnyObjectHasCopyMap());
@@ -363,6 +365,9 @@ TEST_F(Duplicate, ACopiedFolderOfFormulasKeepsItsInternalLinks) {
   const CellId folderCopy = held[1];
   EXPECT_EQ(GetPropertyOr(folderCopy, kShownInFolderKey, kNoCell), holder);
   EXPECT_EQ(SelectedIcons(), std::vector<CellId>{folderCopy});  // the selection passed on
+  // The source has no open window: the copy's icon is located rather than its window opened.
+  EXPECT_EQ(requests.Objects(), std::vector<CellId>{folderCopy});
+  EXPECT_FALSE(IsPendingUpdate(folderCopy));
 
   const std::vector<int32_t> contents = IdsInProperty(folderCopy, -6);
   ASSERT_EQ(contents.size(), 2u);
