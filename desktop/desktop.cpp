@@ -1,8 +1,11 @@
 #include "desktop/desktop.h"
 
+#include "desktop/command_arguments.h"
 #include "desktop/desktop_roles.h"
 #include "desktop/folder_windows.h"
 #include "desktop/icon_drops.h"
+#include "desktop/icon_selection.h"
+#include "desktop/icon_windows.h"
 #include "desktop/trash.h"
 #include "foundation/byte_streams.h"
 #include "store/cell_constructors.h"
@@ -11,6 +14,8 @@
 #include "platform/main_window_geometry.h"
 #include "platform/window_manager.h"
 #include "store/damage_flags.h"
+#include "store/id_lists.h"
+#include "store/property_keys.h"
 #include "store/property_table.h"
 #include "store/role_slots.h"
 
@@ -50,7 +55,7 @@ bool ReadRect(PixelRect* rect) {
 // Records {id, first word, second word} until the id -1; each object's -107 takes the
 // first word as its high half. A record needs at least 8 bytes, so the walk ends with the
 // block.
-bool ReadIconPositions() {
+bool ReadIconPositions(bool apply) {
   for (;;) {
     int32_t id = -1;
     if (!ReadAlignedLong(&id)) return false;
@@ -58,6 +63,7 @@ bool ReadIconPositions() {
     int16_t first = 0;
     int16_t second = 0;
     if (!ReadStreamWord(&first) || !ReadStreamWord(&second)) return false;
+    if (!apply) continue;
     const CellId object = ObjectOrNone(id);
     if (object == kNoCell) continue;
     SetProperty(object, kDesktopPositionKey,
@@ -68,7 +74,7 @@ bool ReadIconPositions() {
 
 // Before 34: the trash, then roles 7, 1 and 0, each taken when it names an object; the
 // objects of roles 7, 1 and 0 lose their old marks -68, -70 and -69.
-bool ReadOldRoleIds() {
+bool ReadOldRoleIds(bool apply) {
   struct OldRole {
     int32_t role;
     PropertyKey oldMark;
@@ -78,12 +84,51 @@ bool ReadOldRoleIds() {
   for (const OldRole& old : kRoles) {
     int32_t id = -1;
     if (!ReadAlignedLong(&id)) return false;
+    if (!apply) continue;
     const CellId object = ObjectOrNone(id);
     if (object == kNoCell) continue;
     SetRoleObject(old.role, object);
     if (old.oldMark != 0) RemoveProperty(object, old.oldMark);
   }
   return true;
+}
+
+// What the section says of the desktop itself.
+struct DesktopSection {
+  bool present = false;  // the file has a desktop, and so the rest of the section
+  PixelRect rect;
+  int16_t selectorButton = 0;
+};
+
+// The section in the form of the input version. Applied, the old root id, icon positions
+// and role ids go into this document; otherwise (a merged file's section, whose ids are its
+// own) they are read past, and the merged file's pending role 11 says whether a desktop
+// follows.
+bool ReadDesktopSection(bool apply, DesktopSection* section) {
+  const int32_t version = GetStreamState().inputVersion;
+  bool present = false;
+  if (version < kFirstVersionWithRoleList) {
+    int32_t id = -1;
+    if (!ReadAlignedLong(&id)) return false;
+    if (apply) {
+      const CellId root = ObjectOrNone(id);
+      if (root != kNoCell) SetRoleObject(kRootFolderRole, root);
+    } else {
+      present = id >= 0;
+    }
+  } else if (!apply) {
+    present = GetRoleSlotState().pending[kRootFolderRole] >= 0;
+  }
+  if (apply) {
+    CellId root = kNoCell;
+    present = GetRoleObject(kRootFolderRole, &root) && IsObjectCell(root);
+  }
+  section->present = present;
+  if (!present) return true;
+  if (!ReadRect(&section->rect)) return false;
+  if (version < kFirstVersionWithoutIconPositions && !ReadIconPositions(apply)) return false;
+  if (version < kFirstVersionWithRoleList && !ReadOldRoleIds(apply)) return false;
+  return ReadStreamWord(&section->selectorButton);
 }
 
 }  // namespace
@@ -100,6 +145,7 @@ bool NewDesktop() {
   }
   SetRoleObject(kRootFolderRole, desktop);
   state = DesktopState{};
+  ResetIconWindowState();
   GetMainClientRect(&state.rect);
   CountedString name;
   CopyListString(&name, kTrashNameList, kTrashNameItem);
@@ -118,41 +164,42 @@ void SetSelectorButton(bool on) { state.selectorButton = on; }
 void SetGroupButton(bool on) { state.groupButton = on; }
 
 void CloseDesktop() {
+  DeselectAllIcons();
   CloseDesktopWindow();
-  SelectOnlyIcon(kNoCell);
+  CellId desktop = kNoCell;
+  if (GetRoleObject(kRootFolderRole, &desktop) && IsObjectCell(desktop)) {
+    for (const int32_t icon : IdsInProperty(desktop, kFolderContentsKey)) ForgetDrawnWord(icon);
+  }
   state.selectorButton = false;
   state.groupButton = false;
+  // Both buttons are off, so emptying the lists redraws no box.
+  ClearArgumentLists();
+  ResetIconWindowState();
 }
 
 bool ReadDesktopState() {
-  const int32_t version = GetStreamState().inputVersion;
-  if (version < kFirstVersionWithRoleList) {
-    int32_t id = -1;
-    if (!ReadAlignedLong(&id)) return false;
-    const CellId root = ObjectOrNone(id);
-    if (root != kNoCell) SetRoleObject(kRootFolderRole, root);
-  }
-  CellId root = kNoCell;
-  if (!GetRoleObject(kRootFolderRole, &root) || !IsObjectCell(root)) return true;
-  PixelRect rect;
-  if (!ReadRect(&rect)) return false;
-  if (version < kFirstVersionWithoutIconPositions && !ReadIconPositions()) return false;
-  if (version < kFirstVersionWithRoleList && !ReadOldRoleIds()) return false;
-  int16_t flag = 0;
-  if (!ReadStreamWord(&flag)) return false;
-  state.rect = rect;
-  state.selectorButton = flag != 0;
+  DesktopSection section;
+  if (!ReadDesktopSection(true, &section)) return false;
+  if (!section.present) return true;
+  state.rect = section.rect;
+  state.selectorButton = section.selectorButton != 0;
   state.groupButton = false;
+  ResetIconWindowState();
+  CellId desktop = kNoCell;
+  GetRoleObject(kRootFolderRole, &desktop);
+  // A contents list that a damaged file lost is no reason to refuse the file: nothing is
+  // drawn of it, and the damage is found where it matters.
+  for (const int32_t icon : IdsInProperty(desktop, kFolderContentsKey)) {
+    CopyFlagsIntoDrawnWord(icon);
+  }
+  // The icons follow any change between the remembered desktop and the one there is now.
   PostTask(kDesktopResizedLevel);
   return OpenDesktopWindow();
 }
 
-bool SkipMergedDesktopState() {
-  const CellId mergedRoot = GetRoleSlotState().pending[kRootFolderRole];
-  if (mergedRoot < 0) return true;
-  PixelRect rect;
-  int16_t flag = 0;
-  return ReadRect(&rect) && ReadStreamWord(&flag);
+bool SkipDesktopState() {
+  DesktopSection section;
+  return ReadDesktopSection(false, &section);
 }
 
 bool WriteDesktopState() {

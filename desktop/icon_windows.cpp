@@ -141,13 +141,6 @@ void ForEachContent(CellId folder, void (*routine)(int32_t id)) {
   ForEachIdInProperty(folder, kContentsKey, routine);
 }
 
-void CopyFlagsIntoDrawnWord(int32_t id) { SetDrawnIconFlags(id, GetIconFlags(id)); }
-
-void ForgetDrawnWord(int32_t id) {
-  SetDrawnIconFlags(id, 0);
-  RemoveProperty(id, kDesktopPositionKey);
-}
-
 // Everything the opening made goes again.
 void CloseFolderWindow() {
   DetachScrollBar(false);
@@ -157,6 +150,13 @@ void CloseFolderWindow() {
 }
 
 }  // namespace
+
+void CopyFlagsIntoDrawnWord(int32_t id) { SetDrawnIconFlags(id, GetIconFlags(id)); }
+
+void ForgetDrawnWord(int32_t id) {
+  SetDrawnIconFlags(id, 0);
+  RemoveProperty(id, kDesktopPositionKey);
+}
 
 const IconWindowState& GetIconWindowState() { return iconWindowState; }
 IconWindowState& MutableIconWindowState() { return iconWindowState; }

@@ -26,6 +26,11 @@ const IconWindowState& GetIconWindowState();
 IconWindowState& MutableIconWindowState();
 void ResetIconWindowState();
 
+// An icon shown as its flag word is now (the word copied into its drawn word), or shown
+// no more (no drawn word, and no place on the desktop).
+void CopyFlagsIntoDrawnWord(int32_t id);
+void ForgetDrawnWord(int32_t id);
+
 // Ends the editing of an icon's name, when one is edited.
 void EndNameEditing();
 // The kinds' deactivation: the name editing ends; a folder's scroll bar draws inactive.

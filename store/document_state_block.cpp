@@ -126,7 +126,7 @@ struct MergedRead {
 void ReadMergedStream(MergedRead* result) {
   const ErrorState before = GetErrorState();
   ReadPendingRoleSlots();
-  if (!SkipMergedDesktopState()) return;
+  if (!SkipDesktopState()) return;
   std::vector<CellId> listed;
   if (!ReadIdBlock(&listed)) return;
   if (StreamBytesLeft() > 0) ReadPendingConstantCells();
