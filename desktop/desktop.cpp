@@ -168,7 +168,9 @@ void CloseDesktop() {
   CloseDesktopWindow();
   CellId desktop = kNoCell;
   if (GetRoleObject(kRootFolderRole, &desktop) && IsObjectCell(desktop)) {
-    for (const int32_t icon : IdsInProperty(desktop, kFolderContentsKey)) ForgetDrawnWord(icon);
+    for (const int32_t icon : IdsInProperty(desktop, kFolderContentsKey)) {
+      if (IsObjectCell(icon)) ForgetDrawnWord(icon);
+    }
   }
   state.selectorButton = false;
   state.groupButton = false;
@@ -187,10 +189,10 @@ bool ReadDesktopState() {
   ResetIconWindowState();
   CellId desktop = kNoCell;
   GetRoleObject(kRootFolderRole, &desktop);
-  // A contents list that a damaged file lost is no reason to refuse the file: nothing is
-  // drawn of it, and the damage is found where it matters.
+  // A contents list that a damaged file lost, or ids in it of no object, are no reason to
+  // refuse the file: nothing is drawn of them, and the damage is found where it matters.
   for (const int32_t icon : IdsInProperty(desktop, kFolderContentsKey)) {
-    CopyFlagsIntoDrawnWord(icon);
+    if (IsObjectCell(icon)) CopyFlagsIntoDrawnWord(icon);
   }
   // The icons follow any change between the remembered desktop and the one there is now.
   PostTask(kDesktopResizedLevel);

@@ -162,5 +162,18 @@ TEST_F(DesktopDocument, ClosingTheDesktopForgetsWhatItsWindowShowed) {
   EXPECT_EQ(GetIconWindowState().dragWindow, kNoCell);
 }
 
+// A damaged file's desktop lists ids of no object among its icons: the desktop reads and
+// closes past them, posting nothing.
+TEST_F(DesktopDocument, IdsOfNoObjectAmongTheIconsAreReadAndClosedPast) {
+  const CellId a = OnDesktop("a", 50, 100);
+  ASSERT_TRUE(AddIdToProperty(desktop_, kFolderContentsKey, IntegerCellForTest(5)));
+  ASSERT_TRUE(AddIdToProperty(desktop_, kFolderContentsKey, 1 << 30));
+  SaveAndReopen(640, 480);
+  EXPECT_EQ(PositionOf(a), Packed(50, 100));
+  CloseDesktop();
+  EXPECT_FALSE(ErrorPending()) << GetErrorState().errorCode;
+  EXPECT_FALSE(HasProperty(a, kDesktopPositionKey));
+}
+
 }  // namespace
 }  // namespace korvel
