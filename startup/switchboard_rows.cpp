@@ -7,6 +7,7 @@
 #include "analyses/analysis_requests.h"
 #include "analyses/summary_statistics.h"
 #include "desktop/icon_window_passes.h"
+#include "desktop/sliders.h"
 #include "desktop/variable_requests.h"
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_scrolling.h"
@@ -188,7 +189,7 @@ constexpr Row<CommitRoutine> kCommitBeforeClose[] = {
     {{13, 14, 15, 17, 28}, nullptr},  // the text window commits
     {{25}, CommitVariableBeforeClose},
     {{31}, nullptr},                 // layout
-    {{34}, nullptr},                 // slider
+    {{34}, CommitSlider},
 };
 
 constexpr Row<FrontTestRoutine> kFrontEditable[] = {

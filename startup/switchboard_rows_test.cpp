@@ -8,6 +8,7 @@
 
 #include "analyses/analysis_requests.h"
 #include "analyses/summary_statistics.h"
+#include "desktop/sliders.h"
 #include "desktop/icon_window_passes.h"
 #include "desktop/variable_requests.h"
 #include "desktop/variable_window_opening.h"
@@ -207,11 +208,10 @@ TEST_F(SwitchboardRows, BroadcastsAndTheCommitBeforeClose) {
   ExpectColumn(board.goToCase, Column<CaseRoutine>{{{25, GoToVariableWindowCase}}, {}},
                "go to case");
   ExpectColumn(board.commitBeforeClose,
-               Column<CommitRoutine>{{{25, CommitVariableBeforeClose}},
+               Column<CommitRoutine>{{{25, CommitVariableBeforeClose}, {34, CommitSlider}},
                                      {{"folders", {11}},
                                       {"text windows", {13, 14, 15, 17, 28}},
-                                      {"layouts", {31}},
-                                      {"sliders", {34}}}},
+                                      {"layouts", {31}}}},
                "commit before close");
   EXPECT_EQ(board.commitBeforeClose.Fallback(), CommitAnswersTrue);
   ExpectColumn(board.frontEditable,
@@ -224,8 +224,8 @@ TEST_F(SwitchboardRows, BroadcastsAndTheCommitBeforeClose) {
 TEST_F(SwitchboardRows, TheStoresColumnsByKind) {
   ExpectColumn(ValueReceiverByKind(),
                Column<KindRoutine>{Join(Same<KindRoutine>({14, 15}, DeliverValueToFormulaWindow),
-                                        {{25, DeliverVariableValue}}),
-                                   {{"sockets", {21}}, {"sliders", {34}}}},
+                                        {{25, DeliverVariableValue}, {34, DeliverValueToSlider}}),
+                                   {{"sockets", {21}}}},
                "deliver value");
 }
 

@@ -1,0 +1,126 @@
+// Sliders in whole runs of the program on the headless backend: a new slider's window laid
+// out as it opens, its scale dragged under the pointer with the right button (with and
+// without Control), "v" typed twice, and a scale let go while moving stopped by Space.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "desktop/sliders.h"
+#include "platform/window_opening.h"
+#include "platform/window_records.h"
+#include "store/current_window.h"
+#include "testing/counted_text.h"
+#include "testing/program_scenario.h"
+
+namespace korvel {
+namespace {
+
+using fixtures::Counted;
+
+// Moves at the drag's end, so that the hand is still when it lets go and the scale stays.
+constexpr int32_t kStill = 80;
+
+CellId slider = kNoCell;
+PixelRect content;
+std::vector<SliderStateBlock> seen;
+std::vector<double> values;
+
+void Record() {
+  SavedWindowState saved;
+  EnterWindowPort(slider);
+  SliderStateBlock block;
+  if (!ReadCurrentSlider(&block)) return;
+  seen.push_back(block);
+  double value = 0;
+  values.push_back(GetSliderValue(&value) ? value : std::nan(""));
+}
+
+void MakeAndOpen() {
+  ASSERT_TRUE(MakeSlider(Counted("s"), &slider));
+  OpenOrSelectObjectWindow(slider, true);
+}
+
+void NoteContentAndDragRight() {
+  WindowRecordId record = kNoWindowRecord;
+  ASSERT_TRUE(GetObjectWindowRecord(slider, &record));
+  content = WindowRecordOf(record)->rect;
+  Record();
+  const int32_t h = content.left + seen.back().pointerH;
+  const int32_t v = content.top + 10;
+  QueueRightDrag(h, v, h + 30, v, 6, false, kStill);
+}
+
+void DragRightWithControl() {
+  Record();
+  const int32_t h = content.left + seen.back().pointerH;
+  QueueRightDrag(h, content.top + 10, h + 30, content.top + 10, 6, true, kStill);
+}
+
+// A typed key waits for the program's next wait: one a turn.
+void RecordAndTypeV() {
+  Record();
+  QueueTypedCharacter(U'v');
+}
+
+void TypeV() { QueueTypedCharacter(U'v'); }
+
+// Let go while still moving: the scale moves on until Space.
+void DragAndLetGo() {
+  const int32_t h = content.left + seen.back().pointerH;
+  QueueRightDrag(h, content.top + 10, h + 20, content.top + 10, 4, false);
+}
+
+void TypeSpace() { QueueTypedCharacter(U' '); }
+
+void Look() { Record(); }
+// A turn for the key queued at the one before to arrive.
+void Wait() {}
+
+// The drag's value for a movement, as the slider computes it from the press.
+double DraggedValue(double value, double interval, int64_t spacing, int64_t movement,
+                    bool toInterval) {
+  const double base = std::floor(value / interval + 0.5) * interval;
+  const auto offset = static_cast<int64_t>(
+      std::floor((value - base) / (interval / static_cast<double>(spacing)) + 0.5));
+  const int64_t d = offset - movement;
+  const auto k = static_cast<int64_t>(
+      std::floor(static_cast<double>(d) / static_cast<double>(spacing) + 0.5));
+  double result = static_cast<double>(d - k * spacing) * (interval / static_cast<double>(spacing)) +
+                  static_cast<double>(k) * interval + base;
+  if (toInterval) result = std::floor(result / interval + 0.5) * interval;
+  return result;
+}
+
+TEST(SliderRun, DraggedWithAndWithoutControlVTypedTwiceAndLetGoUntilSpace) {
+  slider = kNoCell;
+  seen.clear();
+  values.clear();
+  const ScenarioStep steps[] = {MakeAndOpen, NoteContentAndDragRight, DragRightWithControl,
+                                RecordAndTypeV, Wait, TypeV, Wait, Look, DragAndLetGo, Look,
+                                TypeSpace, Wait, Look, Look};
+  RunProgramScenario(1000, 700, steps, 15);
+  ASSERT_EQ(seen.size(), 7u);
+  const int32_t width = content.right - content.left;
+  const SliderStateBlock& opened = seen[0];
+  EXPECT_EQ(values[0], 1.0);
+  EXPECT_EQ(opened.pointerH, width / 2);
+  EXPECT_EQ(opened.scale.startPixel, 10);
+  EXPECT_EQ(opened.scale.endPixel, width - 11);
+  const double exact = static_cast<double>(width - 21) / 2.0 * 0.5;
+  const auto spacing = static_cast<int64_t>(std::floor(exact + 0.5));
+  EXPECT_EQ(opened.scale.pixelStep, spacing);
+  EXPECT_EQ(values[1], DraggedValue(1.0, 0.5, spacing, 30, false));
+  EXPECT_LT(values[1], 1.0);  // dragging the scale right lowers the value
+  EXPECT_EQ(values[2], DraggedValue(values[1], 0.5, seen[1].scale.pixelStep, 30, true));
+  EXPECT_EQ(seen[3].scale.valueStep, 2.0);
+  EXPECT_EQ(seen[3].halfRange, 4.0);
+  EXPECT_EQ(seen[3].scale.low, values[3] - 4.0);
+  EXPECT_EQ(seen[3].speed, 0);
+  EXPECT_NE(seen[4].speed, 0);
+  EXPECT_EQ(seen[5].speed, 0);
+  EXPECT_EQ(values[6], values[5]);
+}
+
+}  // namespace
+}  // namespace korvel
