@@ -2,7 +2,12 @@
 
 #include <span>
 
+#include "platform/colours.h"
+#include "platform/graphics_state.h"
 #include "platform/menu_handlers.h"
+#include "platform/raster_drawing.h"
+#include "platform/small_icons.h"
+#include "platform/text_drawing.h"
 #include "platform/window_invalidation.h"
 #include "platform/window_port.h"
 #include "store/current_window.h"
@@ -15,6 +20,7 @@ namespace {
 constexpr uint16_t kRotatingPlotKind = 19;
 constexpr uint16_t kXYPlotKind = 22;
 constexpr uint16_t kSideBySidePlotKind = 24;
+constexpr int32_t kCornerGlyph = 184;  // the grow mark
 
 // The cached state block's byte, when the block reaches it.
 uint8_t* StateByte(int32_t offset) {
@@ -31,14 +37,39 @@ bool StateByteSet(int32_t offset, uint8_t mask) {
 }  // namespace
 
 void ToggleWhiteOnBlack() {
-  // FIXME: no window that shows white on black can be opened yet, so with any other window in
-  // front the command says it is not there rather than doing nothing.
+  // FIXME: only sliders of the kinds that show white on black can be opened yet, so with any
+  // other window in front the command says it is not there rather than doing nothing.
   if (!HasCurrentWindowRecord() || !ShowsWhiteOnBlack(GetCurrentWindowKind())) {
     ReportUnavailableCommand();
     return;
   }
-  if (uint8_t* flags = StateByte(kPlotFlagsOffset)) *flags ^= kWhiteOnBlackBit;
+  SetWhiteOnBlack(!StateByteSet(kPlotFlagsOffset, kWhiteOnBlackBit));
   InvalidateCurrentWindowContent();
+}
+
+void SetWhiteOnBlack(bool flag) {
+  if (!ShowsWhiteOnBlack(GetCurrentWindowKind())) return;
+  uint8_t* flags = StateByte(kPlotFlagsOffset);
+  if (flags == nullptr || ((*flags & kWhiteOnBlackBit) != 0) == flag) return;
+  *flags = static_cast<uint8_t>(flag ? *flags | kWhiteOnBlackBit : *flags & ~kWhiteOnBlackBit);
+  ApplyWhiteOnBlack();
+}
+
+void ApplyWhiteOnBlack() {
+  if (!HasCurrentWindowRecord() || !ShowsWhiteOnBlack(GetCurrentWindowKind())) return;
+  ClearBold();
+  SetCurrentRecordDarkBackground(StateByteSet(kPlotFlagsOffset, kWhiteOnBlackBit) ? 1 : 0);
+}
+
+void DrawPlotCornerGlyph() {
+  PixelRect local;
+  GetCurrentWindowLocalRect(&local);
+  if (GetGraphicsState().inverseDisplay) {
+    const SavedFillColour saved;
+    SetFillColour(ForegroundColour());
+    FrameRectWithFillColour(local);
+  }
+  DrawSmallIcon(kCornerGlyph, int32_t{local.right} - 15, int32_t{local.bottom} - 15);
 }
 
 void ToggleLinesShown() {

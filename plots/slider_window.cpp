@@ -13,7 +13,9 @@
 #include "numeric/special_values.h"
 #include "os/window.h"
 #include "platform/graphics_state.h"
+#include "platform/colours.h"
 #include "platform/cursors.h"
+#include "platform/frame_buffer.h"
 #include "platform/mouse_down_dispatch.h"
 #include "platform/mouse_tracking.h"
 #include "platform/shell_state.h"
@@ -22,6 +24,7 @@
 #include "platform/window_invalidation.h"
 #include "platform/window_port.h"
 #include "plots/axis_scale.h"
+#include "plots/plot_display.h"
 #include "store/current_window.h"
 
 namespace korvel {
@@ -32,7 +35,6 @@ constexpr uint32_t kTickMs = 16;
 constexpr uint32_t kStepTicks = 2;
 constexpr int16_t kGrowCorner = 14;
 constexpr int16_t kZoomTool = 6;
-constexpr int32_t kCornerGlyph = 184;
 // The cursors of the plots' parts: the hand, and the zooms out and in.
 constexpr int16_t kHandPart = 2;
 constexpr int16_t kZoomOutPart = -2;
@@ -122,10 +124,6 @@ bool InMiddleThird(const PixelRect& content, const PixelPoint& point) {
   return h * 3 >= width && h * 3 <= width * 2 && v * 3 >= height && v * 3 <= height * 2;
 }
 
-void DrawCornerGlyph(const PixelRect& content) {
-  DrawSmallIcon(kCornerGlyph, int32_t{content.right} - 15, int32_t{content.bottom} - 15);
-}
-
 }  // namespace
 
 void SliderDragStart(double value, double interval, int64_t spacing, double* base,
@@ -147,12 +145,16 @@ double SliderDragValue(double base, int64_t offset, int64_t movement, double int
   return value;
 }
 
-void DrawSliderContent() {
+namespace {
+
+void DrawSliderInRender() {
   SliderStateBlock block;
   if (!ReadCurrentSlider(&block)) return;
   PixelRect content;
   GetCurrentWindowLocalRect(&content);
   EraseRectToBackground(content);
+  const SavedFillColour saved;
+  SetFillColour(ForegroundColour());
   double value = 0;
   if (block.value >= 0 && GetSliderValue(&value)) {
     DrawVerticalLine(content.top, int32_t{content.bottom} - 15, block.pointerH);
@@ -163,8 +165,16 @@ void DrawSliderContent() {
                    int32_t{content.bottom} - 2);
   }
   if ((block.flags & kSliderFramedBit) != 0 && !GetGraphicsState().drawingForPicture) {
-    DrawCornerGlyph(content);
+    DrawPlotCornerGlyph();
   }
+}
+
+}  // namespace
+
+void DrawSliderContent() {
+  PixelRect content;
+  GetCurrentWindowLocalRect(&content);
+  DrawViaOffscreenBuffer(content, DrawSliderInRender);
 }
 
 void ClickSliderContent() {
@@ -268,6 +278,7 @@ void SliderOpenClose(uint8_t* open) {
   block.changed = 0;
   WriteCurrentSlider(block);
   LayoutSlider();
+  ApplyWhiteOnBlack();
 }
 
 void ResetSliderWindowState() { moving = MovingOn{}; }
