@@ -183,6 +183,33 @@ bool GetSliderLimits(CellId object, double* lower, double* upper) {
   return ReadLimits(object, lower, upper);
 }
 
+bool StoreSliderLimits(double lower, double upper) {
+  SliderStateBlock block;
+  if (!ReadCurrentSlider(&block)) return false;
+  const CellId slider = GetCurrentWindow();
+  if (std::isinf(lower) && lower < 0 && std::isinf(upper) && upper > 0) {
+    int32_t pair = kNoCell;
+    if (GetProperty(slider, kSliderLimitsKey, &pair)) {
+      RemoveProperty(slider, kSliderLimitsKey);
+      if (pair >= 0) ReleaseCellIfAny(pair);
+    }
+    block.limitsOn = 0;
+    WriteCurrentSlider(block);
+    return true;
+  }
+  int32_t pair = kNoCell;
+  if (GetProperty(slider, kSliderLimitsKey, &pair) && pair >= 0 && CheckCell(pair) &&
+      GetCellKind(pair) == CellKind::KindFloatPair && GetCellRefCount(pair) == 1) {
+    SetFloatPairFirst(pair, &lower);
+    SetFloatPairSecond(pair, &upper);
+  } else if (!SetLimits(slider, lower, upper)) {
+    return false;
+  }
+  block.limitsOn = 1;
+  WriteCurrentSlider(block);
+  return true;
+}
+
 void SetSliderValue(double value, bool* clamped, bool* changed) {
   *clamped = false;
   *changed = false;

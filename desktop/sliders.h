@@ -74,6 +74,10 @@ bool GetSliderValue(double* out);
 bool GetFiniteSliderValue(double* out);
 // The pair in -131.
 bool GetSliderLimits(CellId object, double* lower, double* upper);
+// Both bounds infinite: the pair in -131 released and the limits off; otherwise the pair
+// holds them (the existing one written, else a new one) and the limits are on. The current
+// window's slider.
+bool StoreSliderLimits(double lower, double upper);
 // Clamped to the limits when they are on; the dependents told, the ticks laid out again and
 // an open window redrawn. *changed when the value changed.
 void SetSliderValue(double value, bool* clamped, bool* changed);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "desktop/deferred_refresh.h"
 #include "desktop/sliders.h"
@@ -25,7 +26,9 @@
 #include "platform/window_port.h"
 #include "plots/axis_scale.h"
 #include "plots/plot_display.h"
+#include "plots/scale_slider_dialog.h"
 #include "store/current_window.h"
+#include "store/document.h"
 
 namespace korvel {
 
@@ -33,6 +36,7 @@ namespace {
 
 constexpr uint32_t kTickMs = 16;
 constexpr uint32_t kStepTicks = 2;
+constexpr int32_t kScaleWord = 4;
 constexpr int16_t kGrowCorner = 14;
 constexpr int16_t kZoomTool = 6;
 // The cursors of the plots' parts: the hand, and the zooms out and in.
@@ -279,6 +283,50 @@ void SliderOpenClose(uint8_t* open) {
   WriteCurrentSlider(block);
   LayoutSlider();
   ApplyWhiteOnBlack();
+}
+
+void ScaleSliderCommand() {
+  SliderStateBlock block;
+  if (!ReadCurrentSlider(&block)) return;
+  const CellId slider = GetCurrentWindow();
+  double lower = -std::numeric_limits<double>::infinity();
+  double upper = std::numeric_limits<double>::infinity();
+  if (block.limitsOn != 0) {
+    double low = 0;
+    double high = 0;
+    if (GetSliderLimits(slider, &low, &high)) {
+      lower = low;
+      upper = high;
+    }
+  }
+  AxisScale axis = block.scale;
+  if (!RunScaleSliderDialog(&lower, &upper, &axis)) return;
+  if (!StoreSliderLimits(lower, upper) || !ReadCurrentSlider(&block)) return;
+  block.scale.valueStep = axis.valueStep;
+  block.scale.digits = axis.digits;
+  block.scale.fixedNotation = axis.fixedNotation;
+  block.scale.tickCount = kScaleWord;
+  block.halfRange = 2 * axis.valueStep;
+  double value = 0;
+  if (GetSliderValue(&value) && (value < lower || value > upper)) {
+    value = std::isinf(lower)   ? upper
+            : std::isinf(upper) ? lower
+                                : (lower + upper) / 2;
+  }
+  block.scale.low = value - block.halfRange;
+  block.scale.high = value + block.halfRange;
+  WriteCurrentSlider(block);
+  bool clamped = false;
+  bool changed = false;
+  SetSliderValue(value, &clamped, &changed);
+  LayoutSlider();
+  InvalidateCurrentWindowContent();
+  if (ReadCurrentSlider(&block)) {
+    block.changed = 1;
+    WriteCurrentSlider(block);
+  }
+  MarkDocumentDirty();
+  RunDeferredRefresh();
 }
 
 void ResetSliderWindowState() { moving = MovingOn{}; }

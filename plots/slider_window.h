@@ -24,6 +24,9 @@ double SliderDragValue(double base, int64_t offset, int64_t movement, double int
 // The press's base (the value rounded to the interval) and its offset in pixels from it.
 void SliderDragStart(double value, double interval, int64_t spacing, double* base,
                      int64_t* offset);
+// The slider's Scale dialog: bounds, interval, precision and window size, then the value
+// kept within the new bounds and what depends on it refreshed.
+void ScaleSliderCommand();
 void ResetSliderWindowState();
 
 }  // namespace korvel

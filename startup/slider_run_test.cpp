@@ -5,8 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "desktop/sliders.h"
+#include "os/headless/headless.h"
+#include "platform/dialog_templates.h"
+#include "store/property_keys.h"
+#include "store/property_table.h"
+#include "testing/dialog_log.h"
 #include "platform/window_opening.h"
 #include "platform/window_records.h"
 #include "store/current_window.h"
@@ -120,6 +128,79 @@ TEST(SliderRun, DraggedWithAndWithoutControlVTypedTwiceAndLetGoUntilSpace) {
   EXPECT_NE(seen[4].speed, 0);
   EXPECT_EQ(seen[5].speed, 0);
   EXPECT_EQ(values[6], values[5]);
+}
+
+constexpr uint16_t kPlotScale = 3041;
+
+void ScaleToZeroTenByTwo() {
+  Record();
+  os::Headless().Dialogs().Script(
+      kScaleSliderTemplate,
+      {os::DialogAction::Click(13), os::DialogAction::Type(3, "0"), os::DialogAction::Click(14),
+       os::DialogAction::Type(4, "10"), os::DialogAction::Type(5, "2"),
+       os::DialogAction::Type(6, "3"), os::DialogAction::Click(1)});
+  QueueMenuCommand(kPlotScale);
+}
+
+// The value 1 lies below the new lower bound 5: it moves to the middle of 5 and 10.
+void RaiseTheLowerBound() {
+  Record();
+  os::Headless().Dialogs().Script(kScaleSliderTemplate, {os::DialogAction::Type(3, "5"),
+                                                        os::DialogAction::Click(1)});
+  QueueMenuCommand(kPlotScale);
+}
+
+void RefusedThenCancelled() {
+  Record();
+  ClearAlertLogs();
+  os::Headless().Dialogs().Script(
+      kScaleSliderTemplate,
+      {os::DialogAction::Type(3, "20"), os::DialogAction::Click(1),
+       os::DialogAction::Type(6, "13"), os::DialogAction::Click(1), os::DialogAction::Click(2)});
+  QueueMenuCommand(kPlotScale);
+}
+
+void BothBoxesOff() {
+  Record();
+  os::Headless().Dialogs().Script(kScaleSliderTemplate, {os::DialogAction::Click(13),
+                                                        os::DialogAction::Click(14),
+                                                        os::DialogAction::Click(1)});
+  QueueMenuCommand(kPlotScale);
+}
+
+TEST(SliderRun, TheScaleDialogSetsBoundsIntervalAndPrecisionAndKeepsTheValueInside) {
+  slider = kNoCell;
+  seen.clear();
+  values.clear();
+  std::vector<std::string> alerts;
+  bool limitsLeft = true;
+  const ScenarioStep steps[] = {MakeAndOpen,  ScaleToZeroTenByTwo, Wait, RaiseTheLowerBound,
+                                Wait,         RefusedThenCancelled, Wait, BothBoxesOff,
+                                Wait,         Look};
+  RunProgramScenario(1000, 700, steps, 11, {}, [&] {
+    alerts = ProblemAlertTexts();
+    limitsLeft = HasProperty(slider, kSliderLimitsKey);
+  });
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen[0].limitsOn, 0);  // a new slider has no limits
+  const SliderStateBlock& scaled = seen[1];
+  EXPECT_EQ(scaled.limitsOn, 1);
+  EXPECT_EQ(scaled.scale.valueStep, 2.0);
+  EXPECT_EQ(scaled.halfRange, 4.0);
+  EXPECT_EQ(scaled.scale.digits, 3);
+  EXPECT_EQ(scaled.scale.tickCount, 4);
+  EXPECT_EQ(values[1], 1.0);
+  EXPECT_EQ(seen[2].limitsOn, 1);
+  EXPECT_EQ(values[2], 7.5);
+  EXPECT_EQ(seen[2].scale.low, 7.5 - 4.0);
+  // Refused twice and cancelled: nothing changed.
+  EXPECT_EQ(values[3], 7.5);
+  EXPECT_EQ(std::memcmp(&seen[3], &seen[2], sizeof seen[2]), 0);
+  EXPECT_EQ(alerts, (std::vector<std::string>{
+                        "The upper bound minus the lower bound must be positive.",
+                        "The precision must be less than 13."}));
+  EXPECT_EQ(seen[4].limitsOn, 0);
+  EXPECT_FALSE(limitsLeft);
 }
 
 }  // namespace

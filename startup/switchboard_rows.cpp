@@ -16,6 +16,7 @@
 #include "platform/kind_requests.h"
 #include "platform/kind_switchboard.h"
 #include "plots/plot_requests.h"
+#include "plots/slider_window.h"
 #include "store/object_kinds.h"
 #include "store/window_update.h"
 
@@ -145,7 +146,7 @@ constexpr W kHideAxisNames[] = {
 
 constexpr W kPlotScale[] = {
     {{22, 23, 24}, kUnbuiltWindow},  // the plots' scale dialogs
-    {{34}, kUnbuiltWindow},          // the slider's settings
+    {{34}, ScaleSliderCommand},
 };
 
 constexpr W kScaleToSelectedPoints[] = {

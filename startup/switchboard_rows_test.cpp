@@ -8,8 +8,8 @@
 
 #include "analyses/analysis_requests.h"
 #include "analyses/summary_statistics.h"
-#include "desktop/sliders.h"
 #include "desktop/icon_window_passes.h"
+#include "desktop/sliders.h"
 #include "desktop/variable_requests.h"
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_scrolling.h"
@@ -18,6 +18,7 @@
 #include "platform/kind_requests.h"
 #include "platform/kind_switchboard.h"
 #include "plots/plot_requests.h"
+#include "plots/slider_window.h"
 #include "startup/wiring.h"
 #include "store/object_kinds.h"
 #include "store/window_update.h"
@@ -177,7 +178,7 @@ TEST_F(SwitchboardRows, PlotCommandsByKind) {
                                      {{"XY plot", {22}}}},
                "hide axis names");
   ExpectColumn(board.plotScale,
-               Column<WindowRoutine>{{}, {{"plots", {22, 23, 24}}, {"sliders", {34}}}},
+               Column<WindowRoutine>{{{34, ScaleSliderCommand}}, {{"plots", {22, 23, 24}}}},
                "plot scale");
   ExpectColumn(board.scaleToSelectedPoints,
                Column<WindowRoutine>{{}, {{"plots", {19, 22}}}}, "scale to selected points");
