@@ -1,10 +1,14 @@
 #include "plots/plot_display.h"
 
+#include <cstring>
 #include <span>
 
+#include "desktop/window_state_blocks.h"
+#include "foundation/string_lists.h"
 #include "platform/colours.h"
 #include "platform/graphics_state.h"
 #include "platform/menu_handlers.h"
+#include "platform/pixel_rects.h"
 #include "platform/raster_drawing.h"
 #include "platform/small_icons.h"
 #include "platform/text_drawing.h"
@@ -21,6 +25,8 @@ constexpr uint16_t kRotatingPlotKind = 19;
 constexpr uint16_t kXYPlotKind = 22;
 constexpr uint16_t kSideBySidePlotKind = 24;
 constexpr int32_t kCornerGlyph = 184;  // the grow mark
+constexpr int16_t kPlotMessagesList = 3;
+constexpr int16_t kMessageInset = 10;
 
 // The cached state block's byte, when the block reaches it.
 uint8_t* StateByte(int32_t offset) {
@@ -59,6 +65,33 @@ void ApplyWhiteOnBlack() {
   if (!HasCurrentWindowRecord() || !ShowsWhiteOnBlack(GetCurrentWindowKind())) return;
   ClearBold();
   SetCurrentRecordDarkBackground(StateByteSet(kPlotFlagsOffset, kWhiteOnBlackBit) ? 1 : 0);
+}
+
+int16_t CannotPlotTextItem(int16_t status) {
+  switch (status) {
+    case -1: return 1;   // "Unable to Plot"
+    case -2: return 3;   // "Need at least 2 variables to plot."
+    case -3: return 5;   // "Need at least 2 non-missing cases to plot."
+    case -4: return 8;   // "Need fewer than 32000 cases to plot."
+    case -5: return 6;   // "Need at least 3 non-missing cases to cluster."
+    case -6: return 2;   // "Need at least 1 variable to plot"
+    case -7: return 4;   // "All of your points are missing or non numeric."
+    default: return 11;  // "File corrupted."
+  }
+}
+
+void DrawCannotPlotMessage() {
+  const std::span<uint8_t> block = GetCurrentWindowState();
+  if (block.size() < sizeof(WindowStateBlock)) return;
+  WindowStateBlock head;
+  std::memcpy(&head, block.data(), sizeof head);
+  if (head.status >= 0) return;
+  CountedString text;
+  CopyListString(&text, kPlotMessagesList, CannotPlotTextItem(head.status));
+  PixelRect inside;
+  GetCurrentWindowLocalRect(&inside);
+  ShrinkRect(&inside, kMessageInset, kMessageInset);
+  DrawWrappedText(CountedText(text), inside);
 }
 
 void DrawPlotCornerGlyph() {

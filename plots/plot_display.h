@@ -25,6 +25,11 @@ void ToggleWhiteOnBlack();
 void SetWhiteOnBlack(bool flag);
 // An opening window of those kinds takes the flag its block holds.
 void ApplyWhiteOnBlack();
+// The text of the current window's cannot-plot status (a negative status word) wrapped in
+// its content inset by 10 pixels; nothing for any other status.
+void DrawCannotPlotMessage();
+// The item of string list 3 that tells a cannot-plot status.
+int16_t CannotPlotTextItem(int16_t status);
 // The plots' corner: in white-on-black display a one-pixel frame of the window, then the
 // grow mark 15 pixels in from the bottom right.
 void DrawPlotCornerGlyph();

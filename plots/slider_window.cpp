@@ -24,6 +24,7 @@
 #include "platform/text_drawing.h"
 #include "platform/window_invalidation.h"
 #include "platform/window_port.h"
+#include "platform/window_tracking.h"
 #include "plots/axis_scale.h"
 #include "plots/plot_display.h"
 #include "plots/scale_slider_dialog.h"
@@ -39,6 +40,7 @@ constexpr uint32_t kStepTicks = 2;
 constexpr int32_t kScaleWord = 4;
 constexpr int16_t kGrowCorner = 14;
 constexpr int16_t kZoomTool = 6;
+constexpr int16_t kRectangleTool = 11;
 // The cursors of the plots' parts: the hand, and the zooms out and in.
 constexpr int16_t kHandPart = 2;
 constexpr int16_t kZoomOutPart = -2;
@@ -128,6 +130,29 @@ bool InMiddleThird(const PixelRect& content, const PixelPoint& point) {
   return h * 3 >= width && h * 3 <= width * 2 && v * 3 >= height && v * 3 <= height * 2;
 }
 
+// Tool 11: the scale takes the band's horizontal range; the value moves to its middle.
+void RescaleToBand(const PixelRect& content, const PixelPoint& press) {
+  PixelRect band{press.v, press.h, press.v, press.h};
+  TrackRectResize(content, &band, false);
+  SliderStateBlock block;
+  if (!ReadCurrentSlider(&block)) return;
+  AxisScale scale = block.scale;
+  ZoomAxisToPixels(&scale, band.left, band.right);
+  if (scale.low == block.scale.low && scale.high == block.scale.high) return;
+  const double low = std::min(scale.low, scale.high);
+  const double high = std::max(scale.low, scale.high);
+  block.scale.low = low;
+  block.scale.high = high;
+  block.halfRange = (high - low) / 2;
+  WriteCurrentSlider(block);
+  bool clamped = false;
+  bool changed = false;
+  SetSliderValue((low + high) / 2, &clamped, &changed);
+  LayoutSlider();
+  InvalidateCurrentWindowContent();
+  if (changed) RunDeferredRefresh();
+}
+
 }  // namespace
 
 void SliderDragStart(double value, double interval, int64_t spacing, double* base,
@@ -167,6 +192,8 @@ void DrawSliderInRender() {
     FormatNumberDefault(&value, &text);
     DrawPascalText(text, int32_t{block.pointerH} - MeasurePascalText(text) / 2,
                    int32_t{content.bottom} - 2);
+  } else {
+    DrawCannotPlotMessage();
   }
   if ((block.flags & kSliderFramedBit) != 0 && !GetGraphicsState().drawingForPicture) {
     DrawPlotCornerGlyph();
@@ -205,6 +232,8 @@ void ClickSliderContent() {
   moving = MovingOn{};
   if (corner) {
     DragOrGrowFromContent();
+  } else if (GetPreferenceOptions().selectedTool == kRectangleTool) {
+    RescaleToBand(content, point);
   } else if (zoom) {
     // The middle third widens the range, the rest narrows it.
     if (middle) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "desktop/sliders.h"
+#include "foundation/preferences_record.h"
 #include "os/headless/headless.h"
 #include "platform/dialog_templates.h"
 #include "store/property_keys.h"
@@ -47,6 +48,13 @@ void Record() {
 void MakeAndOpen() {
   ASSERT_TRUE(MakeSlider(Counted("s"), &slider));
   OpenOrSelectObjectWindow(slider, true);
+}
+
+void NoteContent() {
+  WindowRecordId record = kNoWindowRecord;
+  ASSERT_TRUE(GetObjectWindowRecord(slider, &record));
+  content = WindowRecordOf(record)->rect;
+  Record();
 }
 
 void NoteContentAndDragRight() {
@@ -201,6 +209,35 @@ TEST(SliderRun, TheScaleDialogSetsBoundsIntervalAndPrecisionAndKeepsTheValueInsi
                         "The precision must be less than 13."}));
   EXPECT_EQ(seen[4].limitsOn, 0);
   EXPECT_FALSE(limitsLeft);
+}
+
+// Tool 11: a band from 70 pixels left of the pointer to 35 right of it.
+void BandWithTheRectangleTool() {
+  Record();
+  MutablePreferenceOptions().selectedTool = 11;
+  const int32_t h = content.left + seen.back().pointerH;
+  QueueLeftDrag(h - 70, content.top + 20, h + 35, content.top + 30, 5);
+}
+
+TEST(SliderRun, TheRectangleToolsBandBecomesTheScalesRange) {
+  slider = kNoCell;
+  seen.clear();
+  values.clear();
+  const ScenarioStep steps[] = {MakeAndOpen, NoteContent, BandWithTheRectangleTool, Wait, Look};
+  RunProgramScenario(1000, 700, steps, 6);
+  MutablePreferenceOptions().selectedTool = 0;
+  ASSERT_EQ(seen.size(), 3u);
+  const AxisScale& before = seen[1].scale;
+  const auto valueAt = [&](int32_t pixel) {
+    return static_cast<double>(pixel - before.origin) / before.pixelStep * before.valueStep +
+           before.firstValue;
+  };
+  const double low = valueAt(seen[1].pointerH - 70);
+  const double high = valueAt(seen[1].pointerH + 35);
+  EXPECT_EQ(seen[2].halfRange, (high - low) / 2);
+  EXPECT_EQ(values[2], (low + high) / 2);
+  EXPECT_EQ(seen[2].scale.low, values[2] - seen[2].halfRange);
+  EXPECT_EQ(seen[2].scale.high, values[2] + seen[2].halfRange);
 }
 
 }  // namespace
