@@ -240,5 +240,43 @@ TEST(SliderRun, TheRectangleToolsBandBecomesTheScalesRange) {
   EXPECT_EQ(seen[2].scale.high, values[2] + seen[2].halfRange);
 }
 
+// Tool 6: a click in the middle third of the content widens the range, one outside it narrows
+// it; Control with the left button does the same without the tool.
+void ZoomInTheMiddle() {
+  Record();
+  MutablePreferenceOptions().selectedTool = 6;
+  QueueLeftClick(content.left + (content.right - content.left) / 2,
+                 content.top + (content.bottom - content.top) / 2);
+}
+
+void ZoomNearTheLeftEdge() {
+  Record();
+  QueueLeftClick(content.left + 5, content.top + (content.bottom - content.top) / 2);
+}
+
+void ControlClickInTheMiddle() {
+  Record();
+  MutablePreferenceOptions().selectedTool = 0;
+  QueueControlClick(content.left + (content.right - content.left) / 2,
+                    content.top + (content.bottom - content.top) / 2);
+}
+
+TEST(SliderRun, ZoomClicksWidenInTheMiddleThirdAndNarrowOutsideIt) {
+  slider = kNoCell;
+  seen.clear();
+  values.clear();
+  const ScenarioStep steps[] = {MakeAndOpen, NoteContent, ZoomInTheMiddle, Wait,
+                                ZoomNearTheLeftEdge, Wait, ControlClickInTheMiddle, Wait, Look};
+  RunProgramScenario(1000, 700, steps, 10);
+  MutablePreferenceOptions().selectedTool = 0;
+  ASSERT_EQ(seen.size(), 5u);
+  const std::vector<double> intervals = {seen[0].scale.valueStep, seen[1].scale.valueStep,
+                                         seen[2].scale.valueStep, seen[3].scale.valueStep,
+                                         seen[4].scale.valueStep};
+  EXPECT_EQ(intervals, (std::vector<double>{0.5, 0.5, 1.0, 0.5, 1.0}));
+  EXPECT_EQ(seen[4].halfRange, 2.0);
+  EXPECT_EQ(values[4], 1.0);
+}
+
 }  // namespace
 }  // namespace korvel
