@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "desktop/sliders.h"
 #include "os/headless/headless.h"
@@ -12,6 +13,8 @@
 #include "testing/counted_text.h"
 #include "testing/drawing_scenes.h"
 #include "testing/program_scenario.h"
+#include "testing/scratch_folder.h"
+#include "testing/slider_scenario.h"
 
 namespace korvel {
 
@@ -76,11 +79,21 @@ os::Surface Run(const ScenarioStep (&steps)[N]) {
 }
 
 void Show(const os::Surface& surface) { os::ClientSurface() = surface; }
+
+// The slider's datafile reopened, then its scale dragged: the pictures the GTK run shows.
+void DrawReopened(size_t steps) {
+  ScratchFolderForTest folder;
+  const std::string datafile = folder.PathOf("slider.kvl");
+  if (!WriteSliderDatafile(datafile)) return;
+  Show(RunSliderScenario(datafile, steps));
+}
 void DrawNew() { Show(Run(kNew)); }
 void DrawLimited() { Show(Run(kLimited)); }
 void DrawNarrow() { Show(Run(kNarrowSteps)); }
 void DrawVTwice() { Show(Run(kVTwice)); }
 void DrawBlackOnWhite() { Show(Run(kBlackOnWhite)); }
+void DrawSliderReopened() { DrawReopened(1); }
+void DrawSliderDragged() { DrawReopened(2); }
 
 constexpr DrawingScene kSliderScenes[] = {
     {"slider_new",
@@ -99,6 +112,13 @@ constexpr DrawingScene kSliderScenes[] = {
     {"slider_black_on_white",
      "Show Black-on-White on a new slider: black on white, and with the flag off no frame and no grow mark",
      kWidth, kHeight, DrawBlackOnWhite},
+    {"slider_reopened",
+     "Korvel started on a datafile whose slider reopens in its window: the value 1",
+     kSliderSceneWidth, kSliderSceneHeight, DrawSliderReopened},
+    {"slider_dragged",
+     "its scale dragged 30 pixels right with the left button and held still: the value 1 - "
+     "30 x 0.5 / 70",
+     kSliderSceneWidth, kSliderSceneHeight, DrawSliderDragged},
 };
 
 }  // namespace

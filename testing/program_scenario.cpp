@@ -57,11 +57,15 @@ os::Surface RunProgramScenario(int32_t width, int32_t height, std::span<const Sc
   return taken;
 }
 
-void QueueLeftDrag(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves) {
+void QueueLeftDrag(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves,
+                   int32_t stillMoves) {
   QueueMouse(os::EventKind::MouseDown, h, v, true);
   for (int32_t move = 1; move <= moves; ++move) {
     QueueMouse(os::EventKind::MouseMove, h + (toH - h) * move / moves,
                v + (toV - v) * move / moves, true);
+  }
+  for (int32_t move = 0; move < stillMoves; ++move) {
+    QueueMouse(os::EventKind::MouseMove, toH, toV, true);
   }
   QueueMouse(os::EventKind::MouseUp, toH, toV, false);
 }

@@ -27,7 +27,9 @@ os::Surface RunProgramScenario(int32_t width, int32_t height, std::span<const Sc
 // The left button pressed at (h, v), the pointer moved to (toH, toV) in the given number of
 // equal moves, and released there: the user's hand, each event coming when the program waits
 // for one (the backend's hand events), so that trackers see the moves before the release.
-void QueueLeftDrag(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves);
+// Held still at the end for that many further moves before the release, when asked.
+void QueueLeftDrag(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves,
+                   int32_t stillMoves = 0);
 void QueueLeftClick(int32_t h, int32_t v);
 // The same with Control held.
 void QueueControlClick(int32_t h, int32_t v);
