@@ -23,8 +23,8 @@ constexpr int16_t kFolderNameItem = 19;    // "Empty Folder"
 constexpr int16_t kFolderWord = 1;         // "folder" of list 36
 constexpr int16_t kRelationWord = 2;       // "relation"
 
-// The default name of the item, unique in the folder new objects go to, offered in the
-// naming dialog; false when the user cancels.
+}  // namespace
+
 bool AskNewObjectName(int16_t nameItem, int16_t kindWord, CountedString* name) {
   CountedString base;
   CopyListString(&base, kDefaultNamesList, nameItem);
@@ -32,8 +32,6 @@ bool AskNewObjectName(int16_t nameItem, int16_t kindWord, CountedString* name) {
   MakeUniqueDefaultName(GetNewObjectFolder(), base, &counter, name);
   return AskNameForNewObject(kindWord, name);
 }
-
-}  // namespace
 
 void NewFolderCommand() {
   CountedString name;

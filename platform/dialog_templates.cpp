@@ -230,6 +230,33 @@ DialogTemplate LocateIcon() {
   }};
 }
 
+// The bounds' fields 3 and 4 are switched by their boxes 13 and 14; the samples and the
+// combos keep the numbers the slider's dialog code reads.
+DialogTemplate ScaleSlider() {
+  return {kScaleSliderTemplate, "Scale Slider", 9, 3, 1, 2, {
+      {13, kCheck, "Lower Bound", 0, 0, 1, 1, 0},
+      {3, kEdit, "", 0, 1, 1, 2, 0},
+      {14, kCheck, "Upper Bound", 1, 0, 1, 1, 0},
+      {4, kEdit, "", 1, 1, 1, 2, 0},
+      {15, kText, "Interval Size", 2, 0, 1, 1, 0},
+      {5, kEdit, "", 2, 1, 1, 2, 0},
+      {16, kText, "Precision (digits)", 3, 0, 1, 1, 0},
+      {6, kEdit, "", 3, 1, 1, 1, 0},
+      {7, kText, "", 3, 2, 1, 1, 0},
+      {17, kText, "Scientific Notation", 4, 0, 1, 1, 0},
+      {8, kList, "", 4, 1, 1, 1, 0},
+      {18, kText, "Window Dimensions", 5, 0, 1, 3, 0},
+      {19, kText, "Horizontal", 6, 0, 1, 1, 0},
+      {9, kEdit, "", 6, 1, 1, 1, 0},
+      {11, kList, "", 6, 2, 1, 1, 0},
+      {20, kText, "Vertical", 7, 0, 1, 1, 0},
+      {10, kEdit, "", 7, 1, 1, 1, 0},
+      {12, kList, "", 7, 2, 1, 1, 0},
+      {2, kButton, "Cancel", 8, 1, 1, 1, 0},
+      {1, kButton, "OK", 8, 2, 1, 1, 0},
+  }};
+}
+
 }  // namespace
 
 const std::vector<os::DialogTemplate>& DialogTemplates() {
@@ -237,7 +264,7 @@ const std::vector<os::DialogTemplate>& DialogTemplates() {
       ProblemAlert(), SaveChanges(), YesNo(), TextPrompt(), EntryPrompt(),
       Credits(),      About(),       Preferences(), SyntaxErrorDialog(), DuplicateNameDialog(),
       ConvertFile(),  CleanDatafile(), CleanDatafileShort(), IconInUse(), RelationInUse(),
-      GoToCase(),     LocateIcon(),
+      GoToCase(),     LocateIcon(),    ScaleSlider(),
   };
   return templates;
 }

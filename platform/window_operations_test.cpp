@@ -1,6 +1,8 @@
+#include "desktop/sliders.h"
 #include "desktop/variable_window_drawing.h"
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_records.h"
+#include "plots/slider_window.h"
 #include "plots/window_recompute.h"
 #include "platform/window_operations.h"
 
@@ -58,23 +60,31 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
   const WindowOperations& ops = tables.operations;
   const WindowRoutine empty = DoNothing;
   for (const auto& [table, name] :
-       {std::pair{&ops.frameClick, "FrameClick"}, {&ops.idleTick, "IdleTick"},
-        {&ops.keyReleased, "KeyReleased"}, {&ops.applyAxisSettings, "ApplyAxisSettings"}}) {
+       {std::pair{&ops.frameClick, "FrameClick"}, {&ops.keyReleased, "KeyReleased"}}) {
     ExpectTable<WindowRoutine>(*table, empty, {}, empty, name);
   }
+  // The slider's own.
+  ExpectTable<WindowRoutine>(ops.idleTick, empty, {34}, SliderIdleTick, "IdleTick");
+  ExpectTable<WindowRoutine>(ops.applyAxisSettings, empty, {34}, LayoutSlider,
+                             "ApplyAxisSettings");
   // The icon windows' and the variable window's own.
   ExpectTable<WindowRoutine>(ops.portLeave, empty, {25}, LeaveVariableWindowPort, "PortLeave");
   ExpectTable<WindowRoutine>(ops.recompute, empty, {25}, RecomputeIfRequested, "Recompute");
-  ExpectTable<WindowRoutine>(ops.keyPressed, empty, {10, 11}, IconWindowKey, "KeyPressed");
   for (int64_t kind : EveryKind()) {
+    EXPECT_EQ(ops.keyPressed.Lookup(kind), kind == 10 || kind == 11 ? IconWindowKey
+                                           : kind == 34             ? SliderKeyPressed
+                                                                    : empty)
+        << "KeyPressed " << kind;
     const WindowRoutine drawn = kind == 10   ? DrawDesktop
                                 : kind == 11 ? DrawFolderContent
                                 : kind == 25 ? DrawVariableWindowContent
+                                : kind == 34 ? DrawSliderContent
                                              : empty;
     EXPECT_EQ(ops.drawContent.Lookup(kind), drawn) << "DrawContent " << kind;
     const std::set<int64_t> scrolling = {11, 14, 15, 18, 20, 25, 28, 31};
     const WindowRoutine click = kind == 10                  ? ClickDesktop
                                 : scrolling.count(kind) == 1 ? ClickScrollingWindow
+                                : kind == 34                 ? ClickSliderContent
                                                              : empty;
     EXPECT_EQ(ops.clickContent.Lookup(kind), click) << "ClickContent " << kind;
     const bool bars = kind == 11 || kind == 18 || kind == 20;
@@ -94,10 +104,12 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
     const ContentResizedRoutine resized = kind == 10   ? DesktopContentResized
                                           : kind == 11 ? FolderContentResized
                                           : kind == 25 ? VariableWindowResized
+                                          : kind == 34 ? SliderContentResized
                                                        : DoNothing<const PixelRect&>;
     EXPECT_EQ(ops.contentResized.Lookup(kind), resized) << "ContentResized " << kind;
     const OpenCloseRoutine openClose = kind == 11   ? OpenCloseFolderWindow
                                        : kind == 25 ? VariableWindowOpenClose
+                                       : kind == 34 ? SliderOpenClose
                                                     : InvertOpenByte;
     EXPECT_EQ(tables.openCloseHook.Lookup(kind), openClose) << "OpenClose " << kind;
     const std::set<int64_t> relations = {19, 20, 22, 23, 24, 26, 27, 29};

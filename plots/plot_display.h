@@ -19,6 +19,20 @@ inline constexpr int32_t kIdentifyingTextOffset = 61;
 // Plot Options > Show White-On-Black, for the plots and sliders; any other front window has
 // it reported as not implemented.
 void ToggleWhiteOnBlack();
+// The current window's white-on-black flag set so: when it changes it is stored, and an open
+// window shows it (bold text off, the record's dark background by the flag). The kinds that
+// show it only.
+void SetWhiteOnBlack(bool flag);
+// An opening window of those kinds takes the flag its block holds.
+void ApplyWhiteOnBlack();
+// The text of the current window's cannot-plot status (a negative status word) wrapped in
+// its content inset by 10 pixels; nothing for any other status.
+void DrawCannotPlotMessage();
+// The item of string list 3 that tells a cannot-plot status.
+int16_t CannotPlotTextItem(int16_t status);
+// The plots' corner: in white-on-black display a one-pixel frame of the window, then the
+// grow mark 15 pixels in from the bottom right.
+void DrawPlotCornerGlyph();
 // Lines > Show.
 void ToggleLinesShown();
 // Selection > Show Identifying Text.

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "foundation/string_lists.h"
 #include "platform/colours.h"
 #include "platform/display_globals.h"
 #include "platform/interface_palette.h"
@@ -21,6 +22,7 @@
 #include "store/property_table.h"
 #include "store/window_update.h"
 #include "testing/block_store_for_test.h"
+#include "testing/counted_text.h"
 #include "testing/update_passes_for_test.h"
 #include "testing/window_manager_for_test.h"
 #include "testing/window_records_for_test.h"
@@ -106,6 +108,26 @@ TEST_F(PlotDisplayToggles, APlotsPictureFollowsThePrintChoiceAndKeepsItsOwnFlag)
     }
   }
   EXPECT_EQ(GetCurrentWindow(), plot);
+}
+
+// Each cannot-plot status tells its own text; any other negative one the file's corruption.
+TEST(CannotPlotMessage, EachStatusTellsItsText) {
+  const std::pair<int16_t, const char*> cases[] = {
+      {-1, "Unable to Plot"},
+      {-2, "Need at least 2 variables to plot."},
+      {-3, "Need at least 2 non-missing cases to plot."},
+      {-4, "Need fewer than 32000 cases to plot."},
+      {-5, "Need at least 3 non-missing cases to cluster."},
+      {-6, "Need at least 1 variable to plot"},
+      {-7, "All of your points are missing or non numeric."},
+      {-8, "File corrupted."},
+      {-32768, "File corrupted."},
+  };
+  for (const auto& [status, text] : cases) {
+    CountedString shown;
+    CopyListString(&shown, 3, CannotPlotTextItem(status));
+    EXPECT_EQ(fixtures::TextOf(shown), text) << status;
+  }
 }
 
 }  // namespace

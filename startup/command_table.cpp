@@ -9,6 +9,7 @@
 #include "desktop/icon_clicks.h"
 #include "desktop/locate_commands.h"
 #include "desktop/new_object_commands.h"
+#include "desktop/sliders.h"
 #include "desktop/trash.h"
 #include "desktop/variable_commands.h"
 #include "desktop/variable_window_go_to.h"
@@ -160,7 +161,7 @@ constexpr CommandRow kCommandRows[] = {
     {1346, "&Relation", 1, Runs(NewRelationCommand)},
     {1347, "&Blank Variable\tCtrl+B", kSpecial, Special(18)},
     {1348, "Derived Variabl&e\tCtrl+E", 1, Unavailable()},  // New Derived Variable
-    {1349, "Sli&der", 1, Unavailable()},  // New Slider
+    {1349, "Sli&der", 1, Runs(NewSliderCommand)},
     {1351, "&ScratchPad", 1, Unavailable()},  // New ScratchPad
     {1352, "&Layout", 1, Unavailable()},  // New Layout
     {1353, "&CorkBoard", 1, Unavailable()},  // New CorkBoard

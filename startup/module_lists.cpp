@@ -72,6 +72,7 @@
 #include "platform/text_engine_state.h"
 #include "platform/window_operations.h"
 #include "platform/window_records.h"
+#include "plots/slider_window.h"
 #include "plots/smoother_queue.h"
 #include "startup/task_table.h"
 #include "startup/wiring.h"
@@ -183,6 +184,8 @@ constexpr std::array kModuleResets = {
     // The column delimiter, which copying the variable windows' lines joins with too.
     ModuleReset{"ResetTextColumnSettings", ResetTextColumnSettings},
     ModuleReset{"ResetVariableWindowWork", ResetVariableWindowWork},
+    // A slider moving on after its drag.
+    ModuleReset{"ResetSliderWindowState", ResetSliderWindowState},
     // The generators' state, beside the random-data command's.
     ModuleReset{"ResetRandomGeneratorState", ResetRandomGeneratorState},
     ModuleReset{"ResetCellSpaceState", ResetCellSpaceState},

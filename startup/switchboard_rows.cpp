@@ -7,6 +7,7 @@
 #include "analyses/analysis_requests.h"
 #include "analyses/summary_statistics.h"
 #include "desktop/icon_window_passes.h"
+#include "desktop/sliders.h"
 #include "desktop/variable_requests.h"
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_scrolling.h"
@@ -15,6 +16,7 @@
 #include "platform/kind_requests.h"
 #include "platform/kind_switchboard.h"
 #include "plots/plot_requests.h"
+#include "plots/slider_window.h"
 #include "store/object_kinds.h"
 #include "store/window_update.h"
 
@@ -144,7 +146,7 @@ constexpr W kHideAxisNames[] = {
 
 constexpr W kPlotScale[] = {
     {{22, 23, 24}, kUnbuiltWindow},  // the plots' scale dialogs
-    {{34}, kUnbuiltWindow},          // the slider's settings
+    {{34}, ScaleSliderCommand},
 };
 
 constexpr W kScaleToSelectedPoints[] = {
@@ -188,7 +190,7 @@ constexpr Row<CommitRoutine> kCommitBeforeClose[] = {
     {{13, 14, 15, 17, 28}, nullptr},  // the text window commits
     {{25}, CommitVariableBeforeClose},
     {{31}, nullptr},                 // layout
-    {{34}, nullptr},                 // slider
+    {{34}, CommitSlider},
 };
 
 constexpr Row<FrontTestRoutine> kFrontEditable[] = {

@@ -9,6 +9,7 @@
 #include "analyses/analysis_requests.h"
 #include "analyses/summary_statistics.h"
 #include "desktop/icon_window_passes.h"
+#include "desktop/sliders.h"
 #include "desktop/variable_requests.h"
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_scrolling.h"
@@ -17,6 +18,7 @@
 #include "platform/kind_requests.h"
 #include "platform/kind_switchboard.h"
 #include "plots/plot_requests.h"
+#include "plots/slider_window.h"
 #include "startup/wiring.h"
 #include "store/object_kinds.h"
 #include "store/window_update.h"
@@ -176,7 +178,7 @@ TEST_F(SwitchboardRows, PlotCommandsByKind) {
                                      {{"XY plot", {22}}}},
                "hide axis names");
   ExpectColumn(board.plotScale,
-               Column<WindowRoutine>{{}, {{"plots", {22, 23, 24}}, {"sliders", {34}}}},
+               Column<WindowRoutine>{{{34, ScaleSliderCommand}}, {{"plots", {22, 23, 24}}}},
                "plot scale");
   ExpectColumn(board.scaleToSelectedPoints,
                Column<WindowRoutine>{{}, {{"plots", {19, 22}}}}, "scale to selected points");
@@ -207,11 +209,10 @@ TEST_F(SwitchboardRows, BroadcastsAndTheCommitBeforeClose) {
   ExpectColumn(board.goToCase, Column<CaseRoutine>{{{25, GoToVariableWindowCase}}, {}},
                "go to case");
   ExpectColumn(board.commitBeforeClose,
-               Column<CommitRoutine>{{{25, CommitVariableBeforeClose}},
+               Column<CommitRoutine>{{{25, CommitVariableBeforeClose}, {34, CommitSlider}},
                                      {{"folders", {11}},
                                       {"text windows", {13, 14, 15, 17, 28}},
-                                      {"layouts", {31}},
-                                      {"sliders", {34}}}},
+                                      {"layouts", {31}}}},
                "commit before close");
   EXPECT_EQ(board.commitBeforeClose.Fallback(), CommitAnswersTrue);
   ExpectColumn(board.frontEditable,
@@ -224,8 +225,8 @@ TEST_F(SwitchboardRows, BroadcastsAndTheCommitBeforeClose) {
 TEST_F(SwitchboardRows, TheStoresColumnsByKind) {
   ExpectColumn(ValueReceiverByKind(),
                Column<KindRoutine>{Join(Same<KindRoutine>({14, 15}, DeliverValueToFormulaWindow),
-                                        {{25, DeliverVariableValue}}),
-                                   {{"sockets", {21}}, {"sliders", {34}}}},
+                                        {{25, DeliverVariableValue}, {34, DeliverValueToSlider}}),
+                                   {{"sockets", {21}}}},
                "deliver value");
 }
 

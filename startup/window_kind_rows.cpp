@@ -7,11 +7,13 @@
 #include "desktop/icon_clicks.h"
 #include "desktop/icon_window_passes.h"
 #include "desktop/icon_windows.h"
+#include "desktop/sliders.h"
 #include "desktop/variable_window_drawing.h"
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_records.h"
 #include "platform/scroll_bars.h"
 #include "platform/window_operations.h"
+#include "plots/slider_window.h"
 #include "plots/window_recompute.h"
 #include "store/case_flags.h"
 
@@ -52,7 +54,7 @@ constexpr Row kDrawContent[] = {
     {{13, 14, 15, 17, 28}, kUnbuilt},       // the text window's draw
     {{25}, DrawVariableWindowContent},
     {{31}, kUnbuilt},                      // layout
-    {{34}, kUnbuilt},                      // slider
+    {{34}, DrawSliderContent},
     {{19, 22, 23, 24, 26, 27, 29}, kUnbuilt},  // the plot's draw
     {{20}, kUnbuilt},                      // the result window's draw
 };
@@ -66,7 +68,7 @@ constexpr Row kClickContent[] = {
     {{21}, kUnbuilt},                              // socket
     {{33}, kUnbuilt},                              // picture
     {{35}, kUnbuilt},                              // button
-    {{34}, kUnbuilt},                              // slider click
+    {{34}, ClickSliderContent},
     {{19, 22, 23, 24, 26, 27, 29}, kUnbuilt},      // plot clicks
 };
 
@@ -80,7 +82,7 @@ constexpr ResizeRow kContentResized[] = {
     {{18}, kUnbuiltResize},                          // variable table
     {{25}, VariableWindowResized},
     {{31}, kUnbuiltResize},                          // layout
-    {{34}, kUnbuiltResize},                          // slider
+    {{34}, SliderContentResized},
     {{19, 22, 23, 24, 26, 27, 29}, kUnbuiltResize},  // plots
     {{20}, kUnbuiltResize},                          // result window
 };
@@ -119,7 +121,7 @@ constexpr Row kIdleTick[] = {
     {{10, 11, 13, 14, 15, 17, 28}, kUnbuilt},  // the current window's text record
     {{25}, kUnbuilt},                         // variable window
     {{31}, kUnbuilt},                         // the layout's text item
-    {{34}, kUnbuilt},                         // slider
+    {{34}, SliderIdleTick},
     {{19, 22, 23, 24, 27}, kUnbuilt},         // plots
 };
 
@@ -128,7 +130,7 @@ constexpr Row kKeyPressed[] = {
     {{13, 14, 15, 17, 28}, kUnbuilt},  // text
     {{25}, kUnbuilt},                 // variable window
     {{31}, kUnbuilt},                 // layout
-    {{34}, kUnbuilt},                 // slider
+    {{34}, SliderKeyPressed},
     {{19, 22}, kUnbuilt},             // plots
 };
 
@@ -138,7 +140,7 @@ constexpr Row kKeyReleased[] = {
 
 constexpr Row kApplyAxisSettings[] = {
     {{19, 22, 23, 24, 26, 27}, kUnbuilt},  // plots
-    {{34}, kUnbuilt},                      // slider
+    {{34}, LayoutSlider},
 };
 
 using OpenCloseRow = KindRow<OpenCloseRoutine>;
@@ -149,7 +151,7 @@ constexpr OpenCloseRow kOpenCloseHook[] = {
     {{18}, kUnbuiltOpenClose},                  // variable table
     {{25}, VariableWindowOpenClose},
     {{31}, kUnbuiltOpenClose},                  // layout
-    {{34}, kUnbuiltOpenClose},                  // slider
+    {{34}, SliderOpenClose},
     {{19, 22, 23, 26, 27}, kUnbuiltOpenClose},  // plots
     {{24, 29}, kUnbuiltOpenClose},              // one routine of the two plots
     {{20}, kUnbuiltOpenClose},                  // result window

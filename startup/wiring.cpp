@@ -37,6 +37,7 @@
 #include "desktop/object_release.h"
 #include "desktop/relation_records.h"
 #include "desktop/role_folder_refiling.h"
+#include "desktop/sliders.h"
 #include "desktop/sockets.h"
 #include "desktop/syntax_error_dialogs.h"
 #include "desktop/template_steps.h"
@@ -140,6 +141,7 @@ void WireObjectKindTables() {
   creators.Fill(21, CreateSocketWindow);    // Socket (code 30)
   creators.Fill(25, CreateVariableWindow);  // Variable (codes 3, 36)
   creators.Fill(28, CreateTextWindow);
+  creators.Fill(34, CreateSliderWindow);  // Slider (code 17)
   // 21: the result variable's companion variable icon, its main view. 28 the corkboard's
   // layout, 269 and 270 the XY plot's second argument and 271 the linear model's terms wait
   // for their owners.
@@ -322,6 +324,7 @@ void WireRecordVisitors() {
   for (int64_t kind : {13, 14, 15, 28}) visitors.windowStates.Fill(kind, TextWindowStateVisitor);
   visitors.windowStates.Fill(20, AnalysisWindowStateVisitor);
   visitors.windowStates.Fill(25, VariableStateVisitor);
+  visitors.windowStates.Fill(34, SliderStateVisitor);
 }
 
 void ClearRecordVisitors() { ResetRecordVisitors(); }
@@ -347,6 +350,7 @@ void WireObjectKinds() {
   for (int64_t kind : {15, 28}) ComputedObjectByKind().Fill(kind, CompilePendingFormula);
   for (int64_t kind : {14, 15}) ValueReceiverByKind().Fill(kind, DeliverValueToFormulaWindow);
   ValueReceiverByKind().Fill(25, DeliverVariableValue);
+  ValueReceiverByKind().Fill(34, DeliverValueToSlider);
   for (int64_t kind : {19, 22, 23, 24, 26, 27, 29}) DefaultNameByKind().Fill(kind, DefaultKindName);
   ResultItemOfFunctionByKind().Fill(20, FunctionToResultItem);
   FunctionOfResultItemByKind().Fill(20, ResultItemToFunction);

@@ -130,8 +130,8 @@ TEST(Wiring, EveryBuiltKindsCreatorIsFilled) {
   ResetAllModulesForTest();
   // 10 the desktop is made with the document; 17, 30 and 32 have no type code.
   ExpectRows(WindowKindCreators(),
-             {{11, 13, 14, 15, 20, 21, 25, 28},
-              {12, 16, 18, 19, 22, 23, 24, 26, 27, 29, 31, 33, 34, 35}},
+             {{11, 13, 14, 15, 20, 21, 25, 28, 34},
+              {12, 16, 18, 19, 22, 23, 24, 26, 27, 29, 31, 33, 35}},
              "creators");
   bool known = false;
   EXPECT_NE(AfterCreateStepOf(21, &known), nullptr);
@@ -432,7 +432,7 @@ TEST(Wiring, EveryBuiltRecordOwnerDescribesItsRecords) {
   RecordVisitorTables& visitors = RecordVisitors();
   ExpectRows(visitors.layouts, {{2, 3, 5, 6, 7}, {4}}, "record layouts");
   ExpectRows(visitors.windowStates,
-             {{13, 14, 15, 20, 25, 28}, {11, 17, 18, 19, 22, 23, 24, 26, 27, 29, 31, 34}},
+             {{13, 14, 15, 20, 25, 28, 34}, {11, 17, 18, 19, 22, 23, 24, 26, 27, 29, 31}},
              "window state visitors");
   ExpectRows(visitors.analysisRecords, {{}, {2, 5, 13, 14}}, "analysis records");
   ExpectRows(visitors.smootherRecords, {{}, {257, 259}}, "smoother records");
@@ -448,7 +448,7 @@ TEST(Wiring, EveryBuiltKindAnswersWhatTheStoreAsks) {
              "object requests");
   ExpectRows(ResultItemRequestByKind(), {{20}, {22, 23, 27}}, "result item requests");
   ExpectRows(ComputedObjectByKind(), {{15, 28}, {}}, "computed objects");
-  ExpectRows(ValueReceiverByKind(), {{14, 15, 25}, {21, 34}}, "value receivers");
+  ExpectRows(ValueReceiverByKind(), {{14, 15, 25, 34}, {21}}, "value receivers");
   ExpectRows(DefaultNameByKind(), {{19, 22, 23, 24, 26, 27, 29}, {}}, "default names");
   ExpectRows(ResultItemOfFunctionByKind(), {{20, 22, 23, 27}, {}}, "items of functions");
   ExpectRows(FunctionOfResultItemByKind(), {{20, 22, 23, 27}, {}}, "functions of items");
@@ -644,19 +644,19 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   ResetAllModulesForTest();
   const WindowKindRoutineTables& tables = WindowKindRoutines();
   const WindowOperations& ops = tables.operations;
-  ExpectRows(ops.drawContent, {{10, 11, 25}, {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
-                                              26, 27, 28, 29, 31, 33, 34, 35}},
+  ExpectRows(ops.drawContent, {{10, 11, 25, 34}, {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
+                                                  24, 26, 27, 28, 29, 31, 33, 35}},
              "DrawContent");
   EXPECT_EQ(ops.drawContent.Lookup(10), DrawDesktop);
   EXPECT_EQ(ops.drawContent.Lookup(11), DrawFolderContent);
   // The scrolling kinds track their bars and hand the rest to their own click.
-  ExpectRows(ops.clickContent, {{10, 11, 14, 15, 18, 20, 25, 28, 31},
-                                {12, 13, 16, 17, 19, 21, 22, 23, 24, 26, 27, 29, 33, 34, 35}},
+  ExpectRows(ops.clickContent, {{10, 11, 14, 15, 18, 20, 25, 28, 31, 34},
+                                {12, 13, 16, 17, 19, 21, 22, 23, 24, 26, 27, 29, 33, 35}},
              "ClickContent");
   EXPECT_EQ(ops.clickContent.Lookup(25), ClickScrollingWindow);
   EXPECT_EQ(ops.clickContent.Lookup(10), ClickDesktop);
-  ExpectRows(ops.contentResized, {{10, 11, 25}, {12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23, 24,
-                                             26, 27, 28, 29, 31, 33, 34, 35}},
+  ExpectRows(ops.contentResized, {{10, 11, 25, 34}, {12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23,
+                                                 24, 26, 27, 28, 29, 31, 33, 35}},
              "ContentResized");
   EXPECT_EQ(ops.contentResized.Lookup(11), FolderContentResized);
   EXPECT_EQ(ops.contentResized.Lookup(10), DesktopContentResized);
@@ -668,15 +668,15 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   ExpectRows(ops.portEnter, {{12, 16, 21, 25, 33, 35}, {}}, "PortEnter");
   EXPECT_EQ(ops.portEnter.Lookup(25), EnterVariableWindowPort);
   ExpectRows(ops.portLeave, {{25}, {}}, "PortLeave");
-  ExpectRows(ops.idleTick, {{}, {10, 11, 13, 14, 15, 17, 19, 22, 23, 24, 25, 27, 28, 31, 34}},
+  ExpectRows(ops.idleTick, {{34}, {10, 11, 13, 14, 15, 17, 19, 22, 23, 24, 25, 27, 28, 31}},
              "IdleTick");
   EXPECT_EQ(ops.keyPressed.Lookup(10), IconWindowKey);
-  ExpectRows(ops.keyPressed, {{10, 11}, {13, 14, 15, 17, 19, 22, 25, 28, 31, 34}},
+  ExpectRows(ops.keyPressed, {{10, 11, 34}, {13, 14, 15, 17, 19, 22, 25, 28, 31}},
              "KeyPressed");
   ExpectRows(ops.keyReleased, {{}, {19}}, "KeyReleased");
-  ExpectRows(ops.applyAxisSettings, {{}, {19, 22, 23, 24, 26, 27, 34}}, "ApplyAxisSettings");
+  ExpectRows(ops.applyAxisSettings, {{34}, {19, 22, 23, 24, 26, 27}}, "ApplyAxisSettings");
   ExpectRows(tables.openCloseHook,
-             {{11, 25}, {13, 14, 15, 17, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31, 34}},
+             {{11, 25, 34}, {13, 14, 15, 17, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31}},
              "OpenCloseHook");
   EXPECT_EQ(tables.openCloseHook.Lookup(11), OpenCloseFolderWindow);
   ExpectRows(tables.activateContent,

@@ -56,6 +56,8 @@ inline constexpr PropertyKey kOwnerKey = -102;
 inline constexpr PropertyKey kSubObjectListKey = -105;
 inline constexpr PropertyKey kCategoryLabelsKey = -106;
 inline constexpr PropertyKey kTextStyleOverrideKey = -130;
+// A slider's limits: a float pair {lower, upper}.
+inline constexpr PropertyKey kSliderLimitsKey = -131;
 inline constexpr PropertyKey kOwnReferenceKey = -108;
 // The window takes its kind's default place when it is next shown.
 inline constexpr PropertyKey kWaitsForDefaultPlaceKey = -109;

@@ -43,6 +43,7 @@ std::span<const DrawingScene> PictureDrawingScenes();
 std::span<const DrawingScene> TextRecordDrawingScenes();
 // The scenes of variable windows (testing/drawing_scenes_variable_windows.cpp), listed after
 // those.
+std::span<const DrawingScene> SliderDrawingScenes();
 std::span<const DrawingScene> VariableWindowDrawingScenes();
 // The desktop and folder windows in the running program
 // (testing/drawing_scenes_icon_windows.cpp), listed last.

@@ -13,12 +13,14 @@ namespace {
 
 constexpr int16_t kDontSaveButton = 3;
 
-void QueueMouse(os::EventKind kind, int32_t h, int32_t v, bool held, bool control = false) {
+void QueueMouse(os::EventKind kind, int32_t h, int32_t v, bool held, bool control = false,
+                bool right = false) {
   os::Event event;
   event.controlDown = control;
   event.kind = kind;
-  event.button = kind == os::EventKind::MouseMove ? os::MouseButton::None : os::MouseButton::Left;
-  event.leftDown = held;
+  const os::MouseButton button = right ? os::MouseButton::Right : os::MouseButton::Left;
+  event.button = kind == os::EventKind::MouseMove ? os::MouseButton::None : button;
+  (right ? event.rightDown : event.leftDown) = held;
   event.h = static_cast<int16_t>(h);
   event.v = static_cast<int16_t>(v);
   os::Headless().QueueHandEvent(event);
@@ -55,13 +57,37 @@ os::Surface RunProgramScenario(int32_t width, int32_t height, std::span<const Sc
   return taken;
 }
 
-void QueueLeftDrag(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves) {
+void QueueLeftDrag(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves,
+                   int32_t stillMoves) {
   QueueMouse(os::EventKind::MouseDown, h, v, true);
   for (int32_t move = 1; move <= moves; ++move) {
     QueueMouse(os::EventKind::MouseMove, h + (toH - h) * move / moves,
                v + (toV - v) * move / moves, true);
   }
+  for (int32_t move = 0; move < stillMoves; ++move) {
+    QueueMouse(os::EventKind::MouseMove, toH, toV, true);
+  }
   QueueMouse(os::EventKind::MouseUp, toH, toV, false);
+}
+
+void QueueRightDrag(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves, bool control,
+                    int32_t stillMoves) {
+  QueueMouse(os::EventKind::MouseDown, h, v, true, control, true);
+  for (int32_t move = 1; move <= moves; ++move) {
+    QueueMouse(os::EventKind::MouseMove, h + (toH - h) * move / moves,
+               v + (toV - v) * move / moves, true, control, true);
+  }
+  for (int32_t move = 0; move < stillMoves; ++move) {
+    QueueMouse(os::EventKind::MouseMove, toH, toV, true, control, true);
+  }
+  QueueMouse(os::EventKind::MouseUp, toH, toV, false, control, true);
+}
+
+void QueueTypedCharacter(char32_t character) {
+  os::Event event;
+  event.kind = os::EventKind::Char;
+  event.codePoint = character;
+  os::Headless().QueueHandEvent(event);
 }
 
 void QueueLeftClick(int32_t h, int32_t v) { QueueLeftDrag(h, v, h, v, 0); }

@@ -27,10 +27,18 @@ os::Surface RunProgramScenario(int32_t width, int32_t height, std::span<const Sc
 // The left button pressed at (h, v), the pointer moved to (toH, toV) in the given number of
 // equal moves, and released there: the user's hand, each event coming when the program waits
 // for one (the backend's hand events), so that trackers see the moves before the release.
-void QueueLeftDrag(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves);
+// Held still at the end for that many further moves before the release, when asked.
+void QueueLeftDrag(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves,
+                   int32_t stillMoves = 0);
 void QueueLeftClick(int32_t h, int32_t v);
 // The same with Control held.
 void QueueControlClick(int32_t h, int32_t v);
+// A drag of the right button, with Control held or not, held still at its end for that many
+// further moves before the release.
+void QueueRightDrag(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves, bool control,
+                    int32_t stillMoves = 0);
+// A character typed, as the key's character event brings it.
+void QueueTypedCharacter(char32_t character);
 // A menu command as the menu bar or a shortcut sends it (menu * 32 + item), by the same hand.
 void QueueMenuCommand(uint16_t command);
 // A pointer move with no button held, out of every window, so that the loop runs one more turn.

@@ -123,6 +123,7 @@ const TemplateAnswers kTemplateAnswers[] = {
     {kCleanDatafileShortTemplate, "Complete Check", "&Cancel"},
     {kIconInUseTemplate, "Cancel", "Cancel"}, {kRelationInUseTemplate, "Cancel", "Cancel"},
     {kGoToCaseTemplate, "OK", "Cancel"},     {kLocateIconTemplate, "OK", "Cancel"},
+    {kScaleSliderTemplate, "OK", "Cancel"},
 };
 
 TEST_F(GtkDialogs, EveryTemplateAnswersReturnEscapeAndTheCloseBoxWithItsButtons) {

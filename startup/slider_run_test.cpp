@@ -1,0 +1,282 @@
+// Sliders in whole runs of the program on the headless backend: a new slider's window laid
+// out as it opens, its scale dragged under the pointer with the right button (with and
+// without Control), "v" typed twice, and a scale let go while moving stopped by Space.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "desktop/sliders.h"
+#include "foundation/preferences_record.h"
+#include "os/headless/headless.h"
+#include "platform/dialog_templates.h"
+#include "store/property_keys.h"
+#include "store/property_table.h"
+#include "testing/dialog_log.h"
+#include "platform/window_opening.h"
+#include "platform/window_records.h"
+#include "store/current_window.h"
+#include "testing/counted_text.h"
+#include "testing/program_scenario.h"
+
+namespace korvel {
+namespace {
+
+using fixtures::Counted;
+
+// Moves at the drag's end, so that the hand is still when it lets go and the scale stays.
+constexpr int32_t kStill = 80;
+
+CellId slider = kNoCell;
+PixelRect content;
+std::vector<SliderStateBlock> seen;
+std::vector<double> values;
+
+void Record() {
+  SavedWindowState saved;
+  EnterWindowPort(slider);
+  SliderStateBlock block;
+  if (!ReadCurrentSlider(&block)) return;
+  seen.push_back(block);
+  double value = 0;
+  values.push_back(GetSliderValue(&value) ? value : std::nan(""));
+}
+
+void MakeAndOpen() {
+  ASSERT_TRUE(MakeSlider(Counted("s"), &slider));
+  OpenOrSelectObjectWindow(slider, true);
+}
+
+void NoteContent() {
+  WindowRecordId record = kNoWindowRecord;
+  ASSERT_TRUE(GetObjectWindowRecord(slider, &record));
+  content = WindowRecordOf(record)->rect;
+  Record();
+}
+
+void NoteContentAndDragRight() {
+  WindowRecordId record = kNoWindowRecord;
+  ASSERT_TRUE(GetObjectWindowRecord(slider, &record));
+  content = WindowRecordOf(record)->rect;
+  Record();
+  const int32_t h = content.left + seen.back().pointerH;
+  const int32_t v = content.top + 10;
+  QueueRightDrag(h, v, h + 30, v, 6, false, kStill);
+}
+
+void DragRightWithControl() {
+  Record();
+  const int32_t h = content.left + seen.back().pointerH;
+  QueueRightDrag(h, content.top + 10, h + 30, content.top + 10, 6, true, kStill);
+}
+
+// A typed key waits for the program's next wait: one a turn.
+void RecordAndTypeV() {
+  Record();
+  QueueTypedCharacter(U'v');
+}
+
+void TypeV() { QueueTypedCharacter(U'v'); }
+
+// Let go while still moving: the scale moves on until Space.
+void DragAndLetGo() {
+  const int32_t h = content.left + seen.back().pointerH;
+  QueueRightDrag(h, content.top + 10, h + 20, content.top + 10, 4, false);
+}
+
+void TypeSpace() { QueueTypedCharacter(U' '); }
+
+void Look() { Record(); }
+// A turn for the key queued at the one before to arrive.
+void Wait() {}
+
+// The drag's value for a movement, as the slider computes it from the press.
+double DraggedValue(double value, double interval, int64_t spacing, int64_t movement,
+                    bool toInterval) {
+  const double base = std::floor(value / interval + 0.5) * interval;
+  const auto offset = static_cast<int64_t>(
+      std::floor((value - base) / (interval / static_cast<double>(spacing)) + 0.5));
+  const int64_t d = offset - movement;
+  const auto k = static_cast<int64_t>(
+      std::floor(static_cast<double>(d) / static_cast<double>(spacing) + 0.5));
+  double result = static_cast<double>(d - k * spacing) * (interval / static_cast<double>(spacing)) +
+                  static_cast<double>(k) * interval + base;
+  if (toInterval) result = std::floor(result / interval + 0.5) * interval;
+  return result;
+}
+
+TEST(SliderRun, DraggedWithAndWithoutControlVTypedTwiceAndLetGoUntilSpace) {
+  slider = kNoCell;
+  seen.clear();
+  values.clear();
+  const ScenarioStep steps[] = {MakeAndOpen, NoteContentAndDragRight, DragRightWithControl,
+                                RecordAndTypeV, Wait, TypeV, Wait, Look, DragAndLetGo, Look,
+                                TypeSpace, Wait, Look, Look};
+  RunProgramScenario(1000, 700, steps, 15);
+  ASSERT_EQ(seen.size(), 7u);
+  const int32_t width = content.right - content.left;
+  const SliderStateBlock& opened = seen[0];
+  EXPECT_EQ(values[0], 1.0);
+  EXPECT_EQ(opened.pointerH, width / 2);
+  EXPECT_EQ(opened.scale.startPixel, 10);
+  EXPECT_EQ(opened.scale.endPixel, width - 11);
+  const double exact = static_cast<double>(width - 21) / 2.0 * 0.5;
+  const auto spacing = static_cast<int64_t>(std::floor(exact + 0.5));
+  EXPECT_EQ(opened.scale.pixelStep, spacing);
+  EXPECT_EQ(values[1], DraggedValue(1.0, 0.5, spacing, 30, false));
+  EXPECT_LT(values[1], 1.0);  // dragging the scale right lowers the value
+  EXPECT_EQ(values[2], DraggedValue(values[1], 0.5, seen[1].scale.pixelStep, 30, true));
+  EXPECT_EQ(seen[3].scale.valueStep, 2.0);
+  EXPECT_EQ(seen[3].halfRange, 4.0);
+  EXPECT_EQ(seen[3].scale.low, values[3] - 4.0);
+  EXPECT_EQ(seen[3].speed, 0);
+  EXPECT_NE(seen[4].speed, 0);
+  EXPECT_EQ(seen[5].speed, 0);
+  EXPECT_EQ(values[6], values[5]);
+}
+
+constexpr uint16_t kPlotScale = 3041;
+
+void ScaleToZeroTenByTwo() {
+  Record();
+  os::Headless().Dialogs().Script(
+      kScaleSliderTemplate,
+      {os::DialogAction::Click(13), os::DialogAction::Type(3, "0"), os::DialogAction::Click(14),
+       os::DialogAction::Type(4, "10"), os::DialogAction::Type(5, "2"),
+       os::DialogAction::Type(6, "3"), os::DialogAction::Click(1)});
+  QueueMenuCommand(kPlotScale);
+}
+
+// The value 1 lies below the new lower bound 5: it moves to the middle of 5 and 10.
+void RaiseTheLowerBound() {
+  Record();
+  os::Headless().Dialogs().Script(kScaleSliderTemplate, {os::DialogAction::Type(3, "5"),
+                                                        os::DialogAction::Click(1)});
+  QueueMenuCommand(kPlotScale);
+}
+
+void RefusedThenCancelled() {
+  Record();
+  ClearAlertLogs();
+  os::Headless().Dialogs().Script(
+      kScaleSliderTemplate,
+      {os::DialogAction::Type(3, "20"), os::DialogAction::Click(1),
+       os::DialogAction::Type(6, "13"), os::DialogAction::Click(1), os::DialogAction::Click(2)});
+  QueueMenuCommand(kPlotScale);
+}
+
+void BothBoxesOff() {
+  Record();
+  os::Headless().Dialogs().Script(kScaleSliderTemplate, {os::DialogAction::Click(13),
+                                                        os::DialogAction::Click(14),
+                                                        os::DialogAction::Click(1)});
+  QueueMenuCommand(kPlotScale);
+}
+
+TEST(SliderRun, TheScaleDialogSetsBoundsIntervalAndPrecisionAndKeepsTheValueInside) {
+  slider = kNoCell;
+  seen.clear();
+  values.clear();
+  std::vector<std::string> alerts;
+  bool limitsLeft = true;
+  const ScenarioStep steps[] = {MakeAndOpen,  ScaleToZeroTenByTwo, Wait, RaiseTheLowerBound,
+                                Wait,         RefusedThenCancelled, Wait, BothBoxesOff,
+                                Wait,         Look};
+  RunProgramScenario(1000, 700, steps, 11, {}, [&] {
+    alerts = ProblemAlertTexts();
+    limitsLeft = HasProperty(slider, kSliderLimitsKey);
+  });
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen[0].limitsOn, 0);  // a new slider has no limits
+  const SliderStateBlock& scaled = seen[1];
+  EXPECT_EQ(scaled.limitsOn, 1);
+  EXPECT_EQ(scaled.scale.valueStep, 2.0);
+  EXPECT_EQ(scaled.halfRange, 4.0);
+  EXPECT_EQ(scaled.scale.digits, 3);
+  EXPECT_EQ(scaled.scale.tickCount, 4);
+  EXPECT_EQ(values[1], 1.0);
+  EXPECT_EQ(seen[2].limitsOn, 1);
+  EXPECT_EQ(values[2], 7.5);
+  EXPECT_EQ(seen[2].scale.low, 7.5 - 4.0);
+  // Refused twice and cancelled: nothing changed.
+  EXPECT_EQ(values[3], 7.5);
+  EXPECT_EQ(std::memcmp(&seen[3], &seen[2], sizeof seen[2]), 0);
+  EXPECT_EQ(alerts, (std::vector<std::string>{
+                        "The upper bound minus the lower bound must be positive.",
+                        "The precision must be less than 13."}));
+  EXPECT_EQ(seen[4].limitsOn, 0);
+  EXPECT_FALSE(limitsLeft);
+}
+
+// Tool 11: a band from 70 pixels left of the pointer to 35 right of it.
+void BandWithTheRectangleTool() {
+  Record();
+  MutablePreferenceOptions().selectedTool = 11;
+  const int32_t h = content.left + seen.back().pointerH;
+  QueueLeftDrag(h - 70, content.top + 20, h + 35, content.top + 30, 5);
+}
+
+TEST(SliderRun, TheRectangleToolsBandBecomesTheScalesRange) {
+  slider = kNoCell;
+  seen.clear();
+  values.clear();
+  const ScenarioStep steps[] = {MakeAndOpen, NoteContent, BandWithTheRectangleTool, Wait, Look};
+  RunProgramScenario(1000, 700, steps, 6);
+  MutablePreferenceOptions().selectedTool = 0;
+  ASSERT_EQ(seen.size(), 3u);
+  const AxisScale& before = seen[1].scale;
+  const auto valueAt = [&](int32_t pixel) {
+    return static_cast<double>(pixel - before.origin) / before.pixelStep * before.valueStep +
+           before.firstValue;
+  };
+  const double low = valueAt(seen[1].pointerH - 70);
+  const double high = valueAt(seen[1].pointerH + 35);
+  EXPECT_EQ(seen[2].halfRange, (high - low) / 2);
+  EXPECT_EQ(values[2], (low + high) / 2);
+  EXPECT_EQ(seen[2].scale.low, values[2] - seen[2].halfRange);
+  EXPECT_EQ(seen[2].scale.high, values[2] + seen[2].halfRange);
+}
+
+// Tool 6: a click in the middle third of the content widens the range, one outside it narrows
+// it; Control with the left button does the same without the tool.
+void ZoomInTheMiddle() {
+  Record();
+  MutablePreferenceOptions().selectedTool = 6;
+  QueueLeftClick(content.left + (content.right - content.left) / 2,
+                 content.top + (content.bottom - content.top) / 2);
+}
+
+void ZoomNearTheLeftEdge() {
+  Record();
+  QueueLeftClick(content.left + 5, content.top + (content.bottom - content.top) / 2);
+}
+
+void ControlClickInTheMiddle() {
+  Record();
+  MutablePreferenceOptions().selectedTool = 0;
+  QueueControlClick(content.left + (content.right - content.left) / 2,
+                    content.top + (content.bottom - content.top) / 2);
+}
+
+TEST(SliderRun, ZoomClicksWidenInTheMiddleThirdAndNarrowOutsideIt) {
+  slider = kNoCell;
+  seen.clear();
+  values.clear();
+  const ScenarioStep steps[] = {MakeAndOpen, NoteContent, ZoomInTheMiddle, Wait,
+                                ZoomNearTheLeftEdge, Wait, ControlClickInTheMiddle, Wait, Look};
+  RunProgramScenario(1000, 700, steps, 10);
+  MutablePreferenceOptions().selectedTool = 0;
+  ASSERT_EQ(seen.size(), 5u);
+  const std::vector<double> intervals = {seen[0].scale.valueStep, seen[1].scale.valueStep,
+                                         seen[2].scale.valueStep, seen[3].scale.valueStep,
+                                         seen[4].scale.valueStep};
+  EXPECT_EQ(intervals, (std::vector<double>{0.5, 0.5, 1.0, 0.5, 1.0}));
+  EXPECT_EQ(seen[4].halfRange, 2.0);
+  EXPECT_EQ(values[4], 1.0);
+}
+
+}  // namespace
+}  // namespace korvel
