@@ -116,9 +116,14 @@ bool OpenPalette(int32_t palette) {
 
 void ClosePalette(int32_t palette) { ClosePaletteRecord(palette); }
 
+// A palette already at its default place stays, so that a main window too small to reach
+// even that title does not move it again at every pass.
 void ResetPaletteToDefault(int32_t palette) {
+  const OpenWindowRecord* record = WindowRecordOf(PaletteRecord(palette));
+  if (record == nullptr) return;
   PixelRect rect;
   PaletteDefaultRect(palette, &rect);
+  if (record->rect.left == rect.left && record->rect.top == rect.top) return;
   MovePaletteRecord(palette, rect.left, rect.top);
 }
 

@@ -25,6 +25,7 @@
 #include "platform/palette_records.h"
 #include "platform/shell_state.h"
 #include "platform/special_commands.h"
+#include "platform/window_geometry.h"
 #include "store/block_content.h"
 #include "store/block_views.h"
 #include "store/case_flags.h"
@@ -179,6 +180,20 @@ TEST_F(FloatingPalettes, OpeningUsesTheDefaultPlaceForUnreachableRectsAndShift) 
   SavePlace(kToolsPalette, R(40, 30, 171, 81));
   EXPECT_TRUE(OpenPalette(kToolsPalette));
   EXPECT_EQ(RectOfPalette(kToolsPalette), R(20, 30, 151, 81));
+}
+
+// A palette whose title cannot be reached goes back to its default place, with its size.
+TEST_F(FloatingPalettes, AnUnreachableTitlePutsThePaletteAtItsDefaultPlace) {
+  SavePlace(kSymbolsPalette, R(20, 30, 92, 66));
+  ASSERT_TRUE(OpenPalette(kSymbolsPalette));
+  KeepTitleReachable(PaletteRecord(kSymbolsPalette));
+  EXPECT_EQ(RectOfPalette(kSymbolsPalette), R(20, 30, 92, 66));
+  MovePaletteRecord(kSymbolsPalette, 620, 500);
+  KeepTitleReachable(PaletteRecord(kSymbolsPalette));
+  PixelRect defaultPlace;
+  PaletteDefaultRect(kSymbolsPalette, &defaultPlace);
+  EXPECT_EQ(RectOfPalette(kSymbolsPalette),
+            R(defaultPlace.top, defaultPlace.left, defaultPlace.top + 72, defaultPlace.left + 36));
 }
 
 TEST_F(FloatingPalettes, TogglingPalettesOpensTheColoursPaletteOnlyOnAColourScreen) {
