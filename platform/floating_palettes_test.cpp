@@ -30,7 +30,10 @@
 #include "store/block_views.h"
 #include "store/case_flags.h"
 #include "store/case_state_blocks.h"
+#include "store/cell_constructors.h"
 #include "store/relation_case_records.h"
+#include "store/store_passes.h"
+#include "testing/object_store.h"
 #include "testing/scratch_folder.h"
 #include "testing/update_passes_for_test.h"
 #include "testing/window_manager_for_test.h"
@@ -353,6 +356,26 @@ TEST_F(FloatingPalettes, ReleasingTheShownRelationInvalidatesTheMarks) {
   ReleaseCell(relation);
   EXPECT_EQ(GetColourMarks().relation, kNoCell);
   EXPECT_TRUE(GetColourMarks().dirty);
+}
+
+// Compaction gives the shown relation a lower id: the marks follow it.
+TEST_F(FloatingPalettes, CompactionRenumbersTheShownRelation) {
+  std::vector<CellId> gone;
+  for (int i = 0; i < 5; ++i) gone.push_back(IntegerCellForTest(i));
+  CellId relation = kNoCell;
+  ASSERT_TRUE(NewRelationCell(3, &relation));
+  BlockId states = kNoBlock;
+  int32_t count = 0;
+  ASSERT_TRUE(GetRelationCaseStates(relation, &count, &states));
+  ASSERT_TRUE(OpenPalette(kColoursPalette));
+  NotifyCaseFlagChange(relation, kColourFlags, states, count);
+  ASSERT_EQ(GetColourMarks().relation, relation);
+  for (CellId cell : gone) ReleaseCell(cell);
+  ASSERT_TRUE(CompactStore());
+  ASSERT_FALSE(ErrorPending());
+  EXPECT_LT(GetColourMarks().relation, relation);
+  EXPECT_GE(GetColourMarks().relation, 0);
+  EXPECT_TRUE(IsLiveCell(GetColourMarks().relation));
 }
 
 // Tool and mode words from a damaged preferences file count as their defaults.
