@@ -31,9 +31,12 @@
 #include "store/case_flags.h"
 #include "store/case_state_blocks.h"
 #include "store/cell_constructors.h"
+#include "store/owned_value.h"
 #include "store/relation_case_records.h"
+#include "store/relation_finding.h"
 #include "store/store_passes.h"
 #include "testing/object_store.h"
+#include "testing/variable_windows_for_test.h"
 #include "testing/scratch_folder.h"
 #include "testing/update_passes_for_test.h"
 #include "testing/window_manager_for_test.h"
@@ -376,6 +379,26 @@ TEST_F(FloatingPalettes, CompactionRenumbersTheShownRelation) {
   EXPECT_LT(GetColourMarks().relation, relation);
   EXPECT_GE(GetColourMarks().relation, 0);
   EXPECT_TRUE(IsLiveCell(GetColourMarks().relation));
+}
+
+class ColourMarksIdle : public VariableWindowTest {};
+
+// While the program idles the marks take the front window's relation, counted whole, and
+// keep it while it stays in front.
+TEST_F(ColourMarksIdle, TheMarksFollowTheFrontWindowsRelation) {
+  const CellId relationObject = NewRelation(4);
+  OpenAt(NewMember(relationObject, 4), PixelRect{40, 20, 180, 160});
+  SetFrontRelationCaseMarks(1, 2);
+  FollowCurrentVariable();
+  EXPECT_EQ(GetColourMarks().relation, kNoCell);  // the palette is closed
+  ASSERT_TRUE(OpenPalette(kColoursPalette));
+  FollowCurrentVariable();
+  OwnedValue relation;
+  ASSERT_TRUE(GetFrontWindowStoredRelation(relation.out()));
+  EXPECT_EQ(GetColourMarks().relation, relation.id());
+  EXPECT_EQ(GetColourMarks().used[63], 1);  // new cases have no colour
+  EXPECT_EQ(GetColourMarks().selected[63], 1);
+  EXPECT_FALSE(GetColourMarks().dirty);
 }
 
 // Tool and mode words from a damaged preferences file count as their defaults.
