@@ -2,6 +2,7 @@
 
 #include "desktop/icon_selection.h"
 #include "desktop/trash.h"
+#include "platform/colour_marks.h"
 #include "platform/event_queue.h"
 #include "store/block_store.h"
 #include "store/current_window.h"
@@ -57,6 +58,7 @@ void ReleaseObject(CellId object) {
   if (GetCurrentWindowStateRecord().cacheOwner == object) ForgetWindowStateCache();
   DropSlotCachesOf(object);
   ForgetSelectedIcon(object);
+  ForgetDiscardedColourRelation(object);
   DropRecordedDependencies(object);
   DropDependentLinks(object);
   DeferredReleases deferred;

@@ -82,6 +82,11 @@ constexpr RecordConstant kRecordConstants[] = {
     {262, 1, 1}, {263, 1, 0}, {268, 4, 21}, {272, 1, 0}, {273, 1, 0}, {276, 1, 1},
 };
 
+constexpr int16_t kLastTool = 11;
+constexpr int16_t kLastSelectionMode = 4;
+constexpr int16_t kDefaultToolWord = 4;
+constexpr int16_t kDefaultSelectionModeWord = 0;
+
 PreferenceOptions options;
 
 template <typename Value>
@@ -132,6 +137,11 @@ void ApplyPreferencesRecord(const PreferencesRecord& record) {
   }
   std::memcpy(options.keptOptions126.data(), record.data() + kKeptOptionsOffset,
               options.keptOptions126.size());
+  // A damaged file's tool or mode would pick no cell of its palette.
+  if (options.selectedTool < 0 || options.selectedTool > kLastTool) options.selectedTool = kDefaultToolWord;
+  if (options.selectedSelectionMode < 0 || options.selectedSelectionMode > kLastSelectionMode) {
+    options.selectedSelectionMode = kDefaultSelectionModeWord;
+  }
 }
 
 bool DefaultPreferencesRecordOptions() {

@@ -6,6 +6,7 @@
 #include "os/headless/headless.h"
 #include "os/menu.h"
 #include "platform/event_pump.h"
+#include "platform/palette_records.h"
 #include "platform/main_window.h"
 #include "platform/menu_handlers.h"
 #include "platform/shell_state.h"
@@ -121,8 +122,9 @@ TEST_F(AcceleratorKeys, CommandsInNoMenuAndEnabledItemsRun) {
   ResetSpecialCommand();
   Deliver({Key(0, true, false, false, os::VirtualKey::F4)});  // Close: no window in front
   EXPECT_FALSE(ErrorPending());
-  Deliver({Ctrl('m')});  // Palettes stays enabled, and is not built yet
-  EXPECT_EQ(GetErrorState().errorCode, kUnavailableCommandError);
+  Deliver({Ctrl('m')});  // Palettes stays enabled: the grid palettes open
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_TRUE(IsPaletteOpen(0));
 }
 
 TEST(AcceleratorsBeforeTheWindow, KeysAreNotTranslatedUntilTheTableIsLoaded) {

@@ -7,7 +7,7 @@
 #include "os/window.h"
 #include "platform/accelerators.h"
 #include "platform/cursors.h"
-#include "platform/floating_palettes.h"
+#include "platform/colour_marks.h"
 #include "platform/interface_palette.h"
 #include "platform/main_window.h"
 #include "platform/mouse_down_dispatch.h"

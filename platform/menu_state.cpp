@@ -6,8 +6,10 @@
 #include "foundation/string_lists.h"
 #include "os/menu.h"
 #include "platform/display_globals.h"
+#include "platform/floating_palettes.h"
 #include "platform/menu_bar.h"
 #include "platform/menu_handlers.h"
+#include "platform/palette_records.h"
 #include "platform/shell_state.h"
 #include "platform/window_port.h"
 #include "platform/window_walks.h"
@@ -378,6 +380,7 @@ void GatherMenuFacts(MenuFacts* facts) {
   facts->trashHoldsSomething = factUpcalls.trashHoldsSomething();
   facts->undoOwner = GetEditState();
   facts->printBlackOnWhite = PrintBlackOnWhite();
+  facts->clipboardPaletteOpen = IsPaletteOpen(kClipboardPalette);
 }
 
 void ApplyMenuRules(const MenuFacts& facts) {

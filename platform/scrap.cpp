@@ -10,6 +10,7 @@
 #include "foundation/error_state.h"
 #include "foundation/text_encoding.h"
 #include "os/clipboard.h"
+#include "platform/floating_palettes.h"
 #include "platform/frame_buffer.h"
 #include "platform/pictures.h"
 #include "platform/text_drawing.h"
@@ -206,6 +207,7 @@ void SetScrapKind(ScrapForm form) {
   clipboard.owner = form;
   MarkAvailable(form);
   SyncClipboard(ScrapForm::System);
+  RefreshClipboardPalette();
 }
 
 void ClipboardChangedExternally() { SetScrapKind(ScrapForm::System); }

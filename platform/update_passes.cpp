@@ -9,6 +9,7 @@
 #include "platform/frame_buffer.h"
 #include "platform/frame_styles.h"
 #include "platform/kind_placement.h"
+#include "platform/palette_drawing.h"
 #include "platform/pixel_rects.h"
 #include "platform/raster_drawing.h"
 #include "platform/small_icons.h"
@@ -61,8 +62,12 @@ void EraseUncoveredContent(const OpenWindowRecord& record) {
   DrawViaOffscreenBuffer(record.rect, EraseDarkContent);
 }
 
-// A palette's content has no drawing of its own yet.
-void DrawPaletteContent() {}
+// The palette being redrawn is the port's record.
+void DrawPortPaletteContent() {
+  if (const OpenWindowRecord* palette = WindowRecordOf(PortRecord())) {
+    DrawPaletteContent(palette->owner);
+  }
+}
 
 // The update region, met with the visible region, becomes the clip for the kind's drawing;
 // the caller's clip comes back afterwards and the update region is empty.
@@ -349,7 +354,7 @@ bool UpdateWindowRecord(WindowRecordId record) {
   if (drawn->layer == kPaletteLayer) {
     const WindowRecordId savedPort = PortRecord();
     SetPortToRecord(record);
-    RedrawThroughUpdateRegion(drawn, DrawPaletteContent);
+    RedrawThroughUpdateRegion(drawn, DrawPortPaletteContent);
     SetPortToRecord(savedPort);
     return true;
   }

@@ -5,6 +5,7 @@
 
 #include "platform/corkboard_chain.h"
 #include "platform/desktop_icon_area.h"
+#include "platform/floating_palettes.h"
 #include "platform/kind_placement.h"
 #include "platform/main_window_geometry.h"
 #include "platform/pixel_rects.h"
@@ -208,7 +209,10 @@ void KeepTitleReachable(WindowRecordId record) {
   const OpenWindowRecord* window = WindowRecordOf(record);
   if (window == nullptr) return;
   if (IsTitleReachable(window->rect)) return;
-  // FIXME: a palette is put back by its palette routine once the palettes have theirs.
+  if (window->layer == kPaletteLayer) {
+    ResetPaletteToDefault(window->owner);
+    return;
+  }
   if (window->layer != kDocumentLayer || record == GetWindowManagerState().desktopRecord) return;
   PixelRect area;
   GetDesktopIconArea(&area);

@@ -207,6 +207,24 @@ bool TrackGrowBehindFrontFrames(WindowRecordId record, const GrowTrack& track, i
 
 void WaitForPointer() { os::WaitMouseEventOrTimeout(kTickMilliseconds); }
 
+bool TrackRectPress(const PixelRect& rect, InvertRectRoutine invert) {
+  PixelPoint point = LocalMousePoint();
+  bool inverted = false;
+  bool inside = false;
+  bool down = true;
+  while (down) {
+    down = MouseStillDownLocal(&point);
+    inside = InRect(point, rect);
+    if (down && inside != inverted) {
+      invert(rect);
+      inverted = inside;
+    }
+    if (down) WaitForPointer();
+  }
+  if (inverted) invert(rect);
+  return inside;
+}
+
 bool TrackCloseBox(const PixelRect& box) { return TrackBox(box, kPressedCloseBox, kDirtyCloseBox); }
 
 bool TrackZoomBox(const PixelRect& box) { return TrackBox(box, kPressedZoomBox, kDirtyZoomBox); }

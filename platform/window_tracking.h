@@ -23,6 +23,11 @@ bool TrackZoomBox(const PixelRect& box);
 
 // Trackers wait for the pointer to move, or a tick to pass, between their polls.
 void WaitForPointer();
+// A press on a rect of the port (a palette cell, a button): the rect is shown pressed by the
+// routine, which inverts it, each time the pointer enters it and shown released each time it
+// leaves, and released at the end. Whether the button came up inside it.
+using InvertRectRoutine = void (*)(const PixelRect& rect);
+bool TrackRectPress(const PixelRect& rect, InvertRectRoutine invert);
 // Polls until the pointer lies more than 4 pixels from the press point in either direction
 // (true; released tells whether the button came up on that poll) or the button is released
 // first (false). The point is where the pointer was then.

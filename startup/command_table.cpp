@@ -17,6 +17,7 @@
 #include "desktop/window_commands.h"
 #include "foundation/file_specs.h"
 #include "platform/about_box.h"
+#include "platform/floating_palettes.h"
 #include "platform/kind_switchboard.h"
 #include "platform/menu_handlers.h"
 #include "platform/preferences_dialog.h"
@@ -71,7 +72,7 @@ constexpr CommandRow kCommandRows[] = {
     {106, "S&hift Cases Up", 2, RunsWithCommand(EditCommandByKind)},
     {110, "R&eplace...", 1, Unavailable()},  // Replace
     {111, "Pre&ferences...", 1, Runs(PreferencesCommand)},
-    {112, "Show Clip&board", 1, Unavailable()},  // the clipboard window
+    {112, "Show Clip&board", 1, Runs(ToggleClipboardPalette)},
 
     // Menu 4 (Data)
     {130, "&Open\tCtrl+O", 1, Runs(OpenSelectedIcons)},
@@ -135,8 +136,8 @@ constexpr CommandRow kCommandRows[] = {
     {274, "Sur&face Plot...", 1, Unavailable()},  // SurfacePlotCommand
 
     // Menu 9 (Modify)
-    {289, "&Palettes\tCtrl+M", 1, Unavailable()},  // show or hide the palettes
-    {290, "&Tools", 1, Unavailable()},  // show or hide the tools palette
+    {289, "&Palettes\tCtrl+M", 1, Runs(TogglePalettes)},
+    {290, "&Tools", 1, Runs(OpenToolsPalette)},
 
     // Menu 33 (Edit > Find...)
     {1057, "Find...\tCtrl+F", 1, Unavailable()},  // Find
@@ -346,7 +347,7 @@ constexpr CommandRow kCommandRows[] = {
     {2659, "Trewess", kAtOnce, Unavailable()},  // AddTrewessSmootherCommand
 
     // Menu 91 (Modify > Symbols)
-    {2913, "Show As", 1, Unavailable()},  // symbols palette
+    {2913, "Show As", 1, Runs(OpenSymbolsPalette)},
     {2914, "Record", 1, Unavailable()},  // SymbolsRecordCommand
     {2915, "Assign Group", 1, Unavailable()},  // SymbolsAssignGroupCommand
     {2916, nullptr, 1, Unavailable()},  // AddSymbolsByGroupCommand
@@ -356,7 +357,7 @@ constexpr CommandRow kCommandRows[] = {
     {2920, "Assign Hot Group", 1, Unavailable()},  // SymbolsAssignHotGroupCommand
 
     // Menu 92 (Modify > Colors)
-    {2945, "Show As", 1, Unavailable()},  // colours palette
+    {2945, "Show As", 1, Runs(OpenColoursPalette)},
     {2946, "Record", 1, Unavailable()},  // ColorsRecordCommand
     {2947, "Assign Group", 1, Unavailable()},  // ColorsAssignGroupCommand
     {2949, "Clear", 1, Unavailable()},  // ColorsClearCommand
@@ -400,7 +401,7 @@ constexpr CommandRow kCommandRows[] = {
     {3171, "Add", 1, Unavailable()},  // SelectionAddCommand
     {3172, "Clear", 1, Unavailable()},  // SelectionClearCommand
     {3173, "Toggle", 1, Unavailable()},  // SelectionToggleCommand
-    {3174, "Mode", 1, Unavailable()},  // selection mode palette
+    {3174, "Mode", 1, Runs(OpenModesPalette)},
     {3175, "Record HotSet", 1, Unavailable()},  // RecordHotSetCommand
     {3176, "Assign Hot Selector", 1, Unavailable()},  // AssignHotSelectorCommand
     {3177, "Show Identifying Text", 9, Runs(ToggleIdentifyingText)},

@@ -57,6 +57,7 @@
 #include "platform/menu_state.h"
 #include "platform/modal_dialogs.h"
 #include "platform/mouse_down_dispatch.h"
+#include "platform/floating_palettes.h"
 #include "platform/palette_records.h"
 #include "platform/pictures.h"
 #include "platform/popup_menus.h"
@@ -176,6 +177,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetWindowUpdateEvents", ResetWindowUpdateEvents},
     // The page being printed.
     ModuleReset{"ResetPrintingState", ResetPrintingState},
+    // The palettes' stored symbol and colour and the colour marks.
+    ModuleReset{"ResetPaletteWindowsState", ResetPaletteWindowsState},
     ModuleReset{"ResetTrashState", ResetTrashState},
     // The trash's second queue, and the windows' deferred refresh.
     ModuleReset{"ResetComputedObjectQueueState", ResetComputedObjectQueueState},

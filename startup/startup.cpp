@@ -10,6 +10,7 @@
 #include "foundation/task_levels.h"
 #include "lang/locale_separators.h"
 #include "platform/command_line.h"
+#include "platform/floating_palettes.h"
 #include "platform/interface_palette.h"
 #include "platform/main_window.h"
 #include "platform/main_window_geometry.h"
@@ -40,6 +41,7 @@ bool StartUp() {
     ShutDown();
     return false;
   }
+  OpenPalettesAtStartUp();
   ParseCommandLine();
   // The documents the command line names open later, at task level 22, into this one or
   // in its place.

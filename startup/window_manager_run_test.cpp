@@ -56,6 +56,8 @@ TEST(WindowManagerRun, StartUpMakesTheRootRecordAndTheFirstDocumentsDesktop) {
 TEST(WindowManagerRun, ThePalettesOpenAtShutDownAreInThePreferencesFile) {
   ResetHandleTable();
   ASSERT_TRUE(StartUp());
+  // The grid palettes open by their flags' defaults; all but the tools palette close.
+  for (int32_t palette : {1, 2, 3}) ClosePaletteRecord(palette);
   ASSERT_TRUE(OpenPaletteRecord(0, PixelRect{113, 549, 245, 601}));
   ASSERT_TRUE(OpenPaletteRecord(4, PixelRect{242, 4, 317, 446}));
   ShutDown();

@@ -66,6 +66,7 @@
 #include "platform/error_alerts.h"
 #include "platform/event_pump.h"
 #include "platform/event_queue.h"
+#include "platform/colour_marks.h"
 #include "platform/floating_palettes.h"
 #include "platform/kind_placement.h"
 #include "platform/kind_switchboard.h"
@@ -98,6 +99,7 @@
 #include "plots/kind_names.h"
 #include "plots/plot_display.h"
 #include "plots/plot_outputs.h"
+#include "plots/palette_case_commands.h"
 #include "plots/plot_popup_choices.h"
 #include "plots/smoother_queue.h"
 #include "plots/smoother_records.h"
@@ -279,6 +281,11 @@ void WireSpecialCommands() {
   commands.Fill(18, NewBlankVariable);
   commands.Fill(19, HelpCommand);
   commands.Fill(kQuitSpecialCommand, QuitCommand);
+  // The symbols and colours palettes' choices given to the selected cases, or selecting.
+  commands.Fill(21, ApplyPaletteSymbolToSelection);
+  commands.Fill(22, SelectCasesWithPaletteSymbol);
+  commands.Fill(23, ApplyPaletteColourToSelection);
+  commands.Fill(24, SelectCasesWithPaletteColour);
   commands.Fill(25, PlotScaleByKind);
   commands.Fill(26, ReportUnavailableCommand);
   // Generate Random Numbers..., Generate Patterned Data... and Sample ... are not built: their
@@ -425,6 +432,7 @@ void WireStoreWalks() {
   CellsRenumberedHook().Register(RemapSelectedIconIds);
   CellsRenumberedHook().Register(RenumberIconRedrawQueue);
   CellsRenumberedHook().Register(RenumberVariableWindowLists);
+  CellsRenumberedHook().Register(RenumberColourMarks);
   // Change propagation: cached values are flushed, windows note their changed inputs,
   // cached relations are released, and models and smoothers are told.
   DataInvalidatedHook().Register(FlushCachedValues);

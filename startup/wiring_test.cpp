@@ -56,6 +56,7 @@
 #include "platform/error_alerts.h"
 #include "platform/event_pump.h"
 #include "platform/event_queue.h"
+#include "platform/colour_marks.h"
 #include "platform/floating_palettes.h"
 #include "platform/kind_switchboard.h"
 #include "platform/menu_commands.h"
@@ -82,6 +83,7 @@
 #include "platform/window_port.h"
 #include "platform/window_tracking.h"
 #include "platform/window_walks.h"
+#include "plots/palette_case_commands.h"
 #include "plots/plot_display.h"
 #include "plots/smoother_queue.h"
 #include "plots/smoother_results.h"
@@ -394,14 +396,14 @@ TEST(Wiring, AfterShutDownCleanDatafileTellsNobody) {
 }
 
 // The special commands whose owners exist; 5 drops the selection on the target of role 9;
-// 0 to 13 the slide show and 21 to 24 the palettes
-// wait for theirs; 25, Plot Scale..., goes by the window kind; 27 to 29, random data and
+// 21 to 24 give the palettes' symbol and colour or select by them; 0 to 13 the slide show
+// waits for its own; 25, Plot Scale..., goes by the window kind; 27 to 29, random data and
 // sampling, which menu items post, report that they are not built.
 TEST(Wiring, EverySpecialCommandWithAnOwnerRunsItsRoutine) {
   ResetAllModulesForTest();
   const SpecialCommandTable& commands = SpecialCommandRoutines();
-  ExpectRows(commands, {{5, 14, 15, 16, 18, 19, 20, 25, 26, 27, 28, 29},
-                        {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 13, 21, 22, 23, 24}},
+  ExpectRows(commands, {{5, 14, 15, 16, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29},
+                        {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 13}},
              "special commands");
   EXPECT_EQ(commands.Lookup(5), DropSelectedIconsOnTarget);
   EXPECT_EQ(commands.Lookup(14), NewDocumentCommand);
@@ -410,6 +412,10 @@ TEST(Wiring, EverySpecialCommandWithAnOwnerRunsItsRoutine) {
   EXPECT_EQ(commands.Lookup(18), NewBlankVariable);
   EXPECT_EQ(commands.Lookup(19), HelpCommand);
   EXPECT_EQ(commands.Lookup(20), QuitCommand);
+  EXPECT_EQ(commands.Lookup(21), ApplyPaletteSymbolToSelection);
+  EXPECT_EQ(commands.Lookup(22), SelectCasesWithPaletteSymbol);
+  EXPECT_EQ(commands.Lookup(23), ApplyPaletteColourToSelection);
+  EXPECT_EQ(commands.Lookup(24), SelectCasesWithPaletteColour);
   EXPECT_EQ(commands.Lookup(25), PlotScaleByKind);
   EXPECT_EQ(commands.Lookup(26), ReportUnavailableCommand);
   EXPECT_EQ(commands.Lookup(27), ReportUnavailableCommand);
@@ -563,7 +569,7 @@ TEST(Wiring, TheStoreWalksHooksHaveTheirListenersInOrder) {
   ExpectListeners(RootCellsPassHook(), {RunInterpreterStorePass}, "RootCellsPassHook");
   ExpectListeners(CellsRenumberedHook(),
                   {RenumberDiscardQueue, RemapComputedObjectQueueIds, RemapSelectedIconIds,
-                   RenumberIconRedrawQueue, RenumberVariableWindowLists},
+                   RenumberIconRedrawQueue, RenumberVariableWindowLists, RenumberColourMarks},
                   "CellsRenumberedHook");
   ExpectListeners(DataInvalidatedHook(), {FlushCachedValues}, "DataInvalidatedHook");
   ExpectListeners(DisplayInvalidatedHook(), {NoteObjectInputsChanged}, "DisplayInvalidatedHook");

@@ -11,6 +11,7 @@
 
 #include "foundation/pixel_geometry.h"
 #include "os/surface.h"
+#include "store/block_store.h"
 #include "store/cell_space.h"
 
 namespace korvel {
@@ -39,12 +40,16 @@ std::span<const DrawingScene> IconDrawingScenes();
 // The scenes of pictures and the clipboard's content (testing/drawing_scenes_pictures.cpp),
 // listed after those.
 std::span<const DrawingScene> PictureDrawingScenes();
+// The pictures scenes' 24 by 16 picture with a transparent hole, a new block.
+BlockId PictureOfScenes();
 // The scenes of text records (testing/drawing_scenes_text_records.cpp), listed after those.
 std::span<const DrawingScene> TextRecordDrawingScenes();
 // The scenes of variable windows (testing/drawing_scenes_variable_windows.cpp), listed after
 // those.
 std::span<const DrawingScene> SliderDrawingScenes();
 std::span<const DrawingScene> VariableWindowDrawingScenes();
+// The floating palettes (testing/drawing_scenes_palettes.cpp), listed after those.
+std::span<const DrawingScene> PaletteDrawingScenes();
 // The desktop and folder windows in the running program
 // (testing/drawing_scenes_icon_windows.cpp), listed last.
 std::span<const DrawingScene> IconWindowDrawingScenes();

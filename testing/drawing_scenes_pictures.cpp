@@ -149,4 +149,6 @@ constexpr DrawingScene kPictureScenes[] = {
 
 std::span<const DrawingScene> PictureDrawingScenes() { return kPictureScenes; }
 
+BlockId PictureOfScenes() { return ScenePicture(); }
+
 }  // namespace korvel

@@ -20,8 +20,8 @@ namespace korvel {
 
 namespace {
 
-constexpr int32_t kWidth = 360;
-constexpr int32_t kHeight = 200;
+constexpr int32_t kWidth = 480;
+constexpr int32_t kHeight = 240;
 constexpr PixelRect kWide{40, 20, 120, 320};
 constexpr PixelRect kNarrow{40, 20, 120, 80};
 constexpr uint16_t kShowWhiteOnBlack = 2625;

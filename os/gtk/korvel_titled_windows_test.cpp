@@ -17,6 +17,7 @@
 #include "os/gtk/testing/gtk_test_fixture.h"
 #include "os/headless/png_reader.h"
 #include "os/window.h"
+#include "platform/floating_palettes.h"
 #include "platform/screen_regions.h"
 #include "platform/window_opening.h"
 #include "platform/window_operations.h"
@@ -188,7 +189,14 @@ TEST_F(KorvelTitledWindows, ShowTheHeadlessGoldenAndControlYRedrawsOnlyTheHistog
             })
       .Then("the screen shows the golden",
             [&] {
-              if (!SizedToGolden() || !ReadClientArea(&shown)) return false;
+              if (!SizedToGolden()) return false;
+              // The palettes opened at the window's first size and followed its edges as it
+              // took the golden's size; they go where the headless run opened them (a
+              // palette already there stays).
+              for (int32_t palette = 0; palette < kPaletteCount; ++palette) {
+                ResetPaletteToDefault(palette);
+              }
+              if (!ReadClientArea(&shown)) return false;
               // The headless window counts as maximised and shows the desktop's corner
               // box; the sized window is not maximised and shows none.
               Surface expected = golden_;
