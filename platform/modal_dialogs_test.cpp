@@ -39,7 +39,7 @@ TEST(DialogTemplates, EachNamesItsDefaultAndCancelButtons) {
       {132, "ConvertFile", 1, "Cancel"},  {133, "Clean DataFile", 1, "&Cancel"},
       {134, "Clean DataFile", 1, "&Cancel"},
       {630, "Trashed Icon Used", 1, "Cancel"}, {631, "Trashed Relation Used", 1, "Cancel"},
-      {1042, "Goto Case", 1, "Cancel"},
+      {1042, "Goto Case", 1, "Cancel"},  {1041, "Find", 1, "Cancel"},
   };
   ASSERT_EQ(DialogTemplates().size(), std::size(cases));
   for (const Case& c : cases) {

@@ -45,6 +45,9 @@
 #include "desktop/variable_commands.h"
 #include "desktop/variable_objects.h"
 #include "desktop/variable_requests.h"
+#include "desktop/variable_undo_state.h"
+#include "desktop/variable_window_find.h"
+#include "desktop/variable_window_scrap.h"
 #include "desktop/variable_window_scrolling.h"
 #include "desktop/variable_window_state.h"
 #include "desktop/window_caches.h"
@@ -94,6 +97,7 @@
 #include "platform/window_port.h"
 #include "platform/window_tracking.h"
 #include "platform/window_walks.h"
+#include "plots/case_selection.h"
 #include "plots/kind_names.h"
 #include "plots/plot_display.h"
 #include "plots/plot_outputs.h"
@@ -186,6 +190,9 @@ void WireFoundationAndShell() {
   scrap.takeClipboardTextIntoScrap.Set(TakeClipboardTextIntoScrap);
   scrap.textScrapLength.Set(TextScrapLength);
   scrap.textScrapAsCountedString.Set(TextScrapAsCountedString);
+  scrap.casesToTextBlock.Set(CasesToTextBlock);
+  scrap.textToCases.Set(TextToCases);
+  ApplyCaseSelectionUpcall().Set(ApplyCaseSelection);
   MessagePumpUpcalls& pump = MessagePump();
   pump.pollOncePerTick.Set(PollEventsOncePerTick);
   pump.idleUntilTaskPending.Set(IdleUntilTaskPending);
@@ -205,6 +212,9 @@ void ClearFoundationAndShell() {
   scrap.takeClipboardTextIntoScrap.Clear();
   scrap.textScrapLength.Clear();
   scrap.textScrapAsCountedString.Clear();
+  scrap.casesToTextBlock.Clear();
+  scrap.textToCases.Clear();
+  ApplyCaseSelectionUpcall().Clear();
   MessagePump() = MessagePumpUpcalls{};
   ErrorCleanUpHook().Clear();
 }
@@ -224,6 +234,7 @@ void WireMenuCommands() {
   SelectionPairsUpUpcall().Set(AreYAndXCountsEqual);
   TrashHoldsSomethingUpcall().Set(TrashHoldsSomething);
   FrontPlotDisplayUpcall().Set(GatherPlotDisplayFacts);
+  VariableUndoCodeUpcall().Set(CurrentVariableUndoCode);
 }
 
 void ClearMenuCommands() {
@@ -421,6 +432,7 @@ void WireStoreWalks() {
   CellsRenumberedHook().Register(RemapSelectedIconIds);
   CellsRenumberedHook().Register(RenumberIconRedrawQueue);
   CellsRenumberedHook().Register(RenumberVariableWindowLists);
+  CellsRenumberedHook().Register(RenumberVariableUndoState);
   // Change propagation: cached values are flushed, windows note their changed inputs,
   // cached relations are released, and models and smoothers are told.
   DataInvalidatedHook().Register(FlushCachedValues);

@@ -122,7 +122,7 @@ const TemplateAnswers kTemplateAnswers[] = {
     {kConvertFileTemplate, "Convert", "Cancel"}, {kCleanDatafileTemplate, "OK", "&Cancel"},
     {kCleanDatafileShortTemplate, "Complete Check", "&Cancel"},
     {kIconInUseTemplate, "Cancel", "Cancel"}, {kRelationInUseTemplate, "Cancel", "Cancel"},
-    {kGoToCaseTemplate, "OK", "Cancel"},
+    {kGoToCaseTemplate, "OK", "Cancel"},     {kFindTemplate, "OK", "Cancel"},
 };
 
 TEST_F(GtkDialogs, EveryTemplateAnswersReturnEscapeAndTheCloseBoxWithItsButtons) {
