@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_records.h"
@@ -59,58 +60,147 @@ uint16_t Changed(uint16_t word, WordChange change) {
   return word;
 }
 
-// A new column of the segments' lines. With `positional` the words are those given, one per
-// line, whatever lines the text came from (a shift moves values, not cases).
+// The source columns of one build, each locked once and checked whole.
+class LockedColumns {
+ public:
+  explicit LockedColumns(const Columns& old) : old_(old) {}
+  // The column's text, or null (712 or the lock's error posted) when it cannot be read.
+  const LockedTextVector* Text(int32_t column) {
+    auto& slot = text_[static_cast<size_t>(column)];
+    if (!slot) {
+      slot = std::make_unique<LockedTextVector>(old_[static_cast<size_t>(column)].text,
+                                                LockedBlock::Access::Read,
+                                                LockedTextVector::Check::Full);
+    }
+    if (!slot->ok()) {
+      if (!ErrorPending()) RefuseBadArgument();
+      return nullptr;
+    }
+    return slot.get();
+  }
+  // The column's words, one per line; a block short of its lines reads 0 past its end.
+  std::span<const uint16_t> Words(int32_t column) {
+    auto& slot = words_[static_cast<size_t>(column)];
+    if (!slot) {
+      slot = std::make_unique<std::vector<uint16_t>>(WordsOf(old_[static_cast<size_t>(column)]));
+    }
+    return *slot;
+  }
+
+ private:
+  const Columns& old_;
+  std::array<std::unique_ptr<LockedTextVector>, kLineColumnCount> text_;
+  std::array<std::unique_ptr<std::vector<uint16_t>>, kLineColumnCount> words_;
+};
+
+bool Picked(const Segment& segment, uint16_t word) {
+  const bool selected = (word & kLineSelectedBit) != 0;
+  return segment.pick == Pick::All || (segment.pick == Pick::Selected) == selected;
+}
+
+// A new column of the segments' lines, laid straight into its blocks. With `positional` the
+// words are those given, one per line, whatever lines the text came from (a shift moves
+// values, not cases).
 bool BuildColumn(const Columns& old, std::initializer_list<Segment> segments, LineColumn* out,
                  const std::vector<uint16_t>* positional = nullptr) {
-  std::vector<uint8_t> characters;
-  std::vector<int32_t> ends;
-  std::vector<uint16_t> words;
+  LockedColumns sources(old);
+  // The sizes first, in 64 bits.
+  int64_t characters = 0;
+  int64_t lines = 0;
   for (const Segment& segment : segments) {
     if (segment.n < 0) return RefuseBadArgument();
-    if (segment.column == kEmptyLines) {
-      const int32_t at = ends.empty() ? 0 : ends.back();
-      ends.insert(ends.end(), static_cast<size_t>(segment.n), at);
-      words.insert(words.end(), static_cast<size_t>(segment.n), DefaultCaseWord());
+    if (segment.column == kEmptyLines || segment.n == 0) {
+      if (segment.column == kEmptyLines) lines += segment.n;
       continue;
     }
     const LineColumn& from = old[static_cast<size_t>(segment.column)];
     if (segment.first < 0 || segment.first > from.count() - segment.n) return RefuseBadArgument();
-    if (segment.n == 0) continue;
-    const std::vector<uint16_t> fromWords = WordsOf(from);
-    LockedTextVector text(from.text, LockedBlock::Access::Read, LockedTextVector::Check::Full);
-    if (!text.ok()) return ErrorPending() ? false : RefuseBadArgument();
+    const LockedTextVector* text = sources.Text(segment.column);
+    if (text == nullptr) return false;
+    if (segment.pick == Pick::All) {
+      characters += text->ends()[static_cast<size_t>(segment.first + segment.n - 1)] -
+                    text->ItemStart(segment.first);
+      lines += segment.n;
+      continue;
+    }
+    const std::span<const uint16_t> words = sources.Words(segment.column);
     for (int32_t line = segment.first; line < segment.first + segment.n; ++line) {
-      const uint16_t word = fromWords[static_cast<size_t>(line)];
-      const bool selected = (word & kLineSelectedBit) != 0;
-      if ((segment.pick == Pick::Selected && !selected) ||
-          (segment.pick == Pick::Unselected && selected)) {
-        continue;
-      }
-      const std::span<const uint8_t> item = text.Item(line);
-      if (characters.size() + item.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
-        PostError(kOutOfMemory);
-        return false;
-      }
-      characters.insert(characters.end(), item.begin(), item.end());
-      ends.push_back(static_cast<int32_t>(characters.size()));
-      words.push_back(Changed(word, segment.words));
+      if (!Picked(segment, words[static_cast<size_t>(line)])) continue;
+      characters += text->ends()[static_cast<size_t>(line)] - text->ItemStart(line);
+      ++lines;
     }
   }
-  if (ends.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+  // Two bytes a word and four an end: more lines than a quarter of the largest block cannot
+  // be held.
+  if (characters > std::numeric_limits<int32_t>::max() ||
+      lines > std::numeric_limits<int32_t>::max() / 4) {
     PostError(kOutOfMemory);
     return false;
   }
-  if (positional != nullptr) {
-    if (positional->size() != ends.size()) return RefuseBadArgument();
-    words = *positional;
+  if (positional != nullptr && static_cast<int64_t>(positional->size()) != lines) {
+    return RefuseBadArgument();
   }
-  // Two bytes a word: more lines than half the largest block cannot be held.
-  if (words.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max() / 2)) {
-    PostError(kOutOfMemory);
+  OwnedBlock characterBlock;
+  OwnedBlock endBlock;
+  OwnedBlock wordBlock;
+  if (!NewBlock(static_cast<int32_t>(characters), characterBlock.out()) ||
+      !NewBlock(static_cast<int32_t>(lines * 4), endBlock.out()) ||
+      !NewBlock(static_cast<int32_t>(lines * 2), wordBlock.out())) {
     return false;
   }
-  return NewLineColumnFromParts(characters, ends, words, out);
+  if (lines > 0) {
+    LockedBlock toCharacters(characterBlock.id(), LockedBlock::Access::Write);
+    LockedBlock toEnds(endBlock.id(), LockedBlock::Access::Write);
+    LockedBlock toWords(wordBlock.id(), LockedBlock::Access::Write);
+    if (!toCharacters.ok() || !toEnds.ok() || !toWords.ok()) return false;
+    uint8_t* chars = toCharacters.bytes().data();
+    const std::span<int32_t> ends = ElementsOf<int32_t>(toEnds.bytes());
+    const std::span<uint16_t> words = ElementsOf<uint16_t>(toWords.bytes());
+    int32_t at = 0;
+    size_t line = 0;
+    for (const Segment& segment : segments) {
+      if (segment.column == kEmptyLines) {
+        std::fill_n(ends.begin() + static_cast<ptrdiff_t>(line), segment.n, at);
+        std::fill_n(words.begin() + static_cast<ptrdiff_t>(line), segment.n, DefaultCaseWord());
+        line += static_cast<size_t>(segment.n);
+        continue;
+      }
+      if (segment.n == 0) continue;
+      const LockedTextVector* text = sources.Text(segment.column);
+      const std::span<const uint16_t> from = sources.Words(segment.column);
+      const std::span<const int32_t> fromEnds = text->ends();
+      const uint8_t* fromChars = text->characters().data();
+      if (segment.pick == Pick::All) {
+        const int32_t base = text->ItemStart(segment.first);
+        const int32_t length = fromEnds[static_cast<size_t>(segment.first + segment.n - 1)] - base;
+        if (length > 0) std::memcpy(chars + at, fromChars + base, static_cast<size_t>(length));
+        for (int32_t i = 0; i < segment.n; ++i) {
+          const auto source = static_cast<size_t>(segment.first + i);
+          ends[line] = fromEnds[source] - base + at;
+          words[line] = Changed(from[source], segment.words);
+          ++line;
+        }
+        at += length;
+        continue;
+      }
+      for (int32_t source = segment.first; source < segment.first + segment.n; ++source) {
+        const uint16_t word = from[static_cast<size_t>(source)];
+        if (!Picked(segment, word)) continue;
+        const int32_t begin = text->ItemStart(source);
+        const int32_t length = fromEnds[static_cast<size_t>(source)] - begin;
+        if (length > 0) std::memcpy(chars + at, fromChars + begin, static_cast<size_t>(length));
+        at += length;
+        ends[line] = at;
+        words[line] = Changed(word, segment.words);
+        ++line;
+      }
+    }
+    if (positional != nullptr) std::copy(positional->begin(), positional->end(), words.begin());
+  }
+  *out = LineColumn{TextVector{characterBlock.Release(), endBlock.Release(),
+                               static_cast<int32_t>(lines)},
+                    wordBlock.Release()};
+  return true;
 }
 
 void FreeColumn(const LineColumn& lines) {
