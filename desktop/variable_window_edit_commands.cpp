@@ -343,12 +343,11 @@ void VariableWindowUndo() {
   PerformVariableCaseOperation(code);
 }
 
-void FinishCaseOperationInWindow(int32_t code) {
+// The new case's line (code -2) opens for editing in the active window once typing is
+// there; until then every window shows it selected.
+void FinishCaseOperationInWindow(int32_t /*code*/) {
   if (!HasVariableWindowRecord()) return;
   LoadVariableSelection();
-  // The new case's line opens for editing in the active window once typing is there; every
-  // window shows it selected until then.
-  (void)code;
   RedrawVariableWindowData();
 }
 
