@@ -6,7 +6,9 @@
 // - the first operation after a commit, which also starts the index vector and copies the
 //   relation's words for the saved relation.
 // And a closed member variable's text rebuilt through the index vector against a plain loop
-// gathering the same items.
+// gathering the same items; and Shift Cases Down of 1,000 lines at the middle of one of two
+// open windows of 10 million lines (a closed variable beside them), against a memcpy of the
+// window's characters, end offsets and words.
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +20,14 @@
 #include <vector>
 
 #include "bench/bench_scale.h"
+#include "bench/document_for_bench.h"
 #include "bench/object_store_for_bench.h"
+#include "desktop/variable_window_columns.h"
+#include "desktop/variable_window_edit_commands.h"
+#include "desktop/variable_window_records.h"
+#include "platform/window_geometry.h"
+#include "platform/window_opening.h"
+#include "store/current_window.h"
 #include "desktop/folder_windows.h"
 #include "desktop/relation_finding_variables.h"
 #include "desktop/variable_relations.h"
@@ -254,6 +263,112 @@ void BM_PlainGatherOfTheSameItems(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainGatherOfTheSameItems)->Unit(benchmark::kMillisecond);
+
+// Two open windows of one relation and a closed variable beside them, in a program state of
+// their own: made after every benchmark above has run, since it resets the modules.
+struct ShiftWindows {
+  CellId shown = kNoCell;
+  CellId other = kNoCell;
+  int32_t count = 0;
+  int64_t lineBytes = 0;  // the shown window's characters, end offsets and words
+  bool ok = false;
+};
+
+CellId MemberOfLines(CellId relationObject, int32_t count, char prefix) {
+  std::vector<uint8_t> characters;
+  std::vector<int32_t> ends;
+  characters.reserve(static_cast<size_t>(count) * 9);
+  ends.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    const std::string item = prefix + std::to_string(i);
+    characters.insert(characters.end(), item.begin(), item.end());
+    ends.push_back(static_cast<int32_t>(characters.size()));
+  }
+  TextVector text;
+  CountedString name;
+  ClearCountedString(&name);
+  AppendCharToCountedString(&name, static_cast<uint8_t>(prefix));
+  CellId variable = kNoCell;
+  if (!NewTextVectorFromParts(characters, ends, &text) ||
+      !MakeVariableFromText(relationObject, text, name, &variable)) {
+    return kNoCell;
+  }
+  return variable;
+}
+
+bool OpenForBench(CellId variable, const PixelRect& content) {
+  OpenOrSelectObjectWindow(variable, true);
+  if (!ObjectHasWindow(variable)) return false;
+  SetObjectWindowContentRect(variable, content);
+  RunWindowPassesForBench();
+  return true;
+}
+
+ShiftWindows& TheShiftWindows() {
+  static ShiftWindows w = [] {
+    ShiftWindows made;
+    made.count = static_cast<int32_t>(bench::ScaledCount(10'000'000, 4000));
+    CellId relationObject = kNoCell;
+    int32_t count = made.count;
+    if (!StartDocumentForBench(800, 600) || !NewObjectCell(&relationObject) || !CreateFolderOfType(relationObject, kRelationTypeCode) ||
+        !AcceptCaseCount(relationObject, &count)) {
+      return made;
+    }
+    made.shown = MemberOfLines(relationObject, count, 'a');
+    made.other = MemberOfLines(relationObject, count, 'b');
+    const CellId closed = MemberOfLines(relationObject, count, 'z');
+    if (made.shown == kNoCell || made.other == kNoCell || closed == kNoCell ||
+        !OpenForBench(made.other, PixelRect{40, 320, 240, 600}) ||
+        !OpenForBench(made.shown, PixelRect{40, 20, 240, 300})) {
+      return made;
+    }
+    EnterWindowPort(made.shown);
+    const LineColumn lines = LoadLineColumn(kShownLines);
+    int32_t characters = 0;
+    if (!HasVariableWindowRecord() || lines.count() != count ||
+        !TextVectorCharCount(lines.text, &characters)) {
+      return made;
+    }
+    made.lineBytes = int64_t{characters} + int64_t{count} * 6;
+    made.ok = true;
+    return made;
+  }();
+  return w;
+}
+
+void BM_ShiftCasesDownThousandInAnOpenWindow(benchmark::State& state) {
+  ShiftWindows& w = TheShiftWindows();
+  if (!w.ok) {
+    state.SkipWithError("the windows could not be opened");
+    return;
+  }
+  const int32_t start = w.count / 2;
+  const CellId windows[] = {w.shown};
+  for (auto _ : state) {
+    EnterWindowPort(w.shown);
+    const bool shifted = ShiftCasesInWindows(9, windows, start, start + 1000);
+    state.PauseTiming();
+    EnterWindowPort(w.shown);
+    const bool undone = ShiftCasesInWindows(-22, windows, start, start + 1000);
+    state.ResumeTiming();
+    if (!shifted || !undone) {
+      state.SkipWithError(("the shift failed: " + std::to_string(GetErrorState().errorCode)).c_str());
+      return;
+    }
+  }
+}
+BENCHMARK(BM_ShiftCasesDownThousandInAnOpenWindow)->Unit(benchmark::kMillisecond);
+
+void BM_MemcpyOfOneWindowsLines(benchmark::State& state) {
+  ShiftWindows& w = TheShiftWindows();
+  const auto n = static_cast<size_t>(std::max<int64_t>(w.lineBytes, 0));
+  std::vector<uint8_t> from(n, 7), to(n);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), n);
+    benchmark::DoNotOptimize(to.data());
+  }
+}
+BENCHMARK(BM_MemcpyOfOneWindowsLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvel

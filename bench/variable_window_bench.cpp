@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/bench_scale.h"
+#include "bench/document_for_bench.h"
 #include "desktop/folder_windows.h"
 #include "desktop/variable_relations.h"
 #include "desktop/variable_window_columns.h"
@@ -67,28 +68,10 @@ struct VariableBench {
   int32_t cases = 0;
 };
 
-// The window manager's passes, as the main loop runs them once the window has opened.
-void RunPasses() {
-  for (int turn = 0; turn < 8; ++turn) {
-    UpdatePassBackToFront();
-    RedrawFramePass();
-    UpdateWindowsFrontToBack();
-  }
-}
-
 VariableBench OpenVariableForBench(int32_t cases) {
   VariableBench made;
   made.cases = cases;
-  ResetHandleTable();
-  os::UseBackend(os::MakeHeadlessBackend());
-  ResetModuleStates();
-  os::Headless().SetScreenSize(kContent.right + 40, kContent.bottom + 40);
-  if (!ClearCapabilityFlags() || !CreateAreaArena() || !InitRuntimeServices() ||
-      !CreateScratchFile()) {
-    return made;
-  }
-  CreateMainWindow();
-  if (!InitWindowManager() || !CreateInterfacePalette() || !NewDocument()) return made;
+  if (!StartDocumentForBench(kContent.right + 40, kContent.bottom + 40)) return made;
   CellId relationObject = kNoCell;
   if (!NewObjectCell(&relationObject) || !CreateFolderOfType(relationObject, kRelationTypeCode) ||
       !AcceptCaseCount(relationObject, &cases)) {
@@ -114,7 +97,7 @@ VariableBench OpenVariableForBench(int32_t cases) {
   OpenOrSelectObjectWindow(made.variable, true);
   if (!ObjectHasWindow(made.variable)) return made;
   SetObjectWindowContentRect(made.variable, kContent);
-  RunPasses();
+  RunWindowPassesForBench();
   EnterWindowPort(made.variable);
   made.ok = HasVariableWindowRecord() && CurrentVariableRecord().visibleCount > 50;
   return made;

@@ -7,8 +7,9 @@
 #include <span>
 #include <vector>
 
-#include "desktop/variable_window_scrolling.h"
 #include "desktop/case_operation_rules.h"
+#include "desktop/variable_window_case_operations.h"
+#include "desktop/variable_window_scrolling.h"
 #include "desktop/variable_relations.h"
 #include "foundation/error_state.h"
 #include "platform/message_boxes.h"
@@ -324,6 +325,13 @@ bool ApplyCaseEdit(CellId relationObject, int32_t code, int32_t newCases) {
     if (!ErrorPending()) PostError(kOutOfMemory);
     return false;
   }
+  // Every open window's lines are made too before anything changes.
+  PreparedCaseLines lines;
+  const std::vector<CellId> windows = OpenRelationWindows(relationObject);
+  if (!PrepareCaseOperationInWindows(windows, code, run.cases.selectionStart,
+                                     run.cases.selectionEnd, run.count, newCases, &lines)) {
+    return false;
+  }
   if (prepares) {
     // A member that refuses stops the operation before any record changes.
     if (!BeginRelationMemberChanges(relationObject)) return false;
@@ -360,6 +368,7 @@ bool ApplyCaseEdit(CellId relationObject, int32_t code, int32_t newCases) {
   SetCellFcdr(run.relation, count);
   WriteRelationCaseRecord(run.relation, record);
   WriteCaseEditRecord(run.editBlock, run.edit);
+  lines.Take();
   if (prepares) PropagateRelationChange(relationObject);
   TellRelationVariableWindows(relationObject, code);
   return true;

@@ -89,14 +89,7 @@ bool ColumnOfLines(const LineColumn& source, const std::vector<int32_t>& chosen,
       kept.push_back(words[static_cast<size_t>(line)]);
     }
   }
-  LineColumn made;
-  if (!NewTextVectorFromParts(characters, ends, &made.text)) return false;
-  if (!NewWordBlock(kept, &made.words)) {
-    FreeTextVector(made.text);
-    return false;
-  }
-  *out = made;
-  return true;
+  return NewLineColumnFromParts(characters, ends, kept, out);
 }
 
 void FreeColumnParts(const LineColumn& lines) {
@@ -238,6 +231,18 @@ bool NewLineColumn(int32_t column, int32_t n) {
     return false;
   }
   return TakeColumn(column, made);
+}
+
+bool NewLineColumnFromParts(std::span<const uint8_t> characters, std::span<const int32_t> ends,
+                            std::span<const uint16_t> words, LineColumn* out) {
+  LineColumn made;
+  if (!NewTextVectorFromParts(characters, ends, &made.text)) return false;
+  if (!NewWordBlock(words, &made.words)) {
+    FreeTextVector(made.text);
+    return false;
+  }
+  *out = made;
+  return true;
 }
 
 bool DuplicateLineColumn(int32_t source, int32_t target) {

@@ -8,6 +8,7 @@
 // leaves a column it could not change as it was.
 
 #include <cstdint>
+#include <span>
 
 #include "store/block_store.h"
 #include "store/cell_space.h"
@@ -40,6 +41,10 @@ bool CopySelectedLines(int32_t source, int32_t target);
 // The index of the first removed line, the line count when none was selected.
 bool DeleteSelectedLines(int32_t column, int32_t* firstRemoved);
 bool NewLineColumn(int32_t column, int32_t n);
+// A new column, held by no window yet, of characters, end offsets and one word per line
+// already laid out; nothing is kept when a block cannot be made.
+bool NewLineColumnFromParts(std::span<const uint8_t> characters, std::span<const int32_t> ends,
+                            std::span<const uint16_t> words, LineColumn* out);
 bool DuplicateLineColumn(int32_t source, int32_t target);
 void SwapLineColumns(int32_t a, int32_t b);
 // a's content goes to b, b's to c and c's to a.

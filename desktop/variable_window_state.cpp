@@ -40,6 +40,15 @@ void RenumberList(MemHandle handle) {
 
 const VariableWindowState& GetVariableWindowState() { return state; }
 
+bool SetClipboardWindows(std::span<const CellId> ids) {
+  const MemHandle handle = state.clipboardWindows;
+  if (!IsLiveMemHandle(handle) || !ResizeMemHandle(handle, static_cast<int32_t>(ids.size() * 4))) {
+    return false;
+  }
+  if (!ids.empty()) std::memcpy(MemHandleDataAt(handle, 0), ids.data(), ids.size() * 4);
+  return true;
+}
+
 void ResetVariableWindowState() { state = VariableWindowState{}; }
 
 bool InitVariableWindowHandles() {

@@ -5,6 +5,7 @@
 // Clean Datafile compacts them.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "foundation/handles.h"
@@ -29,6 +30,8 @@ void SetReturnKeyAction(ReturnKeyAction action);
 // Appends the window's object id; a list that cannot grow stays as it was.
 bool AppendToEditingSequence(CellId object);
 bool AppendToClipboardWindows(CellId object);
+// The clipboard window list becomes the ids; one that cannot grow stays as it was.
+bool SetClipboardWindows(std::span<const CellId> ids);
 std::vector<CellId> EditingSequenceIds();
 std::vector<CellId> ClipboardWindowIds();
 // After compaction: every id takes its new number; one whose cell went leaves its list.

@@ -257,6 +257,22 @@ DialogTemplate ScaleSlider() {
   }};
 }
 
+DialogTemplate Find() {
+  return {kFindTemplate, "Find", 6, 4, 1, 2, {
+      {3, kRadio, "The text:", 0, 0, 1, 1, 1},
+      {4, kEdit, "", 0, 1, 1, 3, 0},
+      {9, kRadio, "Next &nonnumeric case", 1, 0, 1, 4, 1},
+      {5, kRadio, "&Whole word", 2, 0, 1, 2, 2},
+      {6, kRadio, "Any &occurrence", 2, 2, 1, 2, 2},
+      {7, kRadio, "&Respect capitalization", 3, 0, 1, 2, 3},
+      {8, kRadio, "&Ignore capitalization", 3, 2, 1, 2, 3},
+      {10, kCheck, "&All occurrences of", 4, 0, 1, 4, 0},
+      {11, kButton, "&Help", 5, 0, 1, 1, 0},
+      {2, kButton, "Cancel", 5, 2, 1, 1, 0},
+      {1, kButton, "OK", 5, 3, 1, 1, 0},
+  }};
+}
+
 }  // namespace
 
 const std::vector<os::DialogTemplate>& DialogTemplates() {
@@ -264,7 +280,7 @@ const std::vector<os::DialogTemplate>& DialogTemplates() {
       ProblemAlert(), SaveChanges(), YesNo(), TextPrompt(), EntryPrompt(),
       Credits(),      About(),       Preferences(), SyntaxErrorDialog(), DuplicateNameDialog(),
       ConvertFile(),  CleanDatafile(), CleanDatafileShort(), IconInUse(), RelationInUse(),
-      GoToCase(),     LocateIcon(),    ScaleSlider(),
+      GoToCase(),     LocateIcon(),    ScaleSlider(),   Find(),
   };
   return templates;
 }

@@ -336,11 +336,13 @@ uint16_t IconKindOf(CellId object) {
 
 bool AnswersFalse() { return false; }
 void LeavesFactsClear(MenuFacts* /*facts*/) {}
+int16_t NoVariableUndoCode() { return 0; }
 
 struct MenuFactUpcalls {
   Upcall<bool()> selectionPairsUp{AnswersFalse};
   Upcall<bool()> trashHoldsSomething{AnswersFalse};
   Upcall<void(MenuFacts*)> frontPlotDisplay{LeavesFactsClear};
+  Upcall<int16_t()> variableUndoCode{NoVariableUndoCode};
 };
 
 MenuFactUpcalls factUpcalls;
@@ -350,6 +352,7 @@ MenuFactUpcalls factUpcalls;
 Upcall<bool()>& SelectionPairsUpUpcall() { return factUpcalls.selectionPairsUp; }
 Upcall<bool()>& TrashHoldsSomethingUpcall() { return factUpcalls.trashHoldsSomething; }
 Upcall<void(MenuFacts*)>& FrontPlotDisplayUpcall() { return factUpcalls.frontPlotDisplay; }
+Upcall<int16_t()>& VariableUndoCodeUpcall() { return factUpcalls.variableUndoCode; }
 void ResetMenuFactUpcalls() { factUpcalls = MenuFactUpcalls{}; }
 
 // What is not built yet answers as the program without it would: no icon selection, no
@@ -379,6 +382,7 @@ void GatherMenuFacts(MenuFacts* facts) {
   facts->hasDatafile = HasDatafile();
   facts->trashHoldsSomething = factUpcalls.trashHoldsSomething();
   facts->undoOwner = GetEditState();
+  facts->variableUndoCode = factUpcalls.variableUndoCode();
   facts->printBlackOnWhite = PrintBlackOnWhite();
   facts->clipboardPaletteOpen = IsPaletteOpen(kClipboardPalette);
 }

@@ -78,6 +78,8 @@ Upcall<bool()>& TrashHoldsSomethingUpcall();
 // With a window record current, sets the facts of the front plot's display: white on
 // black, lines shown, identifying text. Unwired, they stay clear.
 Upcall<void(MenuFacts*)>& FrontPlotDisplayUpcall();
+// The variable windows' UndoCode, which names the Undo item while they own it; 0 unwired.
+Upcall<int16_t()>& VariableUndoCodeUpcall();
 void ResetMenuFactUpcalls();
 
 }  // namespace korvel

@@ -41,6 +41,7 @@ TEST(DialogTemplates, EachNamesItsDefaultAndCancelButtons) {
       {630, "Trashed Icon Used", 1, "Cancel"}, {631, "Trashed Relation Used", 1, "Cancel"},
       {1042, "Goto Case", 1, "Cancel"},   {615, "Locate Icon", 1, "Cancel"},
       {673, "Scale Slider", 1, "Cancel"},
+      {1041, "Find", 1, "Cancel"},
   };
   ASSERT_EQ(DialogTemplates().size(), std::size(cases));
   for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 #include "desktop/sliders.h"
 #include "desktop/variable_window_drawing.h"
+#include "desktop/variable_window_edit_commands.h"
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_records.h"
 #include "plots/slider_window.h"
@@ -114,12 +115,13 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
     EXPECT_EQ(tables.openCloseHook.Lookup(kind), openClose) << "OpenClose " << kind;
     const std::set<int64_t> relations = {19, 20, 22, 23, 24, 26, 27, 29};
     const WindowRoutine all = kind == 11                     ? SelectAllInFolder
+                              : kind == 25                   ? VariableWindowSelectAll
                               : relations.count(kind) == 1 ? SelectAllFrontRelationCases
                                                            : empty;
     EXPECT_EQ(tables.selectAll.Lookup(kind), all) << "SelectAll " << kind;
   }
   for (int64_t owner = -1; owner <= 5; ++owner) {
-    EXPECT_EQ(tables.undoByOwner.Lookup(owner), empty) << owner;
+    EXPECT_EQ(tables.undoByOwner.Lookup(owner), owner == 3 ? VariableWindowUndo : empty) << owner;
   }
   uint8_t open = 0;
   InvertOpenByte(&open);

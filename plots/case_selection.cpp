@@ -1,57 +1,69 @@
 #include "plots/case_selection.h"
 
-#include "platform/floating_palettes.h"
-#include "platform/main_window.h"
+#include <algorithm>
+
+#include "foundation/error_state.h"
+#include "foundation/preferences_record.h"
+#include "platform/shell_state.h"
 #include "store/block_views.h"
 #include "store/case_flags.h"
-#include "store/case_state_blocks.h"
 #include "store/owned_value.h"
 #include "store/relation_finding.h"
 
 namespace korvel {
 
-SelectionCombine SelectionCombineFor(int32_t mode, bool shift) {
-  if (shift) return SelectionCombine::Toggle;
-  switch (mode) {
-    case 1: return SelectionCombine::Toggle;
-    case 2: return SelectionCombine::Add;
-    case 3: return SelectionCombine::Remove;
-    case 4: return SelectionCombine::Intersect;
-    default: return SelectionCombine::Replace;
+namespace {
+
+constexpr uint16_t kSelectedBit = 0x0100;
+
+}  // namespace
+
+SelectionMode SelectionModeFor(bool shiftDown) {
+  if (shiftDown) return SelectionMode::Toggle;
+  const int16_t mode = GetPreferenceOptions().selectedSelectionMode;
+  return mode >= 0 && mode <= 4 ? static_cast<SelectionMode>(mode) : SelectionMode::Replace;
+}
+
+void CombineSelection(std::span<const uint8_t> mask, std::span<uint16_t> flags, SelectionMode mode) {
+  const size_t n = std::min(mask.size(), flags.size());
+  for (size_t i = 0; i < n; ++i) {
+    const bool hit = mask[i] == 0;
+    uint16_t& word = flags[i];
+    switch (mode) {
+      case SelectionMode::Toggle:
+        if (hit) word ^= kSelectedBit;
+        break;
+      case SelectionMode::Add:
+        if (hit) word |= kSelectedBit;
+        break;
+      case SelectionMode::Remove:
+        if (hit) word = static_cast<uint16_t>(word & ~kSelectedBit);
+        break;
+      case SelectionMode::Intersect:
+        if (!hit) word = static_cast<uint16_t>(word & ~kSelectedBit);
+        break;
+      case SelectionMode::Replace:
+      default:
+        word = static_cast<uint16_t>(hit ? word | kSelectedBit : word & ~kSelectedBit);
+        break;
+    }
   }
 }
 
-bool CombinedSelection(SelectionCombine combine, bool selected, bool hit) {
-  switch (combine) {
-    case SelectionCombine::Replace: return hit;
-    case SelectionCombine::Toggle: return selected != hit;
-    case SelectionCombine::Add: return selected || hit;
-    case SelectionCombine::Remove: return selected && !hit;
-    case SelectionCombine::Intersect: return selected && hit;
-  }
-  return selected;
-}
-
-bool ApplyCaseSelection(std::span<const uint8_t> hits) {
+bool ApplyCaseSelection(std::span<const uint8_t> mask) {
   OwnedValue relation;
+  if (!GetFrontWindowRelation(relation.out())) return false;
   BlockId states = kNoBlock;
   int32_t count = 0;
-  if (!GetFrontWindowRelation(relation.out()) ||
-      !OpenCaseFlagsForChange(relation.id(), &states, &count) ||
-      hits.size() != static_cast<size_t>(count)) {
-    return false;
-  }
-  const SelectionCombine combine = SelectionCombineFor(CurrentSelectionMode(), IsShiftKeyDown());
-  {
+  if (!OpenCaseFlagsForChange(relation.id(), &states, &count)) return false;
+  if (mask.size() != static_cast<size_t>(count)) return RefuseBadArgument();
+  if (count > 0) {
     LockedBlock locked(states, LockedBlock::Access::Write);
     if (!locked.ok()) return false;
-    const std::span<uint16_t> words = ElementsOf<uint16_t>(locked.bytes());
-    if (words.size() < hits.size()) return false;
-    for (size_t i = 0; i < hits.size(); ++i) {
-      const bool selected = CombinedSelection(combine, (words[i] & kCaseSelectedBit) != 0, hits[i] == 0);
-      words[i] = static_cast<uint16_t>(selected ? (words[i] | kCaseSelectedBit)
-                                                : (words[i] & ~kCaseSelectedBit));
-    }
+    const std::span<uint16_t> flags = ElementsOf<uint16_t>(locked.bytes());
+    if (flags.size() < static_cast<size_t>(count)) return RefuseBadArgument();
+    CombineSelection(mask, flags.first(static_cast<size_t>(count)),
+                     SelectionModeFor(GetInputState().shiftKeyDown));
   }
   NotifyCaseFlagChange(relation.id(), kSelectionFlags, states, count);
   return true;

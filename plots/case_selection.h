@@ -1,21 +1,23 @@
 #pragma once
-// A new selection of the front window's relation from a hit byte per case (0 a hit), as the
-// plots' brushes and the palettes make it, combined with the old one by the selection mode:
-// toggle while Shift is down, else the mode word: 0 replace, 1 toggle, 2 add, 3 remove,
-// 4 intersect. The relation's windows are told.
+// Hit masks combined into a relation's selection: one byte per case, 0 for a case the gesture
+// (or a search) hit, and the selection mode that says what a hit does to the case's selected
+// bit (bit 8 of its flag word).
 
 #include <cstdint>
 #include <span>
 
 namespace korvel {
 
-enum class SelectionCombine : uint8_t { Replace, Toggle, Add, Remove, Intersect };
+enum class SelectionMode : int16_t { Replace = 0, Toggle = 1, Add = 2, Remove = 3, Intersect = 4 };
 
-// The mode word as a combination; Shift makes it a toggle. A word out of range replaces.
-SelectionCombine SelectionCombineFor(int32_t mode, bool shift);
-// One case: whether it is selected afterwards.
-bool CombinedSelection(SelectionCombine combine, bool selected, bool hit);
-// False, changing nothing, when no relation is in front or the bytes are not one per case.
-bool ApplyCaseSelection(std::span<const uint8_t> hits);
+// Toggle while Shift is down, else the selection-modes palette's mode.
+SelectionMode SelectionModeFor(bool shiftDown);
+// Bit 8 of each flag word by the mode; a mode outside the five replaces. Flags past the mask
+// are left alone.
+void CombineSelection(std::span<const uint8_t> mask, std::span<uint16_t> flags, SelectionMode mode);
+// The mask into the front window relation's flags with SelectionModeFor (Shift); the
+// document is marked changed and every window of the relation told. False without a front
+// relation or when the mask does not have one byte per case.
+bool ApplyCaseSelection(std::span<const uint8_t> mask);
 
 }  // namespace korvel

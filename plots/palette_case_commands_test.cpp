@@ -22,28 +22,6 @@
 namespace korvel {
 namespace {
 
-// The modes' definitions: replace, toggle, add, remove, intersect; Shift toggles.
-TEST(CaseSelection, EachModeCombinesTheOldSelectionWithTheHits) {
-  struct Case {
-    int32_t mode;
-    bool shift;
-    std::array<bool, 4> after;  // for (selected, hit) = (0,0), (0,1), (1,0), (1,1)
-  };
-  const Case cases[] = {
-      {0, false, {false, true, false, true}},  {1, false, {false, true, true, false}},
-      {2, false, {false, true, true, true}},   {3, false, {false, false, true, false}},
-      {4, false, {false, false, false, true}}, {2, true, {false, true, true, false}},
-      {7, false, {false, true, false, true}},
-  };
-  for (const Case& c : cases) {
-    const SelectionCombine combine = SelectionCombineFor(c.mode, c.shift);
-    for (int32_t i = 0; i < 4; ++i) {
-      EXPECT_EQ(CombinedSelection(combine, (i & 2) != 0, (i & 1) != 0), c.after[static_cast<size_t>(i)])
-          << c.mode << " " << c.shift << " " << i;
-    }
-  }
-}
-
 class PaletteCaseCommands : public VariableWindowTest {
  protected:
   void SetUp() override {

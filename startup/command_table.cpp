@@ -12,6 +12,7 @@
 #include "desktop/sliders.h"
 #include "desktop/trash.h"
 #include "desktop/variable_commands.h"
+#include "desktop/variable_window_find.h"
 #include "desktop/variable_window_go_to.h"
 #include "desktop/window_argument_slots.h"
 #include "desktop/window_commands.h"
@@ -70,7 +71,7 @@ constexpr CommandRow kCommandRows[] = {
     {103, "Select Al&l\tCtrl+A", 1, Runs(SelectAllCommand)},
     {105, "Shift Cases &Down", 2, RunsWithCommand(EditCommandByKind)},
     {106, "S&hift Cases Up", 2, RunsWithCommand(EditCommandByKind)},
-    {110, "R&eplace...", 1, Unavailable()},  // Replace
+    {110, "R&eplace...", 1, Runs(ReplaceCommand)},
     {111, "Pre&ferences...", 1, Runs(PreferencesCommand)},
     {112, "Show Clip&board", 1, Runs(ToggleClipboardPalette)},
 
@@ -140,8 +141,8 @@ constexpr CommandRow kCommandRows[] = {
     {290, "&Tools", 1, Runs(OpenToolsPalette)},
 
     // Menu 33 (Edit > Find...)
-    {1057, "Find...\tCtrl+F", 1, Unavailable()},  // Find
-    {1058, "Find Same", 1, Unavailable()},  // Find Same
+    {1057, "Find...\tCtrl+F", 1, Runs(FindCommand)},
+    {1058, "Find Same", 1, Runs(FindSameCommand)},
 
     // Menu 34 (Edit > Go To...)
     {1089, "Next Selected Case\tCtrl+G", 1, Runs(NextSelectedCaseCommand)},

@@ -17,6 +17,8 @@
 #include "desktop/locate_requests.h"
 #include "desktop/text_columns.h"
 #include "desktop/trash.h"
+#include "desktop/variable_undo_state.h"
+#include "desktop/variable_window_find.h"
 #include "desktop/variable_window_records.h"
 #include "desktop/variable_window_state.h"
 #include "foundation/byte_streams.h"
@@ -184,6 +186,9 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetComputedObjectQueueState", ResetComputedObjectQueueState},
     ModuleReset{"ResetDeferredRefreshState", ResetDeferredRefreshState},
     ModuleReset{"ResetVariableWindowState", ResetVariableWindowState},
+    // The variable windows' Undo and Find, beside their lists.
+    ModuleReset{"ResetVariableUndoState", ResetVariableUndoState},
+    ModuleReset{"ResetFindOptions", ResetFindOptions},
     // The column delimiter, which copying the variable windows' lines joins with too.
     ModuleReset{"ResetTextColumnSettings", ResetTextColumnSettings},
     ModuleReset{"ResetVariableWindowWork", ResetVariableWindowWork},

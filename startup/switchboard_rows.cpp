@@ -9,6 +9,7 @@
 #include "desktop/icon_window_passes.h"
 #include "desktop/sliders.h"
 #include "desktop/variable_requests.h"
+#include "desktop/variable_window_edit_commands.h"
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_scrolling.h"
 #include "desktop/variable_window_selection.h"
@@ -113,7 +114,7 @@ constexpr W kRedrawPlotArea[] = {
 constexpr Row<EditItemRoutine> kEditCommand[] = {
     {{10, 11}, IconWindowEditCommand},
     {{13, 14, 15, 17, 28}, nullptr},  // text windows
-    {{25}, nullptr},                 // variable window
+    {{25}, VariableWindowEditItem},
     {{31}, nullptr},                 // layout
 };
 
@@ -178,7 +179,7 @@ constexpr Row<CaseRoutine> kSetTopCase[] = {
 };
 
 constexpr Row<CaseRoutine> kSetCaseRow[] = {
-    {{25}, nullptr},  // ApplyCaseOperationToWindow
+    {{25}, FinishCaseOperationInWindow},
 };
 
 constexpr Row<CaseRoutine> kGoToCase[] = {

@@ -11,6 +11,7 @@
 #include "desktop/icon_window_passes.h"
 #include "desktop/sliders.h"
 #include "desktop/variable_requests.h"
+#include "desktop/variable_window_edit_commands.h"
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_scrolling.h"
 #include "desktop/variable_window_selection.h"
@@ -136,9 +137,10 @@ TEST_F(SwitchboardRows, RoutingByTheCurrentKind) {
                                       {"sliders", {34}}}},
                "redraw plot area");
   ExpectColumn(board.editCommand,
-               Column<EditItemRoutine>{Same({10, 11}, EditItemRoutine{IconWindowEditCommand}),
+               Column<EditItemRoutine>{{{10, IconWindowEditCommand},
+                                        {11, IconWindowEditCommand},
+                                        {25, VariableWindowEditItem}},
                                        {{"text windows", {13, 14, 15, 17, 28}},
-                                        {"variable edit commands", {25}},
                                         {"layout editing", {31}}}},
                "edit commands");
   EXPECT_EQ(board.editCommand.Fallback(), EditCommandDefault);
@@ -204,7 +206,7 @@ TEST_F(SwitchboardRows, BroadcastsAndTheCommitBeforeClose) {
                "case flags changed");
   ExpectColumn(board.setTopCase, Column<CaseRoutine>{{{25, ApplyFirstVisibleLine}}, {}},
                "set top case");
-  ExpectColumn(board.setCaseRow, Column<CaseRoutine>{{}, {{"variable case operations", {25}}}},
+  ExpectColumn(board.setCaseRow, Column<CaseRoutine>{{{25, FinishCaseOperationInWindow}}, {}},
                "set case row");
   ExpectColumn(board.goToCase, Column<CaseRoutine>{{{25, GoToVariableWindowCase}}, {}},
                "go to case");

@@ -9,6 +9,7 @@
 #include "desktop/icon_windows.h"
 #include "desktop/sliders.h"
 #include "desktop/variable_window_drawing.h"
+#include "desktop/variable_window_edit_commands.h"
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_records.h"
 #include "platform/scroll_bars.h"
@@ -182,14 +183,14 @@ constexpr Row kSelectAll[] = {
     {{11}, SelectAllInFolder},
     {{13, 14, 15, 17, 28}, kUnbuilt},                                 // all text
     {{19, 20, 22, 23, 24, 26, 27, 29}, SelectAllFrontRelationCases},  // the relation's cases
-    {{25}, kUnbuilt},                                                // the variable window's
+    {{25}, VariableWindowSelectAll},
     {{31}, kUnbuilt},                                                // the layout's, code 7
 };
 
 // Undo by the undo owner: 1 text editing, 2 icons, 3 the variable window, 4 the layout's
 // command routine with code 1.
 constexpr std::array<WindowRoutine, kUndoOwnerTableSize> kUndoByOwner = {
-    nullptr, kUnbuilt, kUnbuilt, kUnbuilt, kUnbuilt};
+    nullptr, kUnbuilt, kUnbuilt, VariableWindowUndo, kUnbuilt};
 
 }  // namespace
 

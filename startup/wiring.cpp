@@ -46,6 +46,9 @@
 #include "desktop/variable_commands.h"
 #include "desktop/variable_objects.h"
 #include "desktop/variable_requests.h"
+#include "desktop/variable_undo_state.h"
+#include "desktop/variable_window_find.h"
+#include "desktop/variable_window_scrap.h"
 #include "desktop/variable_window_scrolling.h"
 #include "desktop/variable_window_state.h"
 #include "desktop/window_caches.h"
@@ -96,6 +99,7 @@
 #include "platform/window_port.h"
 #include "platform/window_tracking.h"
 #include "platform/window_walks.h"
+#include "plots/case_selection.h"
 #include "plots/kind_names.h"
 #include "plots/plot_display.h"
 #include "plots/plot_outputs.h"
@@ -190,6 +194,9 @@ void WireFoundationAndShell() {
   scrap.takeClipboardTextIntoScrap.Set(TakeClipboardTextIntoScrap);
   scrap.textScrapLength.Set(TextScrapLength);
   scrap.textScrapAsCountedString.Set(TextScrapAsCountedString);
+  scrap.casesToTextBlock.Set(CasesToTextBlock);
+  scrap.textToCases.Set(TextToCases);
+  ApplyCaseSelectionUpcall().Set(ApplyCaseSelection);
   MessagePumpUpcalls& pump = MessagePump();
   pump.pollOncePerTick.Set(PollEventsOncePerTick);
   pump.idleUntilTaskPending.Set(IdleUntilTaskPending);
@@ -209,6 +216,9 @@ void ClearFoundationAndShell() {
   scrap.takeClipboardTextIntoScrap.Clear();
   scrap.textScrapLength.Clear();
   scrap.textScrapAsCountedString.Clear();
+  scrap.casesToTextBlock.Clear();
+  scrap.textToCases.Clear();
+  ApplyCaseSelectionUpcall().Clear();
   MessagePump() = MessagePumpUpcalls{};
   ErrorCleanUpHook().Clear();
 }
@@ -228,6 +238,7 @@ void WireMenuCommands() {
   SelectionPairsUpUpcall().Set(AreYAndXCountsEqual);
   TrashHoldsSomethingUpcall().Set(TrashHoldsSomething);
   FrontPlotDisplayUpcall().Set(GatherPlotDisplayFacts);
+  VariableUndoCodeUpcall().Set(CurrentVariableUndoCode);
 }
 
 void ClearMenuCommands() {
@@ -433,6 +444,7 @@ void WireStoreWalks() {
   CellsRenumberedHook().Register(RenumberIconRedrawQueue);
   CellsRenumberedHook().Register(RenumberVariableWindowLists);
   CellsRenumberedHook().Register(RenumberColourMarks);
+  CellsRenumberedHook().Register(RenumberVariableUndoState);
   // Change propagation: cached values are flushed, windows note their changed inputs,
   // cached relations are released, and models and smoothers are told.
   DataInvalidatedHook().Register(FlushCachedValues);

@@ -39,6 +39,10 @@
 #include "desktop/trash.h"
 #include "desktop/variable_commands.h"
 #include "desktop/variable_requests.h"
+#include "desktop/variable_undo_state.h"
+#include "desktop/variable_window_edit_commands.h"
+#include "desktop/variable_window_find.h"
+#include "desktop/variable_window_scrap.h"
 #include "desktop/variable_window_records.h"
 #include "desktop/variable_window_state.h"
 #include "desktop/window_caches.h"
@@ -84,6 +88,7 @@
 #include "platform/window_tracking.h"
 #include "platform/window_walks.h"
 #include "plots/palette_case_commands.h"
+#include "plots/case_selection.h"
 #include "plots/plot_display.h"
 #include "plots/smoother_queue.h"
 #include "plots/smoother_results.h"
@@ -220,8 +225,11 @@ TEST(Wiring, TheFoundationAndTheShellReachUpThroughTheirUpcallsTablesAndHooks) {
   ExpectRows(slots.defaults, {{kTextStylesSlot}, {}}, "slot defaults");
   EXPECT_EQ(slots.readers.Lookup(kTextStylesSlot), ReadTextStylesSlot);
   ExpectListeners(TextEditingEndedHook(), {EmptySavedTexts}, "TextEditingEndedHook");
-  // The text scrap's conversions are the text engine's; the cases' come with their windows.
+  // The text scrap's conversions are the text engine's; the cases' the variable windows'.
   const ScrapOwnerRoutines& scrap = ScrapOwnerConversions();
+  EXPECT_EQ(scrap.casesToTextBlock.Get(), CasesToTextBlock);
+  EXPECT_EQ(scrap.textToCases.Get(), TextToCases);
+  EXPECT_EQ(ApplyCaseSelectionUpcall().Get(), ApplyCaseSelection);
   EXPECT_EQ(scrap.publishTextScrapAsBlock.Get(), PublishTextScrapAsBlock);
   EXPECT_EQ(scrap.takeClipboardTextIntoScrap.Get(), TakeClipboardTextIntoScrap);
   EXPECT_EQ(scrap.textScrapLength.Get(), TextScrapLength);
@@ -240,6 +248,7 @@ TEST(Wiring, TheMenuDecoderAndTheMenuBarReachUpThroughTheirTablesAndUpcalls) {
   EXPECT_EQ(SelectionPairsUpUpcall().Get(), AreYAndXCountsEqual);
   EXPECT_EQ(TrashHoldsSomethingUpcall().Get(), TrashHoldsSomething);
   EXPECT_EQ(FrontPlotDisplayUpcall().Get(), GatherPlotDisplayFacts);
+  EXPECT_EQ(VariableUndoCodeUpcall().Get(), CurrentVariableUndoCode);
 }
 
 // After shut-down a poll pumps nothing, and the clean-up of an error and the end of text
@@ -262,12 +271,16 @@ TEST(Wiring, AfterShutDownTheFoundationAndTheShellReachNobodyAbove) {
   EXPECT_FALSE(ScrapOwnerConversions().takeClipboardTextIntoScrap.Wired());
   EXPECT_FALSE(ScrapOwnerConversions().textScrapLength.Wired());
   EXPECT_FALSE(ScrapOwnerConversions().textScrapAsCountedString.Wired());
+  EXPECT_FALSE(ScrapOwnerConversions().casesToTextBlock.Wired());
+  EXPECT_FALSE(ScrapOwnerConversions().textToCases.Wired());
+  EXPECT_FALSE(ApplyCaseSelectionUpcall().Wired());
   EXPECT_EQ(ErrorCleanUpHook().Count(), 0u);
   EXPECT_TRUE(CommandTable().empty());
   ExpectRows(CommandModeRunners(), {{}, {}}, "command modes");
   EXPECT_FALSE(SelectionPairsUpUpcall().Wired());
   EXPECT_FALSE(TrashHoldsSomethingUpcall().Wired());
   EXPECT_FALSE(FrontPlotDisplayUpcall().Wired());
+  EXPECT_FALSE(VariableUndoCodeUpcall().Wired());
 
   os::Event command;
   command.kind = os::EventKind::Command;
@@ -569,7 +582,8 @@ TEST(Wiring, TheStoreWalksHooksHaveTheirListenersInOrder) {
   ExpectListeners(RootCellsPassHook(), {RunInterpreterStorePass}, "RootCellsPassHook");
   ExpectListeners(CellsRenumberedHook(),
                   {RenumberDiscardQueue, RemapComputedObjectQueueIds, RemapSelectedIconIds,
-                   RenumberIconRedrawQueue, RenumberVariableWindowLists, RenumberColourMarks},
+                   RenumberIconRedrawQueue, RenumberVariableWindowLists, RenumberColourMarks,
+                   RenumberVariableUndoState},
                   "CellsRenumberedHook");
   ExpectListeners(DataInvalidatedHook(), {FlushCachedValues}, "DataInvalidatedHook");
   ExpectListeners(DisplayInvalidatedHook(), {NoteObjectInputsChanged}, "DisplayInvalidatedHook");
@@ -694,10 +708,12 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   EXPECT_EQ(tables.deactivateContent.Lookup(10), DeactivateDesktop);
   EXPECT_EQ(tables.deactivateContent.Lookup(11), DeactivateFolderWindow);
   ExpectRows(tables.selectAll,
-             {{11, 19, 20, 22, 23, 24, 26, 27, 29}, {13, 14, 15, 17, 25, 28, 31}}, "SelectAll");
+             {{11, 19, 20, 22, 23, 24, 25, 26, 27, 29}, {13, 14, 15, 17, 28, 31}}, "SelectAll");
   EXPECT_EQ(tables.selectAll.Lookup(11), SelectAllInFolder);
   EXPECT_EQ(tables.selectAll.Lookup(22), SelectAllFrontRelationCases);
-  ExpectRows(tables.undoByOwner, {{}, {1, 2, 3, 4}}, "Undo");
+  EXPECT_EQ(tables.selectAll.Lookup(25), VariableWindowSelectAll);
+  ExpectRows(tables.undoByOwner, {{3}, {1, 2, 4}}, "Undo");
+  EXPECT_EQ(tables.undoByOwner.Lookup(3), VariableWindowUndo);
 }
 
 TEST(Wiring, AfterShutDownTheWindowManagerIsReachedNoMore) {

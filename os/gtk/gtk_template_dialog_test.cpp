@@ -124,6 +124,7 @@ const TemplateAnswers kTemplateAnswers[] = {
     {kIconInUseTemplate, "Cancel", "Cancel"}, {kRelationInUseTemplate, "Cancel", "Cancel"},
     {kGoToCaseTemplate, "OK", "Cancel"},     {kLocateIconTemplate, "OK", "Cancel"},
     {kScaleSliderTemplate, "OK", "Cancel"},
+    {kFindTemplate, "OK", "Cancel"},
 };
 
 TEST_F(GtkDialogs, EveryTemplateAnswersReturnEscapeAndTheCloseBoxWithItsButtons) {
