@@ -338,6 +338,7 @@ void LeavesFactsClear(MenuFacts* /*facts*/) {}
 struct MenuFactUpcalls {
   Upcall<bool()> selectionPairsUp{AnswersFalse};
   Upcall<bool()> trashHoldsSomething{AnswersFalse};
+  Upcall<bool()> editingIconName{AnswersFalse};
   Upcall<void(MenuFacts*)> frontPlotDisplay{LeavesFactsClear};
 };
 
@@ -347,6 +348,7 @@ MenuFactUpcalls factUpcalls;
 
 Upcall<bool()>& SelectionPairsUpUpcall() { return factUpcalls.selectionPairsUp; }
 Upcall<bool()>& TrashHoldsSomethingUpcall() { return factUpcalls.trashHoldsSomething; }
+Upcall<bool()>& EditingIconNameUpcall() { return factUpcalls.editingIconName; }
 Upcall<void(MenuFacts*)>& FrontPlotDisplayUpcall() { return factUpcalls.frontPlotDisplay; }
 void ResetMenuFactUpcalls() { factUpcalls = MenuFactUpcalls{}; }
 
@@ -377,6 +379,8 @@ void GatherMenuFacts(MenuFacts* facts) {
   facts->hasDatafile = HasDatafile();
   facts->trashHoldsSomething = factUpcalls.trashHoldsSomething();
   facts->undoOwner = GetEditState();
+  // Editing ends when its window stops being the front one.
+  facts->editingIconName = factUpcalls.editingIconName();
   facts->printBlackOnWhite = PrintBlackOnWhite();
 }
 

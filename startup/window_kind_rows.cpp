@@ -7,10 +7,12 @@
 #include "desktop/icon_clicks.h"
 #include "desktop/icon_window_passes.h"
 #include "desktop/icon_windows.h"
+#include "desktop/name_editing.h"
 #include "desktop/variable_window_drawing.h"
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_records.h"
 #include "platform/scroll_bars.h"
+#include "platform/text_records.h"
 #include "platform/window_operations.h"
 #include "plots/window_recompute.h"
 #include "store/case_flags.h"
@@ -116,7 +118,8 @@ constexpr Row kPortLeave[] = {
 };
 
 constexpr Row kIdleTick[] = {
-    {{10, 11, 13, 14, 15, 17, 28}, kUnbuilt},  // the current window's text record
+    {{10, 11}, FetchFrontTextRecord},  // the current window's text record
+    {{13, 14, 15, 17, 28}, kUnbuilt},  // the same, with the text windows
     {{25}, kUnbuilt},                         // variable window
     {{31}, kUnbuilt},                         // the layout's text item
     {{34}, kUnbuilt},                         // slider
@@ -177,7 +180,7 @@ constexpr Row kDeactivateContent[] = {
 };
 
 constexpr Row kSelectAll[] = {
-    {{11}, SelectAllInFolder},
+    {{10, 11}, SelectAllInIconWindow},  // an edited name's text, or a folder's icons
     {{13, 14, 15, 17, 28}, kUnbuilt},                                 // all text
     {{19, 20, 22, 23, 24, 26, 27, 29}, SelectAllFrontRelationCases},  // the relation's cases
     {{25}, kUnbuilt},                                                // the variable window's
@@ -187,7 +190,7 @@ constexpr Row kSelectAll[] = {
 // Undo by the undo owner: 1 text editing, 2 icons, 3 the variable window, 4 the layout's
 // command routine with code 1.
 constexpr std::array<WindowRoutine, kUndoOwnerTableSize> kUndoByOwner = {
-    nullptr, kUnbuilt, kUnbuilt, kUnbuilt, kUnbuilt};
+    nullptr, kUnbuilt, UndoNameEditing, kUnbuilt, kUnbuilt};
 
 }  // namespace
 

@@ -31,6 +31,7 @@
 #include "desktop/library_objects.h"
 #include "desktop/locate_commands.h"
 #include "desktop/locate_requests.h"
+#include "desktop/name_editing.h"
 #include "desktop/object_release.h"
 #include "desktop/role_folder_refiling.h"
 #include "desktop/syntax_error_dialogs.h"
@@ -157,7 +158,8 @@ TEST(Wiring, EveryHookHasItsListenersInOrder) {
                   "StoredStateNeededHook");
   ExpectListeners(ObjectNeedsUpdateHook(), {QueueObjectUpdate}, "ObjectNeedsUpdateHook");
   ExpectListeners(ObjectRenamedHook(), {ShowRenamedObject}, "ObjectRenamedHook");
-  ExpectListeners(ObjectLeavingFolderHook(), {EraseLeavingIcon}, "ObjectLeavingFolderHook");
+  ExpectListeners(ObjectLeavingFolderHook(), {EndNameEditingOfIcon, EraseLeavingIcon},
+                  "ObjectLeavingFolderHook");
   ExpectListeners(ObjectLeftFolderHook(), {NoteObjectLeftFolder}, "ObjectLeftFolderHook");
   ExpectListeners(IconFlagsChangedHook(), {TellIconWindowsOfFlags}, "IconFlagsChangedHook");
   ExpectListeners(WindowOpenedOrClosedHook(), {ShowOpenLookOfView}, "WindowOpenedOrClosedHook");
@@ -237,6 +239,7 @@ TEST(Wiring, TheMenuDecoderAndTheMenuBarReachUpThroughTheirTablesAndUpcalls) {
   EXPECT_EQ(CommandModeRunners().Lookup(5), RunListsTarget);
   EXPECT_EQ(SelectionPairsUpUpcall().Get(), AreYAndXCountsEqual);
   EXPECT_EQ(TrashHoldsSomethingUpcall().Get(), TrashHoldsSomething);
+  EXPECT_EQ(EditingIconNameUpcall().Get(), IsEditingIconName);
   EXPECT_EQ(FrontPlotDisplayUpcall().Get(), GatherPlotDisplayFacts);
 }
 
@@ -265,6 +268,7 @@ TEST(Wiring, AfterShutDownTheFoundationAndTheShellReachNobodyAbove) {
   ExpectRows(CommandModeRunners(), {{}, {}}, "command modes");
   EXPECT_FALSE(SelectionPairsUpUpcall().Wired());
   EXPECT_FALSE(TrashHoldsSomethingUpcall().Wired());
+  EXPECT_FALSE(EditingIconNameUpcall().Wired());
   EXPECT_FALSE(FrontPlotDisplayUpcall().Wired());
 
   os::Event command;
@@ -293,7 +297,7 @@ TEST(Wiring, TheDocumentsHooksHaveTheirListenersInOrder) {
                   "DocumentContentsReplacedHook");
   ExpectListeners(DocumentLoadedHook(), {RefreshPalettes}, "DocumentLoadedHook");
   ExpectListeners(NewDocumentShownHook(), {OpenFileFolder}, "NewDocumentShownHook");
-  ExpectListeners(DocumentClosingHook(), {ErrorCleanUp, ReleaseScrapHandles},
+  ExpectListeners(DocumentClosingHook(), {ErrorCleanUp, AbandonNameEditing, ReleaseScrapHandles},
                   "DocumentClosingHook");
   ExpectListeners(DocumentTablesFreeingHook(), {CloseDesktop}, "DocumentTablesFreeingHook");
   ExpectListeners(DocumentDiscardedHook(),
@@ -558,7 +562,8 @@ TEST(Wiring, AfterShutDownTheLanguageAsksNobody) {
 // and the Locate walkers.
 TEST(Wiring, TheStoreWalksHooksHaveTheirListenersInOrder) {
   ResetAllModulesForTest();
-  ExpectListeners(WholeStorePassBeginsHook(), {RunDiscardQueue, ReleaseScrapHandles},
+  ExpectListeners(WholeStorePassBeginsHook(),
+                  {EndNameEditing, RunDiscardQueue, ReleaseScrapHandles},
                   "WholeStorePassBeginsHook");
   ExpectListeners(RootCellsPassHook(), {RunInterpreterStorePass}, "RootCellsPassHook");
   ExpectListeners(CellsRenumberedHook(),
@@ -668,8 +673,9 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   ExpectRows(ops.portEnter, {{12, 16, 21, 25, 33, 35}, {}}, "PortEnter");
   EXPECT_EQ(ops.portEnter.Lookup(25), EnterVariableWindowPort);
   ExpectRows(ops.portLeave, {{25}, {}}, "PortLeave");
-  ExpectRows(ops.idleTick, {{}, {10, 11, 13, 14, 15, 17, 19, 22, 23, 24, 25, 27, 28, 31, 34}},
+  ExpectRows(ops.idleTick, {{10, 11}, {13, 14, 15, 17, 19, 22, 23, 24, 25, 27, 28, 31, 34}},
              "IdleTick");
+  EXPECT_EQ(ops.idleTick.Lookup(11), FetchFrontTextRecord);
   EXPECT_EQ(ops.keyPressed.Lookup(10), IconWindowKey);
   ExpectRows(ops.keyPressed, {{10, 11}, {13, 14, 15, 17, 19, 22, 25, 28, 31, 34}},
              "KeyPressed");
@@ -688,10 +694,13 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   EXPECT_EQ(tables.deactivateContent.Lookup(10), DeactivateDesktop);
   EXPECT_EQ(tables.deactivateContent.Lookup(11), DeactivateFolderWindow);
   ExpectRows(tables.selectAll,
-             {{11, 19, 20, 22, 23, 24, 26, 27, 29}, {13, 14, 15, 17, 25, 28, 31}}, "SelectAll");
-  EXPECT_EQ(tables.selectAll.Lookup(11), SelectAllInFolder);
+             {{10, 11, 19, 20, 22, 23, 24, 26, 27, 29}, {13, 14, 15, 17, 25, 28, 31}},
+             "SelectAll");
+  EXPECT_EQ(tables.selectAll.Lookup(10), SelectAllInIconWindow);
+  EXPECT_EQ(tables.selectAll.Lookup(11), SelectAllInIconWindow);
   EXPECT_EQ(tables.selectAll.Lookup(22), SelectAllFrontRelationCases);
-  ExpectRows(tables.undoByOwner, {{}, {1, 2, 3, 4}}, "Undo");
+  ExpectRows(tables.undoByOwner, {{2}, {1, 3, 4}}, "Undo");
+  EXPECT_EQ(tables.undoByOwner.Lookup(2), UndoNameEditing);
 }
 
 TEST(Wiring, AfterShutDownTheWindowManagerIsReachedNoMore) {
