@@ -48,6 +48,8 @@ NameEditingRun RunNameEditingScenario() {
   NameEditingRun run;
   ResetAllModulesForTest();
   labelClick = PixelPoint{};
+  run.started = RunProgramScenario(kNameEditingWidth, kNameEditingHeight, kSteps, 0);
+  ResetAllModulesForTest();
   run.typed = RunProgramScenario(kNameEditingWidth, kNameEditingHeight, kSteps, 3);
   ResetAllModulesForTest();
   run.returned = RunProgramScenario(kNameEditingWidth, kNameEditingHeight, kSteps, 5);

@@ -10,11 +10,12 @@
 
 namespace korvel {
 
-inline constexpr int32_t kNameEditingWidth = 400;
-inline constexpr int32_t kNameEditingHeight = 240;
+inline constexpr int32_t kNameEditingWidth = 640;
+inline constexpr int32_t kNameEditingHeight = 400;
 inline constexpr const char* kNameEditingTyped = "Old things";
 
 struct NameEditingRun {
+  os::Surface started;   // before the click
   os::Surface typed;     // the field showing the typed name, its caret after it
   os::Surface returned;  // after Return: the label showing the new name
   // Main-window coordinates; {0, 0} when the trash was not shown.

@@ -38,11 +38,14 @@ TEST_F(KorvelRenamingAnIcon, AClickOnTheTrashsLabelTypingAndReturnRenameIt) {
   ChildEndedOnExit running{korvel};
   ASSERT_GT(korvel, 0);
   x().FocusWindow(window);
+  Surface shown;
+  ASSERT_TRUE(WaitUntil([&] { return ShowsGolden(window, top, expected.started, &shown); }))
+      << "started: "
+      << FirstDifference(expected.started, ClientRows(shown, top, expected.started.height));
   PointerTo(window, top, expected.labelClick.h, expected.labelClick.v);
   RunToEnd({"xdotool", "click", "1"});
   g_usleep(300000);
   RunToEnd({"xdotool", "type", "--delay", "30", kNameEditingTyped});
-  Surface shown;
   EXPECT_TRUE(WaitUntil([&] { return ShowsGolden(window, top, expected.typed, &shown); }))
       << "typed: " << FirstDifference(expected.typed, ClientRows(shown, top, expected.typed.height));
   WriteScreenshot(shown, "korvel_name_typed.png");
