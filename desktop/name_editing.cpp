@@ -137,7 +137,9 @@ void TabToNeighbour(bool backward) {
 
 // Control bytes other than the ones the field takes would land in the name as they are.
 bool TypesIntoName(uint8_t key) {
-  return key >= 32 || key == kBackspaceKey || (key >= kLeftArrowKey && key <= kDownArrowKey);
+  constexpr uint8_t kDeleteByte = 127;
+  return (key >= 32 && key != kDeleteByte) || key == kBackspaceKey ||
+         (key >= kLeftArrowKey && key <= kDownArrowKey);
 }
 
 void KeyInFieldWindow(uint8_t key) {

@@ -213,13 +213,13 @@ TEST_F(NameEditing, ATypedNameReachesThirtyThreeAndTheThirtyFourthBeeps) {
   EXPECT_EQ(NameOf(first_), std::string(30, 'n') + "3");
 }
 
-// Escape and the other control bytes would land in the name as they are: they beep.
+// Escape, Delete and the other control bytes would land in the name as they are: they beep.
 TEST_F(NameEditing, ControlBytesBeepAndStayOutOfTheName) {
   StartNameEditing(first_);
   Select(6, 6);
   const int before = Beeps();
-  for (const uint8_t key : {kEscape, uint8_t{1}, uint8_t{7}}) Key(key);
-  EXPECT_EQ(Beeps(), before + 3);
+  for (const uint8_t key : {kEscape, uint8_t{1}, uint8_t{7}, uint8_t{127}}) Key(key);
+  EXPECT_EQ(Beeps(), before + 4);
   EXPECT_EQ(Field(), "Height");
 }
 
