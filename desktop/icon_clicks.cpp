@@ -8,6 +8,7 @@
 #include "desktop/icon_geometry.h"
 #include "desktop/icon_selection.h"
 #include "desktop/icon_windows.h"
+#include "desktop/name_editing.h"
 #include "foundation/counted_strings.h"
 #include "foundation/task_levels.h"
 #include "platform/cursors.h"
@@ -121,8 +122,11 @@ void PressOnPicture(CellId icon, const PixelPoint& mouse, bool doubleClick) {
   DragSelectedIcons(icon, mouse);
 }
 
-// Until names are edited in place, a label takes a press as its picture does.
 void PressOnIcon(const IconHit& hit, const PixelPoint& mouse, bool doubleClick) {
+  if (hit.part == IconHitPart::kLabel) {
+    StartNameEditing(hit.icon);
+    return;
+  }
   PressOnPicture(hit.icon, mouse, doubleClick);
 }
 
@@ -321,6 +325,7 @@ PixelRect CornerBoxRect(const PixelRect& desktop) {
 
 void ClickDesktop() {
   const PixelPoint mouse = LocalMousePoint();
+  if (NameFieldClick(mouse)) return;
   switch (GetClickPhase()) {
     case kMouseDownPhase: {
       const bool doubleClick = IsDoubleClick();
@@ -356,6 +361,7 @@ void ClickDesktop() {
 
 void ClickFolderContent() {
   const PixelPoint mouse = LocalMousePoint();
+  if (NameFieldClick(mouse)) return;
   switch (GetClickPhase()) {
     case kMouseDownPhase: {
       const bool doubleClick = IsDoubleClick();

@@ -1,6 +1,7 @@
 #pragma once
 // Presses in the desktop (kind 10) and folder windows (kind 11): the icon under the mouse,
 // selecting it by the modifiers, opening the selection with a double click, dragging it,
+// editing its name from a press on its label (a press in the open field goes to its text),
 // the rubber band that selects the icons it meets, and the role boxes at the desktop's foot.
 // Coordinates are the current window's local ones.
 

@@ -2,6 +2,7 @@
 
 #include "desktop/icon_geometry.h"
 #include "desktop/icon_selection.h"
+#include "desktop/icon_windows.h"
 #include "desktop/window_state_blocks.h"
 #include "platform/colours.h"
 #include "platform/desktop_pattern.h"
@@ -190,7 +191,7 @@ void DrawIcon(CellId object, int32_t h, int32_t v) {
 
 void DrawIconAndLabel(CellId object, int32_t h, int32_t v) {
   DrawIcon(object, h, v);
-  if (object == GetIconSelectionState().renamingIcon) return;
+  if (object == GetIconWindowState().renamingIcon) return;
   CountedString name;
   ObjectNameText(object, &name);
   const int16_t width = FitIconLabel(&name);

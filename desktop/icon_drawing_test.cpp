@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/icon_selection.h"
+#include "desktop/icon_windows.h"
 #include "os/surface.h"
 #include "platform/colours.h"
 #include "platform/frame_buffer.h"
@@ -26,10 +27,10 @@ void DrawTwoNotesInRender() {
   }
   const CellId kept = NamedObjectForTest("Notes", 13);
   const CellId renamed = NamedObjectForTest("Notes", 13);
-  SetRenamingIcon(renamed);
+  MutableIconWindowState().renamingIcon = renamed;
   DrawIconAndLabel(kept, 9, 6);
   DrawIconAndLabel(renamed, 9 + kApart, 6);
-  SetRenamingIcon(kNoCell);
+  MutableIconWindowState().renamingIcon = kNoCell;
 }
 
 void DrawTwoNotes() {

@@ -4,6 +4,7 @@
 
 #include "desktop/desktop_roles.h"
 #include "desktop/locate_requests.h"
+#include "desktop/name_editing.h"
 #include "foundation/error_state.h"
 #include "platform/shell_state.h"
 #include "platform/window_invalidation.h"
@@ -42,7 +43,10 @@ uint16_t RoleCode(uint16_t flags) {
 
 void SelectIconInRole(CellId icon, uint16_t roleBit) {
   if (!IsObjectCell(icon)) return;
-  if (!IsListed(icon)) state.selected.push_back(icon);
+  if (!IsListed(icon)) {
+    EndNameEditing();
+    state.selected.push_back(icon);
+  }
   const uint16_t old = GetIconFlags(icon);
   SetIconFlags(icon, static_cast<uint16_t>((old & ~kRoleBits) | kIconSelectedBit | roleBit), old);
 }
@@ -150,8 +154,6 @@ void TransferIconSelection(CellId from, CellId to) {
     SelectIconAsY(to);
   }
 }
-
-void SetRenamingIcon(CellId icon) { state.renamingIcon = icon; }
 
 void ClearIconSelectionAndSelector() {
   DeselectAllIcons();

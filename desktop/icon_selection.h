@@ -14,14 +14,10 @@ namespace korvel {
 
 struct IconSelectionState {
   std::vector<CellId> selected;  // SelectedIconList, in selection order
-  CellId renamingIcon = kNoCell;  // the icon whose name is being edited: its label is not drawn
 };
 
 const IconSelectionState& GetIconSelectionState();
 void ResetIconSelectionState();
-
-// The icon whose label the name editing field takes the place of, -1 for none.
-void SetRenamingIcon(CellId icon);
 
 int32_t CountSelectedIcons();
 // A new block of the selected icons' objects, in selection order.
@@ -29,7 +25,8 @@ bool SelectedIconObjects(BlockId* out);
 // A copy of the list, in selection order.
 std::vector<CellId> SelectedIcons();
 
-// Appends an icon not selected yet to the list; then sets bits 0 and 2 (Y) or 0 and 1 (X).
+// Appends an icon not selected yet to the list, ending any name editing first; then sets
+// bits 0 and 2 (Y) or 0 and 1 (X).
 // An icon already in the list changes its role without moving.
 void SelectIconAsY(CellId icon);
 void SelectIconAsX(CellId icon);

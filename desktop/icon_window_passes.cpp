@@ -7,6 +7,7 @@
 #include "desktop/icon_drops.h"
 #include "desktop/icon_geometry.h"
 #include "desktop/icon_windows.h"
+#include "desktop/name_editing.h"
 #include "desktop/transform_commands.h"
 #include "foundation/task_levels.h"
 #include "platform/desktop_icon_area.h"
@@ -136,6 +137,7 @@ bool IconUpdatePass() {
 
 void IconWindowKey() {
   const uint8_t key = GetEventModifiers().keyCharacter;
+  if (NameEditingKey(key)) return;
   if (key == kBackspaceKey) {
     DropsOntoTheTrash();
     return;
@@ -144,6 +146,7 @@ void IconWindowKey() {
 }
 
 void IconWindowEditCommand(int16_t item) {
+  if (NameEditingCommand(item)) return;
   if (item == kClearItem) DropsOntoTheTrash();
 }
 

@@ -16,11 +16,11 @@ namespace korvel {
 // stopped it.
 bool IconUpdatePass();
 
-// The kinds' KeyPressed: Backspace drops the selection onto the trash; every other key goes
-// to the operator transforms.
+// The kinds' KeyPressed: while a name is edited the field takes the key; else Backspace drops
+// the selection onto the trash and every other key goes to the operator transforms.
 void IconWindowKey();
-// The kinds' edit commands (the item of the Edit menu): Clear drops the selection onto the
-// trash.
+// The kinds' edit commands (the item of the Edit menu): while a name is edited Cut, Copy,
+// Paste and Clear act on its field; else Clear drops the selection onto the trash.
 void IconWindowEditCommand(int16_t item);
 
 // The desktop's ContentResized: the name editing ends and level 6 follows.

@@ -7,6 +7,7 @@
 #include "desktop/icon_clicks.h"
 #include "desktop/icon_drawing.h"
 #include "desktop/icon_geometry.h"
+#include "desktop/name_editing.h"
 #include "foundation/counted_strings.h"
 #include "foundation/error_state.h"
 #include "foundation/string_lists.h"
@@ -113,6 +114,7 @@ void DrawDesktopInRender() {
     const PixelRect area{Short(v - 9), Short(h - 10), Short(v + 57), Short(h + 40)};
     if (RectsOverlap(area, drawnArea)) DrawIconAndLabel(object, h, v);
   }
+  DrawEditedName();
 }
 
 void DrawFolderInRender() {
@@ -128,6 +130,7 @@ void DrawFolderInRender() {
       DrawIconAndLabel(object, at.h, at.v);
     }
   }
+  DrawEditedName();
 }
 
 PixelRect HorizontalBarRect(const PixelRect& local) { return ScrollBarRectsOf(local).horizontal; }
@@ -161,9 +164,6 @@ void ForgetDrawnWord(int32_t id) {
 const IconWindowState& GetIconWindowState() { return iconWindowState; }
 IconWindowState& MutableIconWindowState() { return iconWindowState; }
 void ResetIconWindowState() { iconWindowState = IconWindowState{}; }
-
-// Names are not edited in place yet, so there is no field to close.
-void EndNameEditing() { iconWindowState.renamingIcon = kNoCell; }
 
 void DeactivateDesktop() { EndNameEditing(); }
 
@@ -201,6 +201,7 @@ void OpenCloseFolderWindow(uint8_t* open) {
   const CellId folder = GetCurrentWindow();
   if (*open != 0) {
     *open = 0;
+    if (iconWindowState.renamingWindow == folder) EndNameEditing();
     CloseFolderWindow();
     return;
   }
@@ -237,6 +238,8 @@ void ScrollFolderBy(int32_t units) {
   const int32_t now = static_cast<int32_t>(
       std::clamp<int64_t>(int64_t{old} + units, 0, RangeOfCurrentFolder(local)));
   if (now == old) return;
+  // The field keeps its place in the content, which the icons are leaving.
+  if (iconWindowState.renamingWindow == GetCurrentWindow()) EndNameEditing();
   SetCurrentFolderScroll(now);
   MarkObjectRectForRedraw(GetCurrentWindow(), PixelRect{local.top, local.left, Short(local.bottom - kFolderBarStrip),
                               local.right});

@@ -14,11 +14,12 @@ namespace korvel {
 
 inline constexpr int32_t kFolderScratchBytes = 8;
 
-// The icon windows' own state: the icon whose name is being edited (-1 none), and where an
-// icon drag took hold (the grab offset, icon position less mouse point) and began (the
-// window, -1 none).
+// The icon windows' own state: the icon whose name is being edited (-1 none) and the window
+// whose field edits it, and where an icon drag took hold (the grab offset, icon position less
+// mouse point) and began (the window, -1 none).
 struct IconWindowState {
   CellId renamingIcon = kNoCell;
+  CellId renamingWindow = kNoCell;
   PixelPoint dragGrab{};
   CellId dragWindow = kNoCell;
 };
@@ -30,9 +31,6 @@ void ResetIconWindowState();
 // no more (no drawn word, and no place on the desktop).
 void CopyFlagsIntoDrawnWord(int32_t id);
 void ForgetDrawnWord(int32_t id);
-
-// Ends the editing of an icon's name, when one is edited.
-void EndNameEditing();
 // The kinds' deactivation: the name editing ends; a folder's scroll bar draws inactive.
 void DeactivateDesktop();
 void DeactivateFolderWindow();

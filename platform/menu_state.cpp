@@ -341,6 +341,7 @@ int16_t NoVariableUndoCode() { return 0; }
 struct MenuFactUpcalls {
   Upcall<bool()> selectionPairsUp{AnswersFalse};
   Upcall<bool()> trashHoldsSomething{AnswersFalse};
+  Upcall<bool()> editingIconName{AnswersFalse};
   Upcall<void(MenuFacts*)> frontPlotDisplay{LeavesFactsClear};
   Upcall<int16_t()> variableUndoCode{NoVariableUndoCode};
 };
@@ -351,6 +352,7 @@ MenuFactUpcalls factUpcalls;
 
 Upcall<bool()>& SelectionPairsUpUpcall() { return factUpcalls.selectionPairsUp; }
 Upcall<bool()>& TrashHoldsSomethingUpcall() { return factUpcalls.trashHoldsSomething; }
+Upcall<bool()>& EditingIconNameUpcall() { return factUpcalls.editingIconName; }
 Upcall<void(MenuFacts*)>& FrontPlotDisplayUpcall() { return factUpcalls.frontPlotDisplay; }
 Upcall<int16_t()>& VariableUndoCodeUpcall() { return factUpcalls.variableUndoCode; }
 void ResetMenuFactUpcalls() { factUpcalls = MenuFactUpcalls{}; }
@@ -383,6 +385,8 @@ void GatherMenuFacts(MenuFacts* facts) {
   facts->trashHoldsSomething = factUpcalls.trashHoldsSomething();
   facts->undoOwner = GetEditState();
   facts->variableUndoCode = factUpcalls.variableUndoCode();
+  // Editing ends when its window stops being the front one.
+  facts->editingIconName = factUpcalls.editingIconName();
   facts->printBlackOnWhite = PrintBlackOnWhite();
   facts->clipboardPaletteOpen = IsPaletteOpen(kClipboardPalette);
 }

@@ -75,6 +75,8 @@ void AdjustMenus();
 Upcall<bool()>& SelectionPairsUpUpcall();
 // The trash holds something (Empty Trash); false without a trash.
 Upcall<bool()>& TrashHoldsSomethingUpcall();
+// An icon's name is being edited in place; false while names cannot be.
+Upcall<bool()>& EditingIconNameUpcall();
 // With a window record current, sets the facts of the front plot's display: white on
 // black, lines shown, identifying text. Unwired, they stay clear.
 Upcall<void(MenuFacts*)>& FrontPlotDisplayUpcall();

@@ -17,6 +17,7 @@
 #include "platform/port_geometry.h"
 #include "platform/scroll_bars.h"
 #include "platform/shell_state.h"
+#include "platform/text_records.h"
 #include "platform/window_manager.h"
 #include "platform/window_port.h"
 #include "platform/window_scratch.h"
@@ -27,6 +28,7 @@
 #include "desktop/icon_clicks.h"
 #include "desktop/icon_window_passes.h"
 #include "desktop/icon_windows.h"
+#include "desktop/name_editing.h"
 #include "store/property_table.h"
 #include "testing/document_for_test.h"
 #include "testing/evaluation_trees.h"
@@ -65,9 +67,15 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
     ExpectTable<WindowRoutine>(*table, empty, {}, empty, name);
   }
   // The slider's own.
-  ExpectTable<WindowRoutine>(ops.idleTick, empty, {34}, SliderIdleTick, "IdleTick");
   ExpectTable<WindowRoutine>(ops.applyAxisSettings, empty, {34}, LayoutSlider,
                              "ApplyAxisSettings");
+  // The icon windows fetch the text record of a name edited in them; the slider moves on.
+  for (int64_t kind : EveryKind()) {
+    EXPECT_EQ(ops.idleTick.Lookup(kind), kind == 10 || kind == 11 ? FetchFrontTextRecord
+                                         : kind == 34             ? SliderIdleTick
+                                                                  : empty)
+        << "IdleTick " << kind;
+  }
   // The icon windows' and the variable window's own.
   ExpectTable<WindowRoutine>(ops.portLeave, empty, {25}, LeaveVariableWindowPort, "PortLeave");
   ExpectTable<WindowRoutine>(ops.recompute, empty, {25}, RecomputeIfRequested, "Recompute");
@@ -114,14 +122,17 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
                                                     : InvertOpenByte;
     EXPECT_EQ(tables.openCloseHook.Lookup(kind), openClose) << "OpenClose " << kind;
     const std::set<int64_t> relations = {19, 20, 22, 23, 24, 26, 27, 29};
-    const WindowRoutine all = kind == 11                     ? SelectAllInFolder
+    const WindowRoutine all = kind == 10 || kind == 11       ? SelectAllInIconWindow
                               : kind == 25                   ? VariableWindowSelectAll
                               : relations.count(kind) == 1 ? SelectAllFrontRelationCases
                                                            : empty;
     EXPECT_EQ(tables.selectAll.Lookup(kind), all) << "SelectAll " << kind;
   }
   for (int64_t owner = -1; owner <= 5; ++owner) {
-    EXPECT_EQ(tables.undoByOwner.Lookup(owner), owner == 3 ? VariableWindowUndo : empty) << owner;
+    EXPECT_EQ(tables.undoByOwner.Lookup(owner), owner == 2   ? UndoNameEditing
+                                                : owner == 3 ? VariableWindowUndo
+                                                             : empty)
+        << owner;
   }
   uint8_t open = 0;
   InvertOpenByte(&open);

@@ -7,12 +7,14 @@
 #include "desktop/icon_clicks.h"
 #include "desktop/icon_window_passes.h"
 #include "desktop/icon_windows.h"
+#include "desktop/name_editing.h"
 #include "desktop/sliders.h"
 #include "desktop/variable_window_drawing.h"
 #include "desktop/variable_window_edit_commands.h"
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_records.h"
 #include "platform/scroll_bars.h"
+#include "platform/text_records.h"
 #include "platform/window_operations.h"
 #include "plots/slider_window.h"
 #include "plots/window_recompute.h"
@@ -119,7 +121,8 @@ constexpr Row kPortLeave[] = {
 };
 
 constexpr Row kIdleTick[] = {
-    {{10, 11, 13, 14, 15, 17, 28}, kUnbuilt},  // the current window's text record
+    {{10, 11}, FetchFrontTextRecord},  // the current window's text record
+    {{13, 14, 15, 17, 28}, kUnbuilt},  // the same, with the text windows
     {{25}, kUnbuilt},                         // variable window
     {{31}, kUnbuilt},                         // the layout's text item
     {{34}, SliderIdleTick},
@@ -180,7 +183,7 @@ constexpr Row kDeactivateContent[] = {
 };
 
 constexpr Row kSelectAll[] = {
-    {{11}, SelectAllInFolder},
+    {{10, 11}, SelectAllInIconWindow},  // an edited name's text, or a folder's icons
     {{13, 14, 15, 17, 28}, kUnbuilt},                                 // all text
     {{19, 20, 22, 23, 24, 26, 27, 29}, SelectAllFrontRelationCases},  // the relation's cases
     {{25}, VariableWindowSelectAll},
@@ -190,7 +193,7 @@ constexpr Row kSelectAll[] = {
 // Undo by the undo owner: 1 text editing, 2 icons, 3 the variable window, 4 the layout's
 // command routine with code 1.
 constexpr std::array<WindowRoutine, kUndoOwnerTableSize> kUndoByOwner = {
-    nullptr, kUnbuilt, kUnbuilt, VariableWindowUndo, kUnbuilt};
+    nullptr, kUnbuilt, UndoNameEditing, VariableWindowUndo, kUnbuilt};
 
 }  // namespace
 

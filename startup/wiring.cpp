@@ -34,6 +34,7 @@
 #include "desktop/library_objects.h"
 #include "desktop/locate_commands.h"
 #include "desktop/locate_requests.h"
+#include "desktop/name_editing.h"
 #include "desktop/object_release.h"
 #include "desktop/relation_records.h"
 #include "desktop/role_folder_refiling.h"
@@ -168,6 +169,7 @@ void WireObjectEvents() {
   // A renamed object shows its new name; an icon that left a folder may have emptied the
   // trash; a changed flag word reaches the windows that show it.
   ObjectRenamedHook().Register(ShowRenamedObject);
+  ObjectLeavingFolderHook().Register(EndNameEditingOfIcon);
   ObjectLeavingFolderHook().Register(EraseLeavingIcon);
   ObjectLeftFolderHook().Register(NoteObjectLeftFolder);
   IconFlagsChangedHook().Register(TellIconWindowsOfFlags);
@@ -237,6 +239,7 @@ void WireMenuCommands() {
   modes.Fill(9, RunInSelectedWindowsTarget);
   SelectionPairsUpUpcall().Set(AreYAndXCountsEqual);
   TrashHoldsSomethingUpcall().Set(TrashHoldsSomething);
+  EditingIconNameUpcall().Set(IsEditingIconName);
   FrontPlotDisplayUpcall().Set(GatherPlotDisplayFacts);
   VariableUndoCodeUpcall().Set(CurrentVariableUndoCode);
 }
@@ -257,6 +260,7 @@ void WireDocument() {
   DocumentLoadedHook().Register(RefreshPalettes);
   NewDocumentShownHook().Register(OpenFileFolder);
   DocumentClosingHook().Register(ErrorCleanUp);
+  DocumentClosingHook().Register(AbandonNameEditing);
   DocumentClosingHook().Register(ReleaseScrapHandles);
   DocumentTablesFreeingHook().Register(CloseDesktop);
   DocumentDiscardedHook().Register(DropAllQueuedEvents);
@@ -434,7 +438,9 @@ void ClearLanguageServices() {
 void WireStoreWalks() {
   // The whole-store passes: the orphan check runs to the end and the clipboard lets go of
   // its blocks before a pass, the interpreter's stack holds roots, and the discard queue,
-  // the icon selection and the icon redraw queue take the new ids after compaction.
+  // the icon selection and the icon redraw queue take the new ids after compaction. A name
+  // being edited is named first, so that no field holds ids a compaction changes.
+  WholeStorePassBeginsHook().Register(EndNameEditing);
   WholeStorePassBeginsHook().Register(RunDiscardQueue);
   WholeStorePassBeginsHook().Register(ReleaseScrapHandles);
   RootCellsPassHook().Register(RunInterpreterStorePass);

@@ -31,6 +31,7 @@
 #include "desktop/library_objects.h"
 #include "desktop/locate_commands.h"
 #include "desktop/locate_requests.h"
+#include "desktop/name_editing.h"
 #include "desktop/object_release.h"
 #include "desktop/role_folder_refiling.h"
 #include "desktop/syntax_error_dialogs.h"
@@ -164,7 +165,8 @@ TEST(Wiring, EveryHookHasItsListenersInOrder) {
                   "StoredStateNeededHook");
   ExpectListeners(ObjectNeedsUpdateHook(), {QueueObjectUpdate}, "ObjectNeedsUpdateHook");
   ExpectListeners(ObjectRenamedHook(), {ShowRenamedObject}, "ObjectRenamedHook");
-  ExpectListeners(ObjectLeavingFolderHook(), {EraseLeavingIcon}, "ObjectLeavingFolderHook");
+  ExpectListeners(ObjectLeavingFolderHook(), {EndNameEditingOfIcon, EraseLeavingIcon},
+                  "ObjectLeavingFolderHook");
   ExpectListeners(ObjectLeftFolderHook(), {NoteObjectLeftFolder}, "ObjectLeftFolderHook");
   ExpectListeners(IconFlagsChangedHook(), {TellIconWindowsOfFlags}, "IconFlagsChangedHook");
   ExpectListeners(WindowOpenedOrClosedHook(), {ShowOpenLookOfView}, "WindowOpenedOrClosedHook");
@@ -247,6 +249,7 @@ TEST(Wiring, TheMenuDecoderAndTheMenuBarReachUpThroughTheirTablesAndUpcalls) {
   EXPECT_EQ(CommandModeRunners().Lookup(5), RunListsTarget);
   EXPECT_EQ(SelectionPairsUpUpcall().Get(), AreYAndXCountsEqual);
   EXPECT_EQ(TrashHoldsSomethingUpcall().Get(), TrashHoldsSomething);
+  EXPECT_EQ(EditingIconNameUpcall().Get(), IsEditingIconName);
   EXPECT_EQ(FrontPlotDisplayUpcall().Get(), GatherPlotDisplayFacts);
   EXPECT_EQ(VariableUndoCodeUpcall().Get(), CurrentVariableUndoCode);
 }
@@ -279,6 +282,7 @@ TEST(Wiring, AfterShutDownTheFoundationAndTheShellReachNobodyAbove) {
   ExpectRows(CommandModeRunners(), {{}, {}}, "command modes");
   EXPECT_FALSE(SelectionPairsUpUpcall().Wired());
   EXPECT_FALSE(TrashHoldsSomethingUpcall().Wired());
+  EXPECT_FALSE(EditingIconNameUpcall().Wired());
   EXPECT_FALSE(FrontPlotDisplayUpcall().Wired());
   EXPECT_FALSE(VariableUndoCodeUpcall().Wired());
 
@@ -308,7 +312,7 @@ TEST(Wiring, TheDocumentsHooksHaveTheirListenersInOrder) {
                   "DocumentContentsReplacedHook");
   ExpectListeners(DocumentLoadedHook(), {RefreshPalettes}, "DocumentLoadedHook");
   ExpectListeners(NewDocumentShownHook(), {OpenFileFolder}, "NewDocumentShownHook");
-  ExpectListeners(DocumentClosingHook(), {ErrorCleanUp, ReleaseScrapHandles},
+  ExpectListeners(DocumentClosingHook(), {ErrorCleanUp, AbandonNameEditing, ReleaseScrapHandles},
                   "DocumentClosingHook");
   ExpectListeners(DocumentTablesFreeingHook(), {CloseDesktop}, "DocumentTablesFreeingHook");
   ExpectListeners(DocumentDiscardedHook(),
@@ -577,7 +581,8 @@ TEST(Wiring, AfterShutDownTheLanguageAsksNobody) {
 // and the Locate walkers.
 TEST(Wiring, TheStoreWalksHooksHaveTheirListenersInOrder) {
   ResetAllModulesForTest();
-  ExpectListeners(WholeStorePassBeginsHook(), {RunDiscardQueue, ReleaseScrapHandles},
+  ExpectListeners(WholeStorePassBeginsHook(),
+                  {EndNameEditing, RunDiscardQueue, ReleaseScrapHandles},
                   "WholeStorePassBeginsHook");
   ExpectListeners(RootCellsPassHook(), {RunInterpreterStorePass}, "RootCellsPassHook");
   ExpectListeners(CellsRenumberedHook(),
@@ -688,8 +693,9 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   ExpectRows(ops.portEnter, {{12, 16, 21, 25, 33, 35}, {}}, "PortEnter");
   EXPECT_EQ(ops.portEnter.Lookup(25), EnterVariableWindowPort);
   ExpectRows(ops.portLeave, {{25}, {}}, "PortLeave");
-  ExpectRows(ops.idleTick, {{34}, {10, 11, 13, 14, 15, 17, 19, 22, 23, 24, 25, 27, 28, 31}},
+  ExpectRows(ops.idleTick, {{10, 11, 34}, {13, 14, 15, 17, 19, 22, 23, 24, 25, 27, 28, 31}},
              "IdleTick");
+  EXPECT_EQ(ops.idleTick.Lookup(11), FetchFrontTextRecord);
   EXPECT_EQ(ops.keyPressed.Lookup(10), IconWindowKey);
   ExpectRows(ops.keyPressed, {{10, 11, 34}, {13, 14, 15, 17, 19, 22, 25, 28, 31}},
              "KeyPressed");
@@ -708,11 +714,14 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   EXPECT_EQ(tables.deactivateContent.Lookup(10), DeactivateDesktop);
   EXPECT_EQ(tables.deactivateContent.Lookup(11), DeactivateFolderWindow);
   ExpectRows(tables.selectAll,
-             {{11, 19, 20, 22, 23, 24, 25, 26, 27, 29}, {13, 14, 15, 17, 28, 31}}, "SelectAll");
-  EXPECT_EQ(tables.selectAll.Lookup(11), SelectAllInFolder);
+             {{10, 11, 19, 20, 22, 23, 24, 25, 26, 27, 29}, {13, 14, 15, 17, 28, 31}},
+             "SelectAll");
+  EXPECT_EQ(tables.selectAll.Lookup(10), SelectAllInIconWindow);
+  EXPECT_EQ(tables.selectAll.Lookup(11), SelectAllInIconWindow);
   EXPECT_EQ(tables.selectAll.Lookup(22), SelectAllFrontRelationCases);
   EXPECT_EQ(tables.selectAll.Lookup(25), VariableWindowSelectAll);
-  ExpectRows(tables.undoByOwner, {{3}, {1, 2, 4}}, "Undo");
+  ExpectRows(tables.undoByOwner, {{2, 3}, {1, 4}}, "Undo");
+  EXPECT_EQ(tables.undoByOwner.Lookup(2), UndoNameEditing);
   EXPECT_EQ(tables.undoByOwner.Lookup(3), VariableWindowUndo);
 }
 

@@ -51,8 +51,11 @@ std::span<const DrawingScene> VariableWindowDrawingScenes();
 // The floating palettes (testing/drawing_scenes_palettes.cpp), listed after those.
 std::span<const DrawingScene> PaletteDrawingScenes();
 // The desktop and folder windows in the running program
-// (testing/drawing_scenes_icon_windows.cpp), listed last.
+// (testing/drawing_scenes_icon_windows.cpp), listed after those.
 std::span<const DrawingScene> IconWindowDrawingScenes();
+// An icon's name edited in place (testing/drawing_scenes_name_editing.cpp), listed after
+// those.
+std::span<const DrawingScene> NameEditingDrawingScenes();
 
 // The titled windows' scene: a started program, then unnamed windows that the kinds title
 // themselves, each with another update mark. Its step, which opens them, is shared with the
