@@ -1,6 +1,10 @@
 #include "desktop/command_arguments.h"
 
 #include <algorithm>
+#include <cstring>
+#include <deque>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "platform/message_boxes.h"
 #include "platform/shell_state.h"
 #include "store/block_content.h"
+#include "store/block_store.h"
 #include "store/block_views.h"
 #include "store/cell_space.h"
 #include "store/current_window.h"
@@ -77,60 +82,108 @@ void EmptyLists() {
   EmptyMemHandle(lists.allList);
 }
 
-// The objects one walk has visited, over the ids of the cell space; only what the walk
-// touched is cleared for the next.
+// The objects one walk has visited, a bit for each id of the cell space; only the words
+// the walk touched are cleared for the next.
 class VisitMarks {
  public:
-  VisitMarks() : marks_(static_cast<size_t>(std::max(0, GetCellSpaceState().cellCount)), 0) {}
+  VisitMarks()
+      : limit_(static_cast<size_t>(std::max(0, GetCellSpaceState().cellCount))),
+        words_((limit_ + 63) / 64, 0) {}
   // True the first time the object comes.
   bool Visit(CellId object) {
     const auto at = static_cast<size_t>(object);
-    if (object < 0 || at >= marks_.size() || marks_[at] != 0) return false;
-    marks_[at] = 1;
-    touched_.push_back(object);
+    if (object < 0 || at >= limit_) return false;
+    uint64_t& word = words_[at / 64];
+    const uint64_t bit = uint64_t{1} << (at % 64);
+    if ((word & bit) != 0) return false;
+    if (word == 0) touched_.push_back(at / 64);
+    word |= bit;
     return true;
   }
   void Clear() {
-    for (const CellId object : touched_) marks_[static_cast<size_t>(object)] = 0;
+    for (const size_t word : touched_) words_[word] = 0;
     touched_.clear();
   }
 
  private:
-  std::vector<uint8_t> marks_;
-  IdList touched_;
+  size_t limit_;
+  std::vector<uint64_t> words_;
+  std::vector<size_t> touched_;
+};
+
+// A folder's contents list (-6), read where the block lies for as long as the walk is in
+// the folder: the walk changes no block.
+class ContentsFrame {
+ public:
+  explicit ContentsFrame(BlockId block) {
+    if (!HoldsBlock(block)) return;
+    lock_.emplace(block, LockedBlock::Access::Read);
+    if (lock_->ok()) bytes_ = lock_->bytes();
+  }
+  size_t count() const { return bytes_.size() / 4; }
+  CellId At(size_t index) const {
+    int32_t id = kNoCell;
+    std::memcpy(&id, bytes_.data() + index * 4, sizeof id);
+    return id;
+  }
+  size_t next = 0;
+
+ private:
+  std::optional<LockedBlock> lock_;
+  std::span<const uint8_t> bytes_;
 };
 
 // The icon and everything inside it, depth first in folder order, each object once (so a
-// cycle of folders from a damaged file ends), handed to the routine; only folders are
-// entered when foldersOnly is set. An object the marks hold already is passed over. The
-// stack holds one frame per folder entered: its contents and the next one to take.
+// cycle of folders from a damaged file ends), handed to the routine with its window kind;
+// only folders are entered when foldersOnly is set. An object the marks hold already is
+// passed over. The stack holds one frame per folder entered. A folder may hold 100,000
+// variables: the cells and properties are read through arrays found once, so the routine
+// must change neither.
 template <typename Routine>
 void WalkIconAndContents(CellId icon, VisitMarks* marks, bool foldersOnly, Routine routine) {
-  struct Frame {
-    std::vector<int32_t> contents;
-    size_t next = 0;
+  const std::span<const Cell> cells = CellRecords();
+  const PropertyReader properties;
+  // The object to the routine the first time it comes; true, with its contents list, when
+  // the walk enters it.
+  const auto take = [&](CellId object, BlockId* contents) {
+    const auto at = static_cast<size_t>(object);
+    if (object < 0 || at >= cells.size()) return false;
+    const Cell& cell = cells[at];
+    // No free cell is of an object kind.
+    if (!IsObjectKind(static_cast<CellKind>(cell.kind)) || !marks->Visit(object)) return false;
+    const uint16_t kind = cell.kind == static_cast<uint16_t>(CellKind::KindIconObject)
+                              ? SubtypeOfCell(cell)
+                              : kNoWindowKind;
+    routine(object, kind);
+    return (!foldersOnly || kind == kFolderKind) &&
+           properties.Get(cell, kFolderContentsKey, contents);
   };
-  std::vector<Frame> stack;
-  stack.push_back({{icon}});
+  std::deque<ContentsFrame> stack;
+  BlockId contents = kNoBlock;
+  if (take(icon, &contents)) stack.emplace_back(contents);
   while (!stack.empty()) {
-    Frame& frame = stack.back();
-    if (frame.next >= frame.contents.size()) {
+    ContentsFrame& frame = stack.back();
+    const size_t count = frame.count();
+    size_t next = frame.next;
+    bool enter = false;
+    while (next < count && !enter) enter = take(frame.At(next++), &contents);
+    frame.next = next;
+    if (enter) {
+      stack.emplace_back(contents);
+    } else {
       stack.pop_back();
-      continue;
-    }
-    const CellId object = frame.contents[frame.next++];
-    if (!IsObjectCell(object) || !marks->Visit(object)) continue;
-    routine(object);
-    if ((!foldersOnly || IsFolderObject(object)) && HasProperty(object, kFolderContentsKey)) {
-      stack.push_back({IdsInProperty(object, kFolderContentsKey)});
     }
   }
 }
 
 // Each selected icon brings its own variables, even those another selected icon holds too.
 void GatherValueBearing(CellId icon, VisitMarks* marks, IdList* out) {
-  WalkIconAndContents(icon, marks, false, [out](CellId object) {
-    if (AcceptsValueDelivery(object)) out->push_back(object);
+  // A relation's folder holds its variables directly: room for them at once.
+  const size_t room =
+      out->size() + static_cast<size_t>(IdCountInProperty(icon, kFolderContentsKey));
+  if (room > out->capacity()) out->reserve(std::max(room, 2 * out->capacity()));
+  WalkIconAndContents(icon, marks, false, [out](CellId object, uint16_t kind) {
+    if (AcceptsValueDeliveryOfKind(object, kind)) out->push_back(object);
   });
   marks->Clear();
 }
@@ -306,7 +359,8 @@ void RunInObjectWindows(PlainHandler handler) {
   IdList objects;
   VisitMarks marks;
   for (const CellId icon : SelectedIcons()) {
-    WalkIconAndContents(icon, &marks, true, [&objects](CellId object) { objects.push_back(object); });
+    WalkIconAndContents(icon, &marks, true,
+                        [&objects](CellId object, uint16_t) { objects.push_back(object); });
   }
   for (const CellId object : objects) {
     if (PollErrorPending()) return;

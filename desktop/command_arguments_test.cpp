@@ -14,6 +14,7 @@
 #include "os/headless/headless.h"
 #include "platform/error_alerts.h"
 #include "platform/shell_state.h"
+#include "store/cell_space.h"
 #include "store/current_window.h"
 #include "store/document.h"
 #include "store/id_lists.h"
@@ -164,6 +165,23 @@ TEST_F(CommandArguments, AFolderCycleEndsWithEachVariableOnce) {
   SelectIconAsY(first);
   ASSERT_TRUE(CollectCommandArguments(1));
   EXPECT_EQ(Ids(GetCommandArgumentLists().yList), std::vector<CellId>{v});
+  ClearArgumentLists();
+}
+
+// A contents list of a damaged file: ids of no cell, of a cell that is no object, a variable
+// listed twice and a folder whose list is no block give the live variables, each once.
+TEST_F(CommandArguments, ADamagedContentsListGivesItsLiveVariablesOnce) {
+  const CellId v = Variable("v");
+  const CellId w = Variable("w");
+  const CellId broken = NamedObjectForTest("broken", kFolderKind);
+  ASSERT_TRUE(AddProperty(broken, kFolderContentsKey, 987654));
+  const CellId folder = Folder("folder", {v});
+  for (const CellId id : {-3, GetCellSpaceState().cellCount + 5, ErrorCell(), v, broken, w, v}) {
+    ASSERT_TRUE(AddIdToProperty(folder, kFolderContentsKey, id));
+  }
+  SelectIconAsY(folder);
+  ASSERT_TRUE(CollectCommandArguments(2));
+  EXPECT_EQ(Ids(GetCommandArgumentLists().yList), (std::vector<CellId>{v, w}));
   ClearArgumentLists();
 }
 

@@ -485,7 +485,7 @@ void SetCellCode(CellId id, uint16_t code) {
   cell.fcdr = WithLowHalf(cell.fcdr, code);
 }
 
-uint16_t GetCellSubtype(CellId id) { return LowHalf(PlainCell(id).third); }
+uint16_t GetCellSubtype(CellId id) { return SubtypeOfCell(PlainCell(id)); }
 
 void SetCellSubtype(CellId id, uint16_t subtype) {
   Cell& cell = PlainCell(id);
@@ -611,23 +611,6 @@ bool IsKnownElementType(int32_t type) {
 int32_t ElementTypeSize(ElementType type) {
   if (!IsKnownElementType(static_cast<int32_t>(type))) return -1;
   return ScalarKindSize(static_cast<CellKind>(type));
-}
-
-bool IsObjectKind(CellKind kind) {
-  switch (kind) {
-    case KindRelation:
-    case KindObject:
-    case KindFunctionCall:
-    case KindStatement:
-    case KindCodedObject:
-    case KindAlias:
-    case KindObject57:
-    case KindIconObject:
-    case KindSmoother:
-      return true;
-    default:
-      return false;
-  }
 }
 
 bool IsObjectCell(CellId id) {

@@ -223,6 +223,10 @@ void SetCellThird(CellId id, int32_t value);
 uint16_t GetCellCode(CellId id);
 void SetCellCode(CellId id, uint16_t code);
 uint16_t GetCellSubtype(CellId id);
+// The same of a cell in hand: the low half of its third word.
+inline uint16_t SubtypeOfCell(const Cell& cell) {
+  return static_cast<uint16_t>(static_cast<uint32_t>(cell.third));
+}
 void SetCellSubtype(CellId id, uint16_t subtype);
 uint16_t GetCellHighSubtype(CellId id);
 double GetCellNumber(CellId id);
@@ -247,7 +251,23 @@ void WriteCellRecord(CellId id, const Cell& cell);
 
 // Queries.
 int32_t ScalarKindSize(CellKind kind);
-bool IsObjectKind(CellKind kind);
+// Inline: walks over many objects ask it of every cell.
+inline bool IsObjectKind(CellKind kind) {
+  switch (kind) {
+    case CellKind::KindRelation:
+    case CellKind::KindObject:
+    case CellKind::KindFunctionCall:
+    case CellKind::KindStatement:
+    case CellKind::KindCodedObject:
+    case CellKind::KindAlias:
+    case CellKind::KindObject57:
+    case CellKind::KindIconObject:
+    case CellKind::KindSmoother:
+      return true;
+    default:
+      return false;
+  }
+}
 bool IsObjectCell(CellId id);
 bool IsScalarCell(CellId id);
 void GetElementKind(CellId id, CellKind* elementKind, bool* single);

@@ -74,30 +74,17 @@ bool WalkChain(int32_t head, Visit visit) {
 
 // The first entry of the chain with the key, and the one before it (-1 for the head).
 // damaged tells a damaged chain from a missing key.
+bool FindEntryIn(std::span<const PropertyEntry> entries, int32_t head, PropertyKey key,
+                 int32_t* found, int32_t* before, bool* damaged = nullptr) {
+  const ChainSearch search = SearchChain(entries, head, key, found, before);
+  if (damaged != nullptr) *damaged = search == ChainSearch::Damaged;
+  if (search == ChainSearch::Damaged) return Damaged();
+  return search == ChainSearch::Found;
+}
+
 bool FindEntry(int32_t head, PropertyKey key, int32_t* found, int32_t* before,
                bool* damaged = nullptr) {
-  const std::span<PropertyEntry> entries = Entries();
-  const auto count = static_cast<int32_t>(
-      std::min<int64_t>(state.allocprop, static_cast<int64_t>(entries.size())));
-  if (damaged != nullptr) *damaged = false;
-  int32_t previous = -1;
-  int32_t index = head;
-  for (int32_t steps = 0; index != -1; ++steps) {
-    if (index < 0 || index >= count || steps >= count ||
-        entries[static_cast<size_t>(index)].key == 0) {
-      if (damaged != nullptr) *damaged = true;
-      return Damaged();
-    }
-    const PropertyEntry& entry = entries[static_cast<size_t>(index)];
-    if (entry.key == key) {
-      *found = index;
-      *before = previous;
-      return true;
-    }
-    previous = index;
-    index = entry.next;
-  }
-  return false;
+  return FindEntryIn(PropertyEntryRecords(), head, key, found, before, damaged);
 }
 
 void UnlinkEntry(CellId object, int32_t index, int32_t previous) {
@@ -318,6 +305,10 @@ bool GetProperty(CellId object, PropertyKey key, int32_t* value) {
   *value = EntryAt(found).value;
   return true;
 }
+
+PropertyReader::PropertyReader() : entries_(PropertyEntryRecords()) {}
+
+bool PropertyReader::Damaged() { return korvel::Damaged(); }
 
 bool HasProperty(CellId object, PropertyKey key) {
   int32_t ignored = 0;

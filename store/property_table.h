@@ -100,6 +100,58 @@ bool SetProperty(CellId object, PropertyKey key, int32_t value);
 bool GetProperty(CellId object, PropertyKey key, int32_t* value);
 bool HasProperty(CellId object, PropertyKey key);
 int32_t GetPropertyOr(CellId object, PropertyKey key, int32_t fallback);
+
+enum class ChainSearch : uint8_t { Found, Missing, Damaged };
+
+// The first entry of the chain from head with the key, and the one before it (-1 for the
+// head), among the table's entries; Damaged for an index outside them, a free entry or more
+// steps than there are entries.
+inline ChainSearch SearchChain(std::span<const PropertyEntry> entries, int32_t head,
+                               PropertyKey key, int32_t* found, int32_t* before) {
+  const size_t count = entries.size();
+  int32_t previous = -1;
+  int32_t index = head;
+  for (size_t steps = 0; index != -1; ++steps) {
+    const auto at = static_cast<size_t>(index);
+    if (index < 0 || at >= count || steps >= count || entries[at].key == 0) {
+      return ChainSearch::Damaged;
+    }
+    if (entries[at].key == key) {
+      *found = index;
+      *before = previous;
+      return ChainSearch::Found;
+    }
+    previous = index;
+    index = entries[at].next;
+  }
+  return ChainSearch::Missing;
+}
+
+// GetProperty for the many objects of one walk (a folder of 100,000 variables): the table is
+// found once, not once an object, and the caller hands in the live object's cell it has read
+// already. Valid only while no property entry is made or freed.
+class PropertyReader {
+ public:
+  PropertyReader();
+  bool Get(const Cell& object, PropertyKey key, int32_t* value) const {
+    int32_t found = -1;
+    int32_t before = -1;
+    switch (SearchChain(entries_, object.fcar, key, &found, &before)) {
+      case ChainSearch::Found:
+        *value = entries_[static_cast<size_t>(found)].value;
+        return true;
+      case ChainSearch::Missing:
+        return false;
+      case ChainSearch::Damaged:
+        break;
+    }
+    return Damaged();
+  }
+ private:
+  // Marks the store damaged and posts 712, as every damaged chain does; false.
+  static bool Damaged();
+  std::span<const PropertyEntry> entries_;
+};
 bool RemoveProperty(CellId object, PropertyKey key);
 // Frees every entry of the chain; the object's head word is left for the caller.
 void RemoveAllProperties(CellId object);

@@ -214,6 +214,60 @@ TEST_F(Properties, AChainThatLeavesTheTableOrReachesAFreeEntryEndsTheWalk) {
   }
 }
 
+// The reader of a walk over many objects answers as GetProperty does, damage included.
+TEST_F(Properties, AReaderAnswersAsGetPropertyOnWholeAndDamagedChains) {
+  const CellId plain = Object();
+  ASSERT_TRUE(AddProperty(plain, -5, 10));
+  ASSERT_TRUE(AddProperty(plain, -6, 60));
+  ASSERT_TRUE(AddProperty(plain, -5, 11));
+  const CellId empty = Object();
+  const CellId looped = Object();
+  for (int key = -1; key >= -3; --key) ASSERT_TRUE(AddProperty(looped, Key(key), key));
+  const CellId leaving = Object();
+  ASSERT_TRUE(AddProperty(leaving, -1, 7));
+  ASSERT_TRUE(AddProperty(leaving, -2, 8));
+  const auto last = [](CellId object) {
+    auto at = static_cast<size_t>(GetPropertyChainHead(object));
+    while (Table()[at].next != -1) at = static_cast<size_t>(Table()[at].next);
+    return at;
+  };
+  Table()[last(looped)].next = GetPropertyChainHead(looped);  // back to the first
+  Table()[last(leaving)].next = 5000;                         // out of the table
+  struct Case {
+    CellId object;
+    int key;
+  };
+  const std::vector<Case> cases = {{plain, -5},  {plain, -6},   {plain, -7},
+                                   {empty, -6},  {looped, -2},  {looped, -7},
+                                   {leaving, -2}, {leaving, -1}, {leaving, -3}};
+  for (const Case& one : cases) {
+    ClearError();
+    ResetDamageFlags();
+    int32_t expected = -99;
+    const bool found = GetProperty(one.object, Key(one.key), &expected);
+    const ErrorCode error = GetErrorState().errorCode;
+    const bool damaged = GetDamageFlags().damaged;
+    ClearError();
+    ResetDamageFlags();
+    const PropertyReader reader;
+    int32_t value = -99;
+    EXPECT_EQ(reader.Get(CellRecords()[static_cast<size_t>(one.object)], Key(one.key), &value),
+              found)
+        << one.object << " " << one.key;
+    EXPECT_EQ(value, expected) << one.object << " " << one.key;
+    EXPECT_EQ(GetErrorState().errorCode, error) << one.object << " " << one.key;
+    EXPECT_EQ(GetDamageFlags().damaged, damaged) << one.object << " " << one.key;
+  }
+  // The cases held both answers: the damaged chains posted, the whole ones found.
+  ClearError();
+  int32_t value = 0;
+  EXPECT_FALSE(PropertyReader().Get(CellRecords()[static_cast<size_t>(looped)], -7, &value));
+  EXPECT_EQ(GetErrorState().errorCode, kBadIdError);
+  ClearError();
+  ASSERT_TRUE(PropertyReader().Get(CellRecords()[static_cast<size_t>(plain)], -5, &value));
+  EXPECT_EQ(value, 11);
+}
+
 TEST_F(Properties, AFreeListThatNamesAnEntryInUseIsDropped) {
   const CellId object = Object();
   ASSERT_TRUE(AddProperty(object, -1, 11));

@@ -25,12 +25,6 @@ bool IsAnalysisSubkind(uint16_t subkind) {
 
 constexpr PropertyKey kRelationObjectKey = -62;
 
-// The result windows whose values formulas read: crossed variables and their kin.
-bool IsValueResultWindow(CellId object) {
-  const uint16_t subkind = GetAnalysisSubkind(object);
-  return subkind == kCrossedVariableSubkind || subkind == 22;
-}
-
 bool CopyField(std::span<const uint8_t> block, int32_t offset, uint8_t* out, int32_t size) {
   if (offset < 0 || size < 0 || static_cast<size_t>(offset) + static_cast<size_t>(size) > block.size()) {
     return false;
@@ -40,6 +34,11 @@ bool CopyField(std::span<const uint8_t> block, int32_t offset, uint8_t* out, int
 }
 
 }  // namespace
+
+bool IsValueResultWindow(CellId object) {
+  const uint16_t subkind = GetAnalysisSubkind(object);
+  return subkind == kCrossedVariableSubkind || subkind == 22;
+}
 
 uint16_t GetAnalysisSubkind(CellId object) {
   if (WindowKindOfObject(object) != kAnalysisWindowKind) return kNoAnalysisSubkind;
@@ -62,11 +61,7 @@ bool ReadWindowStateField(CellId object, int32_t offset, uint8_t* out, int32_t s
 }
 
 bool AcceptsValueDelivery(CellId object) {
-  switch (WindowKindOfObject(object)) {
-    case 14: case 15: case 21: case 25: case 34: return true;
-    case kAnalysisWindowKind: return IsValueResultWindow(object);
-    default: return false;
-  }
+  return AcceptsValueDeliveryOfKind(object, WindowKindOfObject(object));
 }
 
 bool IsEvaluableObject(CellId object) {

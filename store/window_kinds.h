@@ -37,6 +37,17 @@ bool IsFrontAnalysisOrPlotKind();
 // Formulas take values from, and name, only objects of window kinds 14, 15, 21, 25 and 34,
 // and result windows (20) of subkinds 10 and 22.
 bool AcceptsValueDelivery(CellId object);
+// Result windows (20) of subkinds 10 and 22: crossed variables and their kin.
+bool IsValueResultWindow(CellId object);
+// The same for an object whose window kind (WindowKindOfObject) the caller has read already;
+// inline, for walks over many objects.
+inline bool AcceptsValueDeliveryOfKind(CellId object, uint16_t kind) {
+  switch (kind) {
+    case 14: case 15: case 21: case 25: case 34: return true;
+    case kAnalysisWindowKind: return IsValueResultWindow(object);
+    default: return false;
+  }
+}
 // Evaluate Derived Variable makes data of kinds 14, 15 and 21, result windows of subkinds 10
 // and 22, and variables (25) that belong to no relation (-62).
 bool IsEvaluableObject(CellId object);
