@@ -339,6 +339,7 @@ struct MenuFactUpcalls {
   Upcall<bool()> selectionPairsUp{AnswersFalse};
   Upcall<bool()> trashHoldsSomething{AnswersFalse};
   Upcall<void(MenuFacts*)> frontPlotDisplay{LeavesFactsClear};
+  Upcall<void(MenuFacts*)> iconsAndRoles{LeavesFactsClear};
 };
 
 MenuFactUpcalls factUpcalls;
@@ -348,10 +349,11 @@ MenuFactUpcalls factUpcalls;
 Upcall<bool()>& SelectionPairsUpUpcall() { return factUpcalls.selectionPairsUp; }
 Upcall<bool()>& TrashHoldsSomethingUpcall() { return factUpcalls.trashHoldsSomething; }
 Upcall<void(MenuFacts*)>& FrontPlotDisplayUpcall() { return factUpcalls.frontPlotDisplay; }
+Upcall<void(MenuFacts*)>& IconsAndRolesUpcall() { return factUpcalls.iconsAndRoles; }
 void ResetMenuFactUpcalls() { factUpcalls = MenuFactUpcalls{}; }
 
-// What is not built yet answers as the program without it would: no icon selection, no
-// roles, no variable window's editing, and the plots' own display flags clear.
+// What is not built yet answers as the program without it would: no variable window's
+// editing, and the plots' own display flags clear.
 void GatherMenuFacts(MenuFacts* facts) {
   *facts = MenuFacts{};
   facts->windowRecordCurrent = HasCurrentWindowRecord();
@@ -371,6 +373,7 @@ void GatherMenuFacts(MenuFacts* facts) {
     facts->windows.push_back(fact);
   }
   facts->selectionPairsUp = factUpcalls.selectionPairsUp();
+  factUpcalls.iconsAndRoles(facts);
   const DocumentState& document = GetDocumentState();
   facts->documentActive = document.documentOpen && GetShellState().activationApplied;
   facts->documentDirty = document.changed;

@@ -78,6 +78,10 @@ Upcall<bool()>& TrashHoldsSomethingUpcall();
 // With a window record current, sets the facts of the front plot's display: white on
 // black, lines shown, identifying text. Unwired, they stay clear.
 Upcall<void(MenuFacts*)>& FrontPlotDisplayUpcall();
+// Sets the facts of the desktop: how many icons are selected, which of the selector, group
+// and results roles are set, and whether the selector's and the group's buttons are on.
+// Unwired, nothing is selected and no role is set.
+Upcall<void(MenuFacts*)>& IconsAndRolesUpcall();
 void ResetMenuFactUpcalls();
 
 }  // namespace korvel

@@ -224,6 +224,7 @@ void WireMenuCommands() {
   SelectionPairsUpUpcall().Set(AreYAndXCountsEqual);
   TrashHoldsSomethingUpcall().Set(TrashHoldsSomething);
   FrontPlotDisplayUpcall().Set(GatherPlotDisplayFacts);
+  IconsAndRolesUpcall().Set(GatherIconAndRoleFacts);
 }
 
 void ClearMenuCommands() {

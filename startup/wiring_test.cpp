@@ -238,6 +238,7 @@ TEST(Wiring, TheMenuDecoderAndTheMenuBarReachUpThroughTheirTablesAndUpcalls) {
   EXPECT_EQ(SelectionPairsUpUpcall().Get(), AreYAndXCountsEqual);
   EXPECT_EQ(TrashHoldsSomethingUpcall().Get(), TrashHoldsSomething);
   EXPECT_EQ(FrontPlotDisplayUpcall().Get(), GatherPlotDisplayFacts);
+  EXPECT_EQ(IconsAndRolesUpcall().Get(), GatherIconAndRoleFacts);
 }
 
 // After shut-down a poll pumps nothing, and the clean-up of an error and the end of text
@@ -266,6 +267,7 @@ TEST(Wiring, AfterShutDownTheFoundationAndTheShellReachNobodyAbove) {
   EXPECT_FALSE(SelectionPairsUpUpcall().Wired());
   EXPECT_FALSE(TrashHoldsSomethingUpcall().Wired());
   EXPECT_FALSE(FrontPlotDisplayUpcall().Wired());
+  EXPECT_FALSE(IconsAndRolesUpcall().Wired());
 
   os::Event command;
   command.kind = os::EventKind::Command;
