@@ -45,8 +45,14 @@ std::span<const DrawingScene> TextRecordDrawingScenes();
 // those.
 std::span<const DrawingScene> VariableWindowDrawingScenes();
 // The desktop and folder windows in the running program
-// (testing/drawing_scenes_icon_windows.cpp), listed last.
+// (testing/drawing_scenes_icon_windows.cpp), listed after those.
 std::span<const DrawingScene> IconWindowDrawingScenes();
+// The trash and the selector role in the running program on a datafile
+// (testing/drawing_scenes_program_runs.cpp), listed after those.
+std::span<const DrawingScene> TrashDrawingScenes();
+// A variable window clicked, scrolled and sent to a case in the running program on a datafile
+// (testing/drawing_scenes_program_runs.cpp), listed after those.
+std::span<const DrawingScene> VariableWindowProgramDrawingScenes();
 
 // The titled windows' scene: a started program, then unnamed windows that the kinds title
 // themselves, each with another update mark. Its step, which opens them, is shared with the

@@ -13,12 +13,19 @@ namespace {
 
 constexpr int16_t kDontSaveButton = 3;
 
-void QueueMouse(os::EventKind kind, int32_t h, int32_t v, bool held, bool control = false) {
+enum class Hand : uint8_t { Left, LeftWithControl, LeftWithShift, Right };
+
+void QueueMouse(os::EventKind kind, int32_t h, int32_t v, bool held, Hand hand = Hand::Left) {
   os::Event event;
-  event.controlDown = control;
+  event.controlDown = hand == Hand::LeftWithControl;
+  event.shiftDown = hand == Hand::LeftWithShift;
   event.kind = kind;
-  event.button = kind == os::EventKind::MouseMove ? os::MouseButton::None : os::MouseButton::Left;
-  event.leftDown = held;
+  const bool right = hand == Hand::Right;
+  event.button = kind == os::EventKind::MouseMove ? os::MouseButton::None
+                 : right                          ? os::MouseButton::Right
+                                                  : os::MouseButton::Left;
+  event.leftDown = held && !right;
+  event.rightDown = held && right;
   event.h = static_cast<int16_t>(h);
   event.v = static_cast<int16_t>(v);
   os::Headless().QueueHandEvent(event);
@@ -66,10 +73,18 @@ void QueueLeftDrag(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves
 
 void QueueLeftClick(int32_t h, int32_t v) { QueueLeftDrag(h, v, h, v, 0); }
 
-void QueueControlClick(int32_t h, int32_t v) {
-  QueueMouse(os::EventKind::MouseDown, h, v, true, true);
-  QueueMouse(os::EventKind::MouseUp, h, v, false, true);
+namespace {
+
+void QueueClickWith(Hand hand, int32_t h, int32_t v) {
+  QueueMouse(os::EventKind::MouseDown, h, v, true, hand);
+  QueueMouse(os::EventKind::MouseUp, h, v, false, hand);
 }
+
+}  // namespace
+
+void QueueControlClick(int32_t h, int32_t v) { QueueClickWith(Hand::LeftWithControl, h, v); }
+void QueueShiftClick(int32_t h, int32_t v) { QueueClickWith(Hand::LeftWithShift, h, v); }
+void QueueRightClick(int32_t h, int32_t v) { QueueClickWith(Hand::Right, h, v); }
 
 void QueueMenuCommand(uint16_t command) {
   os::Event event;

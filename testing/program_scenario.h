@@ -31,6 +31,9 @@ void QueueLeftDrag(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves
 void QueueLeftClick(int32_t h, int32_t v);
 // The same with Control held.
 void QueueControlClick(int32_t h, int32_t v);
+// With Shift held; and with the right button, which opens a window frame's popups.
+void QueueShiftClick(int32_t h, int32_t v);
+void QueueRightClick(int32_t h, int32_t v);
 // A menu command as the menu bar or a shortcut sends it (menu * 32 + item), by the same hand.
 void QueueMenuCommand(uint16_t command);
 // A pointer move with no button held, out of every window, so that the loop runs one more turn.
