@@ -36,16 +36,21 @@ class KorvelOnTheTrash : public KorvelProgram {
     KorvelProgram::SetUp();
   }
 
-  // The right button on a close box, then Up to the popup's last item, Throw away, and
-  // Return, once the popup shows (a window of the program's own name, as GTK names its menus).
+  // The right button pressed on a close box and held, as a user's hand holds it, then Up to
+  // the popup's last item, Throw away, and Return once the popup shows (a window of the
+  // program's own name, as GTK names its menus); the button let go after. A quick click's
+  // release could reach a popup that a busy program opened late, and dismiss it.
   void ThrowAwayAt(const PixelPoint& box) {
     PointerTo(window_, top_, box.h, box.v);
-    RunToEnd({"xdotool", "click", "3"});
+    RunToEnd({"xdotool", "mousedown", "3"});
     unsigned long popup = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (popup = x().FindWindowNamed("korvel")) != 0; }))
-        << "no popup showed: " << testing::PrintToString(x().ViewableWindowNames());
-    KeysOneByOne({"Up", "Return"});
-    EXPECT_TRUE(WaitUntil([&] { return !x().IsWindowViewable(popup); }));
+    const bool shown = WaitUntil([&] { return (popup = x().FindWindowNamed("korvel")) != 0; });
+    if (shown) {
+      KeysOneByOne({"Up", "Return"});
+      EXPECT_TRUE(WaitUntil([&] { return !x().IsWindowViewable(popup); }));
+    }
+    RunToEnd({"xdotool", "mouseup", "3"});
+    EXPECT_TRUE(shown) << "no popup showed: " << testing::PrintToString(x().ViewableWindowNames());
   }
 
   bool ShowsStep(size_t step, Surface* shown) {
