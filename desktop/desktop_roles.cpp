@@ -7,6 +7,7 @@
 #include "desktop/icon_redraw_queue.h"
 #include "desktop/icon_selection.h"
 #include "desktop/locate_requests.h"
+#include "platform/menu_state.h"
 #include "platform/message_boxes.h"
 #include "platform/window_invalidation.h"
 #include "platform/window_records.h"
@@ -99,6 +100,15 @@ void AssignSelectedToButtonRole(int32_t role) {
 
 void AssignSelectorRole(CellId object) { AssignButtonRole(kSelectorRole, object); }
 void AssignGroupRole(CellId object) { AssignButtonRole(kGroupRole, object); }
+
+void GatherIconAndRoleFacts(MenuFacts* facts) {
+  facts->selectedIcons = CountSelectedIcons();
+  facts->selectorSet = IsRoleSet(kSelectorRole);
+  facts->groupSet = IsRoleSet(kGroupRole);
+  facts->resultsLogSet = IsRoleSet(kResultsFolderRole);
+  facts->selectorButtonOn = GetDesktopState().selectorButton;
+  facts->groupButtonOn = GetDesktopState().groupButton;
+}
 
 void SelectorAssignCommand() { AssignSelectedToButtonRole(kSelectorRole); }
 void GroupAssignCommand() { AssignSelectedToButtonRole(kGroupRole); }

@@ -14,6 +14,8 @@
 
 namespace korvel {
 
+struct MenuFacts;
+
 // Empties role 0; the selector button goes off and the selector box redraws.
 void ClearSelectorRole();
 // Empties role 1; the group flag goes off and the group box redraws.
@@ -34,6 +36,8 @@ void AssignGroupRole(CellId object);
 // The Special menu's Selector, Group and Results Log commands: Assign takes the single
 // selected variable (the results log a single selected folder); Button On toggles the
 // button while the role is set.
+// The menus' facts of the icon selection, the roles and their buttons.
+void GatherIconAndRoleFacts(MenuFacts* facts);
 void SelectorAssignCommand();
 void GroupAssignCommand();
 void SelectorButtonOnCommand();

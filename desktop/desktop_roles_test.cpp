@@ -12,6 +12,8 @@
 #include "foundation/error_state.h"
 #include "foundation/file_specs.h"
 #include "desktop/document_commands.h"
+#include "desktop/icon_selection.h"
+#include "platform/menu_state.h"
 #include "store/document.h"
 #include "store/id_lists.h"
 #include "store/property_table.h"
@@ -197,6 +199,46 @@ TEST_F(MergedRoleFolders, EachMergedObjectIsPlacedWhereItBelongs) {
   }
   EXPECT_EQ(ReachedNamed("Trash"), 1);
   ExpectEverythingReached(firstImported);
+}
+
+}  // namespace
+}  // namespace korvel
+
+namespace korvel {
+namespace {
+
+class IconAndRoleFacts : public DocumentTestBase {
+ protected:
+  void SetUp() override {
+    DocumentTestBase::SetUp();
+    ASSERT_TRUE(NewDocument());
+  }
+};
+
+// The menus see the icon selection, the roles and their buttons as the desktop holds them:
+// with one variable selected, Selector > Assign is offered; with the role given, Clear,
+// Locate and a checked Button On too.
+TEST_F(IconAndRoleFacts, TheMenusSeeTheSelectionTheRolesAndTheirButtons) {
+  MenuFacts facts;
+  GatherIconAndRoleFacts(&facts);
+  EXPECT_EQ(facts.selectedIcons, 0);
+  EXPECT_FALSE(facts.selectorSet);
+  const CellId height = NamedObjectForTest("height", 25);
+  MoveObjectToFolder(height, Role(kRootFolderRole));
+  SelectIconAsY(height);
+  GatherIconAndRoleFacts(&facts);
+  EXPECT_EQ(facts.selectedIcons, 1);
+  AssignSelectorRole(height);
+  facts = MenuFacts{};
+  GatherIconAndRoleFacts(&facts);
+  EXPECT_TRUE(facts.selectorSet);
+  EXPECT_TRUE(facts.selectorButtonOn);
+  EXPECT_FALSE(facts.groupSet);
+  EXPECT_FALSE(facts.groupButtonOn);
+  EXPECT_FALSE(facts.resultsLogSet);
+  SetRoleObject(kResultsFolderRole, Role(kRootFolderRole));
+  GatherIconAndRoleFacts(&facts);
+  EXPECT_TRUE(facts.resultsLogSet);
 }
 
 }  // namespace

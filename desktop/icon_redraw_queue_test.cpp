@@ -12,6 +12,7 @@
 #include "platform/window_records.h"
 #include "store/cell_constructors.h"
 #include "store/document.h"
+#include "store/document_events.h"
 #include "store/id_lists.h"
 #include "store/property_table.h"
 #include "store/role_slots.h"
@@ -59,6 +60,24 @@ TEST_F(IconRedraw, AnIconIsQueuedOnceAndRedrawnWhereItIsShown) {
   EXPECT_FALSE(HasProperty(icon, kRedrawMarkKey));
   EXPECT_FALSE(TaskIsPending(kIconRedrawLevel));
   EXPECT_NE(WindowRecordOf(record)->dirty & kDirtyVisible, 0);
+}
+
+// However often the document's contents were replaced (start-up's new document, then a
+// datafile opened, its state block read), the first drop into the empty trash redraws it,
+// and so does the last one out.
+TEST_F(IconRedraw, TheFirstDropIntoTheTrashRedrawsItAfterAnyNumberOfReplacements) {
+  const CellId a = NamedObjectForTest("a", 23);
+  MoveObjectToFolder(a, desktop_);
+  for (int replacements = 1; replacements <= 3; ++replacements) {
+    SCOPED_TRACE(replacements);
+    for (int i = 0; i < replacements; ++i) DocumentContentsReplacedHook().Tell();
+    RefileObject(a, trash_);
+    EXPECT_EQ(GetIconRedrawQueueState().queue, std::vector<CellId>{trash_});
+    RunIconRedrawQueue();
+    RefileObject(a, desktop_);
+    EXPECT_EQ(GetIconRedrawQueueState().queue, std::vector<CellId>{trash_});
+    RunIconRedrawQueue();
+  }
 }
 
 // The trash's picture follows its first content and its last: queued once each time, and

@@ -521,7 +521,11 @@ void ClearDiscardQueue() {
   ClearTask(kDiscardLevel);
 }
 
-void ForceTrashIconRefresh() { state.iconShowsFull = !state.iconShowsFull; }
+// The replaced document's trash is drawn afresh with its desktop: the byte follows what the
+// trash holds now. (Toggled, it was wrong after an odd number of replacements, as opening a
+// datafile at start-up makes, and the first drop into the empty trash then left it drawn
+// empty.)
+void ForceTrashIconRefresh() { state.iconShowsFull = TrashHoldsSomething(); }
 
 void RenumberDiscardQueue() {
   const std::span<int32_t> ids = QueueIds();

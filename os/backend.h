@@ -89,6 +89,7 @@ class Backend {
   virtual std::optional<PrinterPage> DefaultPrinterPage();
   virtual std::optional<PrinterPage> RunPageSetup();
   virtual PrintOutcome RunPrintJob(const PrintJob& job);
+  virtual void KeepPrintSettingsInFile(const std::string& path);
 };
 
 Backend& CurrentBackend();

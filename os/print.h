@@ -53,6 +53,11 @@ struct PrintJob {
   std::function<void(int32_t page, const PrinterPage&, const SendBand&)> drawPage;
 };
 
+// The file in which the printer, its options and the page chosen are kept from one run to the
+// next, in the backend's own form: read before the first dialog, written after each job
+// printed and each page set up. Empty (as at start) keeps nothing.
+void KeepPrintSettingsInFile(const std::string& path);
+
 enum class PrintOutcome : uint8_t { Printed, Cancelled, Failed };
 // The print dialog, then the pages. A job the accept routine refuses answers Cancelled with
 // CommonDialogError 0.

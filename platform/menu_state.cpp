@@ -344,6 +344,7 @@ struct MenuFactUpcalls {
   Upcall<bool()> editingIconName{AnswersFalse};
   Upcall<void(MenuFacts*)> frontPlotDisplay{LeavesFactsClear};
   Upcall<int16_t()> variableUndoCode{NoVariableUndoCode};
+  Upcall<void(MenuFacts*)> iconsAndRoles{LeavesFactsClear};
 };
 
 MenuFactUpcalls factUpcalls;
@@ -355,10 +356,11 @@ Upcall<bool()>& TrashHoldsSomethingUpcall() { return factUpcalls.trashHoldsSomet
 Upcall<bool()>& EditingIconNameUpcall() { return factUpcalls.editingIconName; }
 Upcall<void(MenuFacts*)>& FrontPlotDisplayUpcall() { return factUpcalls.frontPlotDisplay; }
 Upcall<int16_t()>& VariableUndoCodeUpcall() { return factUpcalls.variableUndoCode; }
+Upcall<void(MenuFacts*)>& IconsAndRolesUpcall() { return factUpcalls.iconsAndRoles; }
 void ResetMenuFactUpcalls() { factUpcalls = MenuFactUpcalls{}; }
 
-// What is not built yet answers as the program without it would: no icon selection, no
-// roles, no variable window's editing, and the plots' own display flags clear.
+// What is not built yet answers as the program without it would: no variable window's
+// editing, and the plots' own display flags clear.
 void GatherMenuFacts(MenuFacts* facts) {
   *facts = MenuFacts{};
   facts->windowRecordCurrent = HasCurrentWindowRecord();
@@ -378,6 +380,7 @@ void GatherMenuFacts(MenuFacts* facts) {
     facts->windows.push_back(fact);
   }
   facts->selectionPairsUp = factUpcalls.selectionPairsUp();
+  factUpcalls.iconsAndRoles(facts);
   const DocumentState& document = GetDocumentState();
   facts->documentActive = document.documentOpen && GetShellState().activationApplied;
   facts->documentDirty = document.changed;

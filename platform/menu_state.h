@@ -82,6 +82,10 @@ Upcall<bool()>& EditingIconNameUpcall();
 Upcall<void(MenuFacts*)>& FrontPlotDisplayUpcall();
 // The variable windows' UndoCode, which names the Undo item while they own it; 0 unwired.
 Upcall<int16_t()>& VariableUndoCodeUpcall();
+// Sets the facts of the desktop: how many icons are selected, which of the selector, group
+// and results roles are set, and whether the selector's and the group's buttons are on.
+// Unwired, nothing is selected and no role is set.
+Upcall<void(MenuFacts*)>& IconsAndRolesUpcall();
 void ResetMenuFactUpcalls();
 
 }  // namespace korvel

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "foundation/error_state.h"
+#include "foundation/preferences_file.h"
 
 namespace korvel {
 
@@ -49,5 +50,10 @@ bool EnsurePrintSetup() {
 PixelRect PrintablePage() { return state.page; }
 
 void ForgetPrintSetup() { state = PrintSetupState{}; }
+
+void KeepPrintSettingsBesidePreferences() {
+  const std::string& folder = GetPreferencesFileState().folder;
+  os::KeepPrintSettingsInFile(folder.empty() ? std::string() : folder + kPrintSettingsFileName);
+}
 
 }  // namespace korvel

@@ -18,4 +18,10 @@ void ForgetPrintSetup();
 // The printer's printable area in screen pixels becomes the printable page.
 void MeasurePrintablePage(const os::PrinterPage& printer);
 
+// The printer, its options and the page a user chose are kept from run to run in this file of
+// the preferences' folder.
+inline constexpr const char* kPrintSettingsFileName = "KVPrint";
+// At start-up, once the preferences' folder is chosen; nothing is kept without one.
+void KeepPrintSettingsBesidePreferences();
+
 }  // namespace korvel

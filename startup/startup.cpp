@@ -15,6 +15,7 @@
 #include "platform/main_window.h"
 #include "platform/main_window_geometry.h"
 #include "platform/palette_records.h"
+#include "platform/print_setup.h"
 #include "platform/shell_state.h"
 #include "platform/version_text.h"
 #include "platform/window_manager.h"
@@ -33,6 +34,7 @@ bool StartUp() {
     return false;
   }
   LoadPreferences();
+  KeepPrintSettingsBesidePreferences();
   CreateMainWindow();
   MutableShellState().windowsCreated = true;
   ReadLocaleSeparators();

@@ -242,6 +242,7 @@ void WireMenuCommands() {
   EditingIconNameUpcall().Set(IsEditingIconName);
   FrontPlotDisplayUpcall().Set(GatherPlotDisplayFacts);
   VariableUndoCodeUpcall().Set(CurrentVariableUndoCode);
+  IconsAndRolesUpcall().Set(GatherIconAndRoleFacts);
 }
 
 void ClearMenuCommands() {

@@ -252,6 +252,7 @@ TEST(Wiring, TheMenuDecoderAndTheMenuBarReachUpThroughTheirTablesAndUpcalls) {
   EXPECT_EQ(EditingIconNameUpcall().Get(), IsEditingIconName);
   EXPECT_EQ(FrontPlotDisplayUpcall().Get(), GatherPlotDisplayFacts);
   EXPECT_EQ(VariableUndoCodeUpcall().Get(), CurrentVariableUndoCode);
+  EXPECT_EQ(IconsAndRolesUpcall().Get(), GatherIconAndRoleFacts);
 }
 
 // After shut-down a poll pumps nothing, and the clean-up of an error and the end of text
@@ -285,6 +286,7 @@ TEST(Wiring, AfterShutDownTheFoundationAndTheShellReachNobodyAbove) {
   EXPECT_FALSE(EditingIconNameUpcall().Wired());
   EXPECT_FALSE(FrontPlotDisplayUpcall().Wired());
   EXPECT_FALSE(VariableUndoCodeUpcall().Wired());
+  EXPECT_FALSE(IconsAndRolesUpcall().Wired());
 
   os::Event command;
   command.kind = os::EventKind::Command;

@@ -296,6 +296,10 @@ std::span<const DrawingScene> DrawingScenes() {
     for (const DrawingScene& scene : IconWindowDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : SliderDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : NameEditingDrawingScenes()) scenes.push_back(scene);
+    for (const DrawingScene& scene : TrashDrawingScenes()) scenes.push_back(scene);
+    for (const DrawingScene& scene : VariableWindowProgramDrawingScenes()) {
+      scenes.push_back(scene);
+    }
     return scenes;
   }();
   return all;

@@ -56,6 +56,12 @@ std::span<const DrawingScene> IconWindowDrawingScenes();
 // An icon's name edited in place (testing/drawing_scenes_name_editing.cpp), listed after
 // those.
 std::span<const DrawingScene> NameEditingDrawingScenes();
+// The trash and the selector role in the running program on a datafile
+// (testing/drawing_scenes_program_runs.cpp), listed after those.
+std::span<const DrawingScene> TrashDrawingScenes();
+// A variable window clicked, scrolled and sent to a case in the running program on a datafile
+// (testing/drawing_scenes_program_runs.cpp), listed after those.
+std::span<const DrawingScene> VariableWindowProgramDrawingScenes();
 
 // The titled windows' scene: a started program, then unnamed windows that the kinds title
 // themselves, each with another update mark. Its step, which opens them, is shared with the

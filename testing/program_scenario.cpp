@@ -13,14 +13,19 @@ namespace {
 
 constexpr int16_t kDontSaveButton = 3;
 
-void QueueMouse(os::EventKind kind, int32_t h, int32_t v, bool held, bool control = false,
-                bool right = false) {
+enum class Hand : uint8_t { Left, LeftWithControl, LeftWithShift, Right, RightWithControl };
+
+void QueueMouse(os::EventKind kind, int32_t h, int32_t v, bool held, Hand hand = Hand::Left) {
   os::Event event;
-  event.controlDown = control;
+  event.controlDown = hand == Hand::LeftWithControl || hand == Hand::RightWithControl;
+  event.shiftDown = hand == Hand::LeftWithShift;
   event.kind = kind;
-  const os::MouseButton button = right ? os::MouseButton::Right : os::MouseButton::Left;
-  event.button = kind == os::EventKind::MouseMove ? os::MouseButton::None : button;
-  (right ? event.rightDown : event.leftDown) = held;
+  const bool right = hand == Hand::Right || hand == Hand::RightWithControl;
+  event.button = kind == os::EventKind::MouseMove ? os::MouseButton::None
+                 : right                          ? os::MouseButton::Right
+                                                  : os::MouseButton::Left;
+  event.leftDown = held && !right;
+  event.rightDown = held && right;
   event.h = static_cast<int16_t>(h);
   event.v = static_cast<int16_t>(v);
   os::Headless().QueueHandEvent(event);
@@ -72,15 +77,16 @@ void QueueLeftDrag(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves
 
 void QueueRightDrag(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves, bool control,
                     int32_t stillMoves) {
-  QueueMouse(os::EventKind::MouseDown, h, v, true, control, true);
+  const Hand hand = control ? Hand::RightWithControl : Hand::Right;
+  QueueMouse(os::EventKind::MouseDown, h, v, true, hand);
   for (int32_t move = 1; move <= moves; ++move) {
     QueueMouse(os::EventKind::MouseMove, h + (toH - h) * move / moves,
-               v + (toV - v) * move / moves, true, control, true);
+               v + (toV - v) * move / moves, true, hand);
   }
   for (int32_t move = 0; move < stillMoves; ++move) {
-    QueueMouse(os::EventKind::MouseMove, toH, toV, true, control, true);
+    QueueMouse(os::EventKind::MouseMove, toH, toV, true, hand);
   }
-  QueueMouse(os::EventKind::MouseUp, toH, toV, false, control, true);
+  QueueMouse(os::EventKind::MouseUp, toH, toV, false, hand);
 }
 
 void QueueTypedCharacter(char32_t character) {
@@ -92,10 +98,18 @@ void QueueTypedCharacter(char32_t character) {
 
 void QueueLeftClick(int32_t h, int32_t v) { QueueLeftDrag(h, v, h, v, 0); }
 
-void QueueControlClick(int32_t h, int32_t v) {
-  QueueMouse(os::EventKind::MouseDown, h, v, true, true);
-  QueueMouse(os::EventKind::MouseUp, h, v, false, true);
+namespace {
+
+void QueueClickWith(Hand hand, int32_t h, int32_t v) {
+  QueueMouse(os::EventKind::MouseDown, h, v, true, hand);
+  QueueMouse(os::EventKind::MouseUp, h, v, false, hand);
 }
+
+}  // namespace
+
+void QueueControlClick(int32_t h, int32_t v) { QueueClickWith(Hand::LeftWithControl, h, v); }
+void QueueShiftClick(int32_t h, int32_t v) { QueueClickWith(Hand::LeftWithShift, h, v); }
+void QueueRightClick(int32_t h, int32_t v) { QueueClickWith(Hand::Right, h, v); }
 
 void QueueMenuCommand(uint16_t command) {
   os::Event event;

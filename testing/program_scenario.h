@@ -39,6 +39,9 @@ void QueueRightDrag(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t move
                     int32_t stillMoves = 0);
 // A character typed, as the key's character event brings it.
 void QueueTypedCharacter(char32_t character);
+// With Shift held; and with the right button, which opens a window frame's popups.
+void QueueShiftClick(int32_t h, int32_t v);
+void QueueRightClick(int32_t h, int32_t v);
 // A menu command as the menu bar or a shortcut sends it (menu * 32 + item), by the same hand.
 void QueueMenuCommand(uint16_t command);
 // A pointer move with no button held, out of every window, so that the loop runs one more turn.

@@ -103,6 +103,7 @@ class GtkBackend final : public Backend {
   std::optional<PrinterPage> DefaultPrinterPage() override;
   std::optional<PrinterPage> RunPageSetup() override;
   PrintOutcome RunPrintJob(const PrintJob& job) override;
+  void KeepPrintSettingsInFile(const std::string& path) override;
 
   // For the tests and the benchmark.
   GtkWidget* MainWindowWidget() const { return window_; }
@@ -205,8 +206,13 @@ class GtkBackend final : public Backend {
   // Printing: the page and the settings the last dialogs chose, which the next ones start from.
   GtkPageSetup* KeptPageSetup();
   GtkWindow* DialogOwner();
+  // The kept file read once, before the first use of either; written whole.
+  void ReadKeptPrintFile();
+  void WriteKeptPrintFile();
   GtkPageSetup* pageSetup_ = nullptr;
   GtkPrintSettings* printSettings_ = nullptr;
+  std::string keptPrintFile_;
+  bool keptPrintFileRead_ = false;
 };
 
 std::unique_ptr<Backend> MakeGtkBackend();

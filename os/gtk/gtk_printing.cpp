@@ -1,6 +1,7 @@
 // Printing through GTK's print operation. The page setup and the print settings the dialogs
-// chose are kept for the next ones; the page setup is not offered inside the print dialog,
-// since the pages were cut for the paper Page Setup chose. Bands are drawn as images at their
+// chose are kept for the next ones, and in the kept file for the next run, as a GTK key file
+// of both; the page setup is not offered inside the print dialog, since the pages were cut
+// for the paper Page Setup chose. Bands are drawn as images at their
 // boxes in the printer's own pixels, each pixel as it is, with no smoothing.
 
 #include <cairo.h>
@@ -140,12 +141,47 @@ PrinterPage GtkDefaultPrinterPage() {
   return page;
 }
 
+void GtkBackend::KeepPrintSettingsInFile(const std::string& path) {
+  keptPrintFile_ = path;
+  keptPrintFileRead_ = false;
+}
+
+// A file that is missing or unreadable, or lacks a group, leaves GTK's defaults for what it
+// lacks.
+void GtkBackend::ReadKeptPrintFile() {
+  if (keptPrintFileRead_) return;
+  keptPrintFileRead_ = true;
+  if (keptPrintFile_.empty()) return;
+  GKeyFile* file = g_key_file_new();
+  if (g_key_file_load_from_file(file, keptPrintFile_.c_str(), G_KEY_FILE_NONE, nullptr)) {
+    if (printSettings_ == nullptr) {
+      printSettings_ = gtk_print_settings_new_from_key_file(file, nullptr, nullptr);
+    }
+    if (pageSetup_ == nullptr) {
+      pageSetup_ = gtk_page_setup_new_from_key_file(file, nullptr, nullptr);
+    }
+  }
+  g_key_file_free(file);
+}
+
+// Written beside the old file and put in its place, so that a failure keeps the old one.
+void GtkBackend::WriteKeptPrintFile() {
+  if (keptPrintFile_.empty()) return;
+  GKeyFile* file = g_key_file_new();
+  gtk_print_settings_to_key_file(PrintSettings(), file, nullptr);
+  gtk_page_setup_to_key_file(KeptPageSetup(), file, nullptr);
+  g_key_file_save_to_file(file, keptPrintFile_.c_str(), nullptr);
+  g_key_file_free(file);
+}
+
 GtkPageSetup* GtkBackend::KeptPageSetup() {
+  ReadKeptPrintFile();
   if (pageSetup_ == nullptr) pageSetup_ = gtk_page_setup_new();
   return pageSetup_;
 }
 
 GtkPrintSettings* GtkBackend::PrintSettings() {
+  ReadKeptPrintFile();
   if (printSettings_ == nullptr) printSettings_ = gtk_print_settings_new();
   return printSettings_;
 }
@@ -178,6 +214,7 @@ std::optional<PrinterPage> GtkBackend::RunPageSetup() {
   }
   g_object_unref(pageSetup_);
   pageSetup_ = chosen;
+  WriteKeptPrintFile();
   return PageOfSetup(pageSetup_, kNominalDpi, kNominalDpi);
 }
 
@@ -212,6 +249,7 @@ PrintOutcome GtkBackend::RunPrintJob(const PrintJob& job) {
       g_object_unref(printSettings_);
       printSettings_ = settings;
     }
+    WriteKeptPrintFile();
   }
   if (error != nullptr) g_error_free(error);
   g_object_unref(operation);

@@ -1,0 +1,123 @@
+// The trash and the selector role worked by a user's hand on the whole program: a click and
+// the Special menu's keys, the close box's popup opened by the right button, Empty Trash and
+// its refusal's dialog; after each step the server shows the headless golden of that step.
+
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "os/gtk/testing/korvel_program_fixture.h"
+#include "os/headless/png_reader.h"
+#include "testing/drawing_scenes.h"
+#include "testing/scratch_folder.h"
+#include "testing/test_support.h"
+#include "testing/trash_scenario.h"
+
+namespace korvel::os {
+namespace {
+
+class KorvelOnTheTrash : public KorvelProgram {
+ protected:
+  void SetUp() override {
+    ResetAllModulesForTest();
+    datafile_ = documents_.PathOf("trash.kvl");
+    ASSERT_TRUE(WriteTrashDatafile(datafile_));
+    ResetAllModulesForTest();
+    RunTrashScenario(datafile_, kTrashStepCount, &points_);
+    ResetAllModulesForTest();
+    for (const TrashStep& step : TrashSteps()) {
+      Surface golden;
+      ASSERT_TRUE(ReadSurfaceFromPng(GoldenFolder() + "/" + step.name + ".png", &golden))
+          << step.name;
+      goldens_.push_back(golden);
+    }
+    KorvelProgram::SetUp();
+  }
+
+  // The right button pressed on a close box and held, as a user's hand holds it, then Up to
+  // the popup's last item, Throw away, and Return once the popup shows (a window of the
+  // program's own name, as GTK names its menus); the button let go after. A quick click's
+  // release could reach a popup that a busy program opened late, and dismiss it.
+  void ThrowAwayAt(const PixelPoint& box) {
+    PointerTo(window_, top_, box.h, box.v);
+    RunToEnd({"xdotool", "mousedown", "3"});
+    unsigned long popup = 0;
+    const bool shown = WaitUntil([&] { return (popup = x().FindWindowNamed("korvel")) != 0; });
+    if (shown) {
+      KeysOneByOne({"Up", "Return"});
+      EXPECT_TRUE(WaitUntil([&] { return !x().IsWindowViewable(popup); }));
+    }
+    RunToEnd({"xdotool", "mouseup", "3"});
+    EXPECT_TRUE(shown) << "no popup showed: " << testing::PrintToString(x().ViewableWindowNames());
+  }
+
+  bool ShowsStep(size_t step, Surface* shown) {
+    const bool showed =
+        WaitUntil([&] { return ShowsGolden(window_, top_, goldens_[step], shown); });
+    WriteScreenshot(*shown, std::string("korvel_") + TrashSteps()[step].name + ".png");
+    return showed;
+  }
+
+  std::string Difference(size_t step, const Surface& shown) {
+    return std::string(TrashSteps()[step].name) + ": " +
+           FirstDifference(goldens_[step], ClientRows(shown, top_, goldens_[step].height));
+  }
+
+  ScratchFolderForTest documents_;
+  std::string datafile_;
+  TrashScenarioPoints points_;
+  std::vector<Surface> goldens_;
+  unsigned long window_ = 0;
+  int top_ = -1;
+};
+
+TEST_F(KorvelOnTheTrash, SelectorThrowAwayAndEmptyTrashShowEachStepsHeadlessGolden) {
+  ASSERT_NE(points_.heightIcon.h, 0) << "the headless run found no icon of height";
+  ASSERT_NE(points_.boxCloseBox.h, 0) << "the headless run found no close box of Box";
+  ASSERT_NE(points_.usedCloseBox.h, 0) << "the headless run found no close box of Used";
+  ScratchFolderForTest preferences;
+  pid_t korvel = StartSizedKorvel(preferences, kTrashScenarioWidth, kTrashScenarioHeight,
+                                  {datafile_}, &window_, &top_);
+  ChildEndedOnExit running{korvel};
+  ASSERT_GT(korvel, 0);
+  Surface shown;
+  x().FocusWindow(window_);
+  Keys("ctrl+m");  // the palettes put away, as the headless run does
+  ASSERT_TRUE(ShowsStep(0, &shown)) << Difference(0, shown);
+
+  // height clicked, then Special, up from its last item past Results Log and Group to
+  // Selector, into it, and its first item, Assign.
+  PointerTo(window_, top_, points_.heightIcon.h, points_.heightIcon.v);
+  RunToEnd({"xdotool", "click", "1"});
+  KeysOneByOne({"alt+s", "End", "Up", "Up", "Right", "Home", "Return"});
+  EXPECT_TRUE(ShowsStep(1, &shown)) << Difference(1, shown);
+
+  ThrowAwayAt(points_.boxCloseBox);
+  EXPECT_TRUE(ShowsStep(2, &shown)) << Difference(2, shown);
+
+  KeysOneByOne({"alt+s", "e"});  // &Empty Trash
+  EXPECT_TRUE(ShowsStep(3, &shown)) << Difference(3, shown);
+
+  ThrowAwayAt(points_.usedCloseBox);
+  EXPECT_TRUE(ShowsStep(4, &shown)) << Difference(4, shown);
+
+  KeysOneByOne({"alt+s", "e"});
+  unsigned long used = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (used = x().FindWindowNamed("Trashed Icon Used")) != 0; }))
+      << testing::PrintToString(x().ViewableWindowNames());
+  x().FocusWindow(used);
+  Keys("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return !x().IsWindowViewable(used); }));
+  x().FocusWindow(window_);
+  EXPECT_TRUE(ShowsStep(5, &shown)) << Difference(5, shown);
+
+  const Finished finished = CloseAnsweringDontSave(window_, korvel);
+  running.pid = 0;
+  ASSERT_TRUE(finished.exited) << testing::PrintToString(x().ViewableWindowNames());
+  EXPECT_EQ(finished.status, 0);
+}
+
+}  // namespace
+}  // namespace korvel::os

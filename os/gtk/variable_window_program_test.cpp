@@ -1,0 +1,104 @@
+// A variable window worked by a user's hand on the whole program: clicks on its rows, a press
+// on its scroll bar's arrow, and Edit > Go To > Case # answered by typing; after each step the
+// server shows the headless golden of that step.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "os/gtk/testing/korvel_program_fixture.h"
+#include "os/headless/png_reader.h"
+#include "testing/drawing_scenes.h"
+#include "testing/scratch_folder.h"
+#include "testing/test_support.h"
+#include "testing/variable_window_program_scenario.h"
+
+namespace korvel::os {
+namespace {
+
+class KorvelOnAVariableWindow : public KorvelProgram {
+ protected:
+  void SetUp() override {
+    ResetAllModulesForTest();
+    datafile_ = documents_.PathOf("forty cases.kvl");
+    ASSERT_TRUE(WriteVariableWindowDatafile(datafile_));
+    ResetAllModulesForTest();
+    RunVariableWindowProgramScenario(datafile_, kVariableWindowProgramStepCount, &points_);
+    ResetAllModulesForTest();
+    for (const VariableWindowProgramStep& step : VariableWindowProgramSteps()) {
+      Surface golden;
+      ASSERT_TRUE(ReadSurfaceFromPng(GoldenFolder() + "/" + step.name + ".png", &golden))
+          << step.name;
+      goldens_.push_back(golden);
+    }
+    KorvelProgram::SetUp();
+  }
+
+  bool ShowsStep(size_t step, Surface* shown) {
+    const bool showed =
+        WaitUntil([&] { return ShowsGolden(window_, top_, goldens_[step], shown); });
+    WriteScreenshot(*shown,
+                    std::string("korvel_") + VariableWindowProgramSteps()[step].name + ".png");
+    return showed;
+  }
+
+  std::string Difference(size_t step, const Surface& shown) {
+    return std::string(VariableWindowProgramSteps()[step].name) + ": " +
+           FirstDifference(goldens_[step], ClientRows(shown, top_, goldens_[step].height));
+  }
+
+  void ClickAt(const PixelPoint& at, bool shift = false) {
+    PointerTo(window_, top_, at.h, at.v);
+    if (shift) RunToEnd({"xdotool", "keydown", "shift"});
+    RunToEnd({"xdotool", "click", "1"});
+    if (shift) RunToEnd({"xdotool", "keyup", "shift"});
+  }
+
+  ScratchFolderForTest documents_;
+  std::string datafile_;
+  VariableWindowProgramPoints points_;
+  std::vector<Surface> goldens_;
+  unsigned long window_ = 0;
+  int top_ = -1;
+};
+
+TEST_F(KorvelOnAVariableWindow, ClicksAnArrowAndGoToCaseShowEachStepsHeadlessGolden) {
+  ASSERT_NE(points_.caseTwo.h, 0) << "the headless run found no variable window";
+  ScratchFolderForTest preferences;
+  pid_t korvel = StartSizedKorvel(preferences, kVariableWindowProgramWidth,
+                                  kVariableWindowProgramHeight, {datafile_}, &window_, &top_);
+  ChildEndedOnExit running{korvel};
+  ASSERT_GT(korvel, 0);
+  Surface shown;
+  x().FocusWindow(window_);
+  ASSERT_TRUE(ShowsStep(0, &shown)) << Difference(0, shown);
+
+  ClickAt(points_.caseTwo);
+  EXPECT_TRUE(ShowsStep(1, &shown)) << Difference(1, shown);
+  ClickAt(points_.caseSix, true);
+  EXPECT_TRUE(ShowsStep(2, &shown)) << Difference(2, shown);
+  ClickAt(points_.lowerArrow);
+  EXPECT_TRUE(ShowsStep(3, &shown)) << Difference(3, shown);
+
+  // Edit, up from its last item past Preferences (Replace is greyed) to Go To, into it, and
+  // its last item, Case #.
+  KeysOneByOne({"alt+e", "End", "Up", "Up", "Right", "End", "Return"});
+  unsigned long dialog = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (dialog = x().FindWindowNamed("Goto Case")) != 0; }))
+      << testing::PrintToString(x().ViewableWindowNames());
+  x().FocusWindow(dialog);
+  RunToEnd({"xdotool", "type", "--delay", "30", kGoToCaseTyped});
+  Keys("Return");
+  ASSERT_TRUE(WaitUntil([&] { return !x().IsWindowViewable(dialog); }));
+  x().FocusWindow(window_);
+  EXPECT_TRUE(ShowsStep(4, &shown)) << Difference(4, shown);
+
+  const Finished finished = CloseAnsweringDontSave(window_, korvel);
+  running.pid = 0;
+  ASSERT_TRUE(finished.exited) << testing::PrintToString(x().ViewableWindowNames());
+  EXPECT_EQ(finished.status, 0);
+}
+
+}  // namespace
+}  // namespace korvel::os

@@ -1,0 +1,109 @@
+#include "testing/print_program_scenario.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "desktop/folder_windows.h"
+#include "desktop/variable_relations.h"
+#include "os/headless/headless.h"
+#include "platform/print_setup.h"
+#include "platform/window_closing.h"
+#include "platform/window_geometry.h"
+#include "platform/window_opening.h"
+#include "store/document.h"
+#include "store/role_slots.h"
+#include "store/text_vectors.h"
+#include "testing/counted_text.h"
+#include "testing/object_store.h"
+#include "testing/program_scenario.h"
+#include "testing/test_support.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr int32_t kCases = 120;
+constexpr uint16_t kPrintCommand = 75;
+constexpr uint16_t kPalettesCommand = 289;  // Palettes, Ctrl+M
+
+bool written = false;
+std::string writtenPath;
+PixelRect content;
+
+void MakeAndSave() {
+  CloseAllWindows();
+  const CellId relation = RelationObjectForTest(kCases);
+  CellId desktop = kNoCell;
+  if (!GetRoleObject(kRootFolderRole, &desktop)) return;
+  MoveObjectToFolder(relation, desktop);
+  std::vector<uint8_t> characters;
+  std::vector<int32_t> ends;
+  for (int32_t i = 0; i < kCases; ++i) {
+    const std::string item = std::to_string(i);
+    characters.insert(characters.end(), item.begin(), item.end());
+    ends.push_back(static_cast<int32_t>(characters.size()));
+  }
+  TextVector text;
+  CellId variable = kNoCell;
+  if (!NewTextVectorFromParts(characters, ends, &text) ||
+      !MakeVariableFromText(relation, text, fixtures::Counted("printed"), &variable)) {
+    return;
+  }
+  OpenOrSelectObjectWindow(variable, true);
+  SetObjectWindowContentRect(variable, content);
+  written = SaveDatafileCopy(writtenPath);
+}
+
+// The palettes put away, so that the window shows whole.
+void ReopenedPalettesPutAway() { QueueMenuCommand(kPalettesCommand); }
+void Print() { QueueMenuCommand(kPrintCommand); }
+
+}  // namespace
+
+PrintProgramLayout PrintProgramLayoutFor(const os::PrinterPage& defaultPrinter) {
+  MeasurePrintablePage(defaultPrinter);
+  const PixelRect page = PrintablePage();
+  ForgetPrintSetup();
+  const int32_t pageWidth = int32_t{page.right} - page.left;
+  const int32_t pageHeight = int32_t{page.bottom} - page.top;
+  PrintProgramLayout layout;
+  const int32_t width = pageWidth * 5 / 2;
+  const int32_t height = pageHeight + 20;
+  layout.content = PixelRect{24, 12, static_cast<int16_t>(24 + height),
+                             static_cast<int16_t>(12 + width)};
+  layout.width = width + 40;
+  layout.height = height + 40;
+  return layout;
+}
+
+bool WritePrintDatafile(const std::string& path, const os::PrinterPage& defaultPrinter) {
+  const PrintProgramLayout layout = PrintProgramLayoutFor(defaultPrinter);
+  ResetAllModulesForTest();
+  os::Headless().SetDefaultPrinter(defaultPrinter);
+  written = false;
+  writtenPath = path;
+  content = layout.content;
+  constexpr ScenarioStep kMake[] = {MakeAndSave};
+  RunProgramScenario(layout.width, layout.height, kMake, 1);
+  return written;
+}
+
+std::vector<os::Surface> RunPrintProgramScenario(const std::string& datafile,
+                                                 const os::PrinterPage& defaultPrinter,
+                                                 const os::PrinterPage& jobPrinter,
+                                                 os::Surface* client) {
+  const PrintProgramLayout layout = PrintProgramLayoutFor(defaultPrinter);
+  ResetAllModulesForTest();
+  os::HeadlessBackend& headless = os::Headless();
+  headless.SetDefaultPrinter(defaultPrinter);
+  headless.ScriptPrintAnswer({jobPrinter, 0});
+  constexpr ScenarioStep kSteps[] = {ReopenedPalettesPutAway, Print};
+  std::vector<os::Surface> pages;
+  os::Surface taken = RunProgramScenario(layout.width, layout.height, kSteps, 2, {datafile},
+                                        [&] { pages = os::Headless().PrintedPages(); });
+  if (client != nullptr) *client = std::move(taken);
+  return pages;
+}
+
+}  // namespace korvel
