@@ -1,6 +1,7 @@
 #include "desktop/variable_window_drawing.h"
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_records.h"
+#include "plots/frame_popups.h"
 #include "plots/window_recompute.h"
 #include "platform/window_operations.h"
 
@@ -58,13 +59,15 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
   const WindowOperations& ops = tables.operations;
   const WindowRoutine empty = DoNothing;
   for (const auto& [table, name] :
-       {std::pair{&ops.frameClick, "FrameClick"}, {&ops.idleTick, "IdleTick"},
+       {std::pair{&ops.idleTick, "IdleTick"},
         {&ops.keyReleased, "KeyReleased"}, {&ops.applyAxisSettings, "ApplyAxisSettings"}}) {
     ExpectTable<WindowRoutine>(*table, empty, {}, empty, name);
   }
   // The icon windows' and the variable window's own.
   ExpectTable<WindowRoutine>(ops.portLeave, empty, {25}, LeaveVariableWindowPort, "PortLeave");
   ExpectTable<WindowRoutine>(ops.recompute, empty, {25}, RecomputeIfRequested, "Recompute");
+  ExpectTable<WindowRoutine>(ops.frameClick, empty, {25}, VariableWindowFrameClick,
+                             "FrameClick");
   ExpectTable<WindowRoutine>(ops.keyPressed, empty, {10, 11}, IconWindowKey, "KeyPressed");
   for (int64_t kind : EveryKind()) {
     const WindowRoutine drawn = kind == 10   ? DrawDesktop
