@@ -45,8 +45,11 @@ std::span<const DrawingScene> TextRecordDrawingScenes();
 // those.
 std::span<const DrawingScene> VariableWindowDrawingScenes();
 // The desktop and folder windows in the running program
-// (testing/drawing_scenes_icon_windows.cpp), listed last.
+// (testing/drawing_scenes_icon_windows.cpp), listed after those.
 std::span<const DrawingScene> IconWindowDrawingScenes();
+// Icons dragged and dropped in the running program (testing/drawing_scenes_icon_drags.cpp),
+// listed last.
+std::span<const DrawingScene> IconDragDrawingScenes();
 
 // The titled windows' scene: a started program, then unnamed windows that the kinds title
 // themselves, each with another update mark. Its step, which opens them, is shared with the
