@@ -392,6 +392,8 @@ korvel::os::Event BandEvent(korvel::os::EventKind kind, int32_t h, int32_t v, bo
   return event;
 }
 
+// Arg 0: the band above; arg 1: the same band in the desktop's empty foot, which meets no
+// icon, so that the selection's changes are left out.
 void BM_RubberBandOverDesktopIcons(benchmark::State& state) {
   using namespace korvel;
   std::vector<CellId> icons;
@@ -399,29 +401,32 @@ void BM_RubberBandOverDesktopIcons(benchmark::State& state) {
     state.SkipWithError("the desktop could not be made");
     return;
   }
+  const PixelRect band = state.range(0) == 0 ? kBand : ShiftedRect(kBand, 0, 1030);
   const CellId desktop = DesktopObject();
   uint32_t clock = 100000;
   for (auto _ : state) {
     clock += 10000;
     os::Headless().SetClock(clock);
     os::Headless().QueueHandEvent(
-        BandEvent(os::EventKind::MouseMove, kBand.right, kBand.bottom, true));
+        BandEvent(os::EventKind::MouseMove, band.right, band.bottom, true));
     os::Headless().QueueHandEvent(
-        BandEvent(os::EventKind::MouseUp, kBand.right, kBand.bottom, false));
-    const os::Event press = BandEvent(os::EventKind::MouseDown, kBand.left, kBand.top, true);
+        BandEvent(os::EventKind::MouseUp, band.right, band.bottom, false));
+    const os::Event press = BandEvent(os::EventKind::MouseDown, band.left, band.top, true);
     RecordMouseState(press);
     SnapshotEventModifiers();
     EnterWindowPort(desktop);
-    SetLocalMousePoint(PixelPoint{kBand.top, kBand.left});
+    SetLocalMousePoint(PixelPoint{band.top, band.left});
     SetClickPhase(kMouseDownPhase);
     ClickCurrentWindowContent();
     LeaveWindowPort();
   }
-  if (CountSelectedIcons() == 0) state.SkipWithError("the band selected nothing");
+  if ((CountSelectedIcons() == 0) == (state.range(0) == 0)) {
+    state.SkipWithError("the band did not select what it met");
+  }
   StopProgramForBench();
   state.SetItemsProcessed(state.iterations() * kDesktopIcons);
 }
-BENCHMARK(BM_RubberBandOverDesktopIcons)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RubberBandOverDesktopIcons)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The band's own pass without its tracker: the desktop's contents read, and each icon's
 // place, picture rect and sensitive rect found and tested, as the band does after its drag.
