@@ -8,7 +8,9 @@
 // at the same places from a prepared array with the raster kernels (goal: within 1.5 times);
 // a folder window of 100,000 icons scrolled to its middle redrawn, against one of 10 (goal:
 // within 2 times); a rubber band dragged over the desktop of 10,000 icons, against a plain
-// loop testing the same band against their sensitive rects (goal: within 3 times).
+// loop testing the same band against their sensitive rects (goal: within 3 times). The band's
+// parts are measured apart: its pass without the tracker, and the press's hit test, which
+// reads and fits every icon's label before it finds that the press starts a band.
 
 #include <benchmark/benchmark.h>
 
@@ -457,6 +459,27 @@ void BM_BandPassWithoutTracking(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kDesktopIcons);
 }
 BENCHMARK(BM_BandPassWithoutTracking)->Unit(benchmark::kMicrosecond);
+
+// The press's own hit test, which the band follows when it finds no icon under the press:
+// every icon's picture and label tested, back to front.
+void BM_PressHitTestOverDesktopIcons(benchmark::State& state) {
+  using namespace korvel;
+  std::vector<CellId> icons;
+  if (!StartProgramForBench() || !FillDesktop(&icons)) {
+    state.SkipWithError("the desktop could not be made");
+    return;
+  }
+  EnterWindowPort(DesktopObject());
+  const PixelPoint empty{kBand.top, kBand.left};
+  for (auto _ : state) {
+    const IconHit hit = HitTestIcons(empty);
+    benchmark::DoNotOptimize(hit);
+  }
+  LeaveWindowPort();
+  StopProgramForBench();
+  state.SetItemsProcessed(state.iterations() * kDesktopIcons);
+}
+BENCHMARK(BM_PressHitTestOverDesktopIcons)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainRectTestLoop(benchmark::State& state) {
   using namespace korvel;
