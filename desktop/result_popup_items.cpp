@@ -5,6 +5,7 @@
 #include "desktop/icon_selection.h"
 #include "desktop/text_windows.h"
 #include "store/current_window.h"
+#include "store/object_accessors.h"
 #include "store/object_events.h"
 #include "store/property_keys.h"
 #include "store/property_table.h"
@@ -29,7 +30,7 @@ void ShowEquationCommand() {
 }
 
 void ShowCommentsCommand() {
-  const CellId object = GetCurrentWindow();
+  const CellId object = ContainerOrSelf(GetCurrentWindow());
   if (!IsObjectCell(object)) return;
   int32_t comments = kNoCell;
   if (!GetProperty(object, kCommentsKey, &comments) || !IsObjectCell(comments)) {
@@ -40,9 +41,7 @@ void ShowCommentsCommand() {
 
 void MakeMainViewCommand() {
   const CellId object = GetCurrentWindow();
-  int32_t container = kNoCell;
-  if (!GetProperty(object, kContainerKey, &container) || !IsObjectCell(container)) return;
-  SetMainView(container, object);
+  if (IsObjectCell(object)) SetMainView(ContainerOrSelf(object), object);
 }
 
 void LocateIconCommand() {
@@ -53,8 +52,10 @@ void LocateIconCommand() {
 void ToggleAutomaticUpdateCommand() {
   const std::span<uint8_t> block = GetCurrentWindowState();
   if (block.size() <= static_cast<size_t>(kAutomaticUpdateOffset)) return;
-  block[kAutomaticUpdateOffset] = block[kAutomaticUpdateOffset] == 0 ? 1 : 0;
-  if (block[kAutomaticUpdateOffset] != 0 && GetWindowUpdateState() == kWindowInputsChanged) {
+  const bool on = block[kAutomaticUpdateOffset] == 0;
+  block[kAutomaticUpdateOffset] = on ? 1 : 0;
+  RefreshTitleMark();
+  if (on && GetWindowUpdateState() == kWindowInputsChanged) {
     RequestWindowUpdate();
   }
 }

@@ -10,15 +10,15 @@ namespace korvel {
 void ShowNumbersCommand();
 // "Show Equation" and "Show Result": the window's object is queued for update.
 void ShowEquationCommand();
-// "Show Comments" and "Make Comments": the object's comments (-29), made first when missing,
-// are queued for update.
+// "Show Comments" and "Make Comments": the comments (-29) of the window's container (the
+// window itself without one), made first when missing, are queued for update.
 void ShowCommentsCommand();
 // "Turn On Automatic Update" and "Turn Off Automatic Update": the window's automatic-update
-// flag flips; when it is now on and the window has inputs it has not applied, its update is
-// requested.
+// flag flips and the title mark follows; when it is now on and the window has inputs it has
+// not applied, its update is requested.
 void ToggleAutomaticUpdateCommand();
-// "Make Main View": the window's object becomes the main view of its container, so that
-// opening the container's icon opens this window.
+// "Make Main View": the window's object becomes the main view of its container (of itself
+// without one), so that opening the container's icon opens this window.
 void MakeMainViewCommand();
 // "Locate Icon": the window's object's icon is selected alone and revealed.
 void LocateIconCommand();

@@ -3,6 +3,7 @@
 #include "desktop/variable_window_edit_commands.h"
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_records.h"
+#include "plots/frame_popups.h"
 #include "plots/slider_window.h"
 #include "plots/window_recompute.h"
 #include "platform/window_operations.h"
@@ -63,7 +64,7 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
   const WindowOperations& ops = tables.operations;
   const WindowRoutine empty = DoNothing;
   for (const auto& [table, name] :
-       {std::pair{&ops.frameClick, "FrameClick"}, {&ops.keyReleased, "KeyReleased"}}) {
+       {std::pair{&ops.keyReleased, "KeyReleased"}}) {
     ExpectTable<WindowRoutine>(*table, empty, {}, empty, name);
   }
   // The slider's own.
@@ -79,6 +80,8 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
   // The icon windows' and the variable window's own.
   ExpectTable<WindowRoutine>(ops.portLeave, empty, {25}, LeaveVariableWindowPort, "PortLeave");
   ExpectTable<WindowRoutine>(ops.recompute, empty, {25}, RecomputeIfRequested, "Recompute");
+  ExpectTable<WindowRoutine>(ops.frameClick, empty, {25}, VariableWindowFrameClick,
+                             "FrameClick");
   for (int64_t kind : EveryKind()) {
     EXPECT_EQ(ops.keyPressed.Lookup(kind), kind == 10 || kind == 11 ? IconWindowKey
                                            : kind == 34             ? SliderKeyPressed

@@ -16,6 +16,7 @@
 #include "platform/scroll_bars.h"
 #include "platform/text_records.h"
 #include "platform/window_operations.h"
+#include "plots/frame_popups.h"
 #include "plots/slider_window.h"
 #include "plots/window_recompute.h"
 #include "store/case_flags.h"
@@ -94,7 +95,7 @@ constexpr Row kFrameClick[] = {
     {{12}, kUnbuilt},                          // corkboard
     {{14, 15, 28}, kUnbuilt},                  // the text kinds' update box
     {{18}, kUnbuilt},                          // variable table
-    {{25}, kUnbuilt},                          // variable window
+    {{25}, VariableWindowFrameClick},
     {{31}, kUnbuilt},                          // layout
     {{34}, kUnbuilt},                          // slider
     {{19, 22, 23, 24, 26, 27, 29}, kUnbuilt},  // plots
@@ -107,6 +108,14 @@ constexpr Row kRecompute[] = {
     {{25}, RecomputeIfRequested},
     {{14, 15, 18, 19, 20, 22, 23, 24, 26, 27, 28}, kUnbuilt},
     {{29, 31}, kUnbuilt},
+};
+
+// Before a window opens it computes what an update was asked for: a numbers view has no
+// lines to show until then.
+constexpr Row kRecomputeBeforeOpen[] = {
+    {{25}, RecomputeIfRequested},
+    {{13, 14, 15, 17, 18, 19, 20, 22, 23, 24, 26, 27}, kUnbuilt},
+    {{28, 29, 31}, kUnbuilt},
 };
 
 // These kinds load no scratch record; the variable window copies its own into its working
@@ -215,6 +224,7 @@ void FillWindowKindRows() {
   FillRows<WindowRoutine>(tables.activateContent, kActivateContent);
   FillRows<WindowRoutine>(tables.deactivateContent, kDeactivateContent);
   FillRows<WindowRoutine>(tables.selectAll, kSelectAll);
+  FillRows<WindowRoutine>(tables.recomputeBeforeOpen, kRecomputeBeforeOpen);
   for (size_t owner = 0; owner < kUndoByOwner.size(); ++owner) {
     tables.undoByOwner.Fill(static_cast<int64_t>(owner), kUndoByOwner[owner]);
   }

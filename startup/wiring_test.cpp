@@ -88,11 +88,13 @@
 #include "platform/window_port.h"
 #include "platform/window_tracking.h"
 #include "platform/window_walks.h"
-#include "plots/palette_case_commands.h"
 #include "plots/case_selection.h"
+#include "plots/frame_popups.h"
+#include "plots/palette_case_commands.h"
 #include "plots/plot_display.h"
 #include "plots/smoother_queue.h"
 #include "plots/smoother_results.h"
+#include "plots/window_recompute.h"
 #include "startup/command_table.h"
 #include "startup/module_lists.h"
 #include "startup/startup.h"
@@ -688,9 +690,14 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   EXPECT_EQ(ops.contentResized.Lookup(11), FolderContentResized);
   EXPECT_EQ(ops.contentResized.Lookup(10), DesktopContentResized);
   ExpectRows(ops.frameClick,
-             {{}, {12, 14, 15, 18, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 31, 34}}, "FrameClick");
+             {{25}, {12, 14, 15, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31, 34}}, "FrameClick");
+  EXPECT_EQ(ops.frameClick.Lookup(25), VariableWindowFrameClick);
   ExpectRows(ops.recompute, {{25}, {14, 15, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31}},
              "Recompute");
+  ExpectRows(tables.recomputeBeforeOpen,
+             {{25}, {13, 14, 15, 17, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31}},
+             "RecomputeBeforeOpen");
+  EXPECT_EQ(tables.recomputeBeforeOpen.Lookup(25), RecomputeIfRequested);
   // Kinds without a scratch record load none; the variable window copies its own.
   ExpectRows(ops.portEnter, {{12, 16, 21, 25, 33, 35}, {}}, "PortEnter");
   EXPECT_EQ(ops.portEnter.Lookup(25), EnterVariableWindowPort);

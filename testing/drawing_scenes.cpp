@@ -300,6 +300,7 @@ std::span<const DrawingScene> DrawingScenes() {
     for (const DrawingScene& scene : VariableWindowProgramDrawingScenes()) {
       scenes.push_back(scene);
     }
+    for (const DrawingScene& scene : IconDragDrawingScenes()) scenes.push_back(scene);
     return scenes;
   }();
   return all;

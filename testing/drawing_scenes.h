@@ -62,6 +62,9 @@ std::span<const DrawingScene> TrashDrawingScenes();
 // A variable window clicked, scrolled and sent to a case in the running program on a datafile
 // (testing/drawing_scenes_program_runs.cpp), listed after those.
 std::span<const DrawingScene> VariableWindowProgramDrawingScenes();
+// Icons dragged and dropped in the running program (testing/drawing_scenes_icon_drags.cpp),
+// listed last.
+std::span<const DrawingScene> IconDragDrawingScenes();
 
 // The titled windows' scene: a started program, then unnamed windows that the kinds title
 // themselves, each with another update mark. Its step, which opens them, is shared with the

@@ -62,17 +62,27 @@ os::Surface RunProgramScenario(int32_t width, int32_t height, std::span<const Sc
   return taken;
 }
 
-void QueueLeftDrag(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves,
-                   int32_t stillMoves) {
+void QueueLeftPressAndMoves(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves) {
   QueueMouse(os::EventKind::MouseDown, h, v, true);
+  QueueHeldMoves(h, v, toH, toV, moves);
+}
+
+void QueueHeldMoves(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves) {
   for (int32_t move = 1; move <= moves; ++move) {
     QueueMouse(os::EventKind::MouseMove, h + (toH - h) * move / moves,
                v + (toV - v) * move / moves, true);
   }
+}
+
+void QueueLeftRelease(int32_t h, int32_t v) { QueueMouse(os::EventKind::MouseUp, h, v, false); }
+
+void QueueLeftDrag(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves,
+                   int32_t stillMoves) {
+  QueueLeftPressAndMoves(h, v, toH, toV, moves);
   for (int32_t move = 0; move < stillMoves; ++move) {
     QueueMouse(os::EventKind::MouseMove, toH, toV, true);
   }
-  QueueMouse(os::EventKind::MouseUp, toH, toV, false);
+  QueueLeftRelease(toH, toV);
 }
 
 void QueueRightDrag(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves, bool control,

@@ -30,6 +30,10 @@ os::Surface RunProgramScenario(int32_t width, int32_t height, std::span<const Sc
 // Held still at the end for that many further moves before the release, when asked.
 void QueueLeftDrag(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves,
                    int32_t stillMoves = 0);
+// Its parts: the press and the moves, the held moves alone, and the release.
+void QueueLeftPressAndMoves(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves);
+void QueueHeldMoves(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t moves);
+void QueueLeftRelease(int32_t h, int32_t v);
 void QueueLeftClick(int32_t h, int32_t v);
 // The same with Control held.
 void QueueControlClick(int32_t h, int32_t v);

@@ -22,6 +22,7 @@ void HeadlessBackend::Reset() {
   lastMouse_.reset();
   idleHook_ = nullptr;
   sleepHook_ = nullptr;
+  pointerWaitHook_ = nullptr;
   idleHookCalls_ = 0;
   fetchCalls_ = 0;
   clockMs_ = 0;
@@ -127,6 +128,10 @@ bool HeadlessBackend::WaitMouseEventOrTimeout(uint32_t ms) {
   PresentClientSurface();
   if (HasMoveOrRelease(queue_)) return true;
   if (HandOnToQueue()) return true;
+  if (pointerWaitHook_) {
+    pointerWaitHook_();
+    if (HasMoveOrRelease(queue_) || HandOnToQueue()) return true;
+  }
   if (lastMouse_ && (lastMouse_->leftDown || lastMouse_->rightDown) &&
       clockMs_ >= holdUntilMs_) {
     Event release = *lastMouse_;

@@ -164,6 +164,9 @@ class HeadlessBackend final : public Backend {
   // Runs after every sleep, once the clock has moved: a test looks at each frame of an
   // animation there.
   void SetSleepHook(std::function<void()> hook) { sleepHook_ = std::move(hook); }
+  // Runs when a tracker waits for the pointer and the hand has no event left, before a held
+  // button is let go: a test looks at the screen mid-drag there and may hand on more events.
+  void SetPointerWaitHook(std::function<void()> hook) { pointerWaitHook_ = std::move(hook); }
   int IdleHookCalls() const { return idleHookCalls_; }
   // How often the program asked for an event (waiting or not).
   int FetchCalls() const { return fetchCalls_; }
@@ -309,6 +312,7 @@ class HeadlessBackend final : public Backend {
   std::optional<Event> NoteHandedOut(std::optional<Event> event);
   std::function<void()> idleHook_;
   std::function<void()> sleepHook_;
+  std::function<void()> pointerWaitHook_;
   int idleHookCalls_ = 0;
   int fetchCalls_ = 0;
   uint32_t clockMs_ = 0;

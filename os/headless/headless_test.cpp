@@ -197,6 +197,45 @@ TEST(HeadlessClock, WaitingForThePointerEndsOnAMoveOrTheTimeAndReleasesAHeldButt
   headless.Reset();
 }
 
+// The pointer-wait hook runs only when a tracker waits with the hand empty, before a held
+// button is let go: what it hands on ends that wait, and once it hands on nothing the held
+// button is let go as before.
+TEST(HeadlessClock, ThePointerWaitHookRunsWhenTheHandIsEmptyBeforeAHeldButtonIsLetGo) {
+  HeadlessBackend& headless = Headless();
+  headless.Reset();
+  headless.SetClockStep(0);
+  headless.SetClock(100);
+  int waits = 0;
+  Event move;
+  move.kind = EventKind::MouseMove;
+  move.leftDown = true;
+  move.h = 50;
+  move.v = 60;
+  headless.SetPointerWaitHook([&] {
+    if (++waits == 1) headless.QueueHandEvent(move);
+  });
+  Event press = move;
+  press.kind = EventKind::MouseDown;
+  press.button = MouseButton::Left;
+  press.h = 10;
+  headless.QueueHandEvent(press);
+  ASSERT_TRUE(WaitEvent());  // the press, handed on by the fetch
+  EXPECT_EQ(waits, 0);
+  EXPECT_TRUE(WaitMouseEventOrTimeout(16));
+  EXPECT_EQ(waits, 1);
+  std::optional<Event> moved = TakeEventOfKind(EventFilter::MouseMove);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->h, 50);
+  EXPECT_TRUE(WaitMouseEventOrTimeout(16));
+  EXPECT_EQ(waits, 2);
+  std::optional<Event> release = TakeEventOfKind(EventFilter::LeftUp);
+  ASSERT_TRUE(release);
+  EXPECT_EQ(release->h, 50);
+  headless.Reset();
+  EXPECT_FALSE(WaitMouseEventOrTimeout(16));
+  EXPECT_EQ(waits, 2);
+}
+
 TEST(HeadlessClock, SleepingMovesTheClockAndPresents) {
   HeadlessBackend& headless = Headless();
   headless.SetClockStep(0);
