@@ -9,7 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "desktop/companion_icons.h"
 #include "desktop/sliders.h"
+#include "desktop/text_windows.h"
+#include "desktop/variable_relations.h"
+#include "desktop/variable_window_columns.h"
+#include "desktop/variable_window_records.h"
+#include "lang/value_text.h"
+#include "platform/window_geometry.h"
+#include "store/cell_constructors.h"
+#include "store/object_references.h"
+#include "store/text_vectors.h"
+#include "store/window_update.h"
+#include "testing/object_store.h"
 #include "foundation/preferences_record.h"
 #include "os/headless/headless.h"
 #include "platform/dialog_templates.h"
@@ -276,6 +288,78 @@ TEST(SliderRun, ZoomClicksWidenInTheMiddleThirdAndNarrowOutsideIt) {
   EXPECT_EQ(intervals, (std::vector<double>{0.5, 0.5, 1.0, 0.5, 1.0}));
   EXPECT_EQ(seen[4].halfRange, 2.0);
   EXPECT_EQ(values[4], 1.0);
+}
+
+// A derived variable x * s over five cases of x (1 to 5), the window of its numbers view open
+// beside the slider's.
+CellId view = kNoCell;
+std::vector<std::vector<std::string>> shownLines;
+
+void MakeDerivedOverTheSlider() {
+  MakeAndOpen();
+  const CellId relationObject = RelationObjectForTest(5);
+  std::vector<uint8_t> characters;
+  std::vector<int32_t> ends;
+  for (int32_t i = 1; i <= 5; ++i) {
+    characters.push_back(static_cast<uint8_t>('0' + i));
+    ends.push_back(static_cast<int32_t>(characters.size()));
+  }
+  TextVector text;
+  CellId x = kNoCell;
+  ASSERT_TRUE(NewTextVectorFromParts(characters, ends, &text));
+  ASSERT_TRUE(MakeVariableFromText(relationObject, text, Counted("x"), &x));
+  CellId times = kNoCell;
+  ASSERT_TRUE(NewFunctionCallCell(72, &times));
+  ASSERT_TRUE(LinkReference(times, x, kFirstArgumentKey));
+  ASSERT_TRUE(LinkReference(times, slider, kSecondArgumentKey));
+  CellId derived = kNoCell;
+  ASSERT_TRUE(MakeDerivedVariable(times, Counted("d"), &derived));
+  ASSERT_TRUE(GetCompanionVariable(derived, &view));
+  // Its numbers follow every change only with automatic update on.
+  SetAutomaticUpdate(view, 1);
+  OpenOrSelectObjectWindow(view, true);
+  SetObjectWindowContentRect(view, PixelRect{300, 40, 440, 200});
+  OpenOrSelectObjectWindow(slider, true);
+}
+
+void RecordLines() {
+  Record();
+  SavedWindowState saved;
+  EnterWindowPort(view);
+  std::vector<std::string> lines;
+  for (int32_t line = 0; line < LineCountOf(kShownLines); ++line) {
+    CountedString text;
+    if (LineText(line, &text)) lines.push_back(fixtures::TextOf(text));
+  }
+  shownLines.push_back(lines);
+}
+
+void NoteAndDragLeftHeldStill() {
+  NoteContent();
+  RecordLines();
+  const int32_t h = content.left + seen.back().pointerH;
+  QueueRightDrag(h, content.top + 10, h - 70, content.top + 10, 6, false, kStill);
+}
+
+TEST(SliderRun, TheNumbersOfADerivedVariableFollowTheSlider) {
+  slider = kNoCell;
+  seen.clear();
+  values.clear();
+  shownLines.clear();
+  const ScenarioStep steps[] = {MakeDerivedOverTheSlider, Wait, NoteAndDragLeftHeldStill, Wait,
+                                RecordLines};
+  RunProgramScenario(1000, 700, steps, 6);
+  ASSERT_EQ(shownLines.size(), 2u);
+  EXPECT_EQ(shownLines[0], (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+  const double s = values[2];
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 5; ++i) {
+    CountedString text;
+    const double product = i * s;
+    FormatNumberDefault(&product, &text);
+    expected.push_back(fixtures::TextOf(text));
+  }
+  EXPECT_EQ(shownLines[1], expected);
 }
 
 }  // namespace
