@@ -12,6 +12,7 @@
 #include "platform/cursors.h"
 #include "platform/mouse_down_dispatch.h"
 #include "platform/shell_state.h"
+#include "platform/text_record_clicks.h"
 #include "platform/update_passes.h"
 #include "platform/window_port.h"
 #include "store/case_flags.h"
@@ -182,12 +183,17 @@ void VariableWindowClick() {
       drag.kind = Drag::Toggle;
       drag.anchor = hit.index;
     } else if (editedLine) {
-      return;  // the text record takes the press once lines can be edited
+      TrackFrontTextClickOrWait();
+      return;
     } else if (shift) {
       drag.kind = Drag::Extend;
       drag.anchor = ExtendAnchor(hit.index, true);
     } else {
       MarkFrontRelationCase(hit.index);
+      const VariableWindowRecord& record = CurrentVariableRecord();
+      if (HasVariableWindowRecord() && record.editing != 0 && record.selectionStart == hit.index) {
+        TrackFrontTextClickOrWait();
+      }
       return;
     }
   } else if (right) {

@@ -5,6 +5,7 @@
 
 #include "desktop/variable_window_columns.h"
 #include "desktop/variable_window_records.h"
+#include "desktop/variable_window_typing.h"
 #include "platform/scroll_bars.h"
 #include "platform/xor_feedback.h"
 #include "store/block_views.h"
@@ -82,8 +83,7 @@ void SetLineSelection(int32_t start, int32_t end) {
   const int32_t s0 = record.selectionStart;
   const int32_t e0 = record.selectionEnd;
   if (record.editing != 0) {
-    // Ending the edit of a line comes with typing; until then no line is open.
-    record.editing = 0;
+    EndLineEdit();
     InvertLines(start, end);
   } else if (record.barShown != 0) {
     if (start == s0 && end == e0) {
@@ -143,9 +143,11 @@ void VariableWindowCaseFlagsChanged(CellId window) {
   EnterWindowPort(window);
   if (!HasVariableWindowRecord()) return;
   VariableWindowRecord& record = CurrentVariableRecord();
+  if (change->changeKind == 2) {
+    FollowSingleCase(change->first, change->end);
+    return;
+  }
   if (change->changeKind != 0) {
-    // A single case made the selection opens its line for editing in the active window once
-    // lines can be edited; until then every window shows the range.
     SetLineSelection(change->first, change->end);
     return;
   }
@@ -159,8 +161,11 @@ void VariableWindowCaseFlagsChanged(CellId window) {
     std::copy_n(stored.begin(), words.size(), words.begin());
   }
   if ((change->changeBits & kSelectionFlags) != 0) {
-    record.editing = 0;
-    BlinkInsertionBar(false);
+    if (record.editing != 0) {
+      EndLineEdit();
+    } else {
+      BlinkInsertionBar(false);
+    }
     InvertVisibleLinesWhere(&words);
     record.selectionEnd = -1;
   }

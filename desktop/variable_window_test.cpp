@@ -379,6 +379,9 @@ TEST_F(VariableWindows, SeededClicksDragsAndBroadcastsKeepTheRowsAndWordsInStep)
         ScrollVariableWindowsTo(line(random));
         break;
     }
+    // A click may open its line, whose text record asks for the rows to be drawn by the
+    // update pass.
+    ASSERT_TRUE(RunUpdatePassesForTest());
     EnterWindowPort(current_);
     const std::vector<uint32_t> shown = PixelsOf(RowsInMainWindow());
     ASSERT_EQ(FreshRows(), shown) << "step " << step;

@@ -19,6 +19,7 @@
 #include "desktop/trash.h"
 #include "desktop/variable_window_records.h"
 #include "desktop/variable_window_state.h"
+#include "desktop/variable_window_typing.h"
 #include "foundation/byte_streams.h"
 #include "foundation/character_maps.h"
 #include "foundation/colour_table.h"
@@ -183,6 +184,7 @@ constexpr std::array kModuleResets = {
     // The column delimiter, which copying the variable windows' lines joins with too.
     ModuleReset{"ResetTextColumnSettings", ResetTextColumnSettings},
     ModuleReset{"ResetVariableWindowWork", ResetVariableWindowWork},
+    ModuleReset{"ResetTypingUndoState", ResetTypingUndoState},
     // The generators' state, beside the random-data command's.
     ModuleReset{"ResetRandomGeneratorState", ResetRandomGeneratorState},
     ModuleReset{"ResetCellSpaceState", ResetCellSpaceState},

@@ -54,7 +54,7 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetPaletteWindowsState", 13}, {"ResetTrashState", 14},
       {"ResetComputedObjectQueueState", 14}, {"ResetDeferredRefreshState", 14},
       {"ResetVariableWindowState", 15}, {"ResetTextColumnSettings", 15},
-      {"ResetVariableWindowWork", 15},
+      {"ResetVariableWindowWork", 15}, {"ResetTypingUndoState", 15},
       {"ResetCellSpaceState", 18},    {"ResetObjectEvents", 18},    {"ResetPropertyTableState", 19},
       // The name table, beside the property table whose -1 entries name its records.
       {"ResetNameTableState", 19},

@@ -11,6 +11,7 @@
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_scrolling.h"
 #include "desktop/variable_window_selection.h"
+#include "desktop/variable_window_typing.h"
 #include "lang/formula_windows.h"
 #include "platform/kind_requests.h"
 #include "platform/kind_switchboard.h"
@@ -176,7 +177,7 @@ constexpr Row<CaseRoutine> kSetTopCase[] = {
 };
 
 constexpr Row<CaseRoutine> kSetCaseRow[] = {
-    {{25}, nullptr},  // ApplyCaseOperationToWindow
+    {{25}, ApplyTypingCaseOperationToWindow},  // the typing's codes of ApplyCaseOperationToWindow
 };
 
 constexpr Row<CaseRoutine> kGoToCase[] = {

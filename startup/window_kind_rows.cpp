@@ -10,6 +10,7 @@
 #include "desktop/variable_window_drawing.h"
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_records.h"
+#include "desktop/variable_window_typing.h"
 #include "platform/scroll_bars.h"
 #include "platform/window_operations.h"
 #include "plots/window_recompute.h"
@@ -117,7 +118,7 @@ constexpr Row kPortLeave[] = {
 
 constexpr Row kIdleTick[] = {
     {{10, 11, 13, 14, 15, 17, 28}, kUnbuilt},  // the current window's text record
-    {{25}, kUnbuilt},                         // variable window
+    {{25}, VariableWindowIdleTick},
     {{31}, kUnbuilt},                         // the layout's text item
     {{34}, kUnbuilt},                         // slider
     {{19, 22, 23, 24, 27}, kUnbuilt},         // plots
@@ -126,7 +127,7 @@ constexpr Row kIdleTick[] = {
 constexpr Row kKeyPressed[] = {
     {{10, 11}, IconWindowKey},
     {{13, 14, 15, 17, 28}, kUnbuilt},  // text
-    {{25}, kUnbuilt},                 // variable window
+    {{25}, VariableWindowKey},
     {{31}, kUnbuilt},                 // layout
     {{34}, kUnbuilt},                 // slider
     {{19, 22}, kUnbuilt},             // plots
