@@ -189,11 +189,9 @@ void VariableWindowClick() {
       drag.kind = Drag::Extend;
       drag.anchor = ExtendAnchor(hit.index, true);
     } else {
+      // The line opens with all its text selected, for typing over; the next press on it
+      // reaches the text.
       MarkFrontRelationCase(hit.index);
-      const VariableWindowRecord& record = CurrentVariableRecord();
-      if (HasVariableWindowRecord() && record.editing != 0 && record.selectionStart == hit.index) {
-        TrackFrontTextClickOrWait();
-      }
       return;
     }
   } else if (right) {

@@ -15,6 +15,7 @@
 #include "platform/shaded_shapes.h"
 #include "platform/small_icons.h"
 #include "platform/text_drawing.h"
+#include "platform/text_record_drawing.h"
 #include "store/text_vectors.h"
 
 namespace korvel {
@@ -72,7 +73,10 @@ void DrawVariableWindowRows() {
   const VariableWindowRecord& record = CurrentVariableRecord();
   ErasePort();
   DrawLineRange();
-  if (record.editing != 0) return;  // the text record draws the edited line
+  if (record.editing != 0) {
+    RedrawFrontText();
+    return;
+  }
   if (record.barShown != 0 && record.selectionStart >= record.firstVisible &&
       int64_t{record.selectionStart} < int64_t{record.firstVisible} + record.visibleCount) {
     const int16_t top = Short(LineTop(record, record.selectionStart));

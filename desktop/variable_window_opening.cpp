@@ -150,7 +150,7 @@ void VariableWindowResized(const PixelRect& localRect) {
   if (record.firstVisible > maximum) ScrollVariableWindowsTo(maximum);
   SetVerticalScrollBar(VariableScrollBarRect(localRect), record.firstVisible,
                        MaxFirstVisibleLine(record, LineCountOf(kShownLines)));
-  if (record.editing != 0) SetFrontTextVisibleRect(record.rows);
+  PlaceEditedLine();
 }
 
 void ActivateVariableWindow() { ActivateVariableWindowTyping(); }

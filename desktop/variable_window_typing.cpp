@@ -521,10 +521,8 @@ void PlaceEditedLine() {
   if (!CurrentIsVariableWindow() || CurrentVariableRecord().editing == 0) return;
   TextRecordFields fields;
   if (!LoadFrontTextFields(&fields)) return;
-  const TextLayoutRect row = LineLayoutRect(CurrentVariableRecord().selectionStart);
-  const int32_t height = fields.layoutRect.bottom - fields.layoutRect.top;
-  fields.layoutRect.top = row.top;
-  fields.layoutRect.bottom = row.top + height;
+  fields.layoutRect = LineLayoutRect(CurrentVariableRecord().selectionStart);
+  fields.visibleRect = CurrentVariableRecord().rows;
   StoreFrontTextFields(fields);
   InvalidateFrontTextVisibleRect();
 }

@@ -68,7 +68,8 @@ void DeactivateVariableWindowTyping();
 void VariableWindowIdleTick();
 // The mode-2 broadcast: the active window edits the case, others select it.
 void FollowSingleCase(int32_t first, int32_t end);
-// A new first visible line while a line is open: the record moves to the line's new row.
+// A new first visible line or a new size while a line is open: the record moves to the
+// line's row and sees the rows rect.
 void PlaceEditedLine();
 
 // Every open variable window's lines (the edited line's text included) become its variable's

@@ -1,6 +1,7 @@
 #include "desktop/variable_window_drawing.h"
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_records.h"
+#include "desktop/variable_window_typing.h"
 #include "plots/window_recompute.h"
 #include "platform/window_operations.h"
 
@@ -58,14 +59,20 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
   const WindowOperations& ops = tables.operations;
   const WindowRoutine empty = DoNothing;
   for (const auto& [table, name] :
-       {std::pair{&ops.frameClick, "FrameClick"}, {&ops.idleTick, "IdleTick"},
-        {&ops.keyReleased, "KeyReleased"}, {&ops.applyAxisSettings, "ApplyAxisSettings"}}) {
+       {std::pair{&ops.frameClick, "FrameClick"}, {&ops.keyReleased, "KeyReleased"},
+        {&ops.applyAxisSettings, "ApplyAxisSettings"}}) {
     ExpectTable<WindowRoutine>(*table, empty, {}, empty, name);
   }
   // The icon windows' and the variable window's own.
   ExpectTable<WindowRoutine>(ops.portLeave, empty, {25}, LeaveVariableWindowPort, "PortLeave");
   ExpectTable<WindowRoutine>(ops.recompute, empty, {25}, RecomputeIfRequested, "Recompute");
-  ExpectTable<WindowRoutine>(ops.keyPressed, empty, {10, 11}, IconWindowKey, "KeyPressed");
+  ExpectTable<WindowRoutine>(ops.idleTick, empty, {25}, VariableWindowIdleTick, "IdleTick");
+  for (int64_t kind : EveryKind()) {
+    const WindowRoutine key = kind == 10 || kind == 11 ? IconWindowKey
+                              : kind == 25             ? VariableWindowKey
+                                                       : empty;
+    EXPECT_EQ(ops.keyPressed.Lookup(kind), key) << "KeyPressed " << kind;
+  }
   for (int64_t kind : EveryKind()) {
     const WindowRoutine drawn = kind == 10   ? DrawDesktop
                                 : kind == 11 ? DrawFolderContent

@@ -13,6 +13,7 @@
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_scrolling.h"
 #include "desktop/variable_window_selection.h"
+#include "desktop/variable_window_typing.h"
 #include "lang/formula_windows.h"
 #include "platform/kind_requests.h"
 #include "platform/kind_switchboard.h"
@@ -202,8 +203,8 @@ TEST_F(SwitchboardRows, BroadcastsAndTheCommitBeforeClose) {
                "case flags changed");
   ExpectColumn(board.setTopCase, Column<CaseRoutine>{{{25, ApplyFirstVisibleLine}}, {}},
                "set top case");
-  ExpectColumn(board.setCaseRow, Column<CaseRoutine>{{}, {{"variable case operations", {25}}}},
-               "set case row");
+  ExpectColumn(board.setCaseRow,
+               Column<CaseRoutine>{{{25, ApplyTypingCaseOperationToWindow}}, {}}, "set case row");
   ExpectColumn(board.goToCase, Column<CaseRoutine>{{{25, GoToVariableWindowCase}}, {}},
                "go to case");
   ExpectColumn(board.commitBeforeClose,

@@ -292,6 +292,7 @@ std::span<const DrawingScene> DrawingScenes() {
     for (const DrawingScene& scene : PictureDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : TextRecordDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : VariableWindowDrawingScenes()) scenes.push_back(scene);
+    for (const DrawingScene& scene : VariableTypingDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : IconWindowDrawingScenes()) scenes.push_back(scene);
     return scenes;
   }();

@@ -44,6 +44,9 @@ std::span<const DrawingScene> TextRecordDrawingScenes();
 // The scenes of variable windows (testing/drawing_scenes_variable_windows.cpp), listed after
 // those.
 std::span<const DrawingScene> VariableWindowDrawingScenes();
+// Typing into variable windows (testing/drawing_scenes_variable_typing.cpp), listed after
+// those.
+std::span<const DrawingScene> VariableTypingDrawingScenes();
 // The desktop and folder windows in the running program
 // (testing/drawing_scenes_icon_windows.cpp), listed last.
 std::span<const DrawingScene> IconWindowDrawingScenes();
