@@ -34,6 +34,7 @@
 #include "platform/window_records.h"
 #include "store/block_views.h"
 #include "store/case_flags.h"
+#include "store/case_state_blocks.h"
 #include "store/cell_readers.h"
 #include "store/current_window.h"
 #include "store/object_values.h"
@@ -410,6 +411,44 @@ TEST_F(VariableTyping, ArrangeSequenceLaysTheWindowsOutFromTheFirst) {
     EXPECT_EQ(frame.bottom - frame.top, r0.bottom - r0.top);
     expected = frame;
   }
+}
+
+TEST_F(VariableTyping, ArrangeSequenceWithOneWindowDoesNothing) {
+  relation_ = NewRelation(3);
+  a_ = NewMember(relation_, 3);
+  OpenAt(a_, PixelRect{40, 10, 40 + 140, 10 + 150});
+  Front(a_);
+  ASSERT_EQ(EditingSequenceIds(), (std::vector<CellId>{a_}));
+  WindowRecordId record = kNoWindowRecord;
+  ASSERT_TRUE(GetObjectWindowRecord(a_, &record));
+  const PixelRect before = WindowRecordOf(record)->frameRect;
+  ArrangeSequence();
+  EXPECT_EQ(WindowRecordOf(record)->frameRect, before);
+}
+
+TEST_F(VariableTyping, ABrushWhileALineIsOpenEndsTheEditAndShowsTheBits) {
+  OpenThree(6);
+  MarkFrontRelationCase(1);
+  Type("x");
+  OwnedValue relation;
+  BlockId states = kNoBlock;
+  int32_t count = 0;
+  ASSERT_TRUE(GetCachedRelation(relation_, relation.out()));
+  ASSERT_TRUE(OpenCaseFlagsForChange(relation.id(), &states, &count));
+  ASSERT_TRUE(ToggleSelectionInStateBlock(states, 3, 5));
+  NotifyCaseFlagChange(relation.id(), kSelectionFlags, states, count);
+  const WindowView a = View(a_);
+  EXPECT_FALSE(a.editing);
+  EXPECT_EQ(a.lines[1], "x");
+  EXPECT_EQ(a.end, -1);
+  // Case 1 stays selected with 3 and 4; the rows show exactly those.
+  std::vector<uint16_t> bits;
+  for (uint16_t word : StateWords()) bits.push_back(word & 0x0100);
+  EXPECT_EQ(bits, (std::vector<uint16_t>{0, 0x0100, 0, 0x0100, 0x0100, 0}));
+  // The typed key asked the update pass for the rows.
+  ASSERT_TRUE(RunUpdatePassesForTest());
+  EnterWindowPort(a_);
+  EXPECT_EQ(FreshRows(), PixelsOf(RowsInMainWindow()));
 }
 
 TEST_F(VariableTyping, ValuesTypedWithALineStillOpenSurviveSaveAndReopen) {
