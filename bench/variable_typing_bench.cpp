@@ -4,8 +4,8 @@
 // words; goal: within 3 times):
 // - a case typed at the end: a digit at the insertion point after the last line, which makes
 //   a new case in every window and opens its line;
-// - a value typed into line 5,000,000: the line open, a digit typed and the edit ended, which
-//   stores the text into the window's lines.
+// - a value typed into line 5,000,000: the line open, one or two digits typed over its text
+//   and the edit ended, which stores the text into the window's lines.
 
 #include <benchmark/benchmark.h>
 
@@ -167,13 +167,17 @@ void BM_AValueTypedIntoTheMiddleLine(benchmark::State& state) {
     return;
   }
   const int32_t middle = kCases / 2;
+  bool twice = false;
   for (auto _ : state) {
     state.PauseTiming();
     EnterWindowPort(bench.left);
     MarkFrontRelationCase(middle);
     EnterWindowPort(bench.left);
     state.ResumeTiming();
+    // The value's length changes every time, so that every end of the edit stores it.
     VariableWindowKeyCode('7', false);
+    if (twice) VariableWindowKeyCode('7', false);
+    twice = !twice;
     EndLineEdit();
     if (CurrentVariableRecord().editing != 0) {
       state.SkipWithError("the edit did not end");
