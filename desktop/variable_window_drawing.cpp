@@ -6,6 +6,7 @@
 #include "desktop/variable_window_records.h"
 #include "foundation/counted_strings.h"
 #include "foundation/number_text.h"
+#include "foundation/task_levels.h"
 #include "platform/colours.h"
 #include "platform/frame_buffer.h"
 #include "platform/frame_parts.h"
@@ -21,6 +22,8 @@
 namespace korvel {
 
 namespace {
+
+constexpr uint32_t kBarBlinkTicks = 10;
 
 int16_t Short(int64_t value) {
   return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
@@ -120,6 +123,13 @@ void RedrawVariableWindowRows() {
 
 void DrawVariableWindowContent() {
   if (!HasVariableWindowRecord()) return;
+  // A window drawn whole shows its insertion bar and starts its blink over, so that what it
+  // shows does not hang on the blink's phase when it was uncovered or moved.
+  VariableWindowRecord& record = CurrentVariableRecord();
+  if (record.editing == 0 && record.selectionStart == record.selectionEnd) {
+    record.barShown = 1;
+    VariableWork().nextBlinkTick = CurrentTicks() + kBarBlinkTicks;
+  }
   if (!GetGraphicsState().drawingForPicture) {
     DrawScrollBar(ScrollBarHandle(true), true);
     DrawSequenceNumberBox();

@@ -6,6 +6,7 @@
 #include "desktop/variable_window_columns.h"
 #include "desktop/variable_window_records.h"
 #include "desktop/variable_window_typing.h"
+#include "foundation/task_levels.h"
 #include "platform/scroll_bars.h"
 #include "platform/xor_feedback.h"
 #include "store/block_views.h"
@@ -19,6 +20,8 @@
 namespace korvel {
 
 namespace {
+
+constexpr uint32_t kBarBlinkTicks = 10;
 
 int16_t Short(int64_t value) {
   return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
@@ -76,6 +79,8 @@ void BlinkInsertionBar(bool on) {
   if ((record.barShown != 0) == on) return;
   if (BarVisible()) InvertScreenRect(BarRect());
   record.barShown = on ? 1 : 0;
+  // Every change of the bar starts its blink over, so a bar just placed shows at once.
+  VariableWork().nextBlinkTick = CurrentTicks() + kBarBlinkTicks;
 }
 
 void SetLineSelection(int32_t start, int32_t end) {

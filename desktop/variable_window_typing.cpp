@@ -503,8 +503,11 @@ void VariableWindowIdleTick() {
   const uint32_t now = CurrentTicks();
   VariableWindowWork& work = VariableWork();
   if (now < work.nextBlinkTick || record.selectionStart != record.selectionEnd) return;
-  BlinkInsertionBar(record.barShown == 0);
+  // The rows are drawn again with the bar toggled rather than inverted on the screen, so that
+  // what the screen shows follows the flag wherever the drawing is presented late.
+  record.barShown = record.barShown == 0 ? 1 : 0;
   work.nextBlinkTick = now + kBlinkTicks;
+  RedrawVariableWindowRows();
 }
 
 void FollowSingleCase(int32_t first, int32_t end) {
