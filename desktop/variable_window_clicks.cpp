@@ -12,6 +12,7 @@
 #include "platform/cursors.h"
 #include "platform/mouse_down_dispatch.h"
 #include "platform/shell_state.h"
+#include "platform/text_record_clicks.h"
 #include "platform/update_passes.h"
 #include "platform/window_port.h"
 #include "store/case_flags.h"
@@ -182,11 +183,14 @@ void VariableWindowClick() {
       drag.kind = Drag::Toggle;
       drag.anchor = hit.index;
     } else if (editedLine) {
-      return;  // the text record takes the press once lines can be edited
+      TrackFrontTextClickOrWait();
+      return;
     } else if (shift) {
       drag.kind = Drag::Extend;
       drag.anchor = ExtendAnchor(hit.index, true);
     } else {
+      // The line opens with all its text selected, for typing over; the next press on it
+      // reaches the text.
       MarkFrontRelationCase(hit.index);
       return;
     }

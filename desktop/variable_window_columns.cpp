@@ -196,6 +196,40 @@ bool CopyLineRange(int32_t source, int32_t first, int32_t n, int32_t target) {
   return TakeChosenLines(from, chosen, target);
 }
 
+bool MakeReplacedLineColumn(int32_t column, int32_t first, int32_t n, int32_t empty, LineColumn* out) {
+  const LineColumn from = LoadLineColumn(column);
+  if (first < 0 || n < 0 || empty < 0 || first > from.count() - n) return false;
+  std::vector<uint16_t> words = ReadWords(from.words, from.count());
+  words.erase(words.begin() + first, words.begin() + first + n);
+  words.insert(words.begin() + first, static_cast<size_t>(empty), DefaultCaseWord());
+  LineColumn made;
+  const bool copied = from.text.characters == kNoBlock ? NewTextVector(0, &made.text)
+                                                       : DuplicateTextVector(from.text, &made.text);
+  if (!copied) return false;
+  const bool changed = (n == 0 || DeleteTextVectorItems(&made.text, first, first + n)) &&
+                       (empty == 0 || InsertEmptyTextVectorItems(&made.text, first, empty));
+  if (!changed || !NewWordBlock(words, &made.words)) {
+    FreeTextVector(made.text);
+    return false;
+  }
+  *out = made;
+  return true;
+}
+
+bool MakeLineRangeCopy(int32_t column, int32_t first, int32_t n, LineColumn* out) {
+  const LineColumn from = LoadLineColumn(column);
+  if (first < 0 || n < 0 || first > from.count() - n) return false;
+  std::vector<int32_t> chosen(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) chosen[static_cast<size_t>(i)] = first + i;
+  return ColumnOfLines(from, chosen, out);
+}
+
+void TakeLineColumn(int32_t column, const LineColumn& made) {
+  if (ValidColumn(column)) TakeColumn(column, made);
+}
+
+void FreeMadeLineColumn(const LineColumn& made) { FreeColumnParts(made); }
+
 bool CopySelectedLines(int32_t source, int32_t target) {
   const LineColumn from = LoadLineColumn(source);
   const std::vector<uint16_t> words = ReadWords(from.words, from.count());
@@ -364,6 +398,13 @@ uint16_t LineWord(int32_t line) {
     if (line >= 0 && static_cast<size_t>(line) < words.size()) word = words[static_cast<size_t>(line)];
   });
   return word;
+}
+
+bool SetLineText(int32_t line, const CountedString& text) {
+  LineColumn lines = LoadLineColumn(kShownLines);
+  if (line < 0 || line >= lines.count() || !SetTextVectorItem(&lines.text, line, text)) return false;
+  StoreLineColumn(kShownLines, lines);
+  return true;
 }
 
 bool LineText(int32_t line, CountedString* out) {

@@ -45,6 +45,14 @@ bool NewLineColumn(int32_t column, int32_t n);
 // already laid out; nothing is kept when a block cannot be made.
 bool NewLineColumnFromParts(std::span<const uint8_t> characters, std::span<const int32_t> ends,
                             std::span<const uint16_t> words, LineColumn* out);
+// For an operation that must not fail once it has begun: a new column made beside the
+// window's, then taken in place of one of them, which cannot fail. The made column is the
+// column with lines [first, first + n) replaced by `empty` empty lines; or a copy of those
+// lines.
+bool MakeReplacedLineColumn(int32_t column, int32_t first, int32_t n, int32_t empty, LineColumn* out);
+bool MakeLineRangeCopy(int32_t column, int32_t first, int32_t n, LineColumn* out);
+void TakeLineColumn(int32_t column, const LineColumn& made);
+void FreeMadeLineColumn(const LineColumn& made);
 bool DuplicateLineColumn(int32_t source, int32_t target);
 void SwapLineColumns(int32_t a, int32_t b);
 // a's content goes to b, b's to c and c's to a.
@@ -63,6 +71,9 @@ bool ToggleLines(int32_t first, int32_t end);
 bool ClearLineSelection();
 // The word of one line of column 0; 0 when it cannot be read.
 uint16_t LineWord(int32_t line);
+// Line i of column 0 takes the text; a line outside the column or a failed resize changes
+// nothing.
+bool SetLineText(int32_t line, const CountedString& text);
 // Line i's text, empty outside the column.
 bool LineText(int32_t line, CountedString* out);
 

@@ -6,6 +6,7 @@
 #include "desktop/variable_window_records.h"
 #include "foundation/counted_strings.h"
 #include "foundation/number_text.h"
+#include "foundation/task_levels.h"
 #include "platform/colours.h"
 #include "platform/frame_buffer.h"
 #include "platform/frame_parts.h"
@@ -15,11 +16,14 @@
 #include "platform/shaded_shapes.h"
 #include "platform/small_icons.h"
 #include "platform/text_drawing.h"
+#include "platform/text_record_drawing.h"
 #include "store/text_vectors.h"
 
 namespace korvel {
 
 namespace {
+
+constexpr uint32_t kBarBlinkTicks = 10;
 
 int16_t Short(int64_t value) {
   return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
@@ -72,7 +76,10 @@ void DrawVariableWindowRows() {
   const VariableWindowRecord& record = CurrentVariableRecord();
   ErasePort();
   DrawLineRange();
-  if (record.editing != 0) return;  // the text record draws the edited line
+  if (record.editing != 0) {
+    RedrawFrontText();
+    return;
+  }
   if (record.barShown != 0 && record.selectionStart >= record.firstVisible &&
       int64_t{record.selectionStart} < int64_t{record.firstVisible} + record.visibleCount) {
     const int16_t top = Short(LineTop(record, record.selectionStart));
@@ -116,6 +123,13 @@ void RedrawVariableWindowRows() {
 
 void DrawVariableWindowContent() {
   if (!HasVariableWindowRecord()) return;
+  // A window drawn whole shows its insertion bar and starts its blink over, so that what it
+  // shows does not hang on the blink's phase when it was uncovered or moved.
+  VariableWindowRecord& record = CurrentVariableRecord();
+  if (record.editing == 0 && record.selectionStart == record.selectionEnd) {
+    record.barShown = 1;
+    VariableWork().nextBlinkTick = CurrentTicks() + kBarBlinkTicks;
+  }
   if (!GetGraphicsState().drawingForPicture) {
     DrawScrollBar(ScrollBarHandle(true), true);
     DrawSequenceNumberBox();

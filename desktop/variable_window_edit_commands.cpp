@@ -13,12 +13,14 @@
 #include "desktop/variable_window_scrolling.h"
 #include "desktop/variable_window_selection.h"
 #include "desktop/variable_window_state.h"
+#include "desktop/variable_window_typing.h"
 #include "foundation/error_state.h"
 #include "foundation/shared_helpers.h"
 #include "platform/message_boxes.h"
 #include "platform/scrap.h"
 #include "platform/text_editing.h"
 #include "platform/text_scrap.h"
+#include "platform/window_port.h"
 #include "store/case_flags.h"
 #include "store/cell_constructors.h"
 #include "store/current_window.h"
@@ -30,12 +32,13 @@ namespace korvel {
 
 namespace {
 
+constexpr int32_t kNewCaseCode = -2;
+
 constexpr ErrorCode kTooManyCases = 714;
 constexpr int kWarningList = 27;
 constexpr int kDiscontinuousItem = 23;
 constexpr int kNotEditableVariableItem = 10;
 // A line keeps 255 bytes: a paste may bring the text to 256 with the limit's own count.
-constexpr int32_t kLinePasteLimit = 256;
 
 constexpr int32_t kCut = 3;
 constexpr int32_t kCopy = 4;
@@ -46,9 +49,6 @@ constexpr int32_t kShiftDown = 9;
 constexpr int32_t kShiftUp = 10;
 constexpr int32_t kNewCase = -2;
 
-// Until the typing's own begin step is there, a line edit may always go ahead. FIXME: the
-// typing replaces this with its BeginVariableChange and undo state (begin typing).
-bool BeginTypingIntoEditedLine() { return true; }
 
 bool BitSetSelection() { return CurrentVariableRecord().selectionEnd == -1; }
 
@@ -88,30 +88,6 @@ bool ReadRelationSelection(CellId relationObject, int32_t* start, int32_t* end, 
   *start = record.selectionStart;
   *end = record.selectionEnd;
   return true;
-}
-
-// Cut, Copy, Paste and Clear of the edited line's text.
-void EditLineText(int32_t code) {
-  switch (code) {
-    case kCopy:
-      CopyFrontTextSelection();
-      break;
-    case kCut:
-      if (BeginTypingIntoEditedLine()) CutFrontTextSelection();
-      break;
-    case kPaste:
-      // Cases on the clipboard do not go into one line.
-      if (GetClipboardState().owner == ScrapForm::Cases) break;
-      if (BeginTypingIntoEditedLine() && !PasteIntoFrontTextWithinLimit(kLinePasteLimit)) {
-        SoundBeep();
-      }
-      break;
-    case kClear:
-      if (BeginTypingIntoEditedLine()) DeleteFrontTextSelection();
-      break;
-    default:
-      break;
-  }
 }
 
 void PasteCases() {
@@ -240,9 +216,7 @@ void VariableWindowEditCommand(int32_t code) {
 
 void VariableWindowEditItem(int16_t item) {
   if (!HasVariableWindowRecord()) return;
-  if (CurrentVariableRecord().editing != 0) {
-    EditLineText(item);
-  } else {
+  if (!EditedLineCommand(item)) {
     VariableWindowEditCommand(item);
   }
   BottomSelectedCase();
@@ -312,6 +286,8 @@ void VariableWindowUndo() {
     ClearEditState();
     return;
   }
+  // Any other Undo acts on lines: an open line is closed first.
+  EndLineEdit();
   if (IsShiftCode(code)) {
     const std::vector<CellId>& shifted = undo.shiftedWindows;
     const bool here = std::find(shifted.begin(), shifted.end(), window) != shifted.end();
@@ -343,12 +319,17 @@ void VariableWindowUndo() {
   PerformVariableCaseOperation(code);
 }
 
-// The new case's line (code -2) opens for editing in the active window once typing is
-// there; until then every window shows it selected.
-void FinishCaseOperationInWindow(int32_t /*code*/) {
+// The new case's line (code -2) opens for editing in the active window; the others show it
+// selected.
+void FinishCaseOperationInWindow(int32_t code) {
   if (!HasVariableWindowRecord()) return;
   LoadVariableSelection();
   RedrawVariableWindowData();
+  const VariableWindowRecord& record = CurrentVariableRecord();
+  if (code == kNewCaseCode && IsCurrentWindowActive() &&
+      record.selectionEnd > record.selectionStart) {
+    BeginLineEdit(record.selectionStart);
+  }
 }
 
 }  // namespace korvel

@@ -10,8 +10,11 @@
 #include "desktop/variable_window_records.h"
 #include "desktop/variable_window_scrolling.h"
 #include "desktop/variable_window_selection.h"
+#include "desktop/variable_window_sequence.h"
+#include "desktop/variable_window_typing.h"
 #include "platform/scroll_bars.h"
 #include "platform/text_drawing.h"
+#include "platform/text_records.h"
 #include "platform/text_styles.h"
 #include "platform/window_operations.h"
 #include "platform/window_port.h"
@@ -117,12 +120,15 @@ bool OpenVariableWindow() {
 
 void CloseVariableWindow() {
   if (!HasVariableWindowRecord()) return;
-  // The clipboard list and the editing sequence let the window go with the edit commands.
-  CurrentVariableRecord().editing = 0;
+  LeaveVariableWindowSequence();
   DeactivateWindowContent();
   DetachScrollBar(true);
   FreeOpenColumns();
   FreeLineColumn(kScratchLines);
+  if (CurrentVariableRecord().editing != 0) {
+    DisposeFrontText();
+    CurrentVariableRecord().editing = 0;
+  }
   FreeWindowScratchHandle();
   VariableWork().window = kNoCell;
 }
@@ -144,15 +150,12 @@ void VariableWindowResized(const PixelRect& localRect) {
   if (record.firstVisible > maximum) ScrollVariableWindowsTo(maximum);
   SetVerticalScrollBar(VariableScrollBarRect(localRect), record.firstVisible,
                        MaxFirstVisibleLine(record, LineCountOf(kShownLines)));
+  PlaceEditedLine();
 }
 
-void ActivateVariableWindow() {
-  ActivateScrollBars(true);
-}
+void ActivateVariableWindow() { ActivateVariableWindowTyping(); }
 
-void DeactivateVariableWindow() {
-  ActivateScrollBars(false);
-}
+void DeactivateVariableWindow() { DeactivateVariableWindowTyping(); }
 
 void RedrawVariableWindowData() {
   if (!HasVariableWindowRecord()) return;
@@ -172,7 +175,7 @@ void TakeTextIntoLines(bool relationChanged) {
       !ReplaceShownText(cells.currentText, &countChanged)) {
     return;
   }
-  CurrentVariableRecord().editing = 0;
+  EndLineEdit();
   if (countChanged || relationChanged) LoadVariableSelection();
   RedrawVariableWindowData();
 }

@@ -7,6 +7,7 @@
 #include "desktop/variable_window_drawing.h"
 #include "desktop/variable_window_records.h"
 #include "desktop/variable_window_selection.h"
+#include "desktop/variable_window_typing.h"
 #include "platform/kind_switchboard.h"
 #include "platform/scroll_bars.h"
 #include "store/case_flags.h"
@@ -86,6 +87,9 @@ void ApplyFirstVisibleLine(int32_t line) {
   VariableWindowRecord& record = CurrentVariableRecord();
   if (line == record.firstVisible) return;
   record.firstVisible = line;
+  // The edited line's record goes to the line's new row, which a shift by rows may not reach
+  // when the line was opened far outside the window.
+  PlaceEditedLine();
   RedrawVariableWindowRows();
   SetScrollBarValue(line, true);
 }

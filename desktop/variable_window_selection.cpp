@@ -5,6 +5,8 @@
 
 #include "desktop/variable_window_columns.h"
 #include "desktop/variable_window_records.h"
+#include "desktop/variable_window_typing.h"
+#include "foundation/task_levels.h"
 #include "platform/scroll_bars.h"
 #include "platform/xor_feedback.h"
 #include "store/block_views.h"
@@ -18,6 +20,8 @@
 namespace korvel {
 
 namespace {
+
+constexpr uint32_t kBarBlinkTicks = 10;
 
 int16_t Short(int64_t value) {
   return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
@@ -75,6 +79,8 @@ void BlinkInsertionBar(bool on) {
   if ((record.barShown != 0) == on) return;
   if (BarVisible()) InvertScreenRect(BarRect());
   record.barShown = on ? 1 : 0;
+  // Every change of the bar starts its blink over, so a bar just placed shows at once.
+  VariableWork().nextBlinkTick = CurrentTicks() + kBarBlinkTicks;
 }
 
 void SetLineSelection(int32_t start, int32_t end) {
@@ -82,8 +88,7 @@ void SetLineSelection(int32_t start, int32_t end) {
   const int32_t s0 = record.selectionStart;
   const int32_t e0 = record.selectionEnd;
   if (record.editing != 0) {
-    // Ending the edit of a line comes with typing; until then no line is open.
-    record.editing = 0;
+    EndLineEdit();
     InvertLines(start, end);
   } else if (record.barShown != 0) {
     if (start == s0 && end == e0) {
@@ -143,9 +148,11 @@ void VariableWindowCaseFlagsChanged(CellId window) {
   EnterWindowPort(window);
   if (!HasVariableWindowRecord()) return;
   VariableWindowRecord& record = CurrentVariableRecord();
+  if (change->changeKind == 2) {
+    FollowSingleCase(change->first, change->end);
+    return;
+  }
   if (change->changeKind != 0) {
-    // A single case made the selection opens its line for editing in the active window once
-    // lines can be edited; until then every window shows the range.
     SetLineSelection(change->first, change->end);
     return;
   }
@@ -159,8 +166,11 @@ void VariableWindowCaseFlagsChanged(CellId window) {
     std::copy_n(stored.begin(), words.size(), words.begin());
   }
   if ((change->changeBits & kSelectionFlags) != 0) {
-    record.editing = 0;
-    BlinkInsertionBar(false);
+    if (record.editing != 0) {
+      EndLineEdit();
+    } else {
+      BlinkInsertionBar(false);
+    }
     InvertVisibleLinesWhere(&words);
     record.selectionEnd = -1;
   }

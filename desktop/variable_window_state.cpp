@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/preferences_record.h"
 #include "store/cell_space_passes.h"
 
 namespace korvel {
@@ -21,6 +22,15 @@ std::vector<CellId> IdsOf(MemHandle handle) {
   std::vector<CellId> ids(static_cast<size_t>(MemHandleLongCount(handle)));
   if (!ids.empty()) std::memcpy(ids.data(), MemHandleDataAt(handle, 0), ids.size() * 4);
   return ids;
+}
+
+bool SetIds(MemHandle handle, const std::vector<CellId>& ids) {
+  const auto size = static_cast<int32_t>(ids.size() * 4);
+  if (!IsLiveMemHandle(handle)) return false;
+  if (size > MemHandleSize(handle) && !ResizeMemHandle(handle, size)) return false;
+  if (size > 0) std::memcpy(MemHandleDataAt(handle, 0), ids.data(), static_cast<size_t>(size));
+  TrimMemHandle(handle, size);
+  return true;
 }
 
 // Kept ids move down over dropped ones, so the list only shrinks, which cannot fail.
@@ -56,12 +66,18 @@ bool InitVariableWindowHandles() {
          AllocEmptyMemHandle(&state.clipboardWindows);
 }
 
-void SetReturnKeyAction(ReturnKeyAction action) { state.returnKeyAction = action; }
+// The preference is what the keys read; the state keeps its copy in step.
+void SetReturnKeyAction(ReturnKeyAction action) {
+  state.returnKeyAction = action;
+  MutablePreferenceOptions().returnKeyAction = static_cast<int16_t>(action);
+}
 
 bool AppendToEditingSequence(CellId object) { return AppendId(state.editingSequence, object); }
 bool AppendToClipboardWindows(CellId object) { return AppendId(state.clipboardWindows, object); }
 std::vector<CellId> EditingSequenceIds() { return IdsOf(state.editingSequence); }
 std::vector<CellId> ClipboardWindowIds() { return IdsOf(state.clipboardWindows); }
+bool SetEditingSequenceIds(const std::vector<CellId>& ids) { return SetIds(state.editingSequence, ids); }
+bool SetClipboardWindowIds(const std::vector<CellId>& ids) { return SetIds(state.clipboardWindows, ids); }
 
 void RenumberVariableWindowLists() {
   RenumberList(state.editingSequence);

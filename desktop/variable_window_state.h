@@ -34,6 +34,9 @@ bool AppendToClipboardWindows(CellId object);
 bool SetClipboardWindows(std::span<const CellId> ids);
 std::vector<CellId> EditingSequenceIds();
 std::vector<CellId> ClipboardWindowIds();
+// The list becomes the ids; a list that cannot grow stays as it was.
+bool SetEditingSequenceIds(const std::vector<CellId>& ids);
+bool SetClipboardWindowIds(const std::vector<CellId>& ids);
 // After compaction: every id takes its new number; one whose cell went leaves its list.
 void RenumberVariableWindowLists();
 

@@ -279,7 +279,11 @@ TEST_F(VariableWindows, NoCasesDrawNoLinesAndTheGoToCommandsDoNothing) {
   PreviousSelectedCase();
   EXPECT_EQ(Record().firstVisible, 0);
   EXPECT_FALSE(ErrorPending());
-  const std::vector<uint32_t> rows = PixelsOf(RowsInMainWindow());
+  // Below the insertion bar at the top of row 0, which a window drawn whole shows, every
+  // pixel is the background.
+  PixelRect belowBar = RowsInMainWindow();
+  belowBar.top = static_cast<int16_t>(belowBar.top + 1);
+  const std::vector<uint32_t> rows = PixelsOf(belowBar);
   for (uint32_t pixel : rows) ASSERT_EQ(pixel, rows.front());
 }
 
@@ -379,6 +383,9 @@ TEST_F(VariableWindows, SeededClicksDragsAndBroadcastsKeepTheRowsAndWordsInStep)
         ScrollVariableWindowsTo(line(random));
         break;
     }
+    // A click may open its line, whose text record asks for the rows to be drawn by the
+    // update pass.
+    ASSERT_TRUE(RunUpdatePassesForTest());
     EnterWindowPort(current_);
     const std::vector<uint32_t> shown = PixelsOf(RowsInMainWindow());
     ASSERT_EQ(FreshRows(), shown) << "step " << step;

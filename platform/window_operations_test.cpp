@@ -3,6 +3,7 @@
 #include "desktop/variable_window_edit_commands.h"
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_records.h"
+#include "desktop/variable_window_typing.h"
 #include "plots/frame_popups.h"
 #include "plots/slider_window.h"
 #include "plots/window_recompute.h"
@@ -73,6 +74,7 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
   // The icon windows fetch the text record of a name edited in them; the slider moves on.
   for (int64_t kind : EveryKind()) {
     EXPECT_EQ(ops.idleTick.Lookup(kind), kind == 10 || kind == 11 ? FetchFrontTextRecord
+                                         : kind == 25             ? VariableWindowIdleTick
                                          : kind == 34             ? SliderIdleTick
                                                                   : empty)
         << "IdleTick " << kind;
@@ -84,6 +86,7 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
                              "FrameClick");
   for (int64_t kind : EveryKind()) {
     EXPECT_EQ(ops.keyPressed.Lookup(kind), kind == 10 || kind == 11 ? IconWindowKey
+                                           : kind == 25             ? VariableWindowKey
                                            : kind == 34             ? SliderKeyPressed
                                                                     : empty)
         << "KeyPressed " << kind;

@@ -21,6 +21,7 @@
 #include "desktop/variable_window_find.h"
 #include "desktop/variable_window_records.h"
 #include "desktop/variable_window_state.h"
+#include "desktop/variable_window_typing.h"
 #include "foundation/byte_streams.h"
 #include "foundation/character_maps.h"
 #include "foundation/colour_table.h"

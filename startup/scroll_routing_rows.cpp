@@ -8,6 +8,7 @@
 #include "desktop/icon_windows.h"
 #include "desktop/variable_window_clicks.h"
 #include "desktop/variable_window_scrolling.h"
+#include "desktop/variable_window_sequence.h"
 #include "platform/scroll_bars.h"
 
 namespace korvel {
@@ -64,7 +65,7 @@ constexpr Row<WindowRoutine> kContentClick[] = {
 };
 
 constexpr Row<WindowRoutine> kNumberBoxClick[] = {
-    {{25}, kUnbuiltClick},  // the variable window's Arrange Sequence click
+    {{25}, SequenceNumberBoxClick},
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_scrolling.h"
 #include "desktop/variable_window_selection.h"
+#include "desktop/variable_window_typing.h"
 #include "lang/formula_windows.h"
 #include "platform/kind_requests.h"
 #include "platform/kind_switchboard.h"

@@ -11,6 +11,7 @@
 #include "desktop/icon_redraw_queue.h"
 #include "desktop/icon_window_passes.h"
 #include "desktop/trash.h"
+#include "desktop/variable_window_sequence.h"
 #include "foundation/handles.h"
 #include "lang/environment.h"
 #include "platform/error_alerts.h"
@@ -53,7 +54,7 @@ constexpr std::array<TaskRoutine, kTaskLevelCount> kTaskRoutines = {
     MarkScreenPaletteRealised,   // 16
     FolderScrollRefresh,         // 17
     RunIconRedrawQueue,          // 18
-    ClearOnly<19>,               // 19 renumbering the editing sequence
+    RenumberEditingSequence,     // 19 renumbering the editing sequence
     ClearOnly<20>,               // 20 slide change
     CloseTrashedWindows,         // 21
     DispatchWindowMessage,       // 22

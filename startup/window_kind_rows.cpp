@@ -13,6 +13,7 @@
 #include "desktop/variable_window_edit_commands.h"
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_records.h"
+#include "desktop/variable_window_typing.h"
 #include "platform/scroll_bars.h"
 #include "platform/text_records.h"
 #include "platform/window_operations.h"
@@ -132,7 +133,7 @@ constexpr Row kPortLeave[] = {
 constexpr Row kIdleTick[] = {
     {{10, 11}, FetchFrontTextRecord},  // the current window's text record
     {{13, 14, 15, 17, 28}, kUnbuilt},  // the same, with the text windows
-    {{25}, kUnbuilt},                         // variable window
+    {{25}, VariableWindowIdleTick},
     {{31}, kUnbuilt},                         // the layout's text item
     {{34}, SliderIdleTick},
     {{19, 22, 23, 24, 27}, kUnbuilt},         // plots
@@ -141,7 +142,7 @@ constexpr Row kIdleTick[] = {
 constexpr Row kKeyPressed[] = {
     {{10, 11}, IconWindowKey},
     {{13, 14, 15, 17, 28}, kUnbuilt},  // text
-    {{25}, kUnbuilt},                 // variable window
+    {{25}, VariableWindowKey},
     {{31}, kUnbuilt},                 // layout
     {{34}, SliderKeyPressed},
     {{19, 22}, kUnbuilt},             // plots

@@ -52,6 +52,7 @@
 #include "desktop/variable_window_scrap.h"
 #include "desktop/variable_window_scrolling.h"
 #include "desktop/variable_window_state.h"
+#include "desktop/variable_window_typing.h"
 #include "desktop/window_caches.h"
 #include "desktop/window_popups.h"
 #include "foundation/file_specs.h"
@@ -162,6 +163,8 @@ void ClearObjectKindTables() { ResetObjectCreators(); }
 // shows what changed.
 void WireObjectEvents() {
   ObjectMayBeUnheldHook().Register(QueueObjectForDiscard);
+  // The values typed into open variable windows go into their variables first.
+  StoredStateNeededHook().Register(StoreOpenVariableWindowLines);
   // A save keeps where each open window is, beside the windows' cached state.
   StoredStateNeededHook().Register(SaveOpenWindowPlacements);
   StoredStateNeededHook().Register(FlushWindowCaches);

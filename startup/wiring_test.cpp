@@ -47,6 +47,7 @@
 #include "desktop/variable_window_records.h"
 #include "desktop/variable_window_state.h"
 #include "desktop/window_caches.h"
+#include "desktop/variable_window_typing.h"
 #include "foundation/error_state.h"
 #include "foundation/memory_areas.h"
 #include "foundation/preferences_file.h"
@@ -163,7 +164,8 @@ void ExpectListeners(const HookType& hook,
 TEST(Wiring, EveryHookHasItsListenersInOrder) {
   ResetAllModulesForTest();
   ExpectListeners(ObjectMayBeUnheldHook(), {QueueObjectForDiscard}, "ObjectMayBeUnheldHook");
-  ExpectListeners(StoredStateNeededHook(), {SaveOpenWindowPlacements, FlushWindowCaches},
+  ExpectListeners(StoredStateNeededHook(),
+                  {StoreOpenVariableWindowLines, SaveOpenWindowPlacements, FlushWindowCaches},
                   "StoredStateNeededHook");
   ExpectListeners(ObjectNeedsUpdateHook(), {QueueObjectUpdate}, "ObjectNeedsUpdateHook");
   ExpectListeners(ObjectRenamedHook(), {ShowRenamedObject}, "ObjectRenamedHook");
@@ -702,12 +704,14 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   ExpectRows(ops.portEnter, {{12, 16, 21, 25, 33, 35}, {}}, "PortEnter");
   EXPECT_EQ(ops.portEnter.Lookup(25), EnterVariableWindowPort);
   ExpectRows(ops.portLeave, {{25}, {}}, "PortLeave");
-  ExpectRows(ops.idleTick, {{10, 11, 34}, {13, 14, 15, 17, 19, 22, 23, 24, 25, 27, 28, 31}},
+  ExpectRows(ops.idleTick, {{10, 11, 25, 34}, {13, 14, 15, 17, 19, 22, 23, 24, 27, 28, 31}},
              "IdleTick");
   EXPECT_EQ(ops.idleTick.Lookup(11), FetchFrontTextRecord);
+  EXPECT_EQ(ops.idleTick.Lookup(25), VariableWindowIdleTick);
   EXPECT_EQ(ops.keyPressed.Lookup(10), IconWindowKey);
-  ExpectRows(ops.keyPressed, {{10, 11, 34}, {13, 14, 15, 17, 19, 22, 25, 28, 31}},
+  ExpectRows(ops.keyPressed, {{10, 11, 25, 34}, {13, 14, 15, 17, 19, 22, 28, 31}},
              "KeyPressed");
+  EXPECT_EQ(ops.keyPressed.Lookup(25), VariableWindowKey);
   ExpectRows(ops.keyReleased, {{}, {19}}, "KeyReleased");
   ExpectRows(ops.applyAxisSettings, {{34}, {19, 22, 23, 24, 26, 27}}, "ApplyAxisSettings");
   ExpectRows(tables.openCloseHook,

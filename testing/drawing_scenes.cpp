@@ -293,6 +293,7 @@ std::span<const DrawingScene> DrawingScenes() {
     for (const DrawingScene& scene : TextRecordDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : VariableWindowDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : PaletteDrawingScenes()) scenes.push_back(scene);
+    for (const DrawingScene& scene : VariableTypingDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : IconWindowDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : SliderDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : NameEditingDrawingScenes()) scenes.push_back(scene);

@@ -50,6 +50,9 @@ std::span<const DrawingScene> SliderDrawingScenes();
 std::span<const DrawingScene> VariableWindowDrawingScenes();
 // The floating palettes (testing/drawing_scenes_palettes.cpp), listed after those.
 std::span<const DrawingScene> PaletteDrawingScenes();
+// Typing into variable windows (testing/drawing_scenes_variable_typing.cpp), listed after
+// those.
+std::span<const DrawingScene> VariableTypingDrawingScenes();
 // The desktop and folder windows in the running program
 // (testing/drawing_scenes_icon_windows.cpp), listed after those.
 std::span<const DrawingScene> IconWindowDrawingScenes();

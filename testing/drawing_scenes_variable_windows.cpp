@@ -12,6 +12,7 @@
 #include "desktop/variable_window_records.h"
 #include "desktop/variable_window_scrolling.h"
 #include "os/headless/headless.h"
+#include "platform/floating_palettes.h"
 #include "platform/window_geometry.h"
 #include "platform/window_opening.h"
 #include "platform/window_records.h"
@@ -68,6 +69,8 @@ void OpenVariable(CellId variable, const PixelRect& content) {
 }
 
 void OpenOneVariable() {
+  // The palettes put away, so that the windows show whole.
+  TogglePalettes();
   CloseWindowsWhere(AnyWindow, CloseWalkFlags{false, true});
   objects = SceneObjects{};
   objects.relationObject = RelationObjectForTest(40);
