@@ -82,8 +82,12 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
   // The icon windows' and the variable window's own.
   ExpectTable<WindowRoutine>(ops.portLeave, empty, {25}, LeaveVariableWindowPort, "PortLeave");
   ExpectTable<WindowRoutine>(ops.recompute, empty, {25}, RecomputeIfRequested, "Recompute");
-  ExpectTable<WindowRoutine>(ops.frameClick, empty, {25}, VariableWindowFrameClick,
-                             "FrameClick");
+  for (int64_t kind : EveryKind()) {
+    EXPECT_EQ(ops.frameClick.Lookup(kind), kind == 25   ? VariableWindowFrameClick
+                                           : kind == 34 ? SliderFrameClick
+                                                        : empty)
+        << "FrameClick " << kind;
+  }
   for (int64_t kind : EveryKind()) {
     EXPECT_EQ(ops.keyPressed.Lookup(kind), kind == 10 || kind == 11 ? IconWindowKey
                                            : kind == 25             ? VariableWindowKey

@@ -19,6 +19,7 @@
 #include "platform/frame_buffer.h"
 #include "platform/mouse_down_dispatch.h"
 #include "platform/mouse_tracking.h"
+#include "platform/popup_menus.h"
 #include "platform/shell_state.h"
 #include "platform/small_icons.h"
 #include "platform/text_drawing.h"
@@ -26,6 +27,7 @@
 #include "platform/window_port.h"
 #include "platform/window_tracking.h"
 #include "plots/axis_scale.h"
+#include "plots/frame_popups.h"
 #include "plots/plot_display.h"
 #include "plots/scale_slider_dialog.h"
 #include "store/current_window.h"
@@ -357,6 +359,20 @@ void ScaleSliderCommand() {
   MarkDocumentDirty();
   RunDeferredRefresh();
 }
+
+namespace {
+
+constexpr int16_t kSliderPopupList = 90;
+constexpr int16_t kSetValueItem = 74;
+
+void BuildSliderPopup() {
+  AddUpdatePopupItems();
+  AppendPopupListItem(kSliderPopupList, kSetValueItem, SetValueCommand);
+}
+
+}  // namespace
+
+void SliderFrameClick() { ShowFramePopup(BuildSliderPopup); }
 
 void ResetSliderWindowState() { moving = MovingOn{}; }
 

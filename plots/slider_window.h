@@ -16,6 +16,8 @@ void SliderKeyPressed();
 void SliderIdleTick();
 // Opening (the flag 0) lays the slider out and accepts; closing stops its moving on.
 void SliderOpenClose(uint8_t* open);
+// The frame's popup: the computed windows' update items, then "Set Value".
+void SliderFrameClick();
 // One step of a drag: the value for a mouse movement of m pixels from the press, given the
 // press's base value, pixel offset, interval and tick spacing; Control rounds it to the
 // interval.

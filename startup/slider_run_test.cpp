@@ -15,23 +15,26 @@
 #include "desktop/variable_relations.h"
 #include "desktop/variable_window_columns.h"
 #include "desktop/variable_window_records.h"
-#include "lang/value_text.h"
-#include "platform/window_geometry.h"
-#include "store/cell_constructors.h"
-#include "store/object_references.h"
-#include "store/text_vectors.h"
-#include "store/window_update.h"
-#include "testing/object_store.h"
 #include "foundation/preferences_record.h"
+#include "lang/value_text.h"
 #include "os/headless/headless.h"
+#include "os/menu.h"
 #include "platform/dialog_templates.h"
-#include "store/property_keys.h"
-#include "store/property_table.h"
-#include "testing/dialog_log.h"
+#include "platform/mouse_down_dispatch.h"
+#include "platform/window_geometry.h"
 #include "platform/window_opening.h"
 #include "platform/window_records.h"
+#include "plots/slider_window.h"
+#include "store/cell_constructors.h"
 #include "store/current_window.h"
+#include "store/object_references.h"
+#include "store/property_keys.h"
+#include "store/property_table.h"
+#include "store/text_vectors.h"
+#include "store/window_update.h"
 #include "testing/counted_text.h"
+#include "testing/dialog_log.h"
+#include "testing/object_store.h"
 #include "testing/program_scenario.h"
 
 namespace korvel {
@@ -360,6 +363,37 @@ TEST(SliderRun, TheNumbersOfADerivedVariableFollowTheSlider) {
     expected.push_back(fixtures::TextOf(text));
   }
   EXPECT_EQ(shownLines[1], expected);
+}
+
+// The frame's popup: only "Set Value" while the slider is up to date; 7.25 entered.
+std::vector<std::string> popupTexts;
+
+void SetValueThroughThePopup() {
+  Record();
+  os::Headless().ScriptPopupAnswer({1});
+  os::Headless().Dialogs().Script(kEntryPromptTemplate, {os::DialogAction::Type(4, "7.25"),
+                                                        os::DialogAction::Click(1)});
+  // As a press on the frame's popup part runs it.
+  SetClickPhase(kMouseDownPhase);
+  RunInObjectWindow(slider, SliderFrameClick);
+  popupTexts.clear();
+  if (!os::Headless().PopupLog().empty()) {
+    for (const os::MenuItem& item : os::Headless().PopupLog().back().popup.menus.front().items) {
+      popupTexts.push_back(item.text);
+    }
+  }
+}
+
+TEST(SliderRun, SetValueInTheFramesPopupAsksForTheNumber) {
+  slider = kNoCell;
+  seen.clear();
+  values.clear();
+  const ScenarioStep steps[] = {MakeAndOpen, Wait, SetValueThroughThePopup, Wait, Look};
+  RunProgramScenario(1000, 700, steps, 6);
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(popupTexts, (std::vector<std::string>{"Set Value"}));
+  EXPECT_EQ(values[0], 1.0);
+  EXPECT_EQ(values[1], 7.25);
 }
 
 }  // namespace

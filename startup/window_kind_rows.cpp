@@ -98,7 +98,7 @@ constexpr Row kFrameClick[] = {
     {{18}, kUnbuilt},                          // variable table
     {{25}, VariableWindowFrameClick},
     {{31}, kUnbuilt},                          // layout
-    {{34}, kUnbuilt},                          // slider
+    {{34}, SliderFrameClick},
     {{19, 22, 23, 24, 26, 27, 29}, kUnbuilt},  // plots
     {{20}, kUnbuilt},                          // result window
 };

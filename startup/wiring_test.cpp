@@ -92,6 +92,7 @@
 #include "plots/case_selection.h"
 #include "plots/frame_popups.h"
 #include "plots/palette_case_commands.h"
+#include "plots/slider_window.h"
 #include "plots/plot_display.h"
 #include "plots/smoother_queue.h"
 #include "plots/smoother_results.h"
@@ -692,8 +693,9 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   EXPECT_EQ(ops.contentResized.Lookup(11), FolderContentResized);
   EXPECT_EQ(ops.contentResized.Lookup(10), DesktopContentResized);
   ExpectRows(ops.frameClick,
-             {{25}, {12, 14, 15, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31, 34}}, "FrameClick");
+             {{25, 34}, {12, 14, 15, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31}}, "FrameClick");
   EXPECT_EQ(ops.frameClick.Lookup(25), VariableWindowFrameClick);
+  EXPECT_EQ(ops.frameClick.Lookup(34), SliderFrameClick);
   ExpectRows(ops.recompute, {{25}, {14, 15, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31}},
              "Recompute");
   ExpectRows(tables.recomputeBeforeOpen,
