@@ -293,6 +293,7 @@ std::span<const DrawingScene> DrawingScenes() {
     for (const DrawingScene& scene : TextRecordDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : VariableWindowDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : IconWindowDrawingScenes()) scenes.push_back(scene);
+    for (const DrawingScene& scene : DesktopProgramDrawingScenes()) scenes.push_back(scene);
     return scenes;
   }();
   return all;

@@ -45,8 +45,11 @@ std::span<const DrawingScene> TextRecordDrawingScenes();
 // those.
 std::span<const DrawingScene> VariableWindowDrawingScenes();
 // The desktop and folder windows in the running program
-// (testing/drawing_scenes_icon_windows.cpp), listed last.
+// (testing/drawing_scenes_icon_windows.cpp), listed after those.
 std::span<const DrawingScene> IconWindowDrawingScenes();
+// The desktop worked step by step as its GTK twin works it
+// (testing/drawing_scenes_desktop_program.cpp), listed last.
+std::span<const DrawingScene> DesktopProgramDrawingScenes();
 
 // The titled windows' scene: a started program, then unnamed windows that the kinds title
 // themselves, each with another update mark. Its step, which opens them, is shared with the
