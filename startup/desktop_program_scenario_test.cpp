@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "desktop/document_objects.h"
 #include "desktop/icon_selection.h"
 #include "foundation/error_state.h"
 #include "platform/window_port.h"
@@ -38,16 +37,9 @@ std::string NameOf(CellId object) {
   return NameOfObjectForTest(object);
 }
 
-CellId Named(const std::string& name) {
-  for (const CellId object : DocumentObjects()) {
-    if (NameOfObjectForTest(object) == name) return object;
-  }
-  return kNoCell;
-}
-
 std::string HolderName(const std::string& name) {
   int32_t holder = kNoCell;
-  const CellId object = Named(name);
+  const CellId object = DocumentObjectNamed(name);
   if (object == kNoCell || !GetProperty(object, kShownInFolderKey, &holder)) return "(none)";
   return NameOf(holder);
 }

@@ -6,7 +6,6 @@
 #include "desktop/folder_windows.h"
 #include "desktop/icon_geometry.h"
 #include "desktop/icon_windows.h"
-#include "foundation/counted_strings.h"
 #include "os/headless/headless.h"
 #include "os/window.h"
 #include "platform/dialog_templates.h"
@@ -18,6 +17,7 @@
 #include "store/property_keys.h"
 #include "store/property_table.h"
 #include "store/role_slots.h"
+#include "testing/counted_text.h"
 #include "testing/object_store.h"
 #include "testing/program_scenario.h"
 
@@ -44,14 +44,9 @@ void MakeAndSave() {
   CloseAllWindows();
   CellId desktop = kNoCell;
   CellId file = kNoCell;
-  CountedString name;
-  ClearCountedString(&name);
-  for (const char* at = kDraggedName; *at != 0; ++at) {
-    AppendCharToCountedString(&name, static_cast<uint8_t>(*at));
-  }
   CellId notes = kNoCell;
   if (!GetRoleObject(kRootFolderRole, &desktop) || !GetRoleObject(kFileFolderRole, &file) ||
-      !MakeFolder(name, &notes)) {
+      !MakeFolder(fixtures::Counted(kDraggedName), &notes)) {
     return;
   }
   MoveObjectToFolder(notes, desktop);
@@ -59,13 +54,6 @@ void MakeAndSave() {
   SetSavedObjectViewRect(file, kFileWindowRect);
   OpenOrSelectObjectWindow(file, true);
   written = SaveDatafileCopy(writtenPath);
-}
-
-CellId ObjectNamed(const char* name) {
-  for (const CellId object : DocumentObjects()) {
-    if (NameOfObjectForTest(object) == name) return object;
-  }
-  return kNoCell;
 }
 
 PixelPoint Middle(const PixelRect& rect) {
@@ -84,7 +72,7 @@ void NameNewFolder() {
 
 void CloseResults() {
   const PixelPoint box =
-      FrameBoxPoint(ObjectNamed(kDesktopProgramFolderName), FramePart::kCloseBox);
+      FrameBoxPoint(DocumentObjectNamed(kDesktopProgramFolderName), FramePart::kCloseBox);
   if (box.h == 0) return;
   if (pressed != nullptr) pressed->closeBox = box;
   QueueLeftClick(box.h, box.v);
@@ -92,7 +80,7 @@ void CloseResults() {
 
 void DoubleClickResults() {
   PixelRect icon;
-  if (!ShownIconRect(ObjectNamed(kDesktopProgramFolderName), &icon)) return;
+  if (!ShownIconRect(DocumentObjectNamed(kDesktopProgramFolderName), &icon)) return;
   const PixelPoint at = Middle(icon);
   if (pressed != nullptr) pressed->opened = at;
   QueueLeftClick(at.h, at.v);
@@ -102,8 +90,8 @@ void DoubleClickResults() {
 void DragNotesIntoResults() {
   PixelRect icon;
   WindowRecordId record = kNoWindowRecord;
-  if (!ShownIconRect(ObjectNamed(kDraggedName), &icon) ||
-      !GetObjectWindowRecord(ObjectNamed(kDesktopProgramFolderName), &record)) {
+  if (!ShownIconRect(DocumentObjectNamed(kDraggedName), &icon) ||
+      !GetObjectWindowRecord(DocumentObjectNamed(kDesktopProgramFolderName), &record)) {
     return;
   }
   const PixelPoint from = Middle(icon);
@@ -158,6 +146,13 @@ static_assert(std::size(kActs) == kDesktopProgramStepCount);
 }  // namespace
 
 std::span<const DesktopProgramStep> DesktopProgramSteps() { return kSteps; }
+
+CellId DocumentObjectNamed(const std::string& name) {
+  for (const CellId object : DocumentObjects()) {
+    if (NameOfObjectForTest(object) == name) return object;
+  }
+  return kNoCell;
+}
 
 bool WriteDesktopProgramDatafile(const std::string& path) {
   written = false;

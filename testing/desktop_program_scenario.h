@@ -15,6 +15,7 @@
 
 #include "foundation/pixel_geometry.h"
 #include "os/surface.h"
+#include "store/cell_space.h"
 #include "testing/window_manager_scenario.h"
 
 namespace korvel {
@@ -33,6 +34,9 @@ std::span<const DesktopProgramStep> DesktopProgramSteps();
 // The datafile the steps start on, saved by a run of the program to the path; false when it
 // was not written.
 bool WriteDesktopProgramDatafile(const std::string& path);
+
+// The first object of the document with the name, in the walk's order; kNoCell when none.
+CellId DocumentObjectNamed(const std::string& name);
 
 // Where the steps pressed, in main-window coordinates; zero where a step found nothing.
 struct DesktopProgramPoints {
