@@ -108,7 +108,7 @@ TEST_F(AcceleratorKeys, AGreyedItemSwallowsItsShortcut) {
   // Each still brought the menu bar up to date: the Windows submenu lost its placeholder.
   EXPECT_EQ(os::FindMenuItem(161), nullptr);
 
-  Deliver({Ctrl('n')});  // New > Folder is enabled, and not built yet
+  Deliver({Ctrl('j')});  // New > Note is enabled, and not built yet
   EXPECT_EQ(GetErrorState().errorCode, kUnavailableCommandError);
 }
 
