@@ -302,6 +302,7 @@ std::span<const DrawingScene> DrawingScenes() {
       scenes.push_back(scene);
     }
     for (const DrawingScene& scene : IconDragDrawingScenes()) scenes.push_back(scene);
+    for (const DrawingScene& scene : DesktopProgramDrawingScenes()) scenes.push_back(scene);
     return scenes;
   }();
   return all;

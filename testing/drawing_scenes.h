@@ -68,6 +68,9 @@ std::span<const DrawingScene> VariableWindowProgramDrawingScenes();
 // Icons dragged and dropped in the running program (testing/drawing_scenes_icon_drags.cpp),
 // listed last.
 std::span<const DrawingScene> IconDragDrawingScenes();
+// The desktop worked step by step as its GTK twin works it
+// (testing/drawing_scenes_desktop_program.cpp), listed last.
+std::span<const DrawingScene> DesktopProgramDrawingScenes();
 
 // The titled windows' scene: a started program, then unnamed windows that the kinds title
 // themselves, each with another update mark. Its step, which opens them, is shared with the

@@ -205,6 +205,9 @@ class GtkMenuOpening : public GtkMenus {
   void SetUp() override {
     GtkMenus::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
+    // Without a window manager the keys reach the window under the pointer: it is put in
+    // this window, wherever a test before left it.
+    x().MovePointer(600, 400);
     openings = 0;
     fileShowedAtOpening = true;
     runningTest = this;

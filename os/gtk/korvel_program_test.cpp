@@ -210,22 +210,15 @@ TEST_F(KorvelOnTwoFolders, DraggedZoomedTwiceAndClosedTheServerShowsEachStepsHea
       StartSizedKorvel(preferences, kTwoFolderWidth, kTwoFolderHeight, {datafile_}, &window, &top);
   ChildEndedOnExit running{korvel};
   ASSERT_GT(korvel, 0);
-  Surface shown;
   x().FocusWindow(window);
   const std::span<const TwoFolderStep> steps = TwoFolderSteps();
   for (size_t step = 0; step < steps.size(); ++step) {
     if (step > 0) Drag(window, top, drags_[step - 1]);
-    EXPECT_TRUE(WaitUntil([&] { return ShowsGolden(window, top, goldens_[step], &shown); }))
-        << steps[step].name << ": "
-        << FirstDifference(goldens_[step], ClientRows(shown, top, goldens_[step].height));
-    WriteScreenshot(shown, std::string("korvel_") + steps[step].name + ".png");
+    ExpectShowsStep(window, top, goldens_[step], steps[step].name);
   }
 
   // The moved windows changed the document: its closing question is answered Don't Save.
-  const Finished finished = CloseAnsweringDontSave(window, korvel);
-  running.pid = 0;
-  ASSERT_TRUE(finished.exited) << testing::PrintToString(x().ViewableWindowNames());
-  EXPECT_EQ(finished.status, 0);
+  ExpectEndsAnsweringDontSave(window, &running);
 }
 
 // Korvel on a datafile that reopens five plots and two variable windows, arranged from the
@@ -266,7 +259,6 @@ TEST_F(KorvelOnArrangedWindows, TiledStackedAndZoomedTheServerShowsEachStepOfThe
                                    &window, &top);
   ChildEndedOnExit running{korvel};
   ASSERT_GT(korvel, 0);
-  Surface shown;
   x().FocusWindow(window);
   const std::span<const ArrangementStep> steps = ArrangementSteps();
   for (size_t step = 0; step < steps.size(); ++step) {
@@ -286,17 +278,11 @@ TEST_F(KorvelOnArrangedWindows, TiledStackedAndZoomedTheServerShowsEachStepOfThe
       default:
         break;
     }
-    EXPECT_TRUE(WaitUntil([&] { return ShowsGolden(window, top, expected_[step], &shown); }))
-        << steps[step].name << ": "
-        << FirstDifference(expected_[step], ClientRows(shown, top, expected_[step].height));
-    WriteScreenshot(shown, std::string("korvel_") + steps[step].name + ".png");
+    ExpectShowsStep(window, top, expected_[step], steps[step].name);
   }
 
   // The arranged windows changed the document: its closing question is answered Don't Save.
-  const Finished finished = CloseAnsweringDontSave(window, korvel);
-  running.pid = 0;
-  ASSERT_TRUE(finished.exited) << testing::PrintToString(x().ViewableWindowNames());
-  EXPECT_EQ(finished.status, 0);
+  ExpectEndsAnsweringDontSave(window, &running);
 }
 
 
@@ -489,10 +475,7 @@ TEST_F(KorvelOnABlankVariable, ItsIconShowsInItsRelationsFolderReachedByDoubleCl
       << FirstDifference(expected.opened, ClientRows(shown, top, expected.opened.height));
   WriteScreenshot(shown, "korvel_blank_variable_opened.png");
 
-  const Finished finished = CloseAnsweringDontSave(window, korvel);
-  running.pid = 0;
-  ASSERT_TRUE(finished.exited) << testing::PrintToString(x().ViewableWindowNames());
-  EXPECT_EQ(finished.status, 0);
+  ExpectEndsAnsweringDontSave(window, &running);
 }
 
 // A converted file whose window no conversion knows: the conversion's question once, its

@@ -29,6 +29,8 @@
 
 namespace korvel::os {
 
+struct ChildEndedOnExit;
+
 class KorvelProgram : public GtkBackendTest {
  protected:
   // Waits, for a program that starts under the sanitizers, until done() holds.
@@ -125,6 +127,13 @@ class KorvelProgram : public GtkBackendTest {
   // ("Closing Datafile") answered Don't Save. What the program's ending gave; not exited when
   // neither the question nor the end came.
   Finished CloseAnsweringDontSave(unsigned long window, pid_t korvel);
+  // The same for the running child, which must end by itself with status 0.
+  void ExpectEndsAnsweringDontSave(unsigned long window, ChildEndedOnExit* running);
+
+  // Waits until the client area below the menu bar's rows shows the step's golden; the screen
+  // is kept as korvel_<step>.png either way.
+  void ExpectShowsStep(unsigned long window, int top, const Surface& golden,
+                       const std::string& step);
 
   // A first run of Korvel, sized so that below its menu bar the client area is width by
   // height, leaves that placement in the preferences; then Korvel starts again with the
@@ -219,6 +228,22 @@ struct ChildEndedOnExit {
     waitpid(pid, nullptr, 0);
   }
 };
+
+inline void KorvelProgram::ExpectEndsAnsweringDontSave(unsigned long window,
+                                                      ChildEndedOnExit* running) {
+  const Finished finished = CloseAnsweringDontSave(window, running->pid);
+  running->pid = 0;
+  ASSERT_TRUE(finished.exited) << testing::PrintToString(x().ViewableWindowNames());
+  EXPECT_EQ(finished.status, 0);
+}
+
+inline void KorvelProgram::ExpectShowsStep(unsigned long window, int top, const Surface& golden,
+                                           const std::string& step) {
+  Surface shown;
+  EXPECT_TRUE(WaitUntil([&] { return ShowsGolden(window, top, golden, &shown); }))
+      << step << ": " << FirstDifference(golden, ClientRows(shown, top, golden.height));
+  WriteScreenshot(shown, "korvel_" + step + ".png");
+}
 
 // The pointer at a point of the client area, whose top row is `top` rows down the window.
 inline void PointerTo(unsigned long window, int top, int32_t h, int32_t v) {
