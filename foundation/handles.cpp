@@ -9,7 +9,6 @@
 
 #include "foundation/byte_moves.h"
 #include "foundation/error_state.h"
-#include "os/large_blocks.h"
 
 namespace korvel {
 
@@ -59,7 +58,6 @@ bool TryNewBlock(int64_t bytes, PlainBlock* out) {
   if (bytes < 0 || bytes > kMaxBlockSize || !AllocationAllowed()) return false;
   void* block = std::malloc(static_cast<size_t>(bytes));
   if (block == nullptr) return false;
-  os::AdviseLargeBlock(block, static_cast<size_t>(bytes));
   out->reset(static_cast<uint8_t*>(block));
   return true;
 }
@@ -78,7 +76,6 @@ bool ResizeBlock(HandleEntry& entry, int64_t newSize) {
   if (newSize < 0 || newSize > kMaxBlockSize || !AllocationAllowed()) return OutOfMemory();
   void* moved = std::realloc(entry.data.get(), static_cast<size_t>(newSize));
   if (moved == nullptr) return OutOfMemory();
-  os::AdviseLargeBlock(moved, static_cast<size_t>(newSize));
   static_cast<void>(entry.data.release());
   entry.data.reset(static_cast<uint8_t*>(moved));
   entry.size = static_cast<int32_t>(newSize);
