@@ -10,6 +10,7 @@
 #include "lang/cached_values.h"
 #include "lang/result_variables.h"
 #include "lang/value_readers.h"
+#include "numeric/double_kernels.h"
 #include "numeric/special_values.h"
 #include "platform/shell_dialogs.h"
 #include "platform/window_invalidation.h"
@@ -32,12 +33,9 @@ namespace {
 
 constexpr int16_t kSliderDefaultNameItem = 16;
 constexpr int16_t kSliderKindWord = 6;  // "sliding variable"
-constexpr int32_t kScaleWord = 4;
 constexpr int16_t kSliderValueField = 51;  // "the slider value"
 constexpr int16_t kNewValuePrompt = 2;     // "Please enter new value:"
 
-// Half up, as the layout and the drag round.
-double RoundHalfUp(double x) { return std::floor(x + 0.5); }
 
 bool ReadValueCell(const SliderStateBlock& block, double* out) {
   if (block.value < 0 || !CheckCell(block.value)) return false;
@@ -101,7 +99,7 @@ bool CreateSliderWindow(CellId object, int32_t) {
   SliderStateBlock block;
   block.head.kind = kSliderKind;
   if (!RetainConstantCell(kConstantOne, &block.value)) return false;
-  block.scale.tickCount = kScaleWord;
+  block.scale.tickCount = kSliderScaleWord;
   block.scale.valueStep = 0.5;
   block.scale.firstValue = -1.0;
   block.scale.fixedNotation = 1;
@@ -274,7 +272,7 @@ void PlaceSliderTicks(SliderStateBlock* block) {
   const double tick = std::floor(value / interval) * interval;
   const int64_t pixel =
       int64_t{block->pointerH} -
-      SaturatingToInt64(RoundHalfUp((value - tick) / interval * static_cast<double>(spacing)));
+      SaturatingToInt64(RoundedHalfUp((value - tick) / interval * static_cast<double>(spacing)));
   const int64_t back = (pixel - int64_t{scale.startPixel}) / spacing;
   scale.origin = static_cast<uint16_t>(
       std::clamp<int64_t>(pixel - back * spacing, 0, UINT16_MAX));
@@ -297,7 +295,7 @@ void LayoutSliderIn(SliderStateBlock* block, const PixelRect& content) {
   scale.startPixel = static_cast<uint16_t>(std::clamp<int32_t>(left, 0, UINT16_MAX));
   scale.endPixel = static_cast<uint16_t>(std::clamp<int32_t>(right, 0, UINT16_MAX));
   const double spacing =
-      RoundHalfUp(static_cast<double>(right - left) / (scale.high - scale.low) * scale.valueStep);
+      RoundedHalfUp(static_cast<double>(right - left) / (scale.high - scale.low) * scale.valueStep);
   // A NaN (a missing value, a zero interval or range) counts as too narrow.
   scale.pixelStep =
       !(spacing >= 1) || spacing >= 32767 ? int16_t{1} : static_cast<int16_t>(spacing);

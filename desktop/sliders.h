@@ -17,7 +17,9 @@ namespace korvel {
 
 inline constexpr uint16_t kSliderKind = 34;
 inline constexpr int32_t kSliderTypeCode = 17;
-inline constexpr uint8_t kSliderFramedBit = 0x01;  // the frame, the corner glyph, white-on-black
+inline constexpr uint8_t kSliderFramedBit = 0x01;
+// The scale word (the axis record's tick count) a slider's scale is set to.
+inline constexpr int32_t kSliderScaleWord = 4;  // the frame, the corner glyph, white-on-black
 
 struct SliderStateBlock {
   WindowStateBlock head;

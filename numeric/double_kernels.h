@@ -47,6 +47,11 @@ inline constexpr BinaryOperationCode kDivideOperation = 3;
 // One double in place.
 void RoundHalfUpDouble(double* x);
 void RoundHalfUpInPlace(double* x);
+// The same as a value, for use inside expressions.
+inline double RoundedHalfUp(double x) {
+  RoundHalfUpDouble(&x);
+  return x;
+}
 void FloorDouble(double* x);
 void CeilDouble(double* x);
 void TruncateDouble(double* x);

@@ -11,6 +11,7 @@
 #include "foundation/preferences_record.h"
 #include "foundation/task_levels.h"
 #include "lang/value_text.h"
+#include "numeric/double_kernels.h"
 #include "numeric/special_values.h"
 #include "os/window.h"
 #include "platform/graphics_state.h"
@@ -39,7 +40,6 @@ namespace {
 
 constexpr uint32_t kTickMs = 16;
 constexpr uint32_t kStepTicks = 2;
-constexpr int32_t kScaleWord = 4;
 constexpr int16_t kGrowCorner = 14;
 constexpr int16_t kZoomTool = 6;
 constexpr int16_t kRectangleTool = 11;
@@ -48,7 +48,6 @@ constexpr int16_t kHandPart = 2;
 constexpr int16_t kZoomOutPart = -2;
 constexpr int16_t kZoomInPart = -3;
 
-double RoundHalfUp(double x) { return std::floor(x + 0.5); }
 uint32_t NowTick() { return os::Milliseconds() / kTickMs; }
 
 // The moving on of one slider after its drag was let go.
@@ -159,20 +158,20 @@ void RescaleToBand(const PixelRect& content, const PixelPoint& press) {
 
 void SliderDragStart(double value, double interval, int64_t spacing, double* base,
                      int64_t* offset) {
-  *base = RoundHalfUp(value / interval) * interval;
+  *base = RoundedHalfUp(value / interval) * interval;
   *offset = SaturatingToInt64(
-      RoundHalfUp((value - *base) / (interval / static_cast<double>(spacing))));
+      RoundedHalfUp((value - *base) / (interval / static_cast<double>(spacing))));
 }
 
 double SliderDragValue(double base, int64_t offset, int64_t movement, double interval,
                        int64_t spacing, bool toInterval) {
   const int64_t d = offset - movement;
   const int64_t k = SaturatingToInt64(
-      RoundHalfUp(static_cast<double>(d) / static_cast<double>(spacing)));
+      RoundedHalfUp(static_cast<double>(d) / static_cast<double>(spacing)));
   const int64_t r = d - k * spacing;
   double value = static_cast<double>(r) * (interval / static_cast<double>(spacing)) +
                  static_cast<double>(k) * interval + base;
-  if (toInterval) value = RoundHalfUp(value / interval) * interval;
+  if (toInterval) value = RoundedHalfUp(value / interval) * interval;
   return value;
 }
 
@@ -336,7 +335,7 @@ void ScaleSliderCommand() {
   block.scale.valueStep = axis.valueStep;
   block.scale.digits = axis.digits;
   block.scale.fixedNotation = axis.fixedNotation;
-  block.scale.tickCount = kScaleWord;
+  block.scale.tickCount = kSliderScaleWord;
   block.halfRange = 2 * axis.valueStep;
   double value = 0;
   if (GetSliderValue(&value) && (value < lower || value > upper)) {

@@ -33,12 +33,7 @@ class KorvelOnTheDesktop : public KorvelProgram {
     ASSERT_NE(points_.closeBox.h, 0) << "the headless run found no window of the new folder";
     ASSERT_NE(points_.opened.h, 0) << "the headless run found no icon of the new folder";
     ASSERT_NE(points_.drag.moves, 0) << "the headless run found nothing to drag";
-    for (const DesktopProgramStep& step : DesktopProgramSteps()) {
-      Surface golden;
-      ASSERT_TRUE(ReadSurfaceFromPng(GoldenFolder() + "/" + step.name + ".png", &golden))
-          << step.name;
-      goldens_.push_back(golden);
-    }
+    ASSERT_EQ(ReadStepGoldens(DesktopProgramSteps(), &goldens_), "") << "a golden is missing";
     KorvelProgram::SetUp();
   }
 

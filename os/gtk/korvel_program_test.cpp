@@ -187,12 +187,7 @@ class KorvelOnTwoFolders : public KorvelProgram {
     RunTwoFolderScenario(datafile_, kTwoFolderStepCount, &drags_);
     ResetAllModulesForTest();
     ASSERT_EQ(drags_.size(), kTwoFolderStepCount - 1);
-    for (const TwoFolderStep& step : TwoFolderSteps()) {
-      Surface golden;
-      ASSERT_TRUE(ReadSurfaceFromPng(GoldenFolder() + "/" + step.name + ".png", &golden))
-          << step.name;
-      goldens_.push_back(golden);
-    }
+    ASSERT_EQ(ReadStepGoldens(TwoFolderSteps(), &goldens_), "") << "a golden is missing";
     KorvelProgram::SetUp();
   }
 

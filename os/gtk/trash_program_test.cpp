@@ -27,12 +27,7 @@ class KorvelOnTheTrash : public KorvelProgram {
     ResetAllModulesForTest();
     RunTrashScenario(datafile_, kTrashStepCount, &points_);
     ResetAllModulesForTest();
-    for (const TrashStep& step : TrashSteps()) {
-      Surface golden;
-      ASSERT_TRUE(ReadSurfaceFromPng(GoldenFolder() + "/" + step.name + ".png", &golden))
-          << step.name;
-      goldens_.push_back(golden);
-    }
+    ASSERT_EQ(ReadStepGoldens(TrashSteps(), &goldens_), "") << "a golden is missing";
     KorvelProgram::SetUp();
   }
 

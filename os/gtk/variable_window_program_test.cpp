@@ -26,12 +26,7 @@ class KorvelOnAVariableWindow : public KorvelProgram {
     ResetAllModulesForTest();
     RunVariableWindowProgramScenario(datafile_, kVariableWindowProgramStepCount, &points_);
     ResetAllModulesForTest();
-    for (const VariableWindowProgramStep& step : VariableWindowProgramSteps()) {
-      Surface golden;
-      ASSERT_TRUE(ReadSurfaceFromPng(GoldenFolder() + "/" + step.name + ".png", &golden))
-          << step.name;
-      goldens_.push_back(golden);
-    }
+    ASSERT_EQ(ReadStepGoldens(VariableWindowProgramSteps(), &goldens_), "") << "a golden is missing";
     KorvelProgram::SetUp();
   }
 

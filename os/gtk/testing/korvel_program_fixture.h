@@ -264,6 +264,18 @@ inline void Drag(unsigned long window, int top, const ScenarioDrag& drag) {
   RunToEnd({"xdotool", "mouseup", "1"});
 }
 
+// The headless goldens of a scenario's steps, read by their names in order; the name of the
+// first one that cannot be read, empty when all were.
+template <typename Steps>
+std::string ReadStepGoldens(const Steps& steps, std::vector<Surface>* goldens) {
+  for (const auto& step : steps) {
+    Surface golden;
+    if (!ReadSurfaceFromPng(GoldenFolder() + "/" + step.name + ".png", &golden)) return step.name;
+    goldens->push_back(golden);
+  }
+  return {};
+}
+
 // One key at a time, the menus given time to open between them.
 inline void KeysOneByOne(std::initializer_list<const char*> keys) {
   for (const char* key : keys) {
