@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "foundation/error_state.h"
+#include "store/store_stamps.h"
 
 namespace korvel {
 
@@ -198,7 +199,10 @@ bool DropDiskCopy(BlockId id) {
 }  // namespace
 
 const BlockTable& GetBlockStoreState() { return table; }
-BlockTable& MutableBlockTable() { return table; }
+BlockTable& MutableBlockTable() {
+  AdvanceBlockStamp();
+  return table;
+}
 
 std::span<uint32_t> LongArray(MemHandle handle) {
   std::span<uint8_t> bytes = MemHandleBytes(handle);
@@ -359,10 +363,14 @@ bool ResizeIdArrays(int32_t count) {
   return true;
 }
 
-void ResetBlockStoreState() { table = BlockTable{}; }
+void ResetBlockStoreState() {
+  AdvanceBlockStamp();
+  table = BlockTable{};
+}
 void ClearBlockStoreFileFlag() { table.datafileFlag = false; }
 
 bool NewEmptyBlockStore() {
+  AdvanceBlockStamp();
   if (table.residentHandles != kNoMemHandle) ReleaseBlockStore();
   std::array<MemHandle, 5> arrays{};
   for (MemHandle& array : arrays) {
@@ -390,6 +398,7 @@ bool NewEmptyBlockStore() {
 
 // The datafile itself stays open: closing the document closes it.
 void ReleaseBlockStore() {
+  AdvanceBlockStamp();
   for (uint32_t handle : LongArray(table.residentHandles)) FreeMemHandleIfAny(MemHandle{handle});
   ReleaseScratchMap();
   for (MemHandle* array :
@@ -429,6 +438,7 @@ BlockId RegisterBlockHandle(MemHandle handle) {
     --table.scratchBlockCount;
     return kNoBlock;
   }
+  AdvanceBlockStamp();
   SetResidentHandle(id, handle);
   *SlotAt(id) = kResidentOnlySlot;
   return id;
@@ -466,6 +476,7 @@ bool NewBlockFromHandleCopy(MemHandle handle, BlockId* out) {
 
 bool FreeBlock(BlockId id) {
   if (!CheckBlockId(id)) return false;
+  AdvanceBlockStamp();
   const MemHandle handle = ResidentHandle(id);
   if (HasDiskCopy(id)) {
     BlockFileMap* map = nullptr;
@@ -519,6 +530,7 @@ bool LockBlockForRead(BlockId id, MemHandle* handle, BlockLockRecord* lock) {
 
 bool LockBlockForWrite(BlockId id, MemHandle* handle, BlockLockRecord* lock) {
   if (!PageInBlock(id, handle) || !DropDiskCopy(id)) return false;
+  AdvanceBlockStamp();
   *lock = BlockLockRecord{*handle, 0};
   return true;
 }
@@ -530,6 +542,7 @@ bool ResizeBlock(BlockId id, int32_t newSize) {
   const int32_t oldSize = BlockSize(id);
   const int64_t delta = static_cast<int64_t>(newSize) - oldSize;
   if (delta == 0) return true;
+  AdvanceBlockStamp();
   MemHandle handle = kNoMemHandle;
   if (!PageInBlock(id, &handle) || !DropDiskCopy(id)) return false;
   if (delta > 0) {
@@ -550,6 +563,7 @@ bool TrimBlock(BlockId id, int32_t newSize) {
   if (newSize < 0 || newSize > oldSize || !IsLiveMemHandle(handle) || HasDiskCopy(id)) {
     return BadBlockId();
   }
+  AdvanceBlockStamp();
   TrimMemHandle(handle, newSize);
   table.committedBytes += static_cast<int64_t>(newSize) - oldSize;
   return true;

@@ -13,6 +13,7 @@
 #include "store/object_kinds.h"
 #include "store/object_references.h"
 #include "store/property_table.h"
+#include "store/store_stamps.h"
 #include "store/text_vectors.h"
 
 namespace korvel {
@@ -66,6 +67,7 @@ bool PostBadCell(ErrorCode code) {
 }
 
 void FreeCellRecord(CellId id, Cell& cell) {
+  AdvanceCellStamp();
   cell.kind = static_cast<uint16_t>(KindFree);
   cell.fcar = state.freeHead;
   state.freeHead = id;
@@ -255,10 +257,17 @@ CellId MappingAtFoot(CellId id) {
 }  // namespace
 
 const CellSpaceState& GetCellSpaceState() { return state; }
-CellSpaceState& MutableCellSpaceState() { return state; }
-void ResetCellSpaceState() { state = CellSpaceState{}; }
+CellSpaceState& MutableCellSpaceState() {
+  AdvanceCellStamp();
+  return state;
+}
+void ResetCellSpaceState() {
+  AdvanceCellStamp();
+  state = CellSpaceState{};
+}
 
 std::span<Cell> CellRecords() {
+  AdvanceCellStamp();
   const std::span<Cell> cells = Cells();
   return cells.first(std::min(cells.size(), static_cast<size_t>(std::max(state.cellCount, 0))));
 }
@@ -278,6 +287,7 @@ bool NewCellSpace() {
 }
 
 void FreeCellSpace() {
+  AdvanceCellStamp();
   FreeMemHandleVar(&state.cellspace);
   FreeMemHandleVar(&state.marks);
   FreeMemHandleVar(&state.counts);
@@ -334,6 +344,7 @@ bool NewCellRecord(const Cell& contents, CellId* out) {
     return PostBadCell(kBadIdError);
   }
   state.freeHead = cell->fcar;
+  AdvanceCellStamp();
   *cell = contents;
   state.resultSlot = head;
   *out = head;
@@ -469,15 +480,27 @@ bool ResultSlotScope::Finish(CellId* out) {
 }
 
 CellKind GetCellKind(CellId id) { return KindOf(PlainCell(id)); }
-void SetCellKind(CellId id, CellKind kind) { PlainCell(id).kind = static_cast<uint16_t>(kind); }
+void SetCellKind(CellId id, CellKind kind) {
+  AdvanceCellStamp();
+  PlainCell(id).kind = static_cast<uint16_t>(kind);
+}
 uint16_t GetCellRefCount(CellId id) { return PlainCell(id).refCount; }
 int32_t GetCellFcar(CellId id) { return PlainCell(id).fcar; }
-void SetCellFcar(CellId id, int32_t value) { PlainCell(id).fcar = value; }
-void ClearCellFcar(CellId id) { PlainCell(id).fcar = -1; }
+void SetCellFcar(CellId id, int32_t value) {
+  AdvanceCellStamp();
+  PlainCell(id).fcar = value;
+}
+void ClearCellFcar(CellId id) {
+  AdvanceCellStamp();
+  PlainCell(id).fcar = -1;
+}
 int32_t GetCellFcdr(CellId id) { return PlainCell(id).fcdr; }
 void SetCellFcdr(CellId id, int32_t value) { PlainCell(id).fcdr = value; }
 int32_t GetCellThird(CellId id) { return PlainCell(id).third; }
-void SetCellThird(CellId id, int32_t value) { PlainCell(id).third = value; }
+void SetCellThird(CellId id, int32_t value) {
+  AdvanceCellStamp();
+  PlainCell(id).third = value;
+}
 uint16_t GetCellCode(CellId id) { return LowHalf(PlainCell(id).fcdr); }
 
 void SetCellCode(CellId id, uint16_t code) {
@@ -488,6 +511,7 @@ void SetCellCode(CellId id, uint16_t code) {
 uint16_t GetCellSubtype(CellId id) { return SubtypeOfCell(PlainCell(id)); }
 
 void SetCellSubtype(CellId id, uint16_t subtype) {
+  AdvanceCellStamp();
   Cell& cell = PlainCell(id);
   cell.third = WithLowHalf(cell.third, subtype);
 }
@@ -540,6 +564,7 @@ int32_t GetPropertyChainHead(CellId id) {
 bool SetPropertyChainHead(CellId id, int32_t head) {
   Cell* cell = LivePointer(id);
   if (cell == nullptr || !IsObjectKind(KindOf(*cell))) return false;
+  AdvanceCellStamp();
   cell->fcar = head;
   return true;
 }
@@ -579,7 +604,10 @@ void SetRuntimeAttributeHead(CellId id, int32_t head) {
 }
 
 Cell ReadCellRecord(CellId id) { return PlainCell(id); }
-void WriteCellRecord(CellId id, const Cell& cell) { PlainCell(id) = cell; }
+void WriteCellRecord(CellId id, const Cell& cell) {
+  AdvanceCellStamp();
+  PlainCell(id) = cell;
+}
 
 int32_t ScalarKindSize(CellKind kind) {
   switch (kind) {

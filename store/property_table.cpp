@@ -5,6 +5,7 @@
 
 #include "foundation/error_state.h"
 #include "store/damage_flags.h"
+#include "store/store_stamps.h"
 
 namespace korvel {
 
@@ -18,6 +19,13 @@ std::span<PropertyEntry> Entries() {
 }
 
 PropertyEntry& EntryAt(int32_t index) { return Entries()[static_cast<size_t>(index)]; }
+
+// The entries in use for reading; PropertyEntryRecords hands the same out for writing.
+std::span<PropertyEntry> LiveEntries() {
+  const std::span<PropertyEntry> entries = Entries();
+  return entries.first(
+      std::min(entries.size(), static_cast<size_t>(std::max(state.allocprop, 0))));
+}
 
 // A bad index or key handed in.
 bool Refused() {
@@ -84,7 +92,7 @@ bool FindEntryIn(std::span<const PropertyEntry> entries, int32_t head, PropertyK
 
 bool FindEntry(int32_t head, PropertyKey key, int32_t* found, int32_t* before,
                bool* damaged = nullptr) {
-  return FindEntryIn(PropertyEntryRecords(), head, key, found, before, damaged);
+  return FindEntryIn(LiveEntries(), head, key, found, before, damaged);
 }
 
 void UnlinkEntry(CellId object, int32_t index, int32_t previous) {
@@ -96,6 +104,7 @@ void UnlinkEntry(CellId object, int32_t index, int32_t previous) {
 }
 
 void FreeEntry(int32_t index) {
+  AdvancePropertyStamp(EntryAt(index).key);
   EntryAt(index) = PropertyEntry{0, 0, state.freeHead, -1};
   state.freeHead = index;
 }
@@ -206,13 +215,18 @@ bool FindRuntimeEntry(CellId object, RuntimeAttributeKey key, int32_t* found, in
 }  // namespace
 
 const PropertyTableState& GetPropertyTableState() { return state; }
-PropertyTableState& MutablePropertyTableState() { return state; }
-void ResetPropertyTableState() { state = PropertyTableState{}; }
+PropertyTableState& MutablePropertyTableState() {
+  AdvanceAllPropertyStamps();
+  return state;
+}
+void ResetPropertyTableState() {
+  AdvanceAllPropertyStamps();
+  state = PropertyTableState{};
+}
 
 std::span<PropertyEntry> PropertyEntryRecords() {
-  const std::span<PropertyEntry> entries = Entries();
-  return entries.first(
-      std::min(entries.size(), static_cast<size_t>(std::max(state.allocprop, 0))));
+  AdvanceAllPropertyStamps();
+  return LiveEntries();
 }
 
 void FreePropertyEntry(int32_t index) {
@@ -227,6 +241,7 @@ bool NewPropertyTable() {
 }
 
 void FreePropertyTable() {
+  AdvanceAllPropertyStamps();
   FreeMemHandleVar(&state.KVproptab);
   FreeMemHandleVar(&state.marks);
   FreeMemHandleVar(&state.compactionMap);
@@ -279,6 +294,7 @@ bool AddProperty(CellId object, PropertyKey key, int32_t value) {
   int32_t head = -1;
   int32_t entry = -1;
   if (!WritableChainHeadOf(object, &head) || !TakeFreeEntry(&entry)) return false;
+  AdvancePropertyStamp(key);
   EntryAt(entry) = PropertyEntry{key, 0, head, value};
   SetPropertyChainHead(object, entry);
   return true;
@@ -293,6 +309,7 @@ bool SetProperty(CellId object, PropertyKey key, int32_t value) {
   if (!FindEntry(head, key, &found, &before, &damaged)) {
     return !damaged && AddProperty(object, key, value);
   }
+  if (EntryAt(found).value != value) AdvancePropertyStamp(key);
   EntryAt(found).value = value;
   return true;
 }
@@ -306,7 +323,7 @@ bool GetProperty(CellId object, PropertyKey key, int32_t* value) {
   return true;
 }
 
-PropertyReader::PropertyReader() : entries_(PropertyEntryRecords()) {}
+PropertyReader::PropertyReader() : entries_(LiveEntries()) {}
 
 bool PropertyReader::Damaged() { return korvel::Damaged(); }
 
@@ -344,6 +361,7 @@ void MovePropertiesWhere(CellId from, CellId to, PropertyPredicate predicate) {
   int32_t head = -1;
   int32_t target = -1;
   if (!ChainHeadOf(from, &head) || !WritableChainHeadOf(to, &target)) return;
+  AdvanceAllPropertyStamps();
   WalkChain(head, [&](int32_t index, int32_t previous) {
     int32_t value = EntryAt(index).value;
     const bool move = predicate(from, EntryAt(index).key, &value);
@@ -362,6 +380,7 @@ void MapPropertyValues(CellId object, PropertyRoutine routine) {
   WalkChain(head, [&](int32_t index, int32_t) {
     int32_t value = EntryAt(index).value;
     routine(object, EntryAt(index).key, &value);
+    if (EntryAt(index).value != value) AdvancePropertyStamp(EntryAt(index).key);
     EntryAt(index).value = value;
     return Step::Next;
   });
