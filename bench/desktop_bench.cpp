@@ -9,8 +9,9 @@
 // a folder window of 100,000 icons scrolled to its middle redrawn, against one of 10 (goal:
 // within 2 times); a rubber band dragged over the desktop of 10,000 icons, against a plain
 // loop testing the same band against their sensitive rects (goal: within 3 times). The band's
-// parts are measured apart: its pass without the tracker, and the press's hit test, which
-// reads and fits every icon's label before it finds that the press starts a band.
+// parts are measured apart: its pass over the kept rects without the tracker, the making of
+// those rects after a writer changed the desktop, and the press's hit test, which finds that
+// the press starts a band.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,7 @@
 
 #include "bench/bench_scale.h"
 #include "bench/object_store_for_bench.h"
+#include "desktop/desktop_icon_rects.h"
 #include "desktop/folder_windows.h"
 #include "desktop/icon_clicks.h"
 #include "desktop/icon_drawing.h"
@@ -236,6 +238,13 @@ bool FillDesktop(std::vector<CellId>* icons) {
   return true;
 }
 
+// The program started and its desktop filled; false, the run skipped, when they cannot be.
+bool StartDesktopForBench(benchmark::State& state, std::vector<CellId>* icons) {
+  if (StartProgramForBench() && FillDesktop(icons)) return true;
+  state.SkipWithError("the desktop could not be made");
+  return false;
+}
+
 CellId DesktopObject() {
   CellId desktop = korvel::kNoCell;
   korvel::GetRoleObject(korvel::kRootFolderRole, &desktop);
@@ -253,10 +262,7 @@ void RedrawWholeWindow(CellId object) {
 
 void BM_RedrawDesktopOfLabelledIcons(benchmark::State& state) {
   std::vector<CellId> icons;
-  if (!StartProgramForBench() || !FillDesktop(&icons)) {
-    state.SkipWithError("the desktop could not be made");
-    return;
-  }
+  if (!StartDesktopForBench(state, &icons)) return;
   const CellId desktop = DesktopObject();
   for (auto _ : state) RedrawWholeWindow(desktop);
   StopProgramForBench();
@@ -399,10 +405,7 @@ korvel::os::Event BandEvent(korvel::os::EventKind kind, int32_t h, int32_t v, bo
 void BM_RubberBandOverDesktopIcons(benchmark::State& state) {
   using namespace korvel;
   std::vector<CellId> icons;
-  if (!StartProgramForBench() || !FillDesktop(&icons)) {
-    state.SkipWithError("the desktop could not be made");
-    return;
-  }
+  if (!StartDesktopForBench(state, &icons)) return;
   const PixelRect band = state.range(0) == 0 ? kBand : ShiftedRect(kBand, 0, 1030);
   const CellId desktop = DesktopObject();
   uint32_t clock = 100000;
@@ -430,28 +433,17 @@ void BM_RubberBandOverDesktopIcons(benchmark::State& state) {
 }
 BENCHMARK(BM_RubberBandOverDesktopIcons)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The band's own pass without its tracker: the desktop's contents read, and each icon's
-// place, picture rect and sensitive rect found and tested, as the band does after its drag.
+// The band's own pass without its tracker: the kept rects of the desktop's icons tested, as
+// the band does after its drag.
 void BM_BandPassWithoutTracking(benchmark::State& state) {
   using namespace korvel;
   std::vector<CellId> icons;
-  if (!StartProgramForBench() || !FillDesktop(&icons)) {
-    state.SkipWithError("the desktop could not be made");
-    return;
-  }
+  if (!StartDesktopForBench(state, &icons)) return;
   const CellId desktop = DesktopObject();
-  const PixelRect unbounded{INT16_MIN, INT16_MIN, INT16_MAX, INT16_MAX};
   for (auto _ : state) {
     int32_t met = 0;
-    for (const int32_t icon : IdsInProperty(desktop, -6)) {
-      int32_t packed = 0;
-      PixelRect picture;
-      if (!GetProperty(icon, kDesktopPositionKey, &packed)) continue;
-      const PixelPoint at = UnpackDesktopPosition(packed);
-      if (IconPictureRect(IconPosition{at.v, at.h}, unbounded, &picture) &&
-          RectsOverlap(IconSensitiveRect(icon, picture), kBand)) {
-        ++met;
-      }
+    for (const DesktopIconRect& rect : DesktopIconRects(desktop)) {
+      met += RectsOverlap(rect.sensitive, kBand) ? 1 : 0;
     }
     benchmark::DoNotOptimize(met);
   }
@@ -460,15 +452,28 @@ void BM_BandPassWithoutTracking(benchmark::State& state) {
 }
 BENCHMARK(BM_BandPassWithoutTracking)->Unit(benchmark::kMicrosecond);
 
+// What the first press after a change of the desktop pays: each icon's place, picture rect
+// and sensitive rect read from the store and made into the kept rects.
+void BM_MakeDesktopIconRects(benchmark::State& state) {
+  using namespace korvel;
+  std::vector<CellId> icons;
+  if (!StartDesktopForBench(state, &icons)) return;
+  const CellId desktop = DesktopObject();
+  for (auto _ : state) {
+    const std::vector<DesktopIconRect> rects = MakeDesktopIconRects(desktop);
+    benchmark::DoNotOptimize(rects.data());
+  }
+  StopProgramForBench();
+  state.SetItemsProcessed(state.iterations() * kDesktopIcons);
+}
+BENCHMARK(BM_MakeDesktopIconRects)->Unit(benchmark::kMicrosecond);
+
 // The press's own hit test, which the band follows when it finds no icon under the press:
-// every icon's picture and label tested, back to front.
+// every icon's sensitive rect and widest label rect tested, back to front.
 void BM_PressHitTestOverDesktopIcons(benchmark::State& state) {
   using namespace korvel;
   std::vector<CellId> icons;
-  if (!StartProgramForBench() || !FillDesktop(&icons)) {
-    state.SkipWithError("the desktop could not be made");
-    return;
-  }
+  if (!StartDesktopForBench(state, &icons)) return;
   EnterWindowPort(DesktopObject());
   const PixelPoint empty{kBand.top, kBand.left};
   for (auto _ : state) {

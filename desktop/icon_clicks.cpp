@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "desktop/desktop.h"
+#include "desktop/desktop_icon_rects.h"
 #include "desktop/desktop_roles.h"
 #include "desktop/icon_drags.h"
 #include "desktop/icon_geometry.h"
@@ -35,7 +36,6 @@ namespace korvel {
 namespace {
 
 constexpr PropertyKey kContentsKey = -6;
-constexpr PropertyKey kDesktopPositionKey = -107;
 constexpr PropertyKey kMainViewKey = -33;
 constexpr CursorId kAddYCursor = 1041;
 constexpr CursorId kAddXCursor = 1040;
@@ -53,19 +53,13 @@ bool Contains(const PixelRect& rect, const PixelPoint& point) {
   return RectContainsPoint(PackPoint(point), rect);
 }
 
-IconHitPart PartOfIconAt(CellId icon, const PixelRect& picture, const PixelPoint& mouse) {
-  if (Contains(IconSensitiveRect(icon, picture), mouse)) return IconHitPart::kPicture;
+IconHitPart PartOfIconAt(CellId icon, const PixelRect& picture, const PixelRect& sensitive,
+                         const PixelPoint& mouse) {
+  if (Contains(sensitive, mouse)) return IconHitPart::kPicture;
   CountedString name;
   ObjectNameText(icon, &name);
   if (Contains(IconLabelRect(picture, FitIconLabel(&name)), mouse)) return IconHitPart::kLabel;
   return IconHitPart::kNone;
-}
-
-bool DesktopPicture(CellId icon, PixelRect* picture) {
-  int32_t packed = 0;
-  if (!GetProperty(icon, kDesktopPositionKey, &packed)) return false;
-  const PixelPoint at = UnpackDesktopPosition(packed);
-  return IconPictureRect(IconPosition{at.v, at.h}, kAnywhere, picture);
 }
 
 bool NoModifier() {
@@ -152,13 +146,11 @@ void DesktopBand() {
   PixelRect band{start.v, start.h, start.v, start.h};
   TrackRectResize(local, &band, false);
   RubberBandRule rule;
-  const CellId desktop = GetCurrentWindow();
-  for (const int32_t icon : IdsInProperty(desktop, kContentsKey)) {
-    PixelRect picture;
-    if (DesktopPicture(icon, &picture) && RectsOverlap(IconSensitiveRect(icon, picture), band)) {
-      rule.Pass(icon);
-    }
+  std::vector<CellId> met;
+  for (const DesktopIconRect& rect : DesktopIconRects(GetCurrentWindow())) {
+    if (RectsOverlap(rect.sensitive, band)) met.push_back(rect.icon);
   }
+  for (const CellId icon : met) rule.Pass(icon);
   // The document windows stand on the desktop: their own icons are met by their rects.
   const WindowManagerState& manager = GetWindowManagerState();
   const OpenWindowRecord* desktopRecord = WindowRecordOf(manager.desktopRecord);
@@ -167,7 +159,7 @@ void DesktopBand() {
     return;
   }
   const PixelRect onScreen = ShiftedRect(band, desktopRecord->rect.left, desktopRecord->rect.top);
-  std::vector<CellId> met;
+  met.clear();
   WindowRecordId at = manager.listHead;
   for (uint32_t steps = 0; at != kNoWindowRecord && steps <= kMaxWindowRecords; ++steps) {
     const OpenWindowRecord* record = WindowRecordOf(at);
@@ -270,12 +262,12 @@ void ChooseFolderCursor() {
 }  // namespace
 
 IconHit HitTestIcons(const PixelPoint& mouse) {
-  const std::vector<int32_t> contents = IdsInProperty(GetCurrentWindow(), kContentsKey);
-  for (auto at = contents.rbegin(); at != contents.rend(); ++at) {
-    PixelRect picture;
-    if (!DesktopPicture(*at, &picture)) continue;
-    const IconHitPart part = PartOfIconAt(*at, picture, mouse);
-    if (part != IconHitPart::kNone) return IconHit{*at, part};
+  const std::span<const DesktopIconRect> rects = DesktopIconRects(GetCurrentWindow());
+  // A label is fitted only under a press within the icon's reach.
+  for (auto at = rects.rbegin(); at != rects.rend(); ++at) {
+    if (!InIconReach(*at, mouse)) continue;
+    const IconHitPart part = PartOfIconAt(at->icon, at->picture, at->sensitive, mouse);
+    if (part != IconHitPart::kNone) return IconHit{at->icon, part};
   }
   return IconHit{};
 }
@@ -294,7 +286,8 @@ IconHit FolderIconAt(const PixelPoint& mouse) {
                        &picture)) {
     return IconHit{};
   }
-  const IconHitPart part = PartOfIconAt(icon, picture, mouse);
+  const IconHitPart part =
+      PartOfIconAt(icon, picture, IconSensitiveRect(icon, picture), mouse);
   return part == IconHitPart::kNone ? IconHit{} : IconHit{icon, part};
 }
 

@@ -9,6 +9,7 @@
 #include "desktop/computed_object_queue.h"
 #include "desktop/deferred_refresh.h"
 #include "desktop/desktop.h"
+#include "desktop/desktop_icon_rects.h"
 #include "desktop/drop_hilite.h"
 #include "desktop/folder_windows.h"
 #include "desktop/icon_redraw_queue.h"
@@ -224,6 +225,7 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetIconSelectionState", ResetIconSelectionState},
     ModuleReset{"ResetIconRedrawQueueState", ResetIconRedrawQueueState},
     ModuleReset{"ResetIconWindowState", ResetIconWindowState},
+    ModuleReset{"ResetDesktopIconRects", ResetDesktopIconRects},
     ModuleReset{"ResetDropHiliteState", ResetDropHiliteState},
     ModuleReset{"ResetLocateRequestState", ResetLocateRequestState},
     ModuleReset{"CancelModelIteration", CancelModelIteration},

@@ -65,7 +65,7 @@ const std::map<std::string, int>& ResetOrder() {
       // the icons waiting to be redrawn, and the name editing and drags.
       {"ResetDesktopState", 23},      {"ResetFolderWindowState", 23},
       {"ResetIconSelectionState", 23}, {"ResetIconRedrawQueueState", 23},
-      {"ResetIconWindowState", 23},
+      {"ResetIconWindowState", 23},   {"ResetDesktopIconRects", 23},
       {"ResetDropHiliteState", 23}, {"ResetLocateRequestState", 23},
       // The random generators' state, which start-up only zeroes, beside the random-data
       // command's.
