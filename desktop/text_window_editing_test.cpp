@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "desktop/computed_object_queue.h"
 #include "desktop/text_edit_state.h"
 #include "desktop/text_window_clicks.h"
 #include "desktop/text_window_commands.h"
@@ -18,7 +20,10 @@
 #include "foundation/error_state.h"
 #include "foundation/handles.h"
 #include "foundation/shared_helpers.h"
+#include "desktop/folder_windows.h"
+#include "platform/event_queue.h"
 #include "platform/kind_switchboard.h"
+#include "platform/scroll_bars.h"
 #include "platform/text_editing.h"
 #include "platform/text_keys.h"
 #include "platform/text_records.h"
@@ -266,6 +271,65 @@ TEST_F(TextWindowEditing, ACommitThatCannotAllocateKeepsTheWindowOpenWithItsText
   ASSERT_TRUE(succeeded);
   EXPECT_GE(failures, 1);
   EXPECT_EQ(CellText(StoredState(pad).textCell), "keep me");
+}
+
+TEST_F(TextWindowEditing, ANewScratchPadIsNumberedAndOpensEmptyWithTheCaretAt0) {
+  MoveObjectToFolder(NamedObjectForTest("Scratch"), GetNewObjectFolder());
+  NewScratchPad();
+  CellId pad = kNoCell;
+  for (CellId id = 0; id < GetCellSpaceState().cellCount; ++id) {
+    if (IsObjectCell(id) && GetCellSubtype(id) == kScratchPadKind) pad = id;
+  }
+  ASSERT_NE(pad, kNoCell);
+  EXPECT_EQ(NameOfObjectForTest(pad), "Scratch1");
+  const std::span<const int32_t> queued = PendingUpdateIds();
+  EXPECT_NE(std::find(queued.begin(), queued.end(), pad), queued.end());
+  OpenAt(pad, {40, 10, 240, 310});
+  EXPECT_EQ(Text(), "");
+  EXPECT_EQ(Selection(), std::make_pair(0, 0));
+  EXPECT_NE(ScrollBarOf(true), nullptr);
+  // A note has no scroll bar.
+  const CellId note = OpenPad("n", {40, 320, 140, 460}, 29);
+  EnterWindowPort(note);
+  EXPECT_EQ(ScrollBarOf(true), nullptr);
+}
+
+TEST_F(TextWindowEditing, AFormulaWindowWithoutAFormulaShowsThatItFailed) {
+  CellId derived = kNoCell;
+  ASSERT_TRUE(NewTextWindowObject(10, &derived));
+  ASSERT_TRUE(SetProperty(derived, kComputedObjectKey, kNoCell));
+  OpenAt(derived, {40, 10, 140, 300});
+  EXPECT_EQ(Text(), "{Failed to calculate}");
+}
+
+TEST_F(TextWindowEditing, AnEditedDerivedFormulaClosedUncompiledIsQueuedForCompilation) {
+  CellId derived = kNoCell;
+  ASSERT_TRUE(NewDerivedVariableWindow(fixtures::Counted("d"), &derived));
+  EXPECT_EQ(StoredState(derived).head.updateState, 0);
+  OpenAt(derived, {40, 10, 140, 300});
+  Type("1+1");
+  ASSERT_FALSE(HasProperty(derived, kComputedObjectKey));
+  CloseObjectWindow(derived);
+  ASSERT_FALSE(ObjectHasWindow(derived));
+  const std::vector<CellId>& queue = GetComputedObjectQueueState().queue;
+  EXPECT_NE(std::find(queue.begin(), queue.end(), derived), queue.end());
+  EXPECT_EQ(CellText(StoredState(derived).textCell), "1+1");
+}
+
+TEST_F(TextWindowEditing, AWindowWhoseCommitFailsStaysOpenWhenClosed) {
+  const CellId pad = OpenPad("");
+  Type("unsaved");
+  FailAllocationsAfter(0);
+  CloseObjectWindow(pad);
+  ClearAllocationFailures();
+  EXPECT_TRUE(ObjectHasWindow(pad));
+  EXPECT_EQ(GetErrorState().errorCode, kOutOfMemory);
+  ClearError();
+  EnterWindowPort(pad);
+  EXPECT_EQ(Text(), "unsaved");
+  CloseObjectWindow(pad);
+  EXPECT_FALSE(ObjectHasWindow(pad));
+  EXPECT_EQ(CellText(StoredState(pad).textCell), "unsaved");
 }
 
 // The model: the rules of a run of edits, written out apart from the code.

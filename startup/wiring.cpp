@@ -44,6 +44,7 @@
 #include "desktop/template_steps.h"
 #include "desktop/text_windows.h"
 #include "desktop/text_window_display.h"
+#include "desktop/text_window_import.h"
 #include "desktop/trash.h"
 #include "desktop/variable_commands.h"
 #include "desktop/variable_objects.h"
@@ -416,6 +417,8 @@ void WireInterchangeReaders() {
   InterchangePropertyReaders().Fill(11, ReadFolderProperties);
   InterchangePropertyReaders().Fill(21, ReadSocketProperties);
   InterchangePropertyReaders().Fill(25, ReadVariableProperties);
+  InterchangePropertyReaders().Fill(13, ReadTextWindowProperties);
+  InterchangePropertyReaders().Fill(28, ReadTextWindowProperties);
   DiscardFailedObjectUpcall().Set(DiscardFailedObject);
 }
 

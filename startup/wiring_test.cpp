@@ -493,8 +493,8 @@ TEST(Wiring, EveryBuiltKindAnswersWhatTheStoreAsks) {
   ExpectRows(RelationByCellKind(), {{50}, {}}, "relations by cell kind");
   ExpectRows(ValueDeliveryByCellKind(), {{50}, {}}, "value deliveries by cell kind");
   ExpectRows(InterchangePropertyReaders(),
-             {{11, 21, 25},
-              {12, 13, 14, 15, 16, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 33, 34, 35}},
+             {{11, 13, 21, 25, 28},
+              {12, 14, 15, 16, 18, 19, 20, 22, 23, 24, 26, 27, 29, 33, 34, 35}},
              "interchange property readers");
   EXPECT_TRUE(DiscardFailedObjectUpcall().Wired());
 }
