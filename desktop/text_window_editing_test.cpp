@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop/computed_object_queue.h"
+#include "desktop/deferred_refresh.h"
 #include "desktop/text_edit_state.h"
 #include "desktop/text_window_clicks.h"
 #include "desktop/text_window_commands.h"
@@ -26,6 +27,7 @@
 #include "platform/scroll_bars.h"
 #include "platform/text_editing.h"
 #include "platform/text_keys.h"
+#include "platform/text_record_scrolling.h"
 #include "platform/text_records.h"
 #include "platform/window_closing.h"
 #include "platform/window_opening.h"
@@ -314,6 +316,65 @@ TEST_F(TextWindowEditing, AnEditedDerivedFormulaClosedUncompiledIsQueuedForCompi
   const std::vector<CellId>& queue = GetComputedObjectQueueState().queue;
   EXPECT_NE(std::find(queue.begin(), queue.end(), derived), queue.end());
   EXPECT_EQ(CellText(StoredState(derived).textCell), "1+1");
+  // The queue's level compiles the committed text into the variable's formula.
+  RunComputedObjectQueue();
+  EXPECT_TRUE(HasProperty(derived, kComputedObjectKey));
+  EXPECT_FALSE(ErrorPending());
+}
+
+TEST_F(TextWindowEditing, ADerivedFormulaAwaitingItsUpdateRefusesEditsWithItsMessage) {
+  CellId derived = kNoCell;
+  ASSERT_TRUE(NewTextWindowObject(10, &derived));  // update state 2
+  SetTextOf(derived, "2+1");
+  OpenAt(derived, {40, 10, 140, 300});
+  CallInObjectWindow(derived, 0, +[](int32_t) {
+    TextWindowState state;
+    ReadCurrentTextState(&state);
+    state.head.updateState = 2;
+    WriteCurrentTextState(state);
+  });
+  EnterWindowPort(derived);
+  Type("9");
+  EXPECT_EQ(Text(), "2+1");
+  EXPECT_EQ(GetErrorState().errorCode, 751);
+  EXPECT_EQ(GetErrorState().listedErrorNumber, 1);
+  ClearError();
+}
+
+TEST_F(TextWindowEditing, TypingInTheActiveWindowHoldsTheRefreshUntilEnter) {
+  OpenPad("");
+  ASSERT_TRUE(IsCurrentWindowActive());
+  Type("ab");
+  EXPECT_TRUE(GetDeferredRefreshState().held);
+  TextWindowKey(3);  // Enter
+  EXPECT_FALSE(GetDeferredRefreshState().held);
+  EXPECT_EQ(Selection(), std::make_pair(0, 2));
+}
+
+TEST_F(TextWindowEditing, TheCaretTaskAndTheBarKeepTheCaretInView) {
+  // 100 pixels of content: 13-pixel lines, a few in view.
+  const CellId pad = OpenPad("", {40, 10, 140, 200});
+  for (int i = 0; i < 20; ++i) {
+    Type("line");
+    TextWindowKey(kReturn);
+  }
+  EnterWindowPort(pad);
+  const int32_t range = FrontTextScrollRange();
+  ASSERT_GT(range, 0);
+  ASSERT_NE(ScrollBarOf(true), nullptr);
+  EXPECT_EQ(ScrollBarOf(true)->maximum, range);
+  TextWindowCaretTask();
+  EnterWindowPort(pad);
+  EXPECT_GT(FrontTextScrollPosition(), 0);
+  EXPECT_EQ(ScrollBarOf(true)->value, FrontTextScrollPosition());
+  // One arrow step back is one line; a page back from there reaches the top.
+  const int32_t before = FrontTextScrollPosition();
+  ScrollTextWindow(false, false);
+  EXPECT_EQ(FrontTextScrollPosition(), before - 13);
+  EXPECT_EQ(ScrollBarOf(true)->value, before - 13);
+  for (int i = 0; i < 40; ++i) ScrollTextWindow(false, true);
+  EXPECT_EQ(FrontTextScrollPosition(), 0);
+  EXPECT_EQ(ScrollBarOf(true)->value, 0);
 }
 
 TEST_F(TextWindowEditing, AWindowWhoseCommitFailsStaysOpenWhenClosed) {
