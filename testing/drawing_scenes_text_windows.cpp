@@ -1,14 +1,21 @@
 // The text windows' scenes: whole runs of the program in which a scratch pad, a note and the
 // formula windows of a result variable and of a derived variable without a formula open.
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "desktop/text_window_commands.h"
 #include "desktop/text_window_display.h"
 #include "desktop/text_windows.h"
 #include "os/headless/headless.h"
+#include "os/client_surface.h"
 #include "os/window.h"
 #include "platform/floating_palettes.h"
 #include "platform/text_editing.h"
@@ -20,9 +27,12 @@
 #include "store/current_window.h"
 #include "store/property_table.h"
 #include "testing/counted_text.h"
+#include "testing/desktop_program_scenario.h"
 #include "testing/drawing_scenes.h"
 #include "testing/formula_fixtures.h"
 #include "testing/program_scenario.h"
+#include "testing/test_support.h"
+#include "testing/text_pad_program_scenario.h"
 
 namespace korvel {
 
@@ -149,8 +159,38 @@ constexpr DrawingScene kTextWindowScenes[] = {
      kWidth, kHeight, DrawFailed},
 };
 
+template <size_t n>
+void DrawTextPadProgramStep() {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("korvel_text_pad_program_" + std::to_string(getpid()) + ".kvl"))
+                               .string();
+  WriteDesktopProgramDatafile(path);
+  ResetAllModulesForTest();
+  const os::Surface shot = RunTextPadProgramScenario(path, n + 1);
+  std::filesystem::remove(path);
+  os::Headless().SetClientSize(shot.width, shot.height);
+  os::ClientSurface().pixels = shot.pixels;
+}
+
+template <size_t... n>
+std::vector<DrawingScene> ProgramScenes(std::index_sequence<n...>) {
+  const std::span<const TextPadProgramStep> steps = TextPadProgramSteps();
+  return {DrawingScene{steps[n].name, steps[n].description, kDesktopProgramWidth,
+                       kDesktopProgramHeight, DrawTextPadProgramStep<n>}...};
+}
+
 }  // namespace
 
-std::span<const DrawingScene> TextWindowDrawingScenes() { return kTextWindowScenes; }
+std::span<const DrawingScene> TextWindowDrawingScenes() {
+  static const std::vector<DrawingScene> all = [] {
+    std::vector<DrawingScene> scenes(std::begin(kTextWindowScenes), std::end(kTextWindowScenes));
+    for (const DrawingScene& scene :
+         ProgramScenes(std::make_index_sequence<kTextPadProgramStepCount>())) {
+      scenes.push_back(scene);
+    }
+    return scenes;
+  }();
+  return all;
+}
 
 }  // namespace korvel
