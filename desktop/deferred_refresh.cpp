@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "desktop/text_window_display.h"
 #include "foundation/task_levels.h"
+#include "platform/window_port.h"
 #include "platform/window_operations.h"
 #include "store/current_window.h"
 #include "store/window_update.h"
@@ -57,9 +59,9 @@ bool RunDeferredRefresh() {
 void DeferredRefreshTask() { RunDeferredRefresh(); }
 
 void TextWindowCaretTask() {
-  // FIXME: a text window's caret step (scrolled to the caret, its scroll bar updated) comes
-  // with the text windows' editing; until then the level only clears.
   ClearTask(kTextCaretLevel);
+  EnterActiveWindow();
+  if (IsTextWindowKind(GetCurrentWindowKind())) TextWindowCaretStep();
 }
 
 }  // namespace korvel

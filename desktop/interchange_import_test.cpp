@@ -7,10 +7,13 @@
 
 #include "desktop/folder_windows.h"
 #include "desktop/library_objects.h"
+#include "desktop/text_windows.h"
 #include "foundation/error_state.h"
 #include "foundation/file_system.h"
 #include "os/headless/headless.h"
 #include "platform/event_queue.h"
+#include "store/block_store.h"
+#include "store/current_window.h"
 #include "store/id_lists.h"
 #include "store/interchange_reader.h"
 #include "store/object_names.h"
@@ -110,6 +113,38 @@ TEST_F(InterchangeImport, LibraryTemplatesAreReadIntoAFolderOfTheirName) {
   ClearError();
   EXPECT_FALSE(FindLibraryObject(fixtures::Counted("Missing"), &again));
   EXPECT_FALSE(ErrorPending());
+}
+
+}  // namespace
+}  // namespace korvel
+
+namespace korvel {
+namespace {
+
+std::string CommittedTextOf(CellId window) {
+  TextWindowState state;
+  CallInObjectWindow(window, &state, +[](TextWindowState* out) { ReadCurrentTextState(out); });
+  if (!IsLiveCell(state.textCell)) return "<none>";
+  LockedBlock locked(GetCellFcar(state.textCell), LockedBlock::Access::Read);
+  return {locked.bytes().begin(), locked.bytes().end()};
+}
+
+TEST_F(InterchangeImport, ANoteAndAScratchPadTakeTheirTextFromProperty0) {
+  const InterchangeReading reading = ReadInterchangeBytesAsBlock(Fixture("text_windows.vsk"));
+  ASSERT_TRUE(reading.read);
+  EXPECT_EQ(reading.posted, 0);
+  ASSERT_EQ(reading.objects.size(), 2u);
+  const CellId note = reading.objects[0];
+  const CellId pad = reading.objects[1];
+  EXPECT_EQ(GetCellSubtype(note), kNoteWindowKind);
+  EXPECT_EQ(GetCellSubtype(pad), kScratchPadKind);
+  EXPECT_EQ(Name(note), "memo");
+  EXPECT_EQ(CommittedTextOf(note), "first\rline\rtwo\rthree");
+  EXPECT_EQ(CommittedTextOf(pad), "x = 1\ry");
+}
+
+TEST(InterchangeTextWindows, TheRecountAndValidationFindTheTextCellsWhereTheyAre) {
+  EXPECT_EQ(CheckInterchangeInput(Fixture("text_windows.vsk")), nullptr);
 }
 
 }  // namespace

@@ -7,8 +7,12 @@
 
 #include "desktop/companion_icons.h"
 #include "desktop/folder_windows.h"
+#include "desktop/text_window_display.h"
+#include "desktop/text_window_editing.h"
 #include "desktop/trash.h"
 #include "platform/event_queue.h"
+#include "platform/text_editing.h"
+#include "platform/text_records.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/cell_constructors.h"
@@ -74,9 +78,6 @@ void TextWindowStateVisitor() {
   WalkSkipLong();   // 44
 }
 
-namespace {
-
-// A new untyped object made a text window of the code; false, nothing left, when it cannot be.
 bool NewTextWindowObject(int32_t typeCode, CellId* out) {
   CellId object = kNoCell;
   if (!NewObjectCell(&object)) return false;
@@ -88,8 +89,6 @@ bool NewTextWindowObject(int32_t typeCode, CellId* out) {
   *out = object;
   return true;
 }
-
-}  // namespace
 
 bool MakeDerivedVariable(CellId tree, const CountedString& name, CellId* out) {
   CellId object = kNoCell;
@@ -126,25 +125,33 @@ bool MakeCommentsScratchPad(CellId object, CellId* out) {
 
 namespace korvel {
 
-namespace {
-
-constexpr int32_t kTextLimit = 32000;
-constexpr uint8_t kCarriageReturn = 13;
-
-// The current window's text-window state, read from and written to its cached block.
-bool ReadTextState(TextWindowState* out) {
+bool ReadCurrentTextState(TextWindowState* out) {
   const std::span<uint8_t> block = GetCurrentWindowState();
   if (block.size() < sizeof(TextWindowState)) return false;
   std::memcpy(out, block.data(), sizeof(TextWindowState));
   return true;
 }
 
-void WriteTextState(const TextWindowState& state) {
+void WriteCurrentTextState(const TextWindowState& state) {
   const std::span<uint8_t> block = GetCurrentWindowState();
   if (block.size() >= sizeof(TextWindowState)) {
     std::memcpy(block.data(), &state, sizeof(TextWindowState));
   }
 }
+
+bool CurrentTextTooLongToShow(const TextWindowState& state) {
+  if (!IsLiveCell(state.textCell) || GetCellKind(state.textCell) != CellKind::KindString) {
+    return false;
+  }
+  return BlockSize(GetCellFcar(state.textCell)) >= kTextWindowLimit;
+}
+
+namespace {
+
+constexpr uint8_t kCarriageReturn = 13;
+
+bool ReadTextState(TextWindowState* out) { return ReadCurrentTextState(out); }
+void WriteTextState(const TextWindowState& state) { WriteCurrentTextState(state); }
 
 // The committed text's bytes, empty without a text cell.
 std::vector<uint8_t> CommittedText(const TextWindowState& state) {
@@ -163,6 +170,10 @@ struct SelectionRequest {
 SelectionRequest selectionRequest;
 
 void StoreRequestedSelection() {
+  if (HasFrontTextRecord()) {
+    SetFrontTextSelection(selectionRequest.start, selectionRequest.end);
+    return;
+  }
   TextWindowState state;
   if (!ReadTextState(&state)) return;
   state.selectionStart = selectionRequest.start;
@@ -176,7 +187,12 @@ void FormulaTextOfWindow() {
   const CellId window = GetCurrentWindow();
   RecordDisplayDependency(window);
   TextWindowState state;
-  if (!ReadTextState(&state) || !IsLiveCell(state.textCell)) return;
+  if (!ReadTextState(&state)) return;
+  if (state.textCell == kNoCell && HasFrontTextRecord()) {
+    CommitTextWindow();
+    if (!ReadTextState(&state)) return;
+  }
+  if (!IsLiveCell(state.textCell)) return;
   SetResultSlot(RetainCellId(state.textCell));
 }
 
@@ -191,6 +207,12 @@ void OpenFormulaSpan(CellId object, int32_t start, int32_t end) {
 }
 
 bool SelectCaretLineOfWindowText(int32_t* start, int32_t* end) {
+  if (HasFrontTextRecord()) {
+    SelectFrontTextCaretLine();
+    *start = FrontTextSelStart();
+    *end = FrontTextSelEnd();
+    return true;
+  }
   TextWindowState state;
   if (!ReadTextState(&state)) return false;
   const std::vector<uint8_t> text = CommittedText(state);
@@ -210,6 +232,15 @@ bool SelectCaretLineOfWindowText(int32_t* start, int32_t* end) {
 }
 
 bool InsertAtSelectionLineEnd(std::span<const uint8_t> bytes) {
+  if (HasFrontTextRecord()) {
+    BlockId block = kNoBlock;
+    if (!NewBlockFromBytes(bytes, static_cast<int32_t>(bytes.size()), &block)) return false;
+    MoveFrontTextCaretToLineEnd();
+    const int32_t length = FrontTextLength();
+    InsertBlockInTextWindow(block);
+    FreeBlock(block);
+    return FrontTextLength() != length || bytes.empty();
+  }
   TextWindowState state;
   if (!ReadTextState(&state)) return false;
   std::vector<uint8_t> text = CommittedText(state);
@@ -218,7 +249,7 @@ bool InsertAtSelectionLineEnd(std::span<const uint8_t> bytes) {
   // The caret goes to the end of the line the selection ends in.
   if (at > 0 && text[static_cast<size_t>(at - 1)] == kCarriageReturn) --at;
   while (at < size && text[static_cast<size_t>(at)] != kCarriageReturn) ++at;
-  if (static_cast<int64_t>(text.size()) + static_cast<int64_t>(bytes.size()) >= kTextLimit) {
+  if (static_cast<int64_t>(text.size()) + static_cast<int64_t>(bytes.size()) >= kTextWindowLimit) {
     return false;
   }
   text.insert(text.begin() + at, bytes.begin(), bytes.end());

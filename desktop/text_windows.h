@@ -41,12 +41,25 @@ static_assert(offsetof(TextWindowState, textCell) == 16 &&
               offsetof(TextWindowState, reservedBlock) == 36 &&
               offsetof(TextWindowState, reserved2) == 44);
 
+// A text window's text always stays below this many bytes.
+inline constexpr int32_t kTextWindowLimit = 32000;
+
+// The current window's state block, read from and written to its cached copy; false for a
+// block too short to be a text window's.
+bool ReadCurrentTextState(TextWindowState* out);
+void WriteCurrentTextState(const TextWindowState& state);
+// Whether the current window's committed text is too long for its record to hold: it is not
+// shown, and the window refuses edits so that the cell is never released.
+bool CurrentTextTooLongToShow(const TextWindowState& state);
+
 // The kind a type code's text window gets: 10 a derived variable's formula (15), 21 a result
 // variable's (14), 29 a note (13), any other a scratch pad (28).
 uint16_t TextWindowKindOf(int32_t typeCode);
 // Makes a fresh untyped object a text window object of the type code's kind. Notes get the
 // thin frame without title.
 bool CreateTextWindow(CellId object, int32_t typeCode);
+// A new untyped object made a text window of the code; false, nothing left, when it cannot be.
+bool NewTextWindowObject(int32_t typeCode, CellId* out);
 // The record walker's visitor of the four kinds' state blocks.
 void TextWindowStateVisitor();
 

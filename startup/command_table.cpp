@@ -13,6 +13,7 @@
 #include "desktop/trash.h"
 #include "desktop/variable_commands.h"
 #include "desktop/variable_window_find.h"
+#include "desktop/text_window_commands.h"
 #include "desktop/variable_window_go_to.h"
 #include "desktop/window_argument_slots.h"
 #include "desktop/window_commands.h"
@@ -164,10 +165,10 @@ constexpr CommandRow kCommandRows[] = {
     {1347, "&Blank Variable\tCtrl+B", kSpecial, Special(18)},
     {1348, "Derived Variabl&e\tCtrl+E", 1, Unavailable()},  // New Derived Variable
     {1349, "Sli&der", 1, Runs(NewSliderCommand)},
-    {1351, "&ScratchPad", 1, Unavailable()},  // New ScratchPad
+    {1351, "&ScratchPad", 1, Runs(NewScratchPad)},
     {1352, "&Layout", 1, Unavailable()},  // New Layout
     {1353, "&CorkBoard", 1, Unavailable()},  // New CorkBoard
-    {1354, "&Note\tCtrl+J", 1, Unavailable()},  // New Note
+    {1354, "&Note\tCtrl+J", 1, Runs(NewNote)},
     {1355, "B&utton\tCtrl+K", 1, Unavailable()},  // New Button
     {1356, "&Picture", 1, Unavailable()},  // New Picture
 

@@ -8,6 +8,7 @@
 #include "desktop/command_arguments.h"
 #include "desktop/computed_object_queue.h"
 #include "desktop/deferred_refresh.h"
+#include "desktop/text_edit_state.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_icon_rects.h"
 #include "desktop/drop_hilite.h"
@@ -187,6 +188,8 @@ constexpr std::array kModuleResets = {
     // The trash's second queue, and the windows' deferred refresh.
     ModuleReset{"ResetComputedObjectQueueState", ResetComputedObjectQueueState},
     ModuleReset{"ResetDeferredRefreshState", ResetDeferredRefreshState},
+    // The text windows' edited window and the range their Undo restores.
+    ModuleReset{"ResetTextEditState", ResetTextEditState},
     ModuleReset{"ResetVariableWindowState", ResetVariableWindowState},
     // The variable windows' Undo and Find, beside their lists.
     ModuleReset{"ResetVariableUndoState", ResetVariableUndoState},

@@ -6,6 +6,8 @@
 
 #include "desktop/icon_clicks.h"
 #include "desktop/icon_windows.h"
+#include "desktop/text_window_clicks.h"
+#include "desktop/text_window_display.h"
 #include "desktop/variable_window_clicks.h"
 #include "desktop/variable_window_scrolling.h"
 #include "desktop/variable_window_sequence.h"
@@ -39,7 +41,7 @@ constexpr WindowRoutine kUnbuiltClick = nullptr;
 
 constexpr Row<StepScrollRoutine> kStepScroll[] = {
     {{11}, FolderStepScroll},
-    {{13, 14, 15, 17, 28}, kUnbuiltStep},  // text records and text windows
+    {{13, 14, 15, 17, 28}, ScrollTextWindow},
     {{18}, kUnbuiltStep},                  // variable table
     {{20}, kUnbuiltStep},                  // analysis window
     {{25}, StepScrollVariableWindow},
@@ -48,7 +50,7 @@ constexpr Row<StepScrollRoutine> kStepScroll[] = {
 
 constexpr Row<ScrollToValueRoutine> kScrollToValue[] = {
     {{11}, FolderScrollToValue},
-    {{13, 14, 15, 17, 28}, kUnbuiltScrollTo},
+    {{13, 14, 15, 17, 28}, ScrollTextWindowToBarValue},
     {{18}, kUnbuiltScrollTo},
     {{20}, kUnbuiltScrollTo},
     {{25}, ScrollVariableWindowToBarValue},
@@ -57,7 +59,7 @@ constexpr Row<ScrollToValueRoutine> kScrollToValue[] = {
 
 constexpr Row<WindowRoutine> kContentClick[] = {
     {{11}, ClickFolderContent},
-    {{13, 14, 15, 17, 28}, kUnbuiltClick},
+    {{13, 14, 15, 17, 28}, ClickTextWindow},
     {{18}, kUnbuiltClick},
     {{20}, kUnbuiltClick},  // the analysis window's
     {{25}, VariableWindowClick},

@@ -8,6 +8,8 @@
 #include "analyses/summary_statistics.h"
 #include "desktop/icon_window_passes.h"
 #include "desktop/sliders.h"
+#include "desktop/text_window_display.h"
+#include "desktop/text_window_editing.h"
 #include "desktop/variable_requests.h"
 #include "desktop/variable_window_edit_commands.h"
 #include "desktop/variable_window_opening.h"
@@ -85,7 +87,7 @@ using W = Row<WindowRoutine>;
 constexpr WindowRoutine kUnbuiltWindow = nullptr;
 
 constexpr W kRecompute[] = {
-    {{14, 15}, kUnbuiltWindow},                  // the formula windows
+    {{14, 15}, RecomputeFormulaWindow},
     {{18}, kUnbuiltWindow},                      // variable table
     {{19, 22, 23, 24, 26, 27}, kUnbuiltWindow},  // ComputePlotWindow
     {{20, 29}, kUnbuiltWindow},                  // the analyses' and the cluster tree's
@@ -114,7 +116,7 @@ constexpr W kRedrawPlotArea[] = {
 
 constexpr Row<EditItemRoutine> kEditCommand[] = {
     {{10, 11}, IconWindowEditCommand},
-    {{13, 14, 15, 17, 28}, nullptr},  // text windows
+    {{13, 14, 15, 17, 28}, TextWindowEditCommand},
     {{25}, VariableWindowEditItem},
     {{31}, nullptr},                 // layout
 };
@@ -189,7 +191,7 @@ constexpr Row<CaseRoutine> kGoToCase[] = {
 
 constexpr Row<CommitRoutine> kCommitBeforeClose[] = {
     {{11}, nullptr},                 // the folder ends its editing
-    {{13, 14, 15, 17, 28}, nullptr},  // the text window commits
+    {{13, 14, 15, 17, 28}, CommitTextWindow},
     {{25}, CommitVariableBeforeClose},
     {{31}, nullptr},                 // layout
     {{34}, CommitSlider},

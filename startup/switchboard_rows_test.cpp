@@ -10,6 +10,8 @@
 #include "analyses/summary_statistics.h"
 #include "desktop/icon_window_passes.h"
 #include "desktop/sliders.h"
+#include "desktop/text_window_display.h"
+#include "desktop/text_window_editing.h"
 #include "desktop/variable_requests.h"
 #include "desktop/variable_window_edit_commands.h"
 #include "desktop/variable_window_opening.h"
@@ -113,9 +115,10 @@ TEST_F(SwitchboardRows, AnalysisRequestsBySubkind) {
 TEST_F(SwitchboardRows, RoutingByTheCurrentKind) {
   const KindSwitchboard& board = Switchboard();
   ExpectColumn(board.recompute,
-               Column<WindowRoutine>{{{25, RecomputeNumbersView}},
-                                     {{"formula windows", {14, 15}},
-                                      {"variable tables", {18}},
+               Column<WindowRoutine>{{{14, RecomputeFormulaWindow},
+                                      {15, RecomputeFormulaWindow},
+                                      {25, RecomputeNumbersView}},
+                                     {{"variable tables", {18}},
                                       {"plots", {19, 22, 23, 24, 26, 27}},
                                       {"analyses", {20, 29}},
                                       {"layouts", {31}}}},
@@ -138,11 +141,12 @@ TEST_F(SwitchboardRows, RoutingByTheCurrentKind) {
                                       {"sliders", {34}}}},
                "redraw plot area");
   ExpectColumn(board.editCommand,
-               Column<EditItemRoutine>{{{10, IconWindowEditCommand},
-                                        {11, IconWindowEditCommand},
-                                        {25, VariableWindowEditItem}},
-                                       {{"text windows", {13, 14, 15, 17, 28}},
-                                        {"layout editing", {31}}}},
+               Column<EditItemRoutine>{Join(Same<EditItemRoutine>({13, 14, 15, 17, 28},
+                                                                  TextWindowEditCommand),
+                                            {{10, IconWindowEditCommand},
+                                             {11, IconWindowEditCommand},
+                                             {25, VariableWindowEditItem}}),
+                                       {{"layout editing", {31}}}},
                "edit commands");
   EXPECT_EQ(board.editCommand.Fallback(), EditCommandDefault);
   ExpectColumn(board.renderToPicture,
@@ -212,10 +216,10 @@ TEST_F(SwitchboardRows, BroadcastsAndTheCommitBeforeClose) {
   ExpectColumn(board.goToCase, Column<CaseRoutine>{{{25, GoToVariableWindowCase}}, {}},
                "go to case");
   ExpectColumn(board.commitBeforeClose,
-               Column<CommitRoutine>{{{25, CommitVariableBeforeClose}, {34, CommitSlider}},
-                                     {{"folders", {11}},
-                                      {"text windows", {13, 14, 15, 17, 28}},
-                                      {"layouts", {31}}}},
+               Column<CommitRoutine>{Join(Same<CommitRoutine>({13, 14, 15, 17, 28},
+                                                              CommitTextWindow),
+                                          {{25, CommitVariableBeforeClose}, {34, CommitSlider}}),
+                                     {{"folders", {11}}, {"layouts", {31}}}},
                "commit before close");
   EXPECT_EQ(board.commitBeforeClose.Fallback(), CommitAnswersTrue);
   ExpectColumn(board.frontEditable,

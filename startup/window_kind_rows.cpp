@@ -9,6 +9,8 @@
 #include "desktop/icon_windows.h"
 #include "desktop/name_editing.h"
 #include "desktop/sliders.h"
+#include "desktop/text_window_display.h"
+#include "desktop/text_window_editing.h"
 #include "desktop/variable_window_drawing.h"
 #include "desktop/variable_window_edit_commands.h"
 #include "desktop/variable_window_opening.h"
@@ -18,6 +20,7 @@
 #include "platform/text_records.h"
 #include "platform/window_operations.h"
 #include "plots/frame_popups.h"
+#include "plots/note_popups.h"
 #include "plots/slider_window.h"
 #include "plots/window_recompute.h"
 #include "store/case_flags.h"
@@ -56,7 +59,7 @@ constexpr Row kDrawContent[] = {
     {{21}, kUnbuilt},                      // socket
     {{33}, kUnbuilt},                      // picture
     {{35}, kUnbuilt},                      // button
-    {{13, 14, 15, 17, 28}, kUnbuilt},       // the text window's draw
+    {{13, 14, 15, 17, 28}, DrawTextWindow},
     {{25}, DrawVariableWindowContent},
     {{31}, kUnbuilt},                      // layout
     {{34}, DrawSliderContent},
@@ -67,7 +70,7 @@ constexpr Row kDrawContent[] = {
 constexpr Row kClickContent[] = {
     {{11, 14, 15, 18, 20, 25, 28, 31}, ClickScrollingWindow},  // a bar tracked or the kind's click
     {{10}, ClickDesktop},
-    {{13, 17}, kUnbuilt},                          // text click
+    {{13, 17}, ClickNoteContent},
     {{12}, kUnbuilt},                              // corkboard
     {{16}, kUnbuilt},                              // link
     {{21}, kUnbuilt},                              // socket
@@ -83,7 +86,7 @@ constexpr ResizeRow kContentResized[] = {
     {{10}, DesktopContentResized},
     {{11}, FolderContentResized},
     {{12, 21, 33, 35}, kUnbuiltResize},              // one shared routine
-    {{13, 14, 15, 17, 28}, kUnbuiltResize},           // text
+    {{13, 14, 15, 17, 28}, ResizeTextWindow},
     {{18}, kUnbuiltResize},                          // variable table
     {{25}, VariableWindowResized},
     {{31}, kUnbuiltResize},                          // layout
@@ -94,7 +97,7 @@ constexpr ResizeRow kContentResized[] = {
 
 constexpr Row kFrameClick[] = {
     {{12}, kUnbuilt},                          // corkboard
-    {{14, 15, 28}, kUnbuilt},                  // the text kinds' update box
+    {{14, 15, 28}, ShowTextWindowPopup},
     {{18}, kUnbuilt},                          // variable table
     {{25}, VariableWindowFrameClick},
     {{31}, kUnbuilt},                          // layout
@@ -106,17 +109,17 @@ constexpr Row kFrameClick[] = {
 // One shared routine: recompute when an update was requested. The variable window's numbers
 // views have their compute; the other kinds join its row as theirs are built.
 constexpr Row kRecompute[] = {
-    {{25}, RecomputeIfRequested},
-    {{14, 15, 18, 19, 20, 22, 23, 24, 26, 27, 28}, kUnbuilt},
+    {{14, 15, 25, 28}, RecomputeIfRequested},
+    {{18, 19, 20, 22, 23, 24, 26, 27}, kUnbuilt},
     {{29, 31}, kUnbuilt},
 };
 
 // Before a window opens it computes what an update was asked for: a numbers view has no
 // lines to show until then.
 constexpr Row kRecomputeBeforeOpen[] = {
-    {{25}, RecomputeIfRequested},
-    {{13, 14, 15, 17, 18, 19, 20, 22, 23, 24, 26, 27}, kUnbuilt},
-    {{28, 29, 31}, kUnbuilt},
+    {{13, 14, 15, 17, 25, 28}, RecomputeIfRequested},
+    {{18, 19, 20, 22, 23, 24, 26, 27}, kUnbuilt},
+    {{29, 31}, kUnbuilt},
 };
 
 // These kinds load no scratch record; the variable window copies its own into its working
@@ -132,7 +135,7 @@ constexpr Row kPortLeave[] = {
 
 constexpr Row kIdleTick[] = {
     {{10, 11}, FetchFrontTextRecord},  // the current window's text record
-    {{13, 14, 15, 17, 28}, kUnbuilt},  // the same, with the text windows
+    {{13, 14, 15, 17, 28}, FetchFrontTextRecord},  // the same, with the text windows
     {{25}, VariableWindowIdleTick},
     {{31}, kUnbuilt},                         // the layout's text item
     {{34}, SliderIdleTick},
@@ -141,7 +144,7 @@ constexpr Row kIdleTick[] = {
 
 constexpr Row kKeyPressed[] = {
     {{10, 11}, IconWindowKey},
-    {{13, 14, 15, 17, 28}, kUnbuilt},  // text
+    {{13, 14, 15, 17, 28}, TextWindowKeyPressed},
     {{25}, VariableWindowKey},
     {{31}, kUnbuilt},                 // layout
     {{34}, SliderKeyPressed},
@@ -161,7 +164,7 @@ using OpenCloseRow = KindRow<OpenCloseRoutine>;
 constexpr OpenCloseRoutine kUnbuiltOpenClose = nullptr;
 constexpr OpenCloseRow kOpenCloseHook[] = {
     {{11}, OpenCloseFolderWindow},
-    {{13, 14, 15, 17, 28}, kUnbuiltOpenClose},   // text
+    {{13, 14, 15, 17, 28}, OpenCloseTextWindow},
     {{18}, kUnbuiltOpenClose},                  // variable table
     {{25}, VariableWindowOpenClose},
     {{31}, kUnbuiltOpenClose},                  // layout
@@ -173,7 +176,7 @@ constexpr OpenCloseRow kOpenCloseHook[] = {
 
 constexpr Row kActivateContent[] = {
     {{11, 18, 20}, ActivateWindowScrollBars},  // scroll bars drawn active
-    {{13, 14, 15, 17, 28}, kUnbuilt},  // caret on
+    {{13, 14, 15, 17, 28}, ActivateTextWindow},  // caret on
     {{16}, kUnbuilt},                 // link
     {{19, 22}, kUnbuilt},             // plots
     {{25}, ActivateVariableWindow},
@@ -185,7 +188,7 @@ constexpr Row kDeactivateContent[] = {
     {{10}, DeactivateDesktop},
     {{11}, DeactivateFolderWindow},
     {{18, 20}, DeactivateWindowScrollBars},  // scroll bars inactive
-    {{13, 14, 15, 17, 28}, kUnbuilt},  // caret off
+    {{13, 14, 15, 17, 28}, DeactivateTextWindow},  // caret off
     {{16}, kUnbuilt},                 // link: the routine of its activation
     {{19, 22}, kUnbuilt},             // plots
     {{25}, DeactivateVariableWindow},
@@ -194,7 +197,7 @@ constexpr Row kDeactivateContent[] = {
 
 constexpr Row kSelectAll[] = {
     {{10, 11}, SelectAllInIconWindow},  // an edited name's text, or a folder's icons
-    {{13, 14, 15, 17, 28}, kUnbuilt},                                 // all text
+    {{13, 14, 15, 17, 28}, SelectAllTextWindow},                      // all text
     {{19, 20, 22, 23, 24, 26, 27, 29}, SelectAllFrontRelationCases},  // the relation's cases
     {{25}, VariableWindowSelectAll},
     {{31}, kUnbuilt},                                                // the layout's, code 7
@@ -203,7 +206,7 @@ constexpr Row kSelectAll[] = {
 // Undo by the undo owner: 1 text editing, 2 icons, 3 the variable window, 4 the layout's
 // command routine with code 1.
 constexpr std::array<WindowRoutine, kUndoOwnerTableSize> kUndoByOwner = {
-    nullptr, kUnbuilt, UndoNameEditing, VariableWindowUndo, kUnbuilt};
+    nullptr, UndoTextWindowEdit, UndoNameEditing, VariableWindowUndo, kUnbuilt};
 
 }  // namespace
 

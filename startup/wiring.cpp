@@ -43,6 +43,8 @@
 #include "desktop/syntax_error_dialogs.h"
 #include "desktop/template_steps.h"
 #include "desktop/text_windows.h"
+#include "desktop/text_window_display.h"
+#include "desktop/text_window_import.h"
 #include "desktop/trash.h"
 #include "desktop/variable_commands.h"
 #include "desktop/variable_objects.h"
@@ -165,6 +167,8 @@ void WireObjectEvents() {
   ObjectMayBeUnheldHook().Register(QueueObjectForDiscard);
   // The values typed into open variable windows go into their variables first.
   StoredStateNeededHook().Register(StoreOpenVariableWindowLines);
+  // The text typed into open text windows goes into their text cells.
+  StoredStateNeededHook().Register(CommitOpenTextWindows);
   // A save keeps where each open window is, beside the windows' cached state.
   StoredStateNeededHook().Register(SaveOpenWindowPlacements);
   StoredStateNeededHook().Register(FlushWindowCaches);
@@ -333,6 +337,8 @@ void WireCleanDatafile() {
   ComputationDiscardTable& discards = ComputationDiscardsByKind();
   for (int64_t kind : kKindsWithComputedContent) discards.Fill(kind, ResetComputedContent);
   discards.Fill(25, DiscardVariableComputations);
+  discards.Fill(14, FormulaWindowDataChanged);
+  discards.Fill(15, FormulaWindowDataChanged);
 }
 
 void ClearCleanDatafile() { ResetCleanDatafileEvents(); }
@@ -411,6 +417,8 @@ void WireInterchangeReaders() {
   InterchangePropertyReaders().Fill(11, ReadFolderProperties);
   InterchangePropertyReaders().Fill(21, ReadSocketProperties);
   InterchangePropertyReaders().Fill(25, ReadVariableProperties);
+  InterchangePropertyReaders().Fill(13, ReadTextWindowProperties);
+  InterchangePropertyReaders().Fill(28, ReadTextWindowProperties);
   DiscardFailedObjectUpcall().Set(DiscardFailedObject);
 }
 

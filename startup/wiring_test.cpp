@@ -37,6 +37,9 @@
 #include "desktop/syntax_error_dialogs.h"
 #include "desktop/template_steps.h"
 #include "desktop/text_windows.h"
+#include "desktop/text_window_display.h"
+#include "desktop/text_window_editing.h"
+#include "plots/note_popups.h"
 #include "desktop/trash.h"
 #include "desktop/variable_commands.h"
 #include "desktop/variable_requests.h"
@@ -166,7 +169,8 @@ TEST(Wiring, EveryHookHasItsListenersInOrder) {
   ResetAllModulesForTest();
   ExpectListeners(ObjectMayBeUnheldHook(), {QueueObjectForDiscard}, "ObjectMayBeUnheldHook");
   ExpectListeners(StoredStateNeededHook(),
-                  {StoreOpenVariableWindowLines, SaveOpenWindowPlacements, FlushWindowCaches},
+                  {StoreOpenVariableWindowLines, CommitOpenTextWindows, SaveOpenWindowPlacements,
+                   FlushWindowCaches},
                   "StoredStateNeededHook");
   ExpectListeners(ObjectNeedsUpdateHook(), {QueueObjectUpdate}, "ObjectNeedsUpdateHook");
   ExpectListeners(ObjectRenamedHook(), {ShowRenamedObject}, "ObjectRenamedHook");
@@ -489,8 +493,8 @@ TEST(Wiring, EveryBuiltKindAnswersWhatTheStoreAsks) {
   ExpectRows(RelationByCellKind(), {{50}, {}}, "relations by cell kind");
   ExpectRows(ValueDeliveryByCellKind(), {{50}, {}}, "value deliveries by cell kind");
   ExpectRows(InterchangePropertyReaders(),
-             {{11, 21, 25},
-              {12, 13, 14, 15, 16, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 33, 34, 35}},
+             {{11, 13, 21, 25, 28},
+              {12, 14, 15, 16, 18, 19, 20, 22, 23, 24, 26, 27, 29, 33, 34, 35}},
              "interchange property readers");
   EXPECT_TRUE(DiscardFailedObjectUpcall().Wired());
 }
@@ -676,66 +680,79 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   ResetAllModulesForTest();
   const WindowKindRoutineTables& tables = WindowKindRoutines();
   const WindowOperations& ops = tables.operations;
-  ExpectRows(ops.drawContent, {{10, 11, 25, 34}, {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
-                                                  24, 26, 27, 28, 29, 31, 33, 35}},
+  ExpectRows(ops.drawContent, {{10, 11, 13, 14, 15, 17, 25, 28, 34},
+                               {12, 16, 18, 19, 20, 21, 22, 23, 24, 26, 27, 29, 31, 33, 35}},
              "DrawContent");
+  EXPECT_EQ(ops.drawContent.Lookup(28), DrawTextWindow);
   EXPECT_EQ(ops.drawContent.Lookup(10), DrawDesktop);
   EXPECT_EQ(ops.drawContent.Lookup(11), DrawFolderContent);
   // The scrolling kinds track their bars and hand the rest to their own click.
-  ExpectRows(ops.clickContent, {{10, 11, 14, 15, 18, 20, 25, 28, 31, 34},
-                                {12, 13, 16, 17, 19, 21, 22, 23, 24, 26, 27, 29, 33, 35}},
+  ExpectRows(ops.clickContent, {{10, 11, 13, 14, 15, 17, 18, 20, 25, 28, 31, 34},
+                                {12, 16, 19, 21, 22, 23, 24, 26, 27, 29, 33, 35}},
              "ClickContent");
+  EXPECT_EQ(ops.clickContent.Lookup(13), ClickNoteContent);
+  EXPECT_EQ(ops.clickContent.Lookup(28), ClickScrollingWindow);
   EXPECT_EQ(ops.clickContent.Lookup(25), ClickScrollingWindow);
   EXPECT_EQ(ops.clickContent.Lookup(10), ClickDesktop);
-  ExpectRows(ops.contentResized, {{10, 11, 25, 34}, {12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23,
-                                                 24, 26, 27, 28, 29, 31, 33, 35}},
+  ExpectRows(ops.contentResized, {{10, 11, 13, 14, 15, 17, 25, 28, 34},
+                                  {12, 18, 19, 20, 21, 22, 23, 24, 26, 27, 29, 31, 33, 35}},
              "ContentResized");
+  EXPECT_EQ(ops.contentResized.Lookup(15), ResizeTextWindow);
   EXPECT_EQ(ops.contentResized.Lookup(11), FolderContentResized);
   EXPECT_EQ(ops.contentResized.Lookup(10), DesktopContentResized);
   ExpectRows(ops.frameClick,
-             {{25, 34}, {12, 14, 15, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31}}, "FrameClick");
+             {{14, 15, 25, 28, 34}, {12, 18, 19, 20, 22, 23, 24, 26, 27, 29, 31}}, "FrameClick");
+  EXPECT_EQ(ops.frameClick.Lookup(14), ShowTextWindowPopup);
   EXPECT_EQ(ops.frameClick.Lookup(25), VariableWindowFrameClick);
   EXPECT_EQ(ops.frameClick.Lookup(34), SliderFrameClick);
-  ExpectRows(ops.recompute, {{25}, {14, 15, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31}},
+  ExpectRows(ops.recompute, {{14, 15, 25, 28}, {18, 19, 20, 22, 23, 24, 26, 27, 29, 31}},
              "Recompute");
   ExpectRows(tables.recomputeBeforeOpen,
-             {{25}, {13, 14, 15, 17, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31}},
+             {{13, 14, 15, 17, 25, 28}, {18, 19, 20, 22, 23, 24, 26, 27, 29, 31}},
              "RecomputeBeforeOpen");
+  EXPECT_EQ(tables.recomputeBeforeOpen.Lookup(14), RecomputeIfRequested);
   EXPECT_EQ(tables.recomputeBeforeOpen.Lookup(25), RecomputeIfRequested);
   // Kinds without a scratch record load none; the variable window copies its own.
   ExpectRows(ops.portEnter, {{12, 16, 21, 25, 33, 35}, {}}, "PortEnter");
   EXPECT_EQ(ops.portEnter.Lookup(25), EnterVariableWindowPort);
   ExpectRows(ops.portLeave, {{25}, {}}, "PortLeave");
-  ExpectRows(ops.idleTick, {{10, 11, 25, 34}, {13, 14, 15, 17, 19, 22, 23, 24, 27, 28, 31}},
+  ExpectRows(ops.idleTick, {{10, 11, 13, 14, 15, 17, 25, 28, 34}, {19, 22, 23, 24, 27, 31}},
              "IdleTick");
+  EXPECT_EQ(ops.idleTick.Lookup(17), FetchFrontTextRecord);
   EXPECT_EQ(ops.idleTick.Lookup(11), FetchFrontTextRecord);
   EXPECT_EQ(ops.idleTick.Lookup(25), VariableWindowIdleTick);
   EXPECT_EQ(ops.keyPressed.Lookup(10), IconWindowKey);
-  ExpectRows(ops.keyPressed, {{10, 11, 25, 34}, {13, 14, 15, 17, 19, 22, 28, 31}},
+  ExpectRows(ops.keyPressed, {{10, 11, 13, 14, 15, 17, 25, 28, 34}, {19, 22, 31}},
              "KeyPressed");
+  EXPECT_EQ(ops.keyPressed.Lookup(13), TextWindowKeyPressed);
   EXPECT_EQ(ops.keyPressed.Lookup(25), VariableWindowKey);
   ExpectRows(ops.keyReleased, {{}, {19}}, "KeyReleased");
   ExpectRows(ops.applyAxisSettings, {{34}, {19, 22, 23, 24, 26, 27}}, "ApplyAxisSettings");
   ExpectRows(tables.openCloseHook,
-             {{11, 25, 34}, {13, 14, 15, 17, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31}},
+             {{11, 13, 14, 15, 17, 25, 28, 34}, {18, 19, 20, 22, 23, 24, 26, 27, 29, 31}},
              "OpenCloseHook");
+  EXPECT_EQ(tables.openCloseHook.Lookup(28), OpenCloseTextWindow);
   EXPECT_EQ(tables.openCloseHook.Lookup(11), OpenCloseFolderWindow);
   ExpectRows(tables.activateContent,
-             {{11, 18, 20, 25}, {13, 14, 15, 16, 17, 19, 22, 28, 31, 34}}, "ActivateContent");
+             {{11, 13, 14, 15, 17, 18, 20, 25, 28}, {16, 19, 22, 31, 34}}, "ActivateContent");
+  EXPECT_EQ(tables.activateContent.Lookup(13), ActivateTextWindow);
   EXPECT_EQ(tables.activateContent.Lookup(11), ActivateWindowScrollBars);
   ExpectRows(tables.deactivateContent,
-             {{10, 11, 18, 20, 25}, {13, 14, 15, 16, 17, 19, 22, 28, 31}}, "DeactivateContent");
+             {{10, 11, 13, 14, 15, 17, 18, 20, 25, 28}, {16, 19, 22, 31}}, "DeactivateContent");
+  EXPECT_EQ(tables.deactivateContent.Lookup(13), DeactivateTextWindow);
   EXPECT_EQ(tables.deactivateContent.Lookup(20), DeactivateWindowScrollBars);
   EXPECT_EQ(tables.deactivateContent.Lookup(10), DeactivateDesktop);
   EXPECT_EQ(tables.deactivateContent.Lookup(11), DeactivateFolderWindow);
   ExpectRows(tables.selectAll,
-             {{10, 11, 19, 20, 22, 23, 24, 25, 26, 27, 29}, {13, 14, 15, 17, 28, 31}},
+             {{10, 11, 13, 14, 15, 17, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29}, {31}},
              "SelectAll");
+  EXPECT_EQ(tables.selectAll.Lookup(28), SelectAllTextWindow);
   EXPECT_EQ(tables.selectAll.Lookup(10), SelectAllInIconWindow);
   EXPECT_EQ(tables.selectAll.Lookup(11), SelectAllInIconWindow);
   EXPECT_EQ(tables.selectAll.Lookup(22), SelectAllFrontRelationCases);
   EXPECT_EQ(tables.selectAll.Lookup(25), VariableWindowSelectAll);
-  ExpectRows(tables.undoByOwner, {{2, 3}, {1, 4}}, "Undo");
+  ExpectRows(tables.undoByOwner, {{1, 2, 3}, {4}}, "Undo");
+  EXPECT_EQ(tables.undoByOwner.Lookup(1), UndoTextWindowEdit);
   EXPECT_EQ(tables.undoByOwner.Lookup(2), UndoNameEditing);
   EXPECT_EQ(tables.undoByOwner.Lookup(3), VariableWindowUndo);
 }

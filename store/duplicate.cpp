@@ -281,6 +281,10 @@ bool DuplicateObject(CellId object, CellId* out) {
 bool PrepareFormulaForEdit() {
   CellId front = kNoCell;
   if (!ActiveWindowObject(&front)) return false;
+  return ConfirmTextWindowEditable(front);
+}
+
+bool ConfirmTextWindowEditable(CellId front) {
   StoredStateNeededHook().Tell();
   if (ChainHeadOf(front, kDisplayContextKey) < 0) {
     if (StoredUpdateState(front) == 0) return true;

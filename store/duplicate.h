@@ -96,5 +96,8 @@ bool CopyProperty(CellId source, PropertyKey key, int32_t value);
 
 // The check before the front derived variable's window is edited.
 bool PrepareFormulaForEdit();
+// The same check of the window's object, front or not: without an edit context it refuses
+// while an update is pending; with one it needs a computed object, whose context it drops.
+bool ConfirmTextWindowEditable(CellId window);
 
 }  // namespace korvel

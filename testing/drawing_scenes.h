@@ -68,6 +68,9 @@ std::span<const DrawingScene> VariableWindowProgramDrawingScenes();
 // Icons dragged and dropped in the running program (testing/drawing_scenes_icon_drags.cpp),
 // listed last.
 std::span<const DrawingScene> IconDragDrawingScenes();
+// Scratch pads, notes and formula windows in the running program
+// (testing/drawing_scenes_text_windows.cpp), listed last.
+std::span<const DrawingScene> TextWindowDrawingScenes();
 // The desktop worked step by step as its GTK twin works it
 // (testing/drawing_scenes_desktop_program.cpp), listed last.
 std::span<const DrawingScene> DesktopProgramDrawingScenes();

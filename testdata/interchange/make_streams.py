@@ -481,6 +481,24 @@ DAMAGED = {
     20: HEADER + nested(256) + [0x02] + [0x07] * 257 + TOP_LEVEL_END,  # depth 256
 }
 
+# A note (type 29) and a scratch pad (type 1) named "memo" and "pad", each with a text value
+# as property 0: a text-vector node of two rows, the first holding a CR LF line end and the
+# second a lone LF, which the window's text must show as carriage returns.
+def text_node(depth, texts):
+    characters = b"".join(texts)
+    node = object_flags(depth, 4, True) + number(4) + number(-1)
+    node += [0x40] + number(len(characters)) + list(characters)
+    node += [0x44, 0x01] + number(len(texts)) + [len(t) for t in texts] + end_byte(depth)
+    return node
+
+
+TEXT_WINDOWS = (HEADER
+                + top_object(29, [name_property(b"memo"),
+                                  one_object(0, text_node(1, [b"first\r\nline", b"two\nthree"]))])
+                + top_object(1, [name_property(b"pad"),
+                                 one_object(0, text_node(1, [b"x = 1", b"y"]))])
+                + TOP_LEVEL_END)
+
 STREAMS = {
     "send_two_columns.vsk": TWO_COLUMNS,
     "dialog_send.vsk": DIALOG_SEND,
@@ -493,6 +511,7 @@ STREAMS = {
     "classes.vsk": CLASSES,
     "flags.vsk": FLAGS,
     "loops.vsk": LOOPS,
+    "text_windows.vsk": TEXT_WINDOWS,
 }
 STREAMS.update({"damaged_%02d.vsk" % code: stream for code, stream in DAMAGED.items()})
 

@@ -1,0 +1,48 @@
+#pragma once
+// Editing a text window's text: the steps every change goes through (the window may refuse;
+// the text leaves its cell for the record; the run of edits that Undo restores is noted), the
+// edits themselves, the Edit commands, Undo and the keys. Each acts on the current window.
+
+#include <cstdint>
+
+#include "foundation/counted_strings.h"
+#include "store/block_table.h"
+
+namespace korvel {
+
+// Whether the current text window may be changed now. The first change of a committed text
+// marks the document changed, asks the lock and the formula's edit check, and releases the
+// text cell; every change tells the window's display dependents and, in the active window,
+// holds the other windows' refresh.
+bool BeginTextWindowEdit();
+// BeginTextWindowEdit, then the window becomes the edited one (its own undo range) in edit
+// state 1, and the run of edits is noted; false, nothing changed, when the window refuses or
+// replacing the selection by n bytes would reach the text limit. The line count before.
+bool PrepareTextWindowEdit(int32_t n, int32_t* lineCount);
+// False when replacing the selection by n bytes would reach the limit. An edit that does not
+// continue the run (a caret at the end of the run's text, after its start) saves the
+// selection it replaces and starts a new run there.
+bool NoteTextEditForUndo(int32_t n);
+// The run's text ends at the selection end; the caret is brought into view later.
+void AfterTextWindowEdit(int32_t lineCountBefore);
+
+void DeleteInTextWindow();
+void TypeInTextWindow(uint8_t byte);
+void InsertCountedInTextWindow(const CountedString& text);
+// A new run of edits, then the block's bytes in place of the selection.
+void InsertBlockInTextWindow(BlockId block);
+// n spaces (at most 255), as one insertion.
+void InsertIndent(int32_t n);
+
+// The Edit menu's item: 3 Cut, 4 Copy, 5 Paste, 6 Clear, 7 Select All.
+void TextWindowEditCommand(int16_t item);
+void SelectAllTextWindow();
+// Edit > Undo while text editing owns it: the edited window comes to the front, and the run's
+// text and what it replaced change places (a second Undo swaps back).
+void UndoTextWindowEdit();
+
+// The current event's key, and a key byte.
+void TextWindowKeyPressed();
+void TextWindowKey(uint8_t key);
+
+}  // namespace korvel
