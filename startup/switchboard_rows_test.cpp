@@ -19,6 +19,8 @@
 #include "lang/formula_windows.h"
 #include "platform/kind_requests.h"
 #include "platform/kind_switchboard.h"
+#include "plots/display_case_flags.h"
+#include "plots/variable_table_window.h"
 #include "plots/plot_requests.h"
 #include "plots/slider_window.h"
 #include "startup/wiring.h"
@@ -113,9 +115,8 @@ TEST_F(SwitchboardRows, AnalysisRequestsBySubkind) {
 TEST_F(SwitchboardRows, RoutingByTheCurrentKind) {
   const KindSwitchboard& board = Switchboard();
   ExpectColumn(board.recompute,
-               Column<WindowRoutine>{{{25, RecomputeNumbersView}},
+               Column<WindowRoutine>{{{18, ComputeVariableTable}, {25, RecomputeNumbersView}},
                                      {{"formula windows", {14, 15}},
-                                      {"variable tables", {18}},
                                       {"plots", {19, 22, 23, 24, 26, 27}},
                                       {"analyses", {20, 29}},
                                       {"layouts", {31}}}},
@@ -131,9 +132,8 @@ TEST_F(SwitchboardRows, RoutingByTheCurrentKind) {
                                           {"histogram", {23}}}},
                "apply selector");
   ExpectColumn(board.redrawPlotArea,
-               Column<WindowRoutine>{{{25, RedrawVariableWindowData}},
-                                     {{"variable tables", {18}},
-                                      {"plots", {19, 22, 23, 24, 26, 27}},
+               Column<WindowRoutine>{{{18, RedrawVariableTableArea}, {25, RedrawVariableWindowData}},
+                                     {{"plots", {19, 22, 23, 24, 26, 27}},
                                       {"cluster tree", {29}},
                                       {"sliders", {34}}}},
                "redraw plot area");
@@ -146,10 +146,9 @@ TEST_F(SwitchboardRows, RoutingByTheCurrentKind) {
                "edit commands");
   EXPECT_EQ(board.editCommand.Fallback(), EditCommandDefault);
   ExpectColumn(board.renderToPicture,
-               Column<PictureRoutine>{{},
+               Column<PictureRoutine>{{{18, VariableTableToPicture}},
                                       {{"corkboards", {12}},
                                        {"text records", {13, 14, 15, 28}},
-                                       {"variable tables", {18}},
                                        {"analyses", {20}},
                                        {"layout drawing", {31}},
                                        {"pictures", {33}}}},
@@ -200,8 +199,9 @@ TEST_F(SwitchboardRows, PlotCommandsByKind) {
 TEST_F(SwitchboardRows, BroadcastsAndTheCommitBeforeClose) {
   const KindSwitchboard& board = Switchboard();
   ExpectColumn(board.caseFlagsChanged,
-               Column<WindowObjectKindRoutine>{{{25, VariableWindowCaseFlagsChanged}},
-                                               {{"displays", {18, 19, 23, 24, 27, 29}},
+               Column<WindowObjectKindRoutine>{{{18, DisplayCaseFlagsReaction},
+                                                {25, VariableWindowCaseFlagsChanged}},
+                                               {{"displays", {19, 23, 24, 27, 29}},
                                                 {"XY plot", {22}},
                                                 {"pie chart", {26}}}},
                "case flags changed");

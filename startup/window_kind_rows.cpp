@@ -19,6 +19,7 @@
 #include "platform/window_operations.h"
 #include "plots/frame_popups.h"
 #include "plots/slider_window.h"
+#include "plots/variable_table_window.h"
 #include "plots/window_recompute.h"
 #include "store/case_flags.h"
 
@@ -52,7 +53,7 @@ constexpr Row kDrawContent[] = {
     {{11}, DrawFolderContent},
     {{12}, kUnbuilt},                      // corkboard
     {{16}, kUnbuilt},                      // link
-    {{18}, kUnbuilt},                      // variable table
+    {{18}, DrawVariableTable},
     {{21}, kUnbuilt},                      // socket
     {{33}, kUnbuilt},                      // picture
     {{35}, kUnbuilt},                      // button
@@ -84,7 +85,7 @@ constexpr ResizeRow kContentResized[] = {
     {{11}, FolderContentResized},
     {{12, 21, 33, 35}, kUnbuiltResize},              // one shared routine
     {{13, 14, 15, 17, 28}, kUnbuiltResize},           // text
-    {{18}, kUnbuiltResize},                          // variable table
+    {{18}, VariableTableResized},
     {{25}, VariableWindowResized},
     {{31}, kUnbuiltResize},                          // layout
     {{34}, SliderContentResized},
@@ -95,7 +96,7 @@ constexpr ResizeRow kContentResized[] = {
 constexpr Row kFrameClick[] = {
     {{12}, kUnbuilt},                          // corkboard
     {{14, 15, 28}, kUnbuilt},                  // the text kinds' update box
-    {{18}, kUnbuilt},                          // variable table
+    {{18}, VariableTablePopup},
     {{25}, VariableWindowFrameClick},
     {{31}, kUnbuilt},                          // layout
     {{34}, SliderFrameClick},
@@ -109,6 +110,7 @@ constexpr Row kRecompute[] = {
     {{25}, RecomputeIfRequested},
     {{14, 15, 18, 19, 20, 22, 23, 24, 26, 27, 28}, kUnbuilt},
     {{29, 31}, kUnbuilt},
+    {{18}, RecomputeIfRequested},
 };
 
 // Before a window opens it computes what an update was asked for: a numbers view has no
@@ -117,6 +119,7 @@ constexpr Row kRecomputeBeforeOpen[] = {
     {{25}, RecomputeIfRequested},
     {{13, 14, 15, 17, 18, 19, 20, 22, 23, 24, 26, 27}, kUnbuilt},
     {{28, 29, 31}, kUnbuilt},
+    {{18}, RecomputeIfRequested},
 };
 
 // These kinds load no scratch record; the variable window copies its own into its working
@@ -162,7 +165,7 @@ constexpr OpenCloseRoutine kUnbuiltOpenClose = nullptr;
 constexpr OpenCloseRow kOpenCloseHook[] = {
     {{11}, OpenCloseFolderWindow},
     {{13, 14, 15, 17, 28}, kUnbuiltOpenClose},   // text
-    {{18}, kUnbuiltOpenClose},                  // variable table
+    {{18}, AttachVariableTableScrollBars},
     {{25}, VariableWindowOpenClose},
     {{31}, kUnbuiltOpenClose},                  // layout
     {{34}, SliderOpenClose},

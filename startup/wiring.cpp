@@ -39,6 +39,7 @@
 #include "desktop/relation_records.h"
 #include "desktop/role_folder_refiling.h"
 #include "desktop/sliders.h"
+#include "desktop/variable_tables/variable_table_state.h"
 #include "desktop/sockets.h"
 #include "desktop/syntax_error_dialogs.h"
 #include "desktop/template_steps.h"
@@ -110,6 +111,7 @@
 #include "plots/smoother_queue.h"
 #include "plots/smoother_records.h"
 #include "plots/smoother_results.h"
+#include "plots/variable_table_window.h"
 #include "startup/command_table.h"
 #include "startup/module_lists.h"
 #include "startup/scroll_routing_rows.h"
@@ -150,6 +152,7 @@ void WireObjectKindTables() {
   creators.Fill(25, CreateVariableWindow);  // Variable (codes 3, 36)
   creators.Fill(28, CreateTextWindow);
   creators.Fill(34, CreateSliderWindow);  // Slider (code 17)
+  creators.Fill(18, CreateVariableTableWindow);  // Variable Table (code 6)
   // 21: the result variable's companion variable icon, its main view. 28 the corkboard's
   // layout, 269 and 270 the XY plot's second argument and 271 the linear model's terms wait
   // for their owners.
@@ -333,6 +336,7 @@ void WireCleanDatafile() {
   ComputationDiscardTable& discards = ComputationDiscardsByKind();
   for (int64_t kind : kKindsWithComputedContent) discards.Fill(kind, ResetComputedContent);
   discards.Fill(25, DiscardVariableComputations);
+  discards.Fill(18, DiscardVariableTableComputations);
 }
 
 void ClearCleanDatafile() { ResetCleanDatafileEvents(); }
@@ -351,6 +355,7 @@ void WireRecordVisitors() {
   visitors.windowStates.Fill(20, AnalysisWindowStateVisitor);
   visitors.windowStates.Fill(25, VariableStateVisitor);
   visitors.windowStates.Fill(34, SliderStateVisitor);
+  visitors.windowStates.Fill(18, VariableTableStateVisitor);
 }
 
 void ClearRecordVisitors() { ResetRecordVisitors(); }

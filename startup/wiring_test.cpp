@@ -89,6 +89,7 @@
 #include "platform/window_port.h"
 #include "platform/window_tracking.h"
 #include "platform/window_walks.h"
+#include "plots/variable_table_window.h"
 #include "plots/case_selection.h"
 #include "plots/frame_popups.h"
 #include "plots/palette_case_commands.h"
@@ -142,8 +143,8 @@ TEST(Wiring, EveryBuiltKindsCreatorIsFilled) {
   ResetAllModulesForTest();
   // 10 the desktop is made with the document; 17, 30 and 32 have no type code.
   ExpectRows(WindowKindCreators(),
-             {{11, 13, 14, 15, 20, 21, 25, 28, 34},
-              {12, 16, 18, 19, 22, 23, 24, 26, 27, 29, 31, 33, 35}},
+             {{11, 13, 14, 15, 18, 20, 21, 25, 28, 34},
+              {12, 16, 19, 22, 23, 24, 26, 27, 29, 31, 33, 35}},
              "creators");
   bool known = false;
   EXPECT_NE(AfterCreateStepOf(21, &known), nullptr);
@@ -402,6 +403,7 @@ TEST(Wiring, CleanDatafileHandsEachStepToItsOwner) {
              {{13, 14, 15, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 34}, {}},
              "computation discards");
   EXPECT_EQ(discards.Lookup(25), DiscardVariableComputations);
+  EXPECT_EQ(discards.Lookup(18), DiscardVariableTableComputations);
 }
 
 TEST(Wiring, AfterShutDownCleanDatafileTellsNobody) {
@@ -462,7 +464,7 @@ TEST(Wiring, EveryBuiltRecordOwnerDescribesItsRecords) {
   RecordVisitorTables& visitors = RecordVisitors();
   ExpectRows(visitors.layouts, {{2, 3, 5, 6, 7}, {4}}, "record layouts");
   ExpectRows(visitors.windowStates,
-             {{13, 14, 15, 20, 25, 28, 34}, {11, 17, 18, 19, 22, 23, 24, 26, 27, 29, 31}},
+             {{13, 14, 15, 18, 20, 25, 28, 34}, {11, 17, 19, 22, 23, 24, 26, 27, 29, 31}},
              "window state visitors");
   ExpectRows(visitors.analysisRecords, {{}, {2, 5, 13, 14}}, "analysis records");
   ExpectRows(visitors.smootherRecords, {{}, {257, 259}}, "smoother records");
@@ -676,9 +678,10 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   ResetAllModulesForTest();
   const WindowKindRoutineTables& tables = WindowKindRoutines();
   const WindowOperations& ops = tables.operations;
-  ExpectRows(ops.drawContent, {{10, 11, 25, 34}, {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
-                                                  24, 26, 27, 28, 29, 31, 33, 35}},
+  ExpectRows(ops.drawContent, {{10, 11, 18, 25, 34}, {12, 13, 14, 15, 16, 17, 19, 20, 21, 22, 23,
+                                                      24, 26, 27, 28, 29, 31, 33, 35}},
              "DrawContent");
+  EXPECT_EQ(ops.drawContent.Lookup(18), DrawVariableTable);
   EXPECT_EQ(ops.drawContent.Lookup(10), DrawDesktop);
   EXPECT_EQ(ops.drawContent.Lookup(11), DrawFolderContent);
   // The scrolling kinds track their bars and hand the rest to their own click.
@@ -687,20 +690,24 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
              "ClickContent");
   EXPECT_EQ(ops.clickContent.Lookup(25), ClickScrollingWindow);
   EXPECT_EQ(ops.clickContent.Lookup(10), ClickDesktop);
-  ExpectRows(ops.contentResized, {{10, 11, 25, 34}, {12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23,
-                                                 24, 26, 27, 28, 29, 31, 33, 35}},
+  ExpectRows(ops.contentResized, {{10, 11, 18, 25, 34}, {12, 13, 14, 15, 17, 19, 20, 21, 22, 23,
+                                                     24, 26, 27, 28, 29, 31, 33, 35}},
              "ContentResized");
+  EXPECT_EQ(ops.contentResized.Lookup(18), VariableTableResized);
   EXPECT_EQ(ops.contentResized.Lookup(11), FolderContentResized);
   EXPECT_EQ(ops.contentResized.Lookup(10), DesktopContentResized);
   ExpectRows(ops.frameClick,
-             {{25, 34}, {12, 14, 15, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31}}, "FrameClick");
+             {{18, 25, 34}, {12, 14, 15, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31}}, "FrameClick");
+  EXPECT_EQ(ops.frameClick.Lookup(18), VariableTablePopup);
   EXPECT_EQ(ops.frameClick.Lookup(25), VariableWindowFrameClick);
   EXPECT_EQ(ops.frameClick.Lookup(34), SliderFrameClick);
-  ExpectRows(ops.recompute, {{25}, {14, 15, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31}},
+  ExpectRows(ops.recompute, {{18, 25}, {14, 15, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31}},
              "Recompute");
+  EXPECT_EQ(ops.recompute.Lookup(18), RecomputeIfRequested);
   ExpectRows(tables.recomputeBeforeOpen,
-             {{25}, {13, 14, 15, 17, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31}},
+             {{18, 25}, {13, 14, 15, 17, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31}},
              "RecomputeBeforeOpen");
+  EXPECT_EQ(tables.recomputeBeforeOpen.Lookup(18), RecomputeIfRequested);
   EXPECT_EQ(tables.recomputeBeforeOpen.Lookup(25), RecomputeIfRequested);
   // Kinds without a scratch record load none; the variable window copies its own.
   ExpectRows(ops.portEnter, {{12, 16, 21, 25, 33, 35}, {}}, "PortEnter");
@@ -717,8 +724,9 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   ExpectRows(ops.keyReleased, {{}, {19}}, "KeyReleased");
   ExpectRows(ops.applyAxisSettings, {{34}, {19, 22, 23, 24, 26, 27}}, "ApplyAxisSettings");
   ExpectRows(tables.openCloseHook,
-             {{11, 25, 34}, {13, 14, 15, 17, 18, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31}},
+             {{11, 18, 25, 34}, {13, 14, 15, 17, 19, 20, 22, 23, 24, 26, 27, 28, 29, 31}},
              "OpenCloseHook");
+  EXPECT_EQ(tables.openCloseHook.Lookup(18), AttachVariableTableScrollBars);
   EXPECT_EQ(tables.openCloseHook.Lookup(11), OpenCloseFolderWindow);
   ExpectRows(tables.activateContent,
              {{11, 18, 20, 25}, {13, 14, 15, 16, 17, 19, 22, 28, 31, 34}}, "ActivateContent");
