@@ -10,7 +10,10 @@
 #include "desktop/deferred_refresh.h"
 #include "desktop/folder_windows.h"
 #include "desktop/variable_relations.h"
+#include "desktop/variable_tables/variable_table_commands.h"
 #include "desktop/variable_tables/variable_table_state.h"
+#include "platform/menu_handlers.h"
+#include "store/window_update.h"
 #include "foundation/error_state.h"
 #include "os/headless/headless.h"
 #include "os/surface.h"
@@ -134,6 +137,28 @@ TEST_F(VariableTableDocument, ADamagedTableReadFromTheFileIsComputedAgain) {
   EXPECT_EQ(block.columnCount, 2);
   EXPECT_EQ(block.rowCount, 9);
   EXPECT_EQ(block.rowHeight, 13);
+}
+
+// The argument run frees the list it hands over: each command's object keeps a copy.
+TEST_F(VariableTableDocument, MakeVariableTableFilesATableOfTheListAndMakeScalarTableSaysItCannot) {
+  const CellId relation = NewRelation(9);
+  const CellId p = Variable(relation, "p", 3);
+  const CellId q = Variable(relation, "q", 11);
+  BlockId list = kNoBlock;
+  ASSERT_TRUE(NewCellIdBlock(0, &list));
+  ASSERT_TRUE(AppendIdToBlock(list, p));
+  ASSERT_TRUE(AppendIdToBlock(list, q));
+  MakeVariableTableCommand(list, kNoCell);
+  ASSERT_FALSE(ErrorPending());
+  const CellId table = TheTable();
+  ASSERT_NE(table, kNoCell);
+  EXPECT_EQ(IdsInProperty(table, kFirstListKey), (std::vector<int32_t>{p, q}));
+  EXPECT_TRUE(IsUpdateRequested(table));
+  MakeScalarTableCommand(list, kNoCell);
+  EXPECT_EQ(GetErrorState().errorCode, kUnavailableCommandError);
+  ClearError();
+  EXPECT_EQ(IdsInBlock(list), (std::vector<int32_t>{p, q}));
+  EXPECT_TRUE(FreeBlock(list));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "desktop/new_object_windows.h"
 #include "desktop/variable_tables/variable_table_state.h"
+#include "foundation/error_state.h"
+#include "platform/menu_handlers.h"
 #include "store/block_content.h"
 
 namespace korvel {
@@ -9,10 +11,10 @@ namespace korvel {
 namespace {
 
 // The new object takes a list of its own: the argument run frees the one it hands over.
-void OpenWithCopyOfList(int32_t typeCode, BlockId variables, CellId selector) {
+bool OpenWithCopyOfList(int32_t typeCode, BlockId variables, CellId selector) {
   BlockId list = kNoBlock;
-  if (!DuplicateBlock(variables, &list)) return;
-  OpenNewObjectWithList(typeCode, list, selector);
+  if (!DuplicateBlock(variables, &list)) return false;
+  return OpenNewObjectWithList(typeCode, list, selector);
 }
 
 }  // namespace
@@ -22,7 +24,11 @@ void MakeVariableTableCommand(BlockId variables, CellId selector) {
 }
 
 void MakeScalarTableCommand(BlockId variables, CellId) {
-  OpenWithCopyOfList(kScalarTableTypeCode, variables, kNoCell);
+  // Until the analyses' scalar display can make the object's window, the command says that it
+  // cannot run rather than ending with nothing made and nothing said.
+  if (!OpenWithCopyOfList(kScalarTableTypeCode, variables, kNoCell) && !ErrorPending()) {
+    ReportUnavailableCommand();
+  }
 }
 
 }  // namespace korvel
