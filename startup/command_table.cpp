@@ -12,6 +12,7 @@
 #include "desktop/sliders.h"
 #include "desktop/trash.h"
 #include "desktop/variable_commands.h"
+#include "desktop/variable_tables/variable_table_commands.h"
 #include "desktop/variable_window_find.h"
 #include "desktop/text_window_commands.h"
 #include "desktop/variable_window_go_to.h"
@@ -107,8 +108,8 @@ constexpr CommandRow kCommandRows[] = {
     {204, "Sp&lit into Variables by Group ...", 5, Unavailable()},  // Split into Variables by Group
     {205, "Transpose Varia&bles", 1, Unavailable()},  // Transpose Variables
     {206, "Sa&mple ...", kSpecial, Special(29)},
-    {208, "Make &Variable Table", 8, Unavailable()},  // OpenNewObjectWithList with type 6
-    {209, "Ma&ke Scalar Table", 8, Unavailable()},  // Make Scalar Table
+    {208, "Make &Variable Table", 8, RunsOnAll(MakeVariableTableCommand)},
+    {209, "Ma&ke Scalar Table", 8, RunsOnAll(MakeScalarTableCommand)},
 
     // Menu 7 (Calc)
     {227, "&Test", 5, Unavailable()},  // TestCommand

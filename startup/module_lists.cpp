@@ -79,6 +79,7 @@
 #include "platform/window_operations.h"
 #include "platform/window_records.h"
 #include "plots/slider_window.h"
+#include "plots/variable_popup_items.h"
 #include "plots/smoother_queue.h"
 #include "startup/task_table.h"
 #include "startup/wiring.h"
@@ -199,6 +200,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetVariableWindowWork", ResetVariableWindowWork},
     // A slider moving on after its drag.
     ModuleReset{"ResetSliderWindowState", ResetSliderWindowState},
+    // The variable popups' context, which their choices read.
+    ModuleReset{"ResetVariablePopupContext", ResetVariablePopupContext},
     // The generators' state, beside the random-data command's.
     ModuleReset{"ResetRandomGeneratorState", ResetRandomGeneratorState},
     ModuleReset{"ResetCellSpaceState", ResetCellSpaceState},

@@ -12,6 +12,7 @@
 #include "desktop/variable_window_scrolling.h"
 #include "desktop/variable_window_sequence.h"
 #include "platform/scroll_bars.h"
+#include "plots/variable_table_window.h"
 
 namespace korvel {
 
@@ -42,7 +43,7 @@ constexpr WindowRoutine kUnbuiltClick = nullptr;
 constexpr Row<StepScrollRoutine> kStepScroll[] = {
     {{11}, FolderStepScroll},
     {{13, 14, 15, 17, 28}, ScrollTextWindow},
-    {{18}, kUnbuiltStep},                  // variable table
+    {{18}, StepScrollVariableTable},
     {{20}, kUnbuiltStep},                  // analysis window
     {{25}, StepScrollVariableWindow},
     {{31}, kUnbuiltStep},                  // layout
@@ -51,7 +52,7 @@ constexpr Row<StepScrollRoutine> kStepScroll[] = {
 constexpr Row<ScrollToValueRoutine> kScrollToValue[] = {
     {{11}, FolderScrollToValue},
     {{13, 14, 15, 17, 28}, ScrollTextWindowToBarValue},
-    {{18}, kUnbuiltScrollTo},
+    {{18}, ScrollVariableTableToValue},
     {{20}, kUnbuiltScrollTo},
     {{25}, ScrollVariableWindowToBarValue},
     {{31}, kUnbuiltScrollTo},
@@ -60,7 +61,7 @@ constexpr Row<ScrollToValueRoutine> kScrollToValue[] = {
 constexpr Row<WindowRoutine> kContentClick[] = {
     {{11}, ClickFolderContent},
     {{13, 14, 15, 17, 28}, ClickTextWindow},
-    {{18}, kUnbuiltClick},
+    {{18}, ClickVariableTableContent},
     {{20}, kUnbuiltClick},  // the analysis window's
     {{25}, VariableWindowClick},
     {{31}, kUnbuiltClick},  // the layout click

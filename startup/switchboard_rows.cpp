@@ -19,8 +19,10 @@
 #include "lang/formula_windows.h"
 #include "platform/kind_requests.h"
 #include "platform/kind_switchboard.h"
+#include "plots/display_case_flags.h"
 #include "plots/plot_requests.h"
 #include "plots/slider_window.h"
+#include "plots/variable_table_window.h"
 #include "store/object_kinds.h"
 #include "store/window_update.h"
 
@@ -88,7 +90,7 @@ constexpr WindowRoutine kUnbuiltWindow = nullptr;
 
 constexpr W kRecompute[] = {
     {{14, 15}, RecomputeFormulaWindow},
-    {{18}, kUnbuiltWindow},                      // variable table
+    {{18}, ComputeVariableTable},
     {{19, 22, 23, 24, 26, 27}, kUnbuiltWindow},  // ComputePlotWindow
     {{20, 29}, kUnbuiltWindow},                  // the analyses' and the cluster tree's
     {{25}, RecomputeNumbersView},
@@ -107,7 +109,7 @@ constexpr W kApplySelector[] = {
 };
 
 constexpr W kRedrawPlotArea[] = {
-    {{18}, kUnbuiltWindow},                      // variable table
+    {{18}, RedrawVariableTableArea},
     {{19, 22, 23, 24, 26, 27}, kUnbuiltWindow},  // RedrawPlotDataArea
     {{25}, RedrawVariableWindowData},
     {{29}, kUnbuiltWindow},                      // cluster tree
@@ -124,7 +126,7 @@ constexpr Row<EditItemRoutine> kEditCommand[] = {
 constexpr Row<PictureRoutine> kRenderToPicture[] = {
     {{12}, nullptr},              // corkboard
     {{13, 14, 15, 28}, nullptr},  // RenderFrontTextToPicture
-    {{18}, nullptr},              // variable table
+    {{18}, VariableTableToPicture},
     {{20}, nullptr},              // result window
     {{31}, nullptr},              // layout
     {{33}, nullptr},              // picture
@@ -175,6 +177,7 @@ constexpr Row<WindowObjectKindRoutine> kCaseFlagsChanged[] = {
     {{22}, nullptr},                      // XYPlotCaseFlagsReaction
     {{25}, VariableWindowCaseFlagsChanged},
     {{26}, nullptr},                      // PieChartCaseFlagsReaction
+    {{18}, DisplayCaseFlagsReaction},
 };
 
 constexpr Row<CaseRoutine> kSetTopCase[] = {

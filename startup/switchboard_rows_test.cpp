@@ -21,8 +21,10 @@
 #include "lang/formula_windows.h"
 #include "platform/kind_requests.h"
 #include "platform/kind_switchboard.h"
+#include "plots/display_case_flags.h"
 #include "plots/plot_requests.h"
 #include "plots/slider_window.h"
+#include "plots/variable_table_window.h"
 #include "startup/wiring.h"
 #include "store/object_kinds.h"
 #include "store/window_update.h"
@@ -117,9 +119,9 @@ TEST_F(SwitchboardRows, RoutingByTheCurrentKind) {
   ExpectColumn(board.recompute,
                Column<WindowRoutine>{{{14, RecomputeFormulaWindow},
                                       {15, RecomputeFormulaWindow},
+                                      {18, ComputeVariableTable},
                                       {25, RecomputeNumbersView}},
-                                     {{"variable tables", {18}},
-                                      {"plots", {19, 22, 23, 24, 26, 27}},
+                                     {{"plots", {19, 22, 23, 24, 26, 27}},
                                       {"analyses", {20, 29}},
                                       {"layouts", {31}}}},
                "recompute");
@@ -134,9 +136,8 @@ TEST_F(SwitchboardRows, RoutingByTheCurrentKind) {
                                           {"histogram", {23}}}},
                "apply selector");
   ExpectColumn(board.redrawPlotArea,
-               Column<WindowRoutine>{{{25, RedrawVariableWindowData}},
-                                     {{"variable tables", {18}},
-                                      {"plots", {19, 22, 23, 24, 26, 27}},
+               Column<WindowRoutine>{{{18, RedrawVariableTableArea}, {25, RedrawVariableWindowData}},
+                                     {{"plots", {19, 22, 23, 24, 26, 27}},
                                       {"cluster tree", {29}},
                                       {"sliders", {34}}}},
                "redraw plot area");
@@ -150,10 +151,9 @@ TEST_F(SwitchboardRows, RoutingByTheCurrentKind) {
                "edit commands");
   EXPECT_EQ(board.editCommand.Fallback(), EditCommandDefault);
   ExpectColumn(board.renderToPicture,
-               Column<PictureRoutine>{{},
+               Column<PictureRoutine>{{{18, VariableTableToPicture}},
                                       {{"corkboards", {12}},
                                        {"text records", {13, 14, 15, 28}},
-                                       {"variable tables", {18}},
                                        {"analyses", {20}},
                                        {"layout drawing", {31}},
                                        {"pictures", {33}}}},
@@ -204,8 +204,9 @@ TEST_F(SwitchboardRows, PlotCommandsByKind) {
 TEST_F(SwitchboardRows, BroadcastsAndTheCommitBeforeClose) {
   const KindSwitchboard& board = Switchboard();
   ExpectColumn(board.caseFlagsChanged,
-               Column<WindowObjectKindRoutine>{{{25, VariableWindowCaseFlagsChanged}},
-                                               {{"displays", {18, 19, 23, 24, 27, 29}},
+               Column<WindowObjectKindRoutine>{{{18, DisplayCaseFlagsReaction},
+                                                {25, VariableWindowCaseFlagsChanged}},
+                                               {{"displays", {19, 23, 24, 27, 29}},
                                                 {"XY plot", {22}},
                                                 {"pie chart", {26}}}},
                "case flags changed");

@@ -22,6 +22,7 @@
 #include "plots/frame_popups.h"
 #include "plots/note_popups.h"
 #include "plots/slider_window.h"
+#include "plots/variable_table_window.h"
 #include "plots/window_recompute.h"
 #include "store/case_flags.h"
 
@@ -55,7 +56,7 @@ constexpr Row kDrawContent[] = {
     {{11}, DrawFolderContent},
     {{12}, kUnbuilt},                      // corkboard
     {{16}, kUnbuilt},                      // link
-    {{18}, kUnbuilt},                      // variable table
+    {{18}, DrawVariableTable},
     {{21}, kUnbuilt},                      // socket
     {{33}, kUnbuilt},                      // picture
     {{35}, kUnbuilt},                      // button
@@ -87,7 +88,7 @@ constexpr ResizeRow kContentResized[] = {
     {{11}, FolderContentResized},
     {{12, 21, 33, 35}, kUnbuiltResize},              // one shared routine
     {{13, 14, 15, 17, 28}, ResizeTextWindow},
-    {{18}, kUnbuiltResize},                          // variable table
+    {{18}, VariableTableResized},
     {{25}, VariableWindowResized},
     {{31}, kUnbuiltResize},                          // layout
     {{34}, SliderContentResized},
@@ -98,7 +99,7 @@ constexpr ResizeRow kContentResized[] = {
 constexpr Row kFrameClick[] = {
     {{12}, kUnbuilt},                          // corkboard
     {{14, 15, 28}, ShowTextWindowPopup},
-    {{18}, kUnbuilt},                          // variable table
+    {{18}, VariableTablePopup},
     {{25}, VariableWindowFrameClick},
     {{31}, kUnbuilt},                          // layout
     {{34}, SliderFrameClick},
@@ -109,16 +110,16 @@ constexpr Row kFrameClick[] = {
 // One shared routine: recompute when an update was requested. The variable window's numbers
 // views have their compute; the other kinds join its row as theirs are built.
 constexpr Row kRecompute[] = {
-    {{14, 15, 25, 28}, RecomputeIfRequested},
-    {{18, 19, 20, 22, 23, 24, 26, 27}, kUnbuilt},
+    {{14, 15, 18, 25, 28}, RecomputeIfRequested},
+    {{19, 20, 22, 23, 24, 26, 27}, kUnbuilt},
     {{29, 31}, kUnbuilt},
 };
 
 // Before a window opens it computes what an update was asked for: a numbers view has no
 // lines to show until then.
 constexpr Row kRecomputeBeforeOpen[] = {
-    {{13, 14, 15, 17, 25, 28}, RecomputeIfRequested},
-    {{18, 19, 20, 22, 23, 24, 26, 27}, kUnbuilt},
+    {{13, 14, 15, 17, 18, 25, 28}, RecomputeIfRequested},
+    {{19, 20, 22, 23, 24, 26, 27}, kUnbuilt},
     {{29, 31}, kUnbuilt},
 };
 
@@ -165,7 +166,7 @@ constexpr OpenCloseRoutine kUnbuiltOpenClose = nullptr;
 constexpr OpenCloseRow kOpenCloseHook[] = {
     {{11}, OpenCloseFolderWindow},
     {{13, 14, 15, 17, 28}, OpenCloseTextWindow},
-    {{18}, kUnbuiltOpenClose},                  // variable table
+    {{18}, AttachVariableTableScrollBars},
     {{25}, VariableWindowOpenClose},
     {{31}, kUnbuiltOpenClose},                  // layout
     {{34}, SliderOpenClose},

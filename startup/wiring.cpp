@@ -42,13 +42,14 @@
 #include "desktop/sockets.h"
 #include "desktop/syntax_error_dialogs.h"
 #include "desktop/template_steps.h"
-#include "desktop/text_windows.h"
 #include "desktop/text_window_display.h"
 #include "desktop/text_window_import.h"
+#include "desktop/text_windows.h"
 #include "desktop/trash.h"
 #include "desktop/variable_commands.h"
 #include "desktop/variable_objects.h"
 #include "desktop/variable_requests.h"
+#include "desktop/variable_tables/variable_table_state.h"
 #include "desktop/variable_undo_state.h"
 #include "desktop/variable_window_find.h"
 #include "desktop/variable_window_scrap.h"
@@ -69,11 +70,11 @@
 #include "lang/formula_windows.h"
 #include "lang/language_services.h"
 #include "lang/result_variables.h"
+#include "platform/colour_marks.h"
 #include "platform/content_resets.h"
 #include "platform/error_alerts.h"
 #include "platform/event_pump.h"
 #include "platform/event_queue.h"
-#include "platform/colour_marks.h"
 #include "platform/floating_palettes.h"
 #include "platform/kind_placement.h"
 #include "platform/kind_switchboard.h"
@@ -105,13 +106,14 @@
 #include "platform/window_walks.h"
 #include "plots/case_selection.h"
 #include "plots/kind_names.h"
+#include "plots/palette_case_commands.h"
 #include "plots/plot_display.h"
 #include "plots/plot_outputs.h"
-#include "plots/palette_case_commands.h"
 #include "plots/plot_popup_choices.h"
 #include "plots/smoother_queue.h"
 #include "plots/smoother_records.h"
 #include "plots/smoother_results.h"
+#include "plots/variable_table_window.h"
 #include "startup/command_table.h"
 #include "startup/module_lists.h"
 #include "startup/scroll_routing_rows.h"
@@ -152,6 +154,7 @@ void WireObjectKindTables() {
   creators.Fill(25, CreateVariableWindow);  // Variable (codes 3, 36)
   creators.Fill(28, CreateTextWindow);
   creators.Fill(34, CreateSliderWindow);  // Slider (code 17)
+  creators.Fill(18, CreateVariableTableWindow);  // Variable Table (code 6)
   // 21: the result variable's companion variable icon, its main view. 28 the corkboard's
   // layout, 269 and 270 the XY plot's second argument and 271 the linear model's terms wait
   // for their owners.
@@ -339,6 +342,7 @@ void WireCleanDatafile() {
   discards.Fill(25, DiscardVariableComputations);
   discards.Fill(14, FormulaWindowDataChanged);
   discards.Fill(15, FormulaWindowDataChanged);
+  discards.Fill(18, DiscardVariableTableComputations);
 }
 
 void ClearCleanDatafile() { ResetCleanDatafileEvents(); }
@@ -357,6 +361,7 @@ void WireRecordVisitors() {
   visitors.windowStates.Fill(20, AnalysisWindowStateVisitor);
   visitors.windowStates.Fill(25, VariableStateVisitor);
   visitors.windowStates.Fill(34, SliderStateVisitor);
+  visitors.windowStates.Fill(18, VariableTableStateVisitor);
 }
 
 void ClearRecordVisitors() { ResetRecordVisitors(); }

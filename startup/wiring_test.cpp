@@ -36,21 +36,20 @@
 #include "desktop/role_folder_refiling.h"
 #include "desktop/syntax_error_dialogs.h"
 #include "desktop/template_steps.h"
-#include "desktop/text_windows.h"
 #include "desktop/text_window_display.h"
 #include "desktop/text_window_editing.h"
-#include "plots/note_popups.h"
+#include "desktop/text_windows.h"
 #include "desktop/trash.h"
 #include "desktop/variable_commands.h"
 #include "desktop/variable_requests.h"
 #include "desktop/variable_undo_state.h"
 #include "desktop/variable_window_edit_commands.h"
 #include "desktop/variable_window_find.h"
-#include "desktop/variable_window_scrap.h"
 #include "desktop/variable_window_records.h"
+#include "desktop/variable_window_scrap.h"
 #include "desktop/variable_window_state.h"
-#include "desktop/window_caches.h"
 #include "desktop/variable_window_typing.h"
+#include "desktop/window_caches.h"
 #include "foundation/error_state.h"
 #include "foundation/memory_areas.h"
 #include "foundation/preferences_file.h"
@@ -61,11 +60,11 @@
 #include "lang/language_services.h"
 #include "lang/result_variables.h"
 #include "os/headless/headless.h"
+#include "platform/colour_marks.h"
 #include "platform/content_resets.h"
 #include "platform/error_alerts.h"
 #include "platform/event_pump.h"
 #include "platform/event_queue.h"
-#include "platform/colour_marks.h"
 #include "platform/floating_palettes.h"
 #include "platform/kind_switchboard.h"
 #include "platform/menu_commands.h"
@@ -94,11 +93,13 @@
 #include "platform/window_walks.h"
 #include "plots/case_selection.h"
 #include "plots/frame_popups.h"
+#include "plots/note_popups.h"
 #include "plots/palette_case_commands.h"
-#include "plots/slider_window.h"
 #include "plots/plot_display.h"
+#include "plots/slider_window.h"
 #include "plots/smoother_queue.h"
 #include "plots/smoother_results.h"
+#include "plots/variable_table_window.h"
 #include "plots/window_recompute.h"
 #include "startup/command_table.h"
 #include "startup/module_lists.h"
@@ -145,8 +146,8 @@ TEST(Wiring, EveryBuiltKindsCreatorIsFilled) {
   ResetAllModulesForTest();
   // 10 the desktop is made with the document; 17, 30 and 32 have no type code.
   ExpectRows(WindowKindCreators(),
-             {{11, 13, 14, 15, 20, 21, 25, 28, 34},
-              {12, 16, 18, 19, 22, 23, 24, 26, 27, 29, 31, 33, 35}},
+             {{11, 13, 14, 15, 18, 20, 21, 25, 28, 34},
+              {12, 16, 19, 22, 23, 24, 26, 27, 29, 31, 33, 35}},
              "creators");
   bool known = false;
   EXPECT_NE(AfterCreateStepOf(21, &known), nullptr);
@@ -406,6 +407,7 @@ TEST(Wiring, CleanDatafileHandsEachStepToItsOwner) {
              {{13, 14, 15, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 34}, {}},
              "computation discards");
   EXPECT_EQ(discards.Lookup(25), DiscardVariableComputations);
+  EXPECT_EQ(discards.Lookup(18), DiscardVariableTableComputations);
 }
 
 TEST(Wiring, AfterShutDownCleanDatafileTellsNobody) {
@@ -466,7 +468,7 @@ TEST(Wiring, EveryBuiltRecordOwnerDescribesItsRecords) {
   RecordVisitorTables& visitors = RecordVisitors();
   ExpectRows(visitors.layouts, {{2, 3, 5, 6, 7}, {4}}, "record layouts");
   ExpectRows(visitors.windowStates,
-             {{13, 14, 15, 20, 25, 28, 34}, {11, 17, 18, 19, 22, 23, 24, 26, 27, 29, 31}},
+             {{13, 14, 15, 18, 20, 25, 28, 34}, {11, 17, 19, 22, 23, 24, 26, 27, 29, 31}},
              "window state visitors");
   ExpectRows(visitors.analysisRecords, {{}, {2, 5, 13, 14}}, "analysis records");
   ExpectRows(visitors.smootherRecords, {{}, {257, 259}}, "smoother records");
@@ -680,10 +682,11 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   ResetAllModulesForTest();
   const WindowKindRoutineTables& tables = WindowKindRoutines();
   const WindowOperations& ops = tables.operations;
-  ExpectRows(ops.drawContent, {{10, 11, 13, 14, 15, 17, 25, 28, 34},
-                               {12, 16, 18, 19, 20, 21, 22, 23, 24, 26, 27, 29, 31, 33, 35}},
+  ExpectRows(ops.drawContent, {{10, 11, 13, 14, 15, 17, 18, 25, 28, 34},
+                               {12, 16, 19, 20, 21, 22, 23, 24, 26, 27, 29, 31, 33, 35}},
              "DrawContent");
   EXPECT_EQ(ops.drawContent.Lookup(28), DrawTextWindow);
+  EXPECT_EQ(ops.drawContent.Lookup(18), DrawVariableTable);
   EXPECT_EQ(ops.drawContent.Lookup(10), DrawDesktop);
   EXPECT_EQ(ops.drawContent.Lookup(11), DrawFolderContent);
   // The scrolling kinds track their bars and hand the rest to their own click.
@@ -694,23 +697,27 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   EXPECT_EQ(ops.clickContent.Lookup(28), ClickScrollingWindow);
   EXPECT_EQ(ops.clickContent.Lookup(25), ClickScrollingWindow);
   EXPECT_EQ(ops.clickContent.Lookup(10), ClickDesktop);
-  ExpectRows(ops.contentResized, {{10, 11, 13, 14, 15, 17, 25, 28, 34},
-                                  {12, 18, 19, 20, 21, 22, 23, 24, 26, 27, 29, 31, 33, 35}},
+  ExpectRows(ops.contentResized, {{10, 11, 13, 14, 15, 17, 18, 25, 28, 34},
+                                  {12, 19, 20, 21, 22, 23, 24, 26, 27, 29, 31, 33, 35}},
              "ContentResized");
   EXPECT_EQ(ops.contentResized.Lookup(15), ResizeTextWindow);
+  EXPECT_EQ(ops.contentResized.Lookup(18), VariableTableResized);
   EXPECT_EQ(ops.contentResized.Lookup(11), FolderContentResized);
   EXPECT_EQ(ops.contentResized.Lookup(10), DesktopContentResized);
   ExpectRows(ops.frameClick,
-             {{14, 15, 25, 28, 34}, {12, 18, 19, 20, 22, 23, 24, 26, 27, 29, 31}}, "FrameClick");
+             {{14, 15, 18, 25, 28, 34}, {12, 19, 20, 22, 23, 24, 26, 27, 29, 31}}, "FrameClick");
   EXPECT_EQ(ops.frameClick.Lookup(14), ShowTextWindowPopup);
+  EXPECT_EQ(ops.frameClick.Lookup(18), VariableTablePopup);
   EXPECT_EQ(ops.frameClick.Lookup(25), VariableWindowFrameClick);
   EXPECT_EQ(ops.frameClick.Lookup(34), SliderFrameClick);
-  ExpectRows(ops.recompute, {{14, 15, 25, 28}, {18, 19, 20, 22, 23, 24, 26, 27, 29, 31}},
+  ExpectRows(ops.recompute, {{14, 15, 18, 25, 28}, {19, 20, 22, 23, 24, 26, 27, 29, 31}},
              "Recompute");
+  EXPECT_EQ(ops.recompute.Lookup(18), RecomputeIfRequested);
   ExpectRows(tables.recomputeBeforeOpen,
-             {{13, 14, 15, 17, 25, 28}, {18, 19, 20, 22, 23, 24, 26, 27, 29, 31}},
+             {{13, 14, 15, 17, 18, 25, 28}, {19, 20, 22, 23, 24, 26, 27, 29, 31}},
              "RecomputeBeforeOpen");
   EXPECT_EQ(tables.recomputeBeforeOpen.Lookup(14), RecomputeIfRequested);
+  EXPECT_EQ(tables.recomputeBeforeOpen.Lookup(18), RecomputeIfRequested);
   EXPECT_EQ(tables.recomputeBeforeOpen.Lookup(25), RecomputeIfRequested);
   // Kinds without a scratch record load none; the variable window copies its own.
   ExpectRows(ops.portEnter, {{12, 16, 21, 25, 33, 35}, {}}, "PortEnter");
@@ -729,9 +736,10 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   ExpectRows(ops.keyReleased, {{}, {19}}, "KeyReleased");
   ExpectRows(ops.applyAxisSettings, {{34}, {19, 22, 23, 24, 26, 27}}, "ApplyAxisSettings");
   ExpectRows(tables.openCloseHook,
-             {{11, 13, 14, 15, 17, 25, 28, 34}, {18, 19, 20, 22, 23, 24, 26, 27, 29, 31}},
+             {{11, 13, 14, 15, 17, 18, 25, 28, 34}, {19, 20, 22, 23, 24, 26, 27, 29, 31}},
              "OpenCloseHook");
   EXPECT_EQ(tables.openCloseHook.Lookup(28), OpenCloseTextWindow);
+  EXPECT_EQ(tables.openCloseHook.Lookup(18), AttachVariableTableScrollBars);
   EXPECT_EQ(tables.openCloseHook.Lookup(11), OpenCloseFolderWindow);
   ExpectRows(tables.activateContent,
              {{11, 13, 14, 15, 17, 18, 20, 25, 28}, {16, 19, 22, 31, 34}}, "ActivateContent");

@@ -304,6 +304,10 @@ std::span<const DrawingScene> DrawingScenes() {
     for (const DrawingScene& scene : IconDragDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : DesktopProgramDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : TextWindowDrawingScenes()) scenes.push_back(scene);
+    for (const DrawingScene& scene : VariableTableDrawingScenes()) scenes.push_back(scene);
+    for (const DrawingScene& scene : VariableTableProgramDrawingScenes()) {
+      scenes.push_back(scene);
+    }
     return scenes;
   }();
   return all;

@@ -71,6 +71,13 @@ std::span<const DrawingScene> IconDragDrawingScenes();
 // Scratch pads, notes and formula windows in the running program
 // (testing/drawing_scenes_text_windows.cpp), listed last.
 std::span<const DrawingScene> TextWindowDrawingScenes();
+// Variable tables in the running program (testing/drawing_scenes_variable_tables.cpp), listed
+// after those.
+std::span<const DrawingScene> VariableTableDrawingScenes();
+// Two variable icons selected, Manip > Make Variable Table and a press on the table's bar in
+// the running program on a datafile (testing/drawing_scenes_program_runs.cpp), listed after
+// those.
+std::span<const DrawingScene> VariableTableProgramDrawingScenes();
 // The desktop worked step by step as its GTK twin works it
 // (testing/drawing_scenes_desktop_program.cpp), listed last.
 std::span<const DrawingScene> DesktopProgramDrawingScenes();

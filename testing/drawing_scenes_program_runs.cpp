@@ -1,6 +1,6 @@
 // The scenes of whole runs of the program on a datafile that a run of its own made first, one
-// scene after each step of a user's: the trash and the selector role, and a variable window
-// clicked, scrolled and sent to a case.
+// scene after each step of a user's: the trash and the selector role, a variable window
+// clicked, scrolled and sent to a case, and a variable table made from two icons and scrolled.
 
 #include <unistd.h>
 
@@ -15,6 +15,7 @@
 #include "testing/drawing_scenes.h"
 #include "testing/test_support.h"
 #include "testing/trash_scenario.h"
+#include "testing/variable_table_program_scenario.h"
 #include "testing/variable_window_program_scenario.h"
 
 namespace korvel {
@@ -50,6 +51,9 @@ os::Surface RunTrash(const std::string& datafile, size_t steps) {
 os::Surface RunVariableWindow(const std::string& datafile, size_t steps) {
   return RunVariableWindowProgramScenario(datafile, steps);
 }
+os::Surface RunVariableTable(const std::string& datafile, size_t steps) {
+  return RunVariableTableProgramScenario(datafile, steps);
+}
 
 }  // namespace
 
@@ -65,6 +69,14 @@ std::span<const DrawingScene> VariableWindowProgramDrawingScenes() {
       StepScenes<WriteVariableWindowDatafile, RunVariableWindow>(
           VariableWindowProgramSteps(), kVariableWindowProgramWidth,
           kVariableWindowProgramHeight, std::make_index_sequence<kVariableWindowProgramStepCount>());
+  return all;
+}
+
+std::span<const DrawingScene> VariableTableProgramDrawingScenes() {
+  static const std::vector<DrawingScene> all =
+      StepScenes<WriteVariableTableDatafile, RunVariableTable>(
+          VariableTableProgramSteps(), kVariableTableProgramWidth, kVariableTableProgramHeight,
+          std::make_index_sequence<kVariableTableProgramStepCount>());
   return all;
 }
 
