@@ -89,17 +89,44 @@ class VisitMarks {
   VisitMarks()
       : limit_(static_cast<size_t>(std::max(0, GetCellSpaceState().cellCount))),
         words_((limit_ + 63) / 64, 0) {}
-  // True the first time the object comes.
-  bool Visit(CellId object) {
-    const auto at = static_cast<size_t>(object);
-    if (object < 0 || at >= limit_) return false;
-    uint64_t& word = words_[at / 64];
-    const uint64_t bit = uint64_t{1} << (at % 64);
-    if ((word & bit) != 0) return false;
-    if (word == 0) touched_.push_back(at / 64);
-    word |= bit;
-    return true;
-  }
+
+  // A walk's visits. The word of the ids last met is held in a local and written back when
+  // the walk moves to another word and when it ends: a folder lists its objects mostly in id
+  // order, and a word read back at once from where it was just stored makes each visit wait
+  // for the one before.
+  class Walk {
+   public:
+    explicit Walk(VisitMarks& marks) : marks_(marks) {}
+    // The ids below it that Visit takes.
+    size_t limit() const { return marks_.limit_; }
+    ~Walk() { Put(); }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+    // True the first time the object comes; at is below the limit.
+    bool Visit(size_t at) {
+      const size_t index = at / 64;
+      if (index != index_) {
+        Put();
+        index_ = index;
+        bits_ = marks_.words_[index];
+        if (bits_ == 0) marks_.touched_.push_back(index);
+      }
+      const uint64_t bit = uint64_t{1} << (at % 64);
+      if ((bits_ & bit) != 0) return false;
+      bits_ |= bit;
+      return true;
+    }
+
+   private:
+    static constexpr size_t kNoWord = ~size_t{0};
+    void Put() {
+      if (index_ != kNoWord) marks_.words_[index_] = bits_;
+    }
+    VisitMarks& marks_;
+    size_t index_ = kNoWord;
+    uint64_t bits_ = 0;
+  };
+
   void Clear() {
     for (const size_t word : touched_) words_[word] = 0;
     touched_.clear();
@@ -121,11 +148,7 @@ class ContentsFrame {
     if (lock_->ok()) bytes_ = lock_->bytes();
   }
   size_t count() const { return bytes_.size() / 4; }
-  CellId At(size_t index) const {
-    int32_t id = kNoCell;
-    std::memcpy(&id, bytes_.data() + index * 4, sizeof id);
-    return id;
-  }
+  const uint8_t* ids() const { return bytes_.data(); }
   size_t next = 0;
 
  private:
@@ -137,25 +160,31 @@ class ContentsFrame {
 // cycle of folders from a damaged file ends), handed to the routine with its window kind;
 // only folders are entered when foldersOnly is set. An object the marks hold already is
 // passed over. The stack holds one frame per folder entered. A folder may hold 100,000
-// variables: the cells and properties are read through arrays found once, so the routine
-// must change neither.
+// variables: the cells and properties are read through arrays found once, and a folder's
+// list is scanned in one loop that leaves it only to enter a folder, so the routine must
+// change neither.
 template <typename Routine>
 void WalkIconAndContents(CellId icon, VisitMarks* marks, bool foldersOnly, Routine routine) {
   const std::span<const Cell> cells = CellRecords();
+  VisitMarks::Walk visits(*marks);
+  const Cell* const cellData = cells.data();
+  // The marks cover every cell.
+  const size_t cellCount = std::min(cells.size(), visits.limit());
   const PropertyReader properties;
   // The object to the routine the first time it comes; true, with its contents list, when
   // the walk enters it.
   const auto take = [&](CellId object, BlockId* contents) {
     const auto at = static_cast<size_t>(object);
-    if (object < 0 || at >= cells.size()) return false;
-    const Cell& cell = cells[at];
+    // A negative id wraps past every cell.
+    if (at >= cellCount) return false;
+    const Cell& cell = cellData[at];
     // No free cell is of an object kind.
-    if (!IsObjectKind(static_cast<CellKind>(cell.kind)) || !marks->Visit(object)) return false;
+    if (!IsObjectKind(static_cast<CellKind>(cell.kind)) || !visits.Visit(at)) return false;
     const uint16_t kind = cell.kind == static_cast<uint16_t>(CellKind::KindIconObject)
                               ? SubtypeOfCell(cell)
                               : kNoWindowKind;
     routine(object, kind);
-    return (!foldersOnly || kind == kFolderKind) &&
+    return (!foldersOnly || kind == kFolderKind) && cell.fcar != -1 &&
            properties.Get(cell, kFolderContentsKey, contents);
   };
   std::deque<ContentsFrame> stack;
@@ -163,10 +192,19 @@ void WalkIconAndContents(CellId icon, VisitMarks* marks, bool foldersOnly, Routi
   if (take(icon, &contents)) stack.emplace_back(contents);
   while (!stack.empty()) {
     ContentsFrame& frame = stack.back();
+    const uint8_t* const ids = frame.ids();
     const size_t count = frame.count();
     size_t next = frame.next;
     bool enter = false;
-    while (next < count && !enter) enter = take(frame.At(next++), &contents);
+    for (; next < count; ++next) {
+      CellId object = kNoCell;
+      std::memcpy(&object, ids + next * 4, sizeof object);
+      if (take(object, &contents)) {
+        enter = true;
+        ++next;
+        break;
+      }
+    }
     frame.next = next;
     if (enter) {
       stack.emplace_back(contents);
@@ -178,13 +216,23 @@ void WalkIconAndContents(CellId icon, VisitMarks* marks, bool foldersOnly, Routi
 
 // Each selected icon brings its own variables, even those another selected icon holds too.
 void GatherValueBearing(CellId icon, VisitMarks* marks, IdList* out) {
-  // A relation's folder holds its variables directly: room for them at once.
-  const size_t room =
-      out->size() + static_cast<size_t>(IdCountInProperty(icon, kFolderContentsKey));
-  if (room > out->capacity()) out->reserve(std::max(room, 2 * out->capacity()));
-  WalkIconAndContents(icon, marks, false, [out](CellId object, uint16_t kind) {
-    if (AcceptsValueDeliveryOfKind(object, kind)) out->push_back(object);
+  // A relation's folder holds its variables directly: room for them at once. The list is
+  // filled through a local cursor, for the same reason as the marks' word.
+  size_t used = out->size();
+  out->resize(used + static_cast<size_t>(IdCountInProperty(icon, kFolderContentsKey)));
+  CellId* put = out->data() + used;
+  CellId* end = out->data() + out->size();
+  WalkIconAndContents(icon, marks, false, [&](CellId object, uint16_t kind) {
+    if (!AcceptsValueDeliveryOfKind(object, kind)) return;
+    if (put == end) {
+      const size_t filled = out->size();
+      out->resize(std::max<size_t>(2 * filled, 16));
+      put = out->data() + filled;
+      end = out->data() + out->size();
+    }
+    *put++ = object;
   });
+  out->resize(static_cast<size_t>(put - out->data()));
   marks->Clear();
 }
 

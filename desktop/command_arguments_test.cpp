@@ -185,6 +185,28 @@ TEST_F(CommandArguments, ADamagedContentsListGivesItsLiveVariablesOnce) {
   ClearArgumentLists();
 }
 
+// Variables far apart in the cell space (their marks in different words), each listed again
+// after one far away, come once; and a second gathering finds them all again.
+TEST_F(CommandArguments, VariablesListedAgainAfterFarOnesComeOnce) {
+  std::vector<CellId> made;
+  for (int i = 0; i < 200; ++i) made.push_back(Variable("v" + std::to_string(i)));
+  const CellId first = made.front();
+  const CellId middle = made[100];
+  const CellId last = made.back();
+  ASSERT_GT(last - first, 128);
+  const CellId folder = Folder("far", {});
+  for (const CellId id : {first, last, middle, first, last, middle, first}) {
+    ASSERT_TRUE(AddIdToProperty(folder, kFolderContentsKey, id));
+  }
+  SelectIconAsY(folder);
+  for (int gathering = 0; gathering < 2; ++gathering) {
+    ASSERT_TRUE(CollectCommandArguments(0));
+    EXPECT_EQ(Ids(GetCommandArgumentLists().yList), (std::vector<CellId>{first, last, middle}))
+        << gathering;
+    ClearArgumentLists();
+  }
+}
+
 // Too few or not exactly as many: 720 and 721 are posted for level 24's alert, the exact
 // counts show their alert at once; each failure empties the lists and turns both buttons off.
 TEST_F(CommandArguments, CountFailuresShowTheirTextsAndTurnTheButtonsOff) {

@@ -13,6 +13,7 @@ struct MenuModelState {
   MenuBar bar;
   bool changed = false;
   MenuOpeningHandler openingHandler = nullptr;
+  MenuFont font;
 };
 
 MenuModelState state;
@@ -168,6 +169,9 @@ void PresentMenuBarIfChanged() {
 }
 
 void SetMenuOpeningHandler(MenuOpeningHandler handler) { state.openingHandler = handler; }
+
+void SetMenuFont(MenuFont font) { state.font = font; }
+const MenuFont& CurrentMenuFont() { return state.font; }
 
 void MenuAboutToOpen() {
   if (state.openingHandler != nullptr) state.openingHandler();

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "os/surface.h"
+
 namespace korvel::os {
 
 using MenuCommandId = uint16_t;
@@ -52,7 +54,7 @@ struct MenuBar {
 // taken out of the copy kept, so every walk over the model ends.
 void SetMenuBar(MenuBar bar);
 const MenuBar& CurrentMenuBar();
-// No bar, no opening handler, nothing shown (the program's module reset).
+// No bar, no opening handler, no menu font, nothing shown (the program's module reset).
 void ClearMenuBar();
 
 // The item with the command id: the first one met walking the bar's menus left to right,
@@ -91,6 +93,17 @@ struct MenuLabel {
   friend bool operator==(const MenuLabel&, const MenuLabel&) = default;
 };
 MenuLabel SplitMenuText(std::string_view text);
+
+// The font of the menus a backend draws itself (the headless one draws its open popups), the
+// program's own: the width of a text, and the text drawn in a colour with its baseline at v
+// and the pen starting at h, clipped to the surface. A backend draws no texts without one.
+struct MenuFont {
+  int32_t (*measure)(std::string_view text) = nullptr;
+  void (*draw)(Surface& surface, std::string_view text, int32_t h, int32_t v,
+               uint32_t rgb) = nullptr;
+};
+void SetMenuFont(MenuFont font);
+const MenuFont& CurrentMenuFont();
 
 // A popup menu: menus[0] is the top level and a submenu item names its menu by its place in
 // menus. Its texts are shown as they stand: "&", "_" and tabs are plain characters.

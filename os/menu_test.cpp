@@ -5,30 +5,10 @@
 #include <cerrno>
 
 #include "os/headless/headless.h"
+#include "testing/menu_items.h"
 
 namespace korvel::os {
 namespace {
-
-MenuItem Command(MenuCommandId id, std::string text) {
-  MenuItem item;
-  item.id = id;
-  item.text = std::move(text);
-  return item;
-}
-
-MenuItem Submenu(MenuHandle menu, std::string text) {
-  MenuItem item;
-  item.kind = MenuItemKind::Submenu;
-  item.submenu = menu;
-  item.text = std::move(text);
-  return item;
-}
-
-MenuItem Separator() {
-  MenuItem item;
-  item.kind = MenuItemKind::Separator;
-  return item;
-}
 
 // File: New, -, Find > [Find, Again]; Help: About, and the submenu's id once more.
 MenuBar SmallBar() {

@@ -13,6 +13,7 @@
 #include "platform/main_window_geometry.h"
 #include "platform/menu_bar.h"
 #include "platform/menu_commands.h"
+#include "platform/menu_font.h"
 #include "platform/menu_state.h"
 #include "platform/pixel_rects.h"
 #include "platform/scrap.h"
@@ -318,6 +319,7 @@ void CreateMainWindow() {
   }
   InstallMenuBar();
   os::SetMenuOpeningHandler(MenuOpeningFromSystem);
+  os::SetMenuFont(BuiltInMenuFont());
   shell.activationApplied = true;
   shell.windowActive = true;
   shell.mainWindowMade = true;

@@ -298,6 +298,7 @@ std::span<const DrawingScene> DrawingScenes() {
     for (const DrawingScene& scene : SliderDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : NameEditingDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : TrashDrawingScenes()) scenes.push_back(scene);
+    for (const DrawingScene& scene : TrashPopupDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : VariableWindowProgramDrawingScenes()) {
       scenes.push_back(scene);
     }

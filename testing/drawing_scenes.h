@@ -62,6 +62,9 @@ std::span<const DrawingScene> NameEditingDrawingScenes();
 // The trash and the selector role in the running program on a datafile
 // (testing/drawing_scenes_program_runs.cpp), listed after those.
 std::span<const DrawingScene> TrashDrawingScenes();
+// Its title and close-box popups taken open (testing/drawing_scenes_trash_popups.cpp), listed
+// after those.
+std::span<const DrawingScene> TrashPopupDrawingScenes();
 // A variable window clicked, scrolled and sent to a case in the running program on a datafile
 // (testing/drawing_scenes_program_runs.cpp), listed after those.
 std::span<const DrawingScene> VariableWindowProgramDrawingScenes();

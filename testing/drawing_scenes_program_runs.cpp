@@ -2,18 +2,11 @@
 // scene after each step of a user's: the trash and the selector role, a variable window
 // clicked, scrolled and sent to a case, and a variable table made from two icons and scrolled.
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "os/client_surface.h"
-#include "os/headless/headless.h"
+#include "testing/datafile_step_scenes.h"
 #include "testing/drawing_scenes.h"
-#include "testing/test_support.h"
 #include "testing/trash_scenario.h"
 #include "testing/variable_table_program_scenario.h"
 #include "testing/variable_window_program_scenario.h"
@@ -21,29 +14,6 @@
 namespace korvel {
 
 namespace {
-
-using WriteDatafile = bool (*)(const std::string& path);
-using RunSteps = os::Surface (*)(const std::string& datafile, size_t steps);
-
-template <WriteDatafile write, RunSteps run, size_t n>
-void DrawStepOnDatafile() {
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("korvel_program_run_" + std::to_string(getpid()) + ".kvl"))
-                               .string();
-  write(path);
-  ResetAllModulesForTest();
-  const os::Surface taken = run(path, n + 1);
-  std::filesystem::remove(path);
-  os::Headless().SetClientSize(taken.width, taken.height);
-  os::ClientSurface().pixels = taken.pixels;
-}
-
-template <WriteDatafile write, RunSteps run, typename Step, size_t... n>
-std::vector<DrawingScene> StepScenes(std::span<const Step> steps, int32_t width, int32_t height,
-                                     std::index_sequence<n...>) {
-  return {DrawingScene{steps[n].name, steps[n].description, width, height,
-                       DrawStepOnDatafile<write, run, n>}...};
-}
 
 os::Surface RunTrash(const std::string& datafile, size_t steps) {
   return RunTrashScenario(datafile, steps);

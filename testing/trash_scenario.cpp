@@ -8,6 +8,7 @@
 #include "desktop/text_windows.h"
 #include "desktop/variable_relations.h"
 #include "os/headless/headless.h"
+#include "os/window.h"
 #include "platform/dialog_templates.h"
 #include "platform/window_closing.h"
 #include "platform/window_opening.h"
@@ -38,6 +39,7 @@ constexpr uint16_t kPalettesCommand = 289;  // Palettes, Ctrl+M
 constexpr uint16_t kSelectorAssign = 1761;
 constexpr PropertyKey kIconPlaceKey = -107;
 constexpr int kThrowAwayItem = 3;
+constexpr int kRenameWindowItem = 1;
 
 bool written = false;
 std::string writtenPath;
@@ -143,6 +145,19 @@ void ThrowAway(const char* folder, PixelPoint TrashScenarioPoints::*point) {
   QueueRightClick(box.h, box.v);
 }
 
+// Box's title, 40 pixels in from its left end, pressed with the right button.
+void OpenBoxTitlePopup() {
+  const CellId box = OpenFolderNamed("Box");
+  for (WindowRecordId record : ListRecordsForTest()) {
+    const OpenWindowRecord* open = WindowRecordOf(record);
+    if (open->layer != kDocumentLayer || open->owner != box) continue;
+    os::Headless().ScriptPopupAnswer({kRenameWindowItem});
+    os::Headless().Dialogs().Script(kTextPromptTemplate, {os::DialogAction::Escape()});
+    QueueRightClick(open->frameRect.left + 40, open->frameRect.top + 7);
+    return;
+  }
+}
+
 void ThrowAwayBox() { ThrowAway("Box", &TrashScenarioPoints::boxCloseBox); }
 void ThrowAwayUsed() { ThrowAway("Used", &TrashScenarioPoints::usedCloseBox); }
 void EmptyTheTrash() {
@@ -171,6 +186,18 @@ constexpr ScenarioStep kActs[] = {ReopenedPalettesPutAway, ClickHeightAndAssignS
                                   ThrowAwayUsed,           EmptyTheTrash};
 static_assert(std::size(kActs) == kTrashStepCount);
 
+constexpr TrashStep kPopupSteps[] = {
+    {"trash_popup_title_open",
+     "after the selector step, the right button on Box's title: its popup open, Rename Window "
+     "highlighted"},
+    {"trash_popup_close_box_open",
+     "then the right button on Box's close box: its popup open, Close, Close All and Throw "
+     "away, the last highlighted"},
+};
+static_assert(std::size(kPopupSteps) == kTrashPopupCount);
+constexpr ScenarioStep kPopupActs[] = {ReopenedPalettesPutAway, ClickHeightAndAssignSelector,
+                                       OpenBoxTitlePopup, ThrowAwayBox};
+
 }  // namespace
 
 bool WriteTrashDatafile(const std::string& path) {
@@ -189,6 +216,20 @@ os::Surface RunTrashScenario(const std::string& datafile, size_t steps,
   os::Surface taken =
       RunProgramScenario(kTrashScenarioWidth, kTrashScenarioHeight, kActs, steps, {datafile});
   pressed = nullptr;
+  return taken;
+}
+
+std::span<const TrashStep> TrashPopupSteps() { return kPopupSteps; }
+
+os::Surface RunTrashPopupScenario(const std::string& datafile, size_t popup) {
+  os::Surface taken;
+  size_t opened = 0;
+  os::Headless().SetPopupOpenHook([&] {
+    if (++opened == popup) taken = os::ClientSurface();
+  });
+  RunProgramScenario(kTrashScenarioWidth, kTrashScenarioHeight, kPopupActs, std::size(kPopupActs),
+                     {datafile});
+  os::Headless().SetPopupOpenHook(nullptr);
   return taken;
 }
 

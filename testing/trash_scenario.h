@@ -5,7 +5,8 @@
 // given; Box is thrown away from its close box's popup and the trash emptied; then Used is
 // thrown away and Empty Trash refused for "d", dialog 630 answered Cancel. The headless run
 // gives the pictures the GTK twin must show after each step (after a popup, the state it
-// left: popups are not drawn headless).
+// left: GTK shows its own menus). The popups themselves are taken open in a run of their
+// own, as the headless backend draws them.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,5 +41,12 @@ struct TrashScenarioPoints {
 // Korvel started on the datafile and the first `steps` steps taken: the client area then.
 os::Surface RunTrashScenario(const std::string& datafile, size_t steps,
                              TrashScenarioPoints* points = nullptr);
+
+// The first two steps, then Box's title popup opened by the right button (Rename Window
+// chosen, dialog 601 cancelled) and Box's close-box popup (Throw away chosen): the client area
+// while the popup numbered `popup` (from 1) is open, or an empty surface when it never opened.
+inline constexpr size_t kTrashPopupCount = 2;
+std::span<const TrashStep> TrashPopupSteps();
+os::Surface RunTrashPopupScenario(const std::string& datafile, size_t popup);
 
 }  // namespace korvel

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "os/client_surface.h"
+#include "os/headless/popup_picture.h"
 #include "os/system.h"
 
 namespace korvel::os {
@@ -81,6 +82,11 @@ void HeadlessBackend::Reset() {
   clipboardData_.reset();
   ownsClipboard_ = false;
   clipboardFails_ = false;
+  popupAnswers_.clear();
+  popups_.clear();
+  popupFails_ = false;
+  popupHook_ = nullptr;
+  holdUntilMs_ = 0;
 }
 
 void HeadlessBackend::QueueEvent(Event event) {
@@ -163,12 +169,12 @@ std::optional<MenuCommandId> HeadlessBackend::TrackPopupMenu(const PopupMenu& po
     errno = EIO;
     return std::nullopt;
   }
-  if (popupHook_) popupHook_();
   std::vector<int> path;
   if (!popupAnswers_.empty()) {
     path = std::move(popupAnswers_.front());
     popupAnswers_.pop_front();
   }
+  ShowOpenPopup(popup, placement, path);
   size_t menu = 0;
   for (size_t level = 0; level < path.size(); ++level) {
     const std::vector<MenuItem>& items = popup.menus[menu].items;
@@ -184,6 +190,16 @@ std::optional<MenuCommandId> HeadlessBackend::TrackPopupMenu(const PopupMenu& po
     menu = static_cast<size_t>(item.submenu);
   }
   return 0;
+}
+
+void HeadlessBackend::ShowOpenPopup(const PopupMenu& popup, const PopupPlacement& placement,
+                                    std::span<const int> path) {
+  // The picture is drawn on a copy, so that the client surface's damage stays the program's.
+  Surface shown = surface_;
+  DrawOpenPopup(shown, popup, placement, path, CurrentMenuFont());
+  std::swap(surface_.pixels, shown.pixels);
+  if (popupHook_) popupHook_();
+  if (surface_.pixels.size() == shown.pixels.size()) std::swap(surface_.pixels, shown.pixels);
 }
 
 uint32_t HeadlessBackend::Milliseconds() {

@@ -199,7 +199,9 @@ class HeadlessBackend final : public Backend {
   // Popups: each takes the next script, the item number (1-based, separators and submenus
   // counted) at each level down to the item chosen; an empty script, no script and a path
   // that ends on no command choose nothing. Each popup is logged; one told to fail answers
-  // nullopt with EIO. The hook runs while a popup is open.
+  // nullopt with EIO. The hook runs while a popup is open, and sees it on the client surface
+  // (os/headless/popup_picture.h) with the item the script chooses highlighted; the surface
+  // is as it was once the popup closes.
   void ScriptPopupAnswer(std::vector<int> path) { popupAnswers_.push_back(std::move(path)); }
   void SetPopupFails(bool fails) { popupFails_ = fails; }
   void SetPopupOpenHook(std::function<void()> hook) { popupHook_ = std::move(hook); }
@@ -307,6 +309,8 @@ class HeadlessBackend final : public Backend {
   std::deque<Event> queue_;
   std::deque<Event> hand_;
   bool HandOnToQueue();
+  void ShowOpenPopup(const PopupMenu& popup, const PopupPlacement& placement,
+                     std::span<const int> path);
   // The last mouse event handed out: the buttons it left held and where.
   std::optional<Event> lastMouse_;
   std::optional<Event> NoteHandedOut(std::optional<Event> event);
