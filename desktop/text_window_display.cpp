@@ -33,6 +33,7 @@ constexpr TaskLevel kTextCaretLevel = 15;
 constexpr int16_t kFormulaWordsList = 62;
 constexpr int16_t kFailedToCalculateItem = 3;
 constexpr int16_t kTextEditingState = 1;
+constexpr uint16_t kTextKind = 17;  // routed as notes; nothing makes one
 
 bool CurrentState(TextWindowState* state) { return ReadCurrentTextState(state); }
 
@@ -54,7 +55,7 @@ void CommitIfOpenTextWindow(CellId window) {
 
 bool IsTextWindowKind(uint16_t kind) {
   return kind == kNoteWindowKind || kind == kResultFormulaKind || kind == kDerivedFormulaKind ||
-         kind == 17 || kind == kScratchPadKind;
+         kind == kTextKind || kind == kScratchPadKind;
 }
 
 void TextWindowRects(const PixelRect& local, bool scrollBar, PixelRect* visible,

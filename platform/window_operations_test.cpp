@@ -1,10 +1,13 @@
 #include "desktop/sliders.h"
+#include "desktop/text_window_display.h"
+#include "desktop/text_window_editing.h"
 #include "desktop/variable_window_drawing.h"
 #include "desktop/variable_window_edit_commands.h"
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_records.h"
 #include "desktop/variable_window_typing.h"
 #include "plots/frame_popups.h"
+#include "plots/note_popups.h"
 #include "plots/slider_window.h"
 #include "plots/window_recompute.h"
 #include "platform/window_operations.h"
@@ -57,9 +60,14 @@ void ExpectTable(const WindowKindTable<Routine>& table, Routine fallback,
   }
 }
 
-// The tables as start-up leaves them while only the relation's Select All, the scroll bars
-// and the variable window are built: the empty routine everywhere else, the scratch record's
-// load for PortEnter but for the kinds of their own, and the open hook's default.
+bool IsText(int64_t kind) {
+  return kind == 13 || kind == 14 || kind == 15 || kind == 17 || kind == 28;
+}
+
+// The tables as start-up leaves them while only the relation's Select All, the scroll bars,
+// the text windows and the variable window are built: the empty routine everywhere else, the
+// scratch record's load for PortEnter but for the kinds of their own, and the open hook's
+// default.
 TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
   const WindowKindRoutineTables& tables = WindowKindRoutines();
   const WindowOperations& ops = tables.operations;
@@ -73,47 +81,58 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
                              "ApplyAxisSettings");
   // The icon windows fetch the text record of a name edited in them; the slider moves on.
   for (int64_t kind : EveryKind()) {
-    EXPECT_EQ(ops.idleTick.Lookup(kind), kind == 10 || kind == 11 ? FetchFrontTextRecord
-                                         : kind == 25             ? VariableWindowIdleTick
-                                         : kind == 34             ? SliderIdleTick
-                                                                  : empty)
+    EXPECT_EQ(ops.idleTick.Lookup(kind), kind == 10 || kind == 11 || IsText(kind)
+                                             ? FetchFrontTextRecord
+                                         : kind == 25 ? VariableWindowIdleTick
+                                         : kind == 34 ? SliderIdleTick
+                                                      : empty)
         << "IdleTick " << kind;
   }
   // The icon windows' and the variable window's own.
   ExpectTable<WindowRoutine>(ops.portLeave, empty, {25}, LeaveVariableWindowPort, "PortLeave");
-  ExpectTable<WindowRoutine>(ops.recompute, empty, {25}, RecomputeIfRequested, "Recompute");
+  ExpectTable<WindowRoutine>(ops.recompute, empty, {14, 15, 25, 28}, RecomputeIfRequested,
+                             "Recompute");
   for (int64_t kind : EveryKind()) {
-    EXPECT_EQ(ops.frameClick.Lookup(kind), kind == 25   ? VariableWindowFrameClick
-                                           : kind == 34 ? SliderFrameClick
-                                                        : empty)
+    EXPECT_EQ(ops.frameClick.Lookup(kind),
+              kind == 25                              ? VariableWindowFrameClick
+              : kind == 34                            ? SliderFrameClick
+              : kind == 14 || kind == 15 || kind == 28 ? ShowTextWindowPopup
+                                                       : empty)
         << "FrameClick " << kind;
   }
   for (int64_t kind : EveryKind()) {
     EXPECT_EQ(ops.keyPressed.Lookup(kind), kind == 10 || kind == 11 ? IconWindowKey
                                            : kind == 25             ? VariableWindowKey
                                            : kind == 34             ? SliderKeyPressed
+                                           : IsText(kind)           ? TextWindowKeyPressed
                                                                     : empty)
         << "KeyPressed " << kind;
     const WindowRoutine drawn = kind == 10   ? DrawDesktop
                                 : kind == 11 ? DrawFolderContent
                                 : kind == 25 ? DrawVariableWindowContent
                                 : kind == 34 ? DrawSliderContent
+                                : IsText(kind) ? DrawTextWindow
                                              : empty;
     EXPECT_EQ(ops.drawContent.Lookup(kind), drawn) << "DrawContent " << kind;
     const std::set<int64_t> scrolling = {11, 14, 15, 18, 20, 25, 28, 31};
     const WindowRoutine click = kind == 10                  ? ClickDesktop
                                 : scrolling.count(kind) == 1 ? ClickScrollingWindow
                                 : kind == 34                 ? ClickSliderContent
+                                : kind == 13 || kind == 17   ? ClickNoteContent
                                                              : empty;
     EXPECT_EQ(ops.clickContent.Lookup(kind), click) << "ClickContent " << kind;
     const bool bars = kind == 11 || kind == 18 || kind == 20;
     EXPECT_EQ(tables.activateContent.Lookup(kind),
-              kind == 25 ? ActivateVariableWindow : bars ? ActivateWindowScrollBars : empty)
+              kind == 25     ? ActivateVariableWindow
+              : bars         ? ActivateWindowScrollBars
+              : IsText(kind) ? ActivateTextWindow
+                             : empty)
         << "Activate " << kind;
     const WindowRoutine deactivated = kind == 10                ? DeactivateDesktop
                                       : kind == 11              ? DeactivateFolderWindow
                                       : kind == 25              ? DeactivateVariableWindow
                                       : kind == 18 || kind == 20 ? DeactivateWindowScrollBars
+                                      : IsText(kind)            ? DeactivateTextWindow
                                                                  : empty;
     EXPECT_EQ(tables.deactivateContent.Lookup(kind), deactivated) << "Deactivate " << kind;
     const bool ownEnter = kind == 12 || kind == 16 || kind == 21 || kind == 33 || kind == 35;
@@ -124,22 +143,26 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
                                           : kind == 11 ? FolderContentResized
                                           : kind == 25 ? VariableWindowResized
                                           : kind == 34 ? SliderContentResized
+                                          : IsText(kind) ? ResizeTextWindow
                                                        : DoNothing<const PixelRect&>;
     EXPECT_EQ(ops.contentResized.Lookup(kind), resized) << "ContentResized " << kind;
     const OpenCloseRoutine openClose = kind == 11   ? OpenCloseFolderWindow
                                        : kind == 25 ? VariableWindowOpenClose
                                        : kind == 34 ? SliderOpenClose
+                                       : IsText(kind) ? OpenCloseTextWindow
                                                     : InvertOpenByte;
     EXPECT_EQ(tables.openCloseHook.Lookup(kind), openClose) << "OpenClose " << kind;
     const std::set<int64_t> relations = {19, 20, 22, 23, 24, 26, 27, 29};
     const WindowRoutine all = kind == 10 || kind == 11       ? SelectAllInIconWindow
                               : kind == 25                   ? VariableWindowSelectAll
                               : relations.count(kind) == 1 ? SelectAllFrontRelationCases
+                              : IsText(kind)               ? SelectAllTextWindow
                                                            : empty;
     EXPECT_EQ(tables.selectAll.Lookup(kind), all) << "SelectAll " << kind;
   }
   for (int64_t owner = -1; owner <= 5; ++owner) {
-    EXPECT_EQ(tables.undoByOwner.Lookup(owner), owner == 2   ? UndoNameEditing
+    EXPECT_EQ(tables.undoByOwner.Lookup(owner), owner == 1   ? UndoTextWindowEdit
+                                                : owner == 2 ? UndoNameEditing
                                                 : owner == 3 ? VariableWindowUndo
                                                              : empty)
         << owner;

@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "desktop/clean_datafile_dialogs.h"
 #include "desktop/folder_windows.h"
 #include "desktop/text_window_commands.h"
 #include "desktop/text_window_editing.h"
 #include "desktop/text_windows.h"
 #include "foundation/file_system.h"
+#include "os/headless/headless.h"
+#include "platform/dialog_templates.h"
 #include "platform/event_queue.h"
 #include "platform/text_editing.h"
 #include "platform/text_records.h"
@@ -26,6 +29,9 @@
 
 namespace korvel {
 namespace {
+
+constexpr int16_t kCompleteCheck = 1;
+constexpr int16_t kAlertText = 3;
 
 class TextWindowsReopen : public DocumentTestBase {
  protected:
@@ -72,6 +78,37 @@ TEST_F(TextWindowsReopen, TypedTextAndSelectionOfAnOpenWindowAreSaved) {
   EXPECT_EQ(Text(), "typed\rtext");
   EXPECT_EQ(FrontTextSelStart(), 2);
   EXPECT_EQ(FrontTextSelEnd(), 4);
+}
+
+TEST_F(TextWindowsReopen, CleanDatafileFindsNoDamageAndThePadKeepsItsText) {
+  ASSERT_TRUE(NewDocument());
+  OpenQueuedWindows();
+  CellId pad = kNoCell;
+  ASSERT_TRUE(NewScratchPadObject(kNoCell, fixtures::Counted("Pad"), &pad));
+  NewNote();
+  OpenQueuedWindows();
+  EnterWindowPort(pad);
+  for (char c : std::string("pad text")) TextWindowKey(static_cast<uint8_t>(c));
+  const std::string path = folder_.PathOf("clean.kvl");
+  ASSERT_TRUE(SaveDatafileCopy(path));
+  CloseDocument();
+  FileHandle file = kNoFile;
+  ASSERT_TRUE(OpenFileForReading(path, &file));
+  ASSERT_TRUE(OpenDatafileAsDocument(file, false));
+  OpenQueuedWindows();
+  os::Headless().Dialogs().Script(kCleanDatafileShortTemplate,
+                                  {os::DialogAction::Click(kCompleteCheck)});
+  os::Headless().Dialogs().Script(kProblemAlertTemplate, {os::DialogAction::Click(1)});
+  CleanDatafileCommand();
+  const os::DialogRunRecord* alert = os::Headless().Dialogs().LastRun(kProblemAlertTemplate);
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->snapshots.front().Item(kAlertText).text,
+            "Clean data file has completed. No problems were found.");
+  const CellId cleaned = Named("Pad");
+  ASSERT_NE(cleaned, kNoCell);
+  OpenOrSelectObjectWindow(cleaned, true);
+  EnterWindowPort(cleaned);
+  EXPECT_EQ(Text(), "pad text");
 }
 
 }  // namespace
