@@ -242,12 +242,15 @@ void VariableTableDataChanged() {
 }
 
 void DiscardVariableTableComputations(CellId object) {
+  SavedWindowState saved;
+  EnterWindowPort(object);
   VariableTableStateBlock block;
-  if (!ReadCurrentVariableTable(&block) || GetCurrentWindow() != object) return;
+  if (!ReadCurrentVariableTable(&block)) return;
   ReleaseVariableTableContent(&block);
   block.head.status = -1;
-  block.head.updateState = 2;
   WriteCurrentVariableTable(block);
+  // An open window asks for its refresh, which computes it again.
+  RequestWindowUpdate();
 }
 
 bool CheckStoredVariableTable() {
