@@ -41,28 +41,31 @@ constexpr WindowRoutine kUnbuiltClick = nullptr;
 constexpr Row<StepScrollRoutine> kStepScroll[] = {
     {{11}, FolderStepScroll},
     {{13, 14, 15, 17, 28}, kUnbuiltStep},  // text records and text windows
-    {{18}, StepScrollVariableTable},
+    {{18}, kUnbuiltStep},                  // variable table
     {{20}, kUnbuiltStep},                  // analysis window
     {{25}, StepScrollVariableWindow},
     {{31}, kUnbuiltStep},                  // layout
+    {{18}, StepScrollVariableTable},
 };
 
 constexpr Row<ScrollToValueRoutine> kScrollToValue[] = {
     {{11}, FolderScrollToValue},
     {{13, 14, 15, 17, 28}, kUnbuiltScrollTo},
-    {{18}, ScrollVariableTableToValue},
+    {{18}, kUnbuiltScrollTo},
     {{20}, kUnbuiltScrollTo},
     {{25}, ScrollVariableWindowToBarValue},
     {{31}, kUnbuiltScrollTo},
+    {{18}, ScrollVariableTableToValue},
 };
 
 constexpr Row<WindowRoutine> kContentClick[] = {
     {{11}, ClickFolderContent},
     {{13, 14, 15, 17, 28}, kUnbuiltClick},
-    {{18}, ClickVariableTableContent},
+    {{18}, kUnbuiltClick},
     {{20}, kUnbuiltClick},  // the analysis window's
     {{25}, VariableWindowClick},
     {{31}, kUnbuiltClick},  // the layout click
+    {{18}, ClickVariableTableContent},
 };
 
 constexpr Row<WindowRoutine> kNumberBoxClick[] = {

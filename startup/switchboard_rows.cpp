@@ -18,9 +18,9 @@
 #include "platform/kind_requests.h"
 #include "platform/kind_switchboard.h"
 #include "plots/plot_requests.h"
+#include "plots/display_case_flags.h"
 #include "plots/slider_window.h"
 #include "plots/variable_table_window.h"
-#include "plots/display_case_flags.h"
 #include "store/object_kinds.h"
 #include "store/window_update.h"
 
@@ -88,11 +88,12 @@ constexpr WindowRoutine kUnbuiltWindow = nullptr;
 
 constexpr W kRecompute[] = {
     {{14, 15}, kUnbuiltWindow},                  // the formula windows
-    {{18}, ComputeVariableTable},
+    {{18}, kUnbuiltWindow},                      // variable table
     {{19, 22, 23, 24, 26, 27}, kUnbuiltWindow},  // ComputePlotWindow
     {{20, 29}, kUnbuiltWindow},                  // the analyses' and the cluster tree's
     {{25}, RecomputeNumbersView},
     {{31}, kUnbuiltWindow},                      // layout
+    {{18}, ComputeVariableTable},
 };
 
 constexpr Row<CaseCountRoutine> kCaseCountChanged[] = {
@@ -107,11 +108,12 @@ constexpr W kApplySelector[] = {
 };
 
 constexpr W kRedrawPlotArea[] = {
-    {{18}, RedrawVariableTableArea},
+    {{18}, kUnbuiltWindow},                      // variable table
     {{19, 22, 23, 24, 26, 27}, kUnbuiltWindow},  // RedrawPlotDataArea
     {{25}, RedrawVariableWindowData},
     {{29}, kUnbuiltWindow},                      // cluster tree
     {{34}, kUnbuiltWindow},                      // slider
+    {{18}, RedrawVariableTableArea},
 };
 
 constexpr Row<EditItemRoutine> kEditCommand[] = {
@@ -124,10 +126,11 @@ constexpr Row<EditItemRoutine> kEditCommand[] = {
 constexpr Row<PictureRoutine> kRenderToPicture[] = {
     {{12}, nullptr},              // corkboard
     {{13, 14, 15, 28}, nullptr},  // RenderFrontTextToPicture
-    {{18}, VariableTableToPicture},
+    {{18}, nullptr},              // variable table
     {{20}, nullptr},              // result window
     {{31}, nullptr},              // layout
     {{33}, nullptr},              // picture
+    {{18}, VariableTableToPicture},
 };
 
 constexpr Row<TitleMarkRoutine> kUpdateStateCode[] = {

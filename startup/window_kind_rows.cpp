@@ -53,7 +53,7 @@ constexpr Row kDrawContent[] = {
     {{11}, DrawFolderContent},
     {{12}, kUnbuilt},                      // corkboard
     {{16}, kUnbuilt},                      // link
-    {{18}, DrawVariableTable},
+    {{18}, kUnbuilt},                      // variable table
     {{21}, kUnbuilt},                      // socket
     {{33}, kUnbuilt},                      // picture
     {{35}, kUnbuilt},                      // button
@@ -63,6 +63,7 @@ constexpr Row kDrawContent[] = {
     {{34}, DrawSliderContent},
     {{19, 22, 23, 24, 26, 27, 29}, kUnbuilt},  // the plot's draw
     {{20}, kUnbuilt},                      // the result window's draw
+    {{18}, DrawVariableTable},
 };
 
 constexpr Row kClickContent[] = {
@@ -85,23 +86,25 @@ constexpr ResizeRow kContentResized[] = {
     {{11}, FolderContentResized},
     {{12, 21, 33, 35}, kUnbuiltResize},              // one shared routine
     {{13, 14, 15, 17, 28}, kUnbuiltResize},           // text
-    {{18}, VariableTableResized},
+    {{18}, kUnbuiltResize},                          // variable table
     {{25}, VariableWindowResized},
     {{31}, kUnbuiltResize},                          // layout
     {{34}, SliderContentResized},
     {{19, 22, 23, 24, 26, 27, 29}, kUnbuiltResize},  // plots
     {{20}, kUnbuiltResize},                          // result window
+    {{18}, VariableTableResized},
 };
 
 constexpr Row kFrameClick[] = {
     {{12}, kUnbuilt},                          // corkboard
     {{14, 15, 28}, kUnbuilt},                  // the text kinds' update box
-    {{18}, VariableTablePopup},
+    {{18}, kUnbuilt},                          // variable table
     {{25}, VariableWindowFrameClick},
     {{31}, kUnbuilt},                          // layout
     {{34}, SliderFrameClick},
     {{19, 22, 23, 24, 26, 27, 29}, kUnbuilt},  // plots
     {{20}, kUnbuilt},                          // result window
+    {{18}, VariableTablePopup},
 };
 
 // One shared routine: recompute when an update was requested. The variable window's numbers
@@ -165,13 +168,14 @@ constexpr OpenCloseRoutine kUnbuiltOpenClose = nullptr;
 constexpr OpenCloseRow kOpenCloseHook[] = {
     {{11}, OpenCloseFolderWindow},
     {{13, 14, 15, 17, 28}, kUnbuiltOpenClose},   // text
-    {{18}, AttachVariableTableScrollBars},
+    {{18}, kUnbuiltOpenClose},                  // variable table
     {{25}, VariableWindowOpenClose},
     {{31}, kUnbuiltOpenClose},                  // layout
     {{34}, SliderOpenClose},
     {{19, 22, 23, 26, 27}, kUnbuiltOpenClose},  // plots
     {{24, 29}, kUnbuiltOpenClose},              // one routine of the two plots
     {{20}, kUnbuiltOpenClose},                  // result window
+    {{18}, AttachVariableTableScrollBars},
 };
 
 constexpr Row kActivateContent[] = {
