@@ -6,6 +6,7 @@
 #include "desktop/variable_window_typing.h"
 #include "plots/frame_popups.h"
 #include "plots/slider_window.h"
+#include "plots/variable_table_window.h"
 #include "plots/window_recompute.h"
 #include "platform/window_operations.h"
 
@@ -81,9 +82,10 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
   }
   // The icon windows' and the variable window's own.
   ExpectTable<WindowRoutine>(ops.portLeave, empty, {25}, LeaveVariableWindowPort, "PortLeave");
-  ExpectTable<WindowRoutine>(ops.recompute, empty, {25}, RecomputeIfRequested, "Recompute");
+  ExpectTable<WindowRoutine>(ops.recompute, empty, {18, 25}, RecomputeIfRequested, "Recompute");
   for (int64_t kind : EveryKind()) {
-    EXPECT_EQ(ops.frameClick.Lookup(kind), kind == 25   ? VariableWindowFrameClick
+    EXPECT_EQ(ops.frameClick.Lookup(kind), kind == 18   ? VariableTablePopup
+                                           : kind == 25 ? VariableWindowFrameClick
                                            : kind == 34 ? SliderFrameClick
                                                         : empty)
         << "FrameClick " << kind;
@@ -96,6 +98,7 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
         << "KeyPressed " << kind;
     const WindowRoutine drawn = kind == 10   ? DrawDesktop
                                 : kind == 11 ? DrawFolderContent
+                                : kind == 18 ? DrawVariableTable
                                 : kind == 25 ? DrawVariableWindowContent
                                 : kind == 34 ? DrawSliderContent
                                              : empty;
@@ -122,11 +125,13 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
         << "PortEnter " << kind;
     const ContentResizedRoutine resized = kind == 10   ? DesktopContentResized
                                           : kind == 11 ? FolderContentResized
+                                          : kind == 18 ? VariableTableResized
                                           : kind == 25 ? VariableWindowResized
                                           : kind == 34 ? SliderContentResized
                                                        : DoNothing<const PixelRect&>;
     EXPECT_EQ(ops.contentResized.Lookup(kind), resized) << "ContentResized " << kind;
     const OpenCloseRoutine openClose = kind == 11   ? OpenCloseFolderWindow
+                                       : kind == 18 ? AttachVariableTableScrollBars
                                        : kind == 25 ? VariableWindowOpenClose
                                        : kind == 34 ? SliderOpenClose
                                                     : InvertOpenByte;
