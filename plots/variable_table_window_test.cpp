@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "desktop/deferred_refresh.h"
+#include "desktop/drop_hilite.h"
 #include "desktop/folder_windows.h"
+#include "desktop/icon_selection.h"
 #include "desktop/variable_relations.h"
 #include "desktop/variable_tables/variable_table_state.h"
 #include "foundation/error_state.h"
@@ -416,6 +418,36 @@ TEST_F(VariableTables, ThePictureShowsTheWholeTableWhileScrolled) {
   EXPECT_GT(inked(33 - 9, 33), 0);
   FreeBlock(picture);
   EXPECT_EQ(Block().firstRow, 5);
+}
+
+// Variables dropped on the table become its last columns; its inputs changing resets it and
+// asks for its update.
+TEST_F(VariableTables, ADropAddsColumnsAndChangedDataAsksForAnUpdate) {
+  const CellId relation = NewRelation(3);
+  const CellId x = Variable(relation, "x", {"1", "2", "3"});
+  const CellId y = Variable(relation, "y", {"4", "5", "6"});
+  const CellId table = OpenTable({x});
+  SelectIconAsY(y);
+  EnterWindowPort(table);
+  SetClickPhase(kDropPhase);
+  ClickVariableTableContent();
+  SetClickPhase(kMouseDownPhase);
+  EXPECT_TRUE(WasDropTaken());
+  EXPECT_EQ(IdsInProperty(table, kFirstListKey), (std::vector<int32_t>{x, y}));
+  RunDeferredRefresh();
+  ASSERT_TRUE(RunUpdatePassesForTest());
+  EnterWindowPort(table);
+  EXPECT_EQ(Block().columnCount, 2);
+  EXPECT_EQ(Block().head.updateState, 0);
+  VariableTableDataChanged();
+  EXPECT_EQ(Block().head.status, -1);
+  EXPECT_EQ(Block().columnCount, -1);
+  EXPECT_EQ(Block().head.updateState, 2);
+  RunDeferredRefresh();
+  ASSERT_TRUE(RunUpdatePassesForTest());
+  EnterWindowPort(table);
+  EXPECT_EQ(Block().head.status, 0);
+  EXPECT_EQ(Block().columnCount, 2);
 }
 
 // The popup of the current table's frame with the item answered (0: none); its items.
