@@ -98,6 +98,10 @@ TEST_F(VariableTableDocument, ASavedTableRedrawsTheSamePixelsAfterReopeningAndCo
   ClearDamageFlags();
   EXPECT_TRUE(CheckDocument());
   EXPECT_FALSE(GetDamageFlags().damaged);
+  // The record's cells and blocks are counted where the walker finds them: nothing is off.
+  RecountReferences();
+  FindOrphans();
+  EXPECT_FALSE(GetDamageFlags().damaged);
   CompactDocument();
   EXPECT_FALSE(GetDamageFlags().damaged);
   ASSERT_FALSE(ErrorPending());
