@@ -4,6 +4,7 @@
 #include "desktop/deferred_refresh.h"
 #include "desktop/text_edit_state.h"
 #include "desktop/text_windows.h"
+#include "desktop/window_cache_updates.h"
 #include "foundation/error_state.h"
 #include "foundation/shared_helpers.h"
 #include "foundation/string_lists.h"
@@ -248,8 +249,8 @@ void FormulaWindowDataChanged(CellId object) {
   if (!HasProperty(object, kComputedObjectKey)) return;
   FlushCachedValues(object);
   ShowFailedToCalculate();
-  // The cached value is gone with the flush; the update shows the printed formula again.
-  RequestWindowUpdate();
+  // The update shows the printed formula again.
+  DropCachedValueAndUpdate();
 }
 
 void UpdateTextScrollBar() {

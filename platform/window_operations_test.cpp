@@ -9,6 +9,7 @@
 #include "plots/frame_popups.h"
 #include "plots/note_popups.h"
 #include "plots/slider_window.h"
+#include "plots/variable_table_window.h"
 #include "plots/window_recompute.h"
 #include "platform/window_operations.h"
 
@@ -90,11 +91,12 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
   }
   // The icon windows' and the variable window's own.
   ExpectTable<WindowRoutine>(ops.portLeave, empty, {25}, LeaveVariableWindowPort, "PortLeave");
-  ExpectTable<WindowRoutine>(ops.recompute, empty, {14, 15, 25, 28}, RecomputeIfRequested,
+  ExpectTable<WindowRoutine>(ops.recompute, empty, {14, 15, 18, 25, 28}, RecomputeIfRequested,
                              "Recompute");
   for (int64_t kind : EveryKind()) {
     EXPECT_EQ(ops.frameClick.Lookup(kind),
-              kind == 25                              ? VariableWindowFrameClick
+              kind == 18                              ? VariableTablePopup
+              : kind == 25                            ? VariableWindowFrameClick
               : kind == 34                            ? SliderFrameClick
               : kind == 14 || kind == 15 || kind == 28 ? ShowTextWindowPopup
                                                        : empty)
@@ -109,6 +111,7 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
         << "KeyPressed " << kind;
     const WindowRoutine drawn = kind == 10   ? DrawDesktop
                                 : kind == 11 ? DrawFolderContent
+                                : kind == 18 ? DrawVariableTable
                                 : kind == 25 ? DrawVariableWindowContent
                                 : kind == 34 ? DrawSliderContent
                                 : IsText(kind) ? DrawTextWindow
@@ -141,12 +144,14 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
         << "PortEnter " << kind;
     const ContentResizedRoutine resized = kind == 10   ? DesktopContentResized
                                           : kind == 11 ? FolderContentResized
+                                          : kind == 18 ? VariableTableResized
                                           : kind == 25 ? VariableWindowResized
                                           : kind == 34 ? SliderContentResized
                                           : IsText(kind) ? ResizeTextWindow
                                                        : DoNothing<const PixelRect&>;
     EXPECT_EQ(ops.contentResized.Lookup(kind), resized) << "ContentResized " << kind;
     const OpenCloseRoutine openClose = kind == 11   ? OpenCloseFolderWindow
+                                       : kind == 18 ? AttachVariableTableScrollBars
                                        : kind == 25 ? VariableWindowOpenClose
                                        : kind == 34 ? SliderOpenClose
                                        : IsText(kind) ? OpenCloseTextWindow

@@ -11,7 +11,7 @@
 #include "platform/window_port.h"
 #include "plots/case_marks.h"
 #include "plots/variable_table_window.h"
-#include "plots/window_cache_updates.h"
+#include "desktop/window_cache_updates.h"
 #include "store/block_views.h"
 #include "store/cell_constructors.h"
 #include "store/cell_readers.h"
@@ -242,12 +242,15 @@ void VariableTableDataChanged() {
 }
 
 void DiscardVariableTableComputations(CellId object) {
+  SavedWindowState saved;
+  EnterWindowPort(object);
   VariableTableStateBlock block;
-  if (!ReadCurrentVariableTable(&block) || GetCurrentWindow() != object) return;
+  if (!ReadCurrentVariableTable(&block)) return;
   ReleaseVariableTableContent(&block);
   block.head.status = -1;
-  block.head.updateState = 2;
   WriteCurrentVariableTable(block);
+  // An open window asks for its refresh, which computes it again.
+  RequestWindowUpdate();
 }
 
 bool CheckStoredVariableTable() {

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "desktop/deferred_refresh.h"
+#include "desktop/drop_hilite.h"
 #include "desktop/folder_windows.h"
+#include "desktop/icon_selection.h"
 #include "desktop/variable_relations.h"
 #include "desktop/variable_tables/variable_table_state.h"
 #include "foundation/error_state.h"
@@ -28,7 +30,11 @@
 #include "platform/text_styles.h"
 #include "platform/window_invalidation.h"
 #include "platform/window_port.h"
+#include "platform/mouse_down_dispatch.h"
+#include "platform/shell_state.h"
+#include "platform/window_operations.h"
 #include "plots/case_marks.h"
+#include "plots/variable_popup_items.h"
 #include "plots/variable_table_window.h"
 #include "store/block_views.h"
 #include "store/case_flags.h"
@@ -412,6 +418,116 @@ TEST_F(VariableTables, ThePictureShowsTheWholeTableWhileScrolled) {
   EXPECT_GT(inked(33 - 9, 33), 0);
   FreeBlock(picture);
   EXPECT_EQ(Block().firstRow, 5);
+}
+
+// Variables dropped on the table become its last columns; its inputs changing resets it and
+// asks for its update.
+TEST_F(VariableTables, ADropAddsColumnsAndChangedDataAsksForAnUpdate) {
+  const CellId relation = NewRelation(3);
+  const CellId x = Variable(relation, "x", {"1", "2", "3"});
+  const CellId y = Variable(relation, "y", {"4", "5", "6"});
+  const CellId table = OpenTable({x});
+  SelectIconAsY(y);
+  EnterWindowPort(table);
+  SetClickPhase(kDropPhase);
+  ClickVariableTableContent();
+  SetClickPhase(kMouseDownPhase);
+  EXPECT_TRUE(WasDropTaken());
+  EXPECT_EQ(IdsInProperty(table, kFirstListKey), (std::vector<int32_t>{x, y}));
+  RunDeferredRefresh();
+  ASSERT_TRUE(RunUpdatePassesForTest());
+  EnterWindowPort(table);
+  EXPECT_EQ(Block().columnCount, 2);
+  EXPECT_EQ(Block().head.updateState, 0);
+  VariableTableDataChanged();
+  EXPECT_EQ(Block().head.status, -1);
+  EXPECT_EQ(Block().columnCount, -1);
+  EXPECT_EQ(Block().head.updateState, 2);
+  RunDeferredRefresh();
+  ASSERT_TRUE(RunUpdatePassesForTest());
+  EnterWindowPort(table);
+  EXPECT_EQ(Block().head.status, 0);
+  EXPECT_EQ(Block().columnCount, 2);
+}
+
+// The popup of the current table's frame with the item answered (0: none); its items.
+std::vector<std::string> FramePopup(int item) {
+  os::Headless().ScriptPopupAnswer({item});
+  const size_t before = os::Headless().PopupLog().size();
+  SetClickPhase(kMouseDownPhase);
+  FrameClickCurrentWindow();
+  std::vector<std::string> texts;
+  if (os::Headless().PopupLog().size() == before) return texts;
+  for (const os::MenuItem& entry : os::Headless().PopupLog().back().popup.menus.front().items) {
+    texts.push_back(entry.text);
+  }
+  return texts;
+}
+
+TEST_F(VariableTables, TheCornerPopupEndsWithTheColoursChoiceWhichFlipsThem) {
+  const CellId relation = NewRelation(3);
+  const CellId x = Variable(relation, "x", {"1", "2", "3"});
+  const CellId table = OpenTable({x});
+  std::vector<std::string> items = FramePopup(0);
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items.back(), "Use Colors");
+  EXPECT_EQ(items.front(), "Turn On Automatic Update");
+  EnterWindowPort(table);
+  items = FramePopup(static_cast<int>(items.size()));
+  EnterWindowPort(table);
+  EXPECT_EQ(Block().useColours, 1);
+  items = FramePopup(0);
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items.back(), "Don't Use Colors");
+}
+
+// A press on the second column's name: its variable's items, and Remove Variable takes the
+// column away.
+TEST_F(VariableTables, AColumnNamesPopupLocatesOrRemovesItsVariable) {
+  const CellId relation = NewRelation(3);
+  const CellId x = Variable(relation, "x", {"1", "2", "3"});
+  const CellId y = Variable(relation, "y", {"4", "5", "6"});
+  const CellId table = OpenTable({x, y});
+  const int32_t second = VariableTableColumnEdges(Block())[1];
+  os::Headless().ScriptPopupAnswer({0});
+  const size_t before = os::Headless().PopupLog().size();
+  Press(second + 2, 10);
+  ASSERT_EQ(os::Headless().PopupLog().size(), before + 1);
+  std::vector<std::string> items;
+  for (const os::MenuItem& entry : os::Headless().PopupLog().back().popup.menus.front().items) {
+    items.push_back(entry.text);
+  }
+  EXPECT_EQ(items, (std::vector<std::string>{"Select y", "Locate y", "Remove Variable"}));
+  EnterWindowPort(table);
+  os::Headless().ScriptPopupAnswer({3});
+  Press(second + 2, 10);
+  EXPECT_EQ(IdsInProperty(table, kFirstListKey), (std::vector<int32_t>{x}));
+  RunDeferredRefresh();
+  ASSERT_TRUE(RunUpdatePassesForTest());
+  EnterWindowPort(table);
+  EXPECT_EQ(Block().columnCount, 1);
+}
+
+TEST(VariablePopups, TheSelectLabelNamesTheRoleTheModifiersGive) {
+  struct Case {
+    bool shift;
+    bool control;
+    const char* label;
+  };
+  const Case cases[] = {
+      {false, false, "Select height"},
+      {false, true, "Select height as Y"},
+      {true, false, "Select height as X"},
+      {true, true, "UnSelect height"},
+  };
+  for (const Case& c : cases) {
+    MutableEventModifiers().xModifier = c.shift;
+    MutableEventModifiers().yModifier = c.control;
+    CountedString label;
+    BuildSelectAsLabel(fixtures::Counted("height"), &label);
+    EXPECT_EQ(fixtures::TextOf(label), c.label);
+  }
+  MutableEventModifiers() = EventModifiers{};
 }
 
 TEST(CaseMarks, BitsTwelveToFifteenFollowTheMask) {

@@ -173,11 +173,11 @@ constexpr W kSelectSummaryStatistics[] = {
 };
 
 constexpr Row<WindowObjectKindRoutine> kCaseFlagsChanged[] = {
-    {{18, 19, 23, 24, 27, 29}, nullptr},  // DisplayCaseFlagsReaction
-    {{22}, nullptr},                      // XYPlotCaseFlagsReaction
-    {{25}, VariableWindowCaseFlagsChanged},
-    {{26}, nullptr},                      // PieChartCaseFlagsReaction
     {{18}, DisplayCaseFlagsReaction},
+    {{19, 23, 24, 27, 29}, nullptr},  // DisplayCaseFlagsReaction
+    {{22}, nullptr},                  // XYPlotCaseFlagsReaction
+    {{25}, VariableWindowCaseFlagsChanged},
+    {{26}, nullptr},                  // PieChartCaseFlagsReaction
 };
 
 constexpr Row<CaseRoutine> kSetTopCase[] = {

@@ -98,6 +98,10 @@ TEST_F(VariableTableDocument, ASavedTableRedrawsTheSamePixelsAfterReopeningAndCo
   ClearDamageFlags();
   EXPECT_TRUE(CheckDocument());
   EXPECT_FALSE(GetDamageFlags().damaged);
+  // The record's cells and blocks are counted where the walker finds them: nothing is off.
+  RecountReferences();
+  FindOrphans();
+  EXPECT_FALSE(GetDamageFlags().damaged);
   CompactDocument();
   EXPECT_FALSE(GetDamageFlags().damaged);
   ASSERT_FALSE(ErrorPending());
@@ -137,6 +141,26 @@ TEST_F(VariableTableDocument, ADamagedTableReadFromTheFileIsComputedAgain) {
   EXPECT_EQ(block.columnCount, 2);
   EXPECT_EQ(block.rowCount, 9);
   EXPECT_EQ(block.rowHeight, 13);
+}
+
+// Remove All Computations resets the table; its update computes it again, the same.
+TEST_F(VariableTableDocument, RemovingAllComputationsLeavesATableThatComputesAgain) {
+  const CellId relation = NewRelation(9);
+  BlockId list = kNoBlock;
+  ASSERT_TRUE(NewCellIdBlock(0, &list));
+  ASSERT_TRUE(AppendIdToBlock(list, Variable(relation, "p", 3)));
+  CellId table = kNoCell;
+  ASSERT_TRUE(NewObjectWithList(kVariableTableTypeCode, list, kNoCell, &table));
+  PlaceAndQueueNewObject(table);
+  const std::vector<uint32_t> drawn = DrawnTable(table);
+  RemoveAllComputations();
+  EnterWindowPort(table);
+  VariableTableStateBlock block;
+  ASSERT_TRUE(ReadCurrentVariableTable(&block));
+  EXPECT_EQ(block.head.status, -1);
+  EXPECT_EQ(block.columnCount, -1);
+  EXPECT_EQ(block.head.updateState, 2);
+  EXPECT_EQ(DrawnTable(table), drawn);
 }
 
 // The argument run frees the list it hands over: each command's object keeps a copy.

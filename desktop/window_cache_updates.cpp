@@ -1,4 +1,4 @@
-#include "plots/window_cache_updates.h"
+#include "desktop/window_cache_updates.h"
 
 #include "desktop/object_release.h"
 #include "store/current_window.h"
