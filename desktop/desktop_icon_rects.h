@@ -4,7 +4,7 @@
 // icons then test rects, not every icon's place, class and picture read from the store.
 // The rects are made again whenever a writer of what they come from (the contents, a place,
 // a cell's kind or class, the trash's fill, a result's window state, the roles) has written
-// since they were made; the store's write stamps tell.
+// since they were made, as the store's write stamps and the role slots tell.
 
 #include <cstdint>
 #include <span>
