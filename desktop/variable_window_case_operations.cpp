@@ -64,22 +64,28 @@ uint16_t WordAt(std::span<const uint16_t> words, int64_t line) {
   return line < static_cast<int64_t>(words.size()) ? words[static_cast<size_t>(line)] : 0;
 }
 
-// The source columns of one build, each locked once and checked whole.
+// Which columns of a plan passed the whole check: their text does not change while the plan
+// is made, so later builds check it lightly.
+using CheckedColumns = std::array<bool, kLineColumnCount>;
+
+// The source columns of one build, each locked once and checked whole once in a plan.
 class LockedColumns {
  public:
-  explicit LockedColumns(const Columns& old) : old_(old) {}
+  LockedColumns(const Columns& old, CheckedColumns* checked) : old_(old), checked_(checked) {}
   // The column's text, or null (712 or the lock's error posted) when it cannot be read.
   const LockedTextVector* Text(int32_t column) {
     auto& slot = text_[static_cast<size_t>(column)];
+    bool& checked = (*checked_)[static_cast<size_t>(column)];
     if (!slot) {
-      slot = std::make_unique<LockedTextVector>(old_[static_cast<size_t>(column)].text,
-                                                LockedBlock::Access::Read,
-                                                LockedTextVector::Check::Full);
+      slot = std::make_unique<LockedTextVector>(
+          old_[static_cast<size_t>(column)].text, LockedBlock::Access::Read,
+          checked ? LockedTextVector::Check::Light : LockedTextVector::Check::Full);
     }
     if (!slot->ok()) {
       if (!ErrorPending()) RefuseBadArgument();
       return nullptr;
     }
+    checked = true;
     return slot.get();
   }
   // The column's words as stored, read where they are (see WordAt); none when the block
@@ -96,6 +102,7 @@ class LockedColumns {
 
  private:
   const Columns& old_;
+  CheckedColumns* checked_;
   std::array<std::unique_ptr<LockedTextVector>, kLineColumnCount> text_;
   std::array<std::unique_ptr<LockedBlock>, kLineColumnCount> words_;
 };
@@ -106,9 +113,10 @@ bool Picked(const Segment& segment, uint16_t word) {
 }
 
 // A new column of the segments' lines, laid straight into its blocks.
-bool BuildColumn(const Columns& old, std::initializer_list<Segment> segments, LineColumn* out,
-                 const Positional* positional = nullptr) {
-  LockedColumns sources(old);
+bool BuildColumn(const Columns& old, CheckedColumns* checked,
+                 std::initializer_list<Segment> segments, LineColumn* out,
+                 const Positional* positional) {
+  LockedColumns sources(old, checked);
   // The sizes first, in 64 bits.
   int64_t characters = 0;
   int64_t lines = 0;
@@ -243,14 +251,15 @@ void TrimBack(const ShownLinesInPlace& plan, size_t blocks) {
   }
 }
 
-bool PrepareInPlace(const Columns& old, std::initializer_list<Segment> segments,
-                    const Positional* positional, ShownLinesInPlace* out) {
+bool PrepareInPlace(const Columns& old, CheckedColumns* checked,
+                    std::initializer_list<Segment> segments, const Positional* positional,
+                    ShownLinesInPlace* out) {
   ShownLinesInPlace plan;
   const LineColumn& shown = old[kShownLines];
   int64_t lines = 0;
   int64_t characters = 0;
   {
-    LockedColumns sources(old);
+    LockedColumns sources(old, checked);
     for (const Segment& segment : segments) {
       if (segment.n < 0) return RefuseBadArgument();
       if (segment.n == 0) continue;
@@ -408,7 +417,8 @@ bool SameColumn(const LineColumn& a, const LineColumn& b) {
 }
 
 int32_t FirstSelected(const Columns& old) {
-  LockedColumns sources(old);
+  CheckedColumns checked{};
+  LockedColumns sources(old, &checked);
   const std::span<const uint16_t> words = sources.Words(kShownLines);
   for (size_t i = 0; i < words.size(); ++i) {
     if ((words[i] & kLineSelectedBit) != 0) return static_cast<int32_t>(i);
@@ -420,14 +430,15 @@ int32_t FirstSelected(const Columns& old) {
 struct Planner {
   Columns old;
   WindowCaseLines* plan;
+  CheckedColumns checked{};
 
   bool Make(int32_t column, std::initializer_list<Segment> segments,
             const Positional* positional = nullptr) {
     const auto c = static_cast<size_t>(column);
     if (column == kShownLines && FitsInPlace(old, segments)) {
-      return PrepareInPlace(old, segments, positional, &plan->inPlace);
+      return PrepareInPlace(old, &checked, segments, positional, &plan->inPlace);
     }
-    if (!BuildColumn(old, segments, &plan->next[c], positional)) return false;
+    if (!BuildColumn(old, &checked, segments, &plan->next[c], positional)) return false;
     plan->made[c] = true;
     return true;
   }
@@ -565,7 +576,7 @@ void PlanInCurrentWindow(PlanRun* run) {
     RefuseBadArgument();
     return;
   }
-  Planner p{{}, run->plan};
+  Planner p{{}, run->plan, {}};
   for (int32_t c = 0; c < kLineColumnCount; ++c) {
     p.old[static_cast<size_t>(c)] = LoadLineColumn(c);
     run->plan->next[static_cast<size_t>(c)] = p.old[static_cast<size_t>(c)];
