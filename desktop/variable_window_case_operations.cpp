@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_records.h"
@@ -22,7 +23,7 @@ constexpr uint16_t kVariableWindowKind = 25;
 constexpr int32_t kEmptyLines = -1;
 
 enum class Pick : uint8_t { All, Selected, Unselected };
-enum class WordChange : uint8_t { Keep, ClearSelected, SetSelected };
+using WordChange = LineWordChange;
 
 // Lines of a column taken into a new one: [first, first + n) of it, or only those of them
 // whose bit 8 is (not) set; or n empty lines.
@@ -39,17 +40,15 @@ Segment Range(int32_t column, int32_t first, int32_t n, WordChange words = WordC
 }
 Segment Empty(int32_t n) { return {kEmptyLines, 0, n}; }
 
-using Columns = std::array<LineColumn, kLineColumnCount>;
+// The words of a shift: column 0's, one per line whatever lines the text came from (a shift
+// moves values, not cases), with [from, to) selected.
+struct Positional {
+  int32_t from = 0;
+  int32_t to = 0;
+};
 
-std::vector<uint16_t> WordsOf(const LineColumn& lines) {
-  std::vector<uint16_t> words(static_cast<size_t>(std::max(lines.count(), 0)), 0);
-  if (words.empty() || !HoldsBlock(lines.words)) return words;
-  LockedBlock locked(lines.words, LockedBlock::Access::Read);
-  if (!locked.ok()) return words;
-  const std::span<uint16_t> stored = ElementsOf<uint16_t>(locked.bytes());
-  std::copy_n(stored.begin(), std::min(stored.size(), words.size()), words.begin());
-  return words;
-}
+using Columns = std::array<LineColumn, kLineColumnCount>;
+using Part = ShownLinesInPlace::Part;
 
 uint16_t Changed(uint16_t word, WordChange change) {
   switch (change) {
@@ -60,37 +59,52 @@ uint16_t Changed(uint16_t word, WordChange change) {
   return word;
 }
 
-// The source columns of one build, each locked once and checked whole.
+// A block short of its lines reads 0 past its end.
+uint16_t WordAt(std::span<const uint16_t> words, int64_t line) {
+  return line < static_cast<int64_t>(words.size()) ? words[static_cast<size_t>(line)] : 0;
+}
+
+// Which columns of a plan passed the whole check: their text does not change while the plan
+// is made, so later builds check it lightly.
+using CheckedColumns = std::array<bool, kLineColumnCount>;
+
+// The source columns of one build, each locked once and checked whole once in a plan.
 class LockedColumns {
  public:
-  explicit LockedColumns(const Columns& old) : old_(old) {}
+  LockedColumns(const Columns& old, CheckedColumns* checked) : old_(old), checked_(checked) {}
   // The column's text, or null (712 or the lock's error posted) when it cannot be read.
   const LockedTextVector* Text(int32_t column) {
     auto& slot = text_[static_cast<size_t>(column)];
+    bool& checked = (*checked_)[static_cast<size_t>(column)];
     if (!slot) {
-      slot = std::make_unique<LockedTextVector>(old_[static_cast<size_t>(column)].text,
-                                                LockedBlock::Access::Read,
-                                                LockedTextVector::Check::Full);
+      slot = std::make_unique<LockedTextVector>(
+          old_[static_cast<size_t>(column)].text, LockedBlock::Access::Read,
+          checked ? LockedTextVector::Check::Light : LockedTextVector::Check::Full);
     }
     if (!slot->ok()) {
       if (!ErrorPending()) RefuseBadArgument();
       return nullptr;
     }
+    checked = true;
     return slot.get();
   }
-  // The column's words, one per line; a block short of its lines reads 0 past its end.
+  // The column's words as stored, read where they are (see WordAt); none when the block
+  // cannot be read.
   std::span<const uint16_t> Words(int32_t column) {
+    const LineColumn& lines = old_[static_cast<size_t>(column)];
+    if (lines.count() <= 0 || !HoldsBlock(lines.words)) return {};
     auto& slot = words_[static_cast<size_t>(column)];
-    if (!slot) {
-      slot = std::make_unique<std::vector<uint16_t>>(WordsOf(old_[static_cast<size_t>(column)]));
-    }
-    return *slot;
+    if (!slot) slot = std::make_unique<LockedBlock>(lines.words, LockedBlock::Access::Read);
+    if (!slot->ok()) return {};
+    const std::span<const uint16_t> stored = ElementsOf<const uint16_t>(slot->bytes());
+    return stored.first(std::min(stored.size(), static_cast<size_t>(lines.count())));
   }
 
  private:
   const Columns& old_;
+  CheckedColumns* checked_;
   std::array<std::unique_ptr<LockedTextVector>, kLineColumnCount> text_;
-  std::array<std::unique_ptr<std::vector<uint16_t>>, kLineColumnCount> words_;
+  std::array<std::unique_ptr<LockedBlock>, kLineColumnCount> words_;
 };
 
 bool Picked(const Segment& segment, uint16_t word) {
@@ -98,12 +112,11 @@ bool Picked(const Segment& segment, uint16_t word) {
   return segment.pick == Pick::All || (segment.pick == Pick::Selected) == selected;
 }
 
-// A new column of the segments' lines, laid straight into its blocks. With `positional` the
-// words are those given, one per line, whatever lines the text came from (a shift moves
-// values, not cases).
-bool BuildColumn(const Columns& old, std::initializer_list<Segment> segments, LineColumn* out,
-                 const std::vector<uint16_t>* positional = nullptr) {
-  LockedColumns sources(old);
+// A new column of the segments' lines, laid straight into its blocks.
+bool BuildColumn(const Columns& old, CheckedColumns* checked,
+                 std::initializer_list<Segment> segments, LineColumn* out,
+                 const Positional* positional) {
+  LockedColumns sources(old, checked);
   // The sizes first, in 64 bits.
   int64_t characters = 0;
   int64_t lines = 0;
@@ -125,7 +138,7 @@ bool BuildColumn(const Columns& old, std::initializer_list<Segment> segments, Li
     }
     const std::span<const uint16_t> words = sources.Words(segment.column);
     for (int32_t line = segment.first; line < segment.first + segment.n; ++line) {
-      if (!Picked(segment, words[static_cast<size_t>(line)])) continue;
+      if (!Picked(segment, WordAt(words, line))) continue;
       characters += text->ends()[static_cast<size_t>(line)] - text->ItemStart(line);
       ++lines;
     }
@@ -137,9 +150,7 @@ bool BuildColumn(const Columns& old, std::initializer_list<Segment> segments, Li
     PostError(kOutOfMemory);
     return false;
   }
-  if (positional != nullptr && static_cast<int64_t>(positional->size()) != lines) {
-    return RefuseBadArgument();
-  }
+  if (positional != nullptr && old[kShownLines].count() != lines) return RefuseBadArgument();
   OwnedBlock characterBlock;
   OwnedBlock endBlock;
   OwnedBlock wordBlock;
@@ -176,15 +187,18 @@ bool BuildColumn(const Columns& old, std::initializer_list<Segment> segments, Li
         if (length > 0) std::memcpy(chars + at, fromChars + base, static_cast<size_t>(length));
         for (int32_t i = 0; i < segment.n; ++i) {
           const auto source = static_cast<size_t>(segment.first + i);
-          ends[line] = fromEnds[source] - base + at;
-          words[line] = Changed(from[source], segment.words);
-          ++line;
+          ends[line + static_cast<size_t>(i)] = fromEnds[source] - base + at;
         }
+        for (int32_t i = 0; i < segment.n; ++i) {
+          words[line + static_cast<size_t>(i)] =
+              Changed(WordAt(from, segment.first + i), segment.words);
+        }
+        line += static_cast<size_t>(segment.n);
         at += length;
         continue;
       }
       for (int32_t source = segment.first; source < segment.first + segment.n; ++source) {
-        const uint16_t word = from[static_cast<size_t>(source)];
+        const uint16_t word = WordAt(from, source);
         if (!Picked(segment, word)) continue;
         const int32_t begin = text->ItemStart(source);
         const int32_t length = fromEnds[static_cast<size_t>(source)] - begin;
@@ -195,12 +209,201 @@ bool BuildColumn(const Columns& old, std::initializer_list<Segment> segments, Li
         ++line;
       }
     }
-    if (positional != nullptr) std::copy(positional->begin(), positional->end(), words.begin());
+    if (positional != nullptr) {
+      const std::span<const uint16_t> kept = sources.Words(kShownLines);
+      for (size_t i = 0; i < words.size(); ++i) {
+        const bool selected = static_cast<int64_t>(i) >= positional->from &&
+                              static_cast<int64_t>(i) < positional->to;
+        words[i] = static_cast<uint16_t>(WordAt(kept, static_cast<int64_t>(i)) |
+                                         (selected ? kLineSelectedBit : 0));
+      }
+    }
   }
   *out = LineColumn{TextVector{characterBlock.Release(), endBlock.Release(),
                                static_cast<int32_t>(lines)},
                     wordBlock.Release()};
   return true;
+}
+
+// Whether the segments can be laid out inside column 0's own blocks: its lines kept in
+// their order, and every other segment taken whole.
+bool FitsInPlace(const Columns& old, std::initializer_list<Segment> segments) {
+  const LineColumn& shown = old[kShownLines];
+  if (shown.count() <= 0 || segments.size() > ShownLinesInPlace{}.parts.size() ||
+      !HoldsBlock(shown.text.characters) || !HoldsBlock(shown.text.endOffsets) ||
+      !HoldsBlock(shown.words) || BlockSize(shown.words) / 2 < shown.count()) {
+    return false;
+  }
+  int64_t next = 0;
+  for (const Segment& segment : segments) {
+    if (segment.pick != Pick::All) return false;
+    if (segment.column != kShownLines || segment.n <= 0) continue;
+    if (segment.first < next) return false;
+    next = int64_t{segment.first} + segment.n;
+  }
+  return true;
+}
+
+// The blocks cut back to their sizes before a prepare grew them.
+void TrimBack(const ShownLinesInPlace& plan, size_t blocks) {
+  for (size_t k = 0; k < blocks; ++k) {
+    if (plan.newSizes[k] > plan.oldSizes[k]) TrimBlock(plan.blocks[k], plan.oldSizes[k]);
+  }
+}
+
+bool PrepareInPlace(const Columns& old, CheckedColumns* checked,
+                    std::initializer_list<Segment> segments, const Positional* positional,
+                    ShownLinesInPlace* out) {
+  ShownLinesInPlace plan;
+  const LineColumn& shown = old[kShownLines];
+  int64_t lines = 0;
+  int64_t characters = 0;
+  {
+    LockedColumns sources(old, checked);
+    for (const Segment& segment : segments) {
+      if (segment.n < 0) return RefuseBadArgument();
+      if (segment.n == 0) continue;
+      Part part;
+      part.column = segment.column;
+      part.lines = segment.n;
+      part.toLine = static_cast<int32_t>(lines);
+      part.toChar = static_cast<int32_t>(characters);
+      part.words = segment.words;
+      if (segment.column != kEmptyLines) {
+        const LineColumn& from = old[static_cast<size_t>(segment.column)];
+        if (segment.first < 0 || segment.first > from.count() - segment.n) {
+          return RefuseBadArgument();
+        }
+        const LockedTextVector* text = sources.Text(segment.column);
+        if (text == nullptr) return false;
+        part.fromLine = segment.first;
+        part.fromChar = text->ItemStart(segment.first);
+        part.chars = text->ends()[static_cast<size_t>(segment.first + segment.n - 1)] - part.fromChar;
+        // Read now, so that the blocks are in memory when Take copies them.
+        if (segment.column != kShownLines) sources.Words(segment.column);
+      }
+      lines += part.lines;
+      characters += part.chars;
+      if (characters > std::numeric_limits<int32_t>::max() ||
+          lines > std::numeric_limits<int32_t>::max() / 4) {
+        PostError(kOutOfMemory);
+        return false;
+      }
+      plan.parts[static_cast<size_t>(plan.partCount++)] = part;
+    }
+  }
+  if (positional != nullptr) {
+    if (lines != shown.count()) return RefuseBadArgument();
+    plan.positional = true;
+    plan.selectFrom = positional->from;
+    plan.selectTo = positional->to;
+  }
+  plan.count = static_cast<int32_t>(lines);
+  plan.blocks = {shown.text.characters, shown.text.endOffsets, shown.words};
+  plan.newSizes = {static_cast<int32_t>(characters), static_cast<int32_t>(lines * 4),
+                   static_cast<int32_t>(lines * 2)};
+  for (size_t k = 0; k < plan.blocks.size(); ++k) {
+    plan.oldSizes[k] = BlockSize(plan.blocks[k]);
+    // A block that does not grow is made writable now, so that Take cannot fail on it.
+    const bool ready = plan.newSizes[k] > plan.oldSizes[k]
+                           ? ResizeBlock(plan.blocks[k], plan.newSizes[k])
+                           : LockedBlock(plan.blocks[k], LockedBlock::Access::Write).ok();
+    if (!ready) {
+      TrimBack(plan, k);
+      return false;
+    }
+  }
+  plan.active = true;
+  *out = plan;
+  return true;
+}
+
+void MoveKeptLines(const Part& part, bool positional, int32_t* ends, uint16_t* words) {
+  const int32_t shift = part.toChar - part.fromChar;
+  const bool wordsMove = !positional && (part.toLine != part.fromLine || part.words != WordChange::Keep);
+  if (part.toLine == part.fromLine && shift == 0 && !wordsMove) return;
+  const auto move = [&](int32_t i) {
+    ends[part.toLine + i] = ends[part.fromLine + i] + shift;
+    if (wordsMove) words[part.toLine + i] = Changed(words[part.fromLine + i], part.words);
+  };
+  if (part.toLine <= part.fromLine) {
+    for (int32_t i = 0; i < part.lines; ++i) move(i);
+  } else {
+    for (int32_t i = part.lines - 1; i >= 0; --i) move(i);
+  }
+}
+
+void ApplyInPlace(const ShownLinesInPlace& plan, const Columns& old) {
+  {
+    // All three were made resident and writable by the prepare: these locks cannot fail.
+    LockedBlock characterBlock(plan.blocks[0], LockedBlock::Access::Write);
+    LockedBlock endBlock(plan.blocks[1], LockedBlock::Access::Write);
+    LockedBlock wordBlock(plan.blocks[2], LockedBlock::Access::Write);
+    if (!characterBlock.ok() || !endBlock.ok() || !wordBlock.ok()) return;
+    uint8_t* chars = characterBlock.bytes().data();
+    int32_t* ends = ElementsOf<int32_t>(endBlock.bytes()).data();
+    uint16_t* words = ElementsOf<uint16_t>(wordBlock.bytes()).data();
+    const std::span<const Part> parts =
+        std::span(plan.parts).first(static_cast<size_t>(plan.partCount));
+    // The kept runs move without overwriting one not yet moved: those moving towards the
+    // start in order, then those moving towards the end in reverse order.
+    for (const Part& part : parts) {
+      if (part.column == kShownLines && part.toChar < part.fromChar) {
+        std::memmove(chars + part.toChar, chars + part.fromChar, static_cast<size_t>(part.chars));
+      }
+    }
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+      if (part->column == kShownLines && part->toChar > part->fromChar) {
+        std::memmove(chars + part->toChar, chars + part->fromChar, static_cast<size_t>(part->chars));
+      }
+    }
+    for (const Part& part : parts) {
+      if (part.column == kShownLines && part.toLine <= part.fromLine) {
+        MoveKeptLines(part, plan.positional, ends, words);
+      }
+    }
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+      if (part->column == kShownLines && part->toLine > part->fromLine) {
+        MoveKeptLines(*part, plan.positional, ends, words);
+      }
+    }
+    // Then the lines that come in.
+    for (const Part& part : parts) {
+      if (part.column == kShownLines) continue;
+      if (part.column == kEmptyLines) {
+        std::fill_n(ends + part.toLine, part.lines, part.toChar);
+        if (!plan.positional) std::fill_n(words + part.toLine, part.lines, DefaultCaseWord());
+        continue;
+      }
+      const LineColumn& source = old[static_cast<size_t>(part.column)];
+      LockedTextVector text(source.text, LockedBlock::Access::Read, LockedTextVector::Check::Light);
+      if (!text.ok()) continue;
+      std::memcpy(chars + part.toChar, text.characters().data() + part.fromChar,
+                  static_cast<size_t>(part.chars));
+      const std::span<const int32_t> from = text.ends();
+      for (int32_t i = 0; i < part.lines; ++i) {
+        ends[part.toLine + i] = from[static_cast<size_t>(part.fromLine + i)] - part.fromChar + part.toChar;
+      }
+      if (plan.positional) continue;
+      std::span<const uint16_t> sourceWords;
+      std::optional<LockedBlock> locked;
+      if (HoldsBlock(source.words)) {
+        locked.emplace(source.words, LockedBlock::Access::Read);
+        if (locked->ok()) sourceWords = ElementsOf<const uint16_t>(locked->bytes());
+      }
+      for (int32_t i = 0; i < part.lines; ++i) {
+        words[part.toLine + i] = Changed(WordAt(sourceWords, part.fromLine + i), part.words);
+      }
+    }
+    if (plan.positional) {
+      const int32_t from = std::clamp(plan.selectFrom, 0, plan.count);
+      const int32_t to = std::clamp(plan.selectTo, from, plan.count);
+      for (int32_t i = from; i < to; ++i) words[i] = static_cast<uint16_t>(words[i] | kLineSelectedBit);
+    }
+  }
+  for (size_t k = 0; k < plan.blocks.size(); ++k) {
+    if (plan.newSizes[k] < BlockSize(plan.blocks[k])) TrimBlock(plan.blocks[k], plan.newSizes[k]);
+  }
 }
 
 void FreeColumn(const LineColumn& lines) {
@@ -214,7 +417,9 @@ bool SameColumn(const LineColumn& a, const LineColumn& b) {
 }
 
 int32_t FirstSelected(const Columns& old) {
-  const std::vector<uint16_t> words = WordsOf(old[kShownLines]);
+  CheckedColumns checked{};
+  LockedColumns sources(old, &checked);
+  const std::span<const uint16_t> words = sources.Words(kShownLines);
   for (size_t i = 0; i < words.size(); ++i) {
     if ((words[i] & kLineSelectedBit) != 0) return static_cast<int32_t>(i);
   }
@@ -225,11 +430,15 @@ int32_t FirstSelected(const Columns& old) {
 struct Planner {
   Columns old;
   WindowCaseLines* plan;
+  CheckedColumns checked{};
 
   bool Make(int32_t column, std::initializer_list<Segment> segments,
-            const std::vector<uint16_t>* positional = nullptr) {
+            const Positional* positional = nullptr) {
     const auto c = static_cast<size_t>(column);
-    if (!BuildColumn(old, segments, &plan->next[c], positional)) return false;
+    if (column == kShownLines && FitsInPlace(old, segments)) {
+      return PrepareInPlace(old, &checked, segments, positional, &plan->inPlace);
+    }
+    if (!BuildColumn(old, &checked, segments, &plan->next[c], positional)) return false;
     plan->made[c] = true;
     return true;
   }
@@ -243,12 +452,14 @@ struct Planner {
   }
 };
 
-// The columns a failed plan made are freed.
+// What a failed or dropped plan made is freed, and column 0 cut back.
 void FreeMade(WindowCaseLines* plan) {
   for (size_t c = 0; c < plan->next.size(); ++c) {
     if (plan->made[c]) FreeColumn(plan->next[c]);
     plan->made[c] = false;
   }
+  if (plan->inPlace.active) TrimBack(plan->inPlace, plan->inPlace.blocks.size());
+  plan->inPlace.active = false;
 }
 
 bool PlanCode(Planner& p, int32_t code, int32_t s, int32_t e, int32_t n) {
@@ -328,27 +539,24 @@ bool PlanCode(Planner& p, int32_t code, int32_t s, int32_t e, int32_t n) {
   }
   // The shifts move this variable's values against cases that stay: every line keeps its
   // word, and the range is selected.
-  std::vector<uint16_t> words = WordsOf(p.old[kShownLines]);
-  for (int32_t line = s; line < e; ++line) {
-    words[static_cast<size_t>(line)] |= kLineSelectedBit;
-  }
+  const Positional selected{s, e};
   p.Select(s, e);
   switch (code) {
     case 9:
     case -23:
       return p.Make(kUndoLines, {Range(0, lines - len, len)}) &&
-             p.Make(kShownLines, {Range(0, 0, s), Empty(len), Range(0, s, lines - len - s)}, &words);
+             p.Make(kShownLines, {Range(0, 0, s), Empty(len), Range(0, s, lines - len - s)}, &selected);
     case 10:
     case -25:
       return p.Make(kUndoLines, {Range(0, s, len)}) &&
-             p.Make(kShownLines, {Range(0, 0, s), Range(0, e, lines - e), Empty(len)}, &words);
+             p.Make(kShownLines, {Range(0, 0, s), Range(0, e, lines - e), Empty(len)}, &selected);
     case -22:
       if (c2 != len) return RefuseBadArgument();
-      return p.Make(kShownLines, {Range(0, 0, s), Range(0, e, lines - e), Range(2, 0, c2)}, &words);
+      return p.Make(kShownLines, {Range(0, 0, s), Range(0, e, lines - e), Range(2, 0, c2)}, &selected);
     case -24:
       if (c2 != len) return RefuseBadArgument();
       return p.Make(kShownLines, {Range(0, 0, s), Range(2, 0, c2), Range(0, s, lines - c2 - s)},
-                    &words);
+                    &selected);
     default:
       return true;
   }
@@ -368,7 +576,7 @@ void PlanInCurrentWindow(PlanRun* run) {
     RefuseBadArgument();
     return;
   }
-  Planner p{{}, run->plan};
+  Planner p{{}, run->plan, {}};
   for (int32_t c = 0; c < kLineColumnCount; ++c) {
     p.old[static_cast<size_t>(c)] = LoadLineColumn(c);
     run->plan->next[static_cast<size_t>(c)] = p.old[static_cast<size_t>(c)];
@@ -394,6 +602,11 @@ void TakeInCurrentWindow(WindowCaseLines* plan) {
   if (!HasVariableWindowRecord()) return;
   Columns old;
   for (int32_t c = 0; c < kLineColumnCount; ++c) old[static_cast<size_t>(c)] = LoadLineColumn(c);
+  if (plan->inPlace.active) {
+    ApplyInPlace(plan->inPlace, old);
+    plan->next[kShownLines].text.count = plan->inPlace.count;
+    plan->inPlace.active = false;
+  }
   for (int32_t c = 0; c < kLineColumnCount; ++c) {
     StoreLineColumn(c, plan->next[static_cast<size_t>(c)]);
   }
@@ -434,6 +647,17 @@ void PreparedCaseLines::Take() {
   for (WindowCaseLines& plan : windows_) CallInObjectWindow(plan.window, &plan, TakeInCurrentWindow);
 }
 
+bool PreparedCaseLines::ShownSizeAfter(size_t i, int32_t* characters, int32_t* lines) const {
+  const WindowCaseLines& plan = windows_.at(i);
+  if (plan.inPlace.active) {
+    *characters = plan.inPlace.newSizes[0];
+    *lines = plan.inPlace.count;
+    return true;
+  }
+  *lines = plan.next[kShownLines].count();
+  return TextVectorCharCount(plan.next[kShownLines].text, characters);
+}
+
 std::vector<CellId> OpenRelationWindows(CellId relationObject) {
   std::vector<CellId> windows;
   const MemberWalk saved = memberWalk;
@@ -448,7 +672,7 @@ bool PrepareCaseOperationInWindows(std::span<const CellId> windows, int32_t code
                                    PreparedCaseLines* out) {
   out->windows().reserve(windows.size());
   for (CellId window : windows) {
-    out->windows().push_back(WindowCaseLines{window});
+    out->windows().emplace_back().window = window;
     PlanRun run{&out->windows().back(), code, start, end, lineCount, n, false};
     CallInObjectWindow(window, &run, PlanInCurrentWindow);
     if (!run.ok) {

@@ -1,6 +1,7 @@
 #include "desktop/variable_window_edit_commands.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "desktop/relation_finding_variables.h"
@@ -21,7 +22,9 @@
 #include "platform/text_editing.h"
 #include "platform/text_scrap.h"
 #include "platform/window_port.h"
+#include "store/block_views.h"
 #include "store/case_flags.h"
+#include "store/cell_readers.h"
 #include "store/cell_constructors.h"
 #include "store/current_window.h"
 #include "store/relation_case_records.h"
@@ -127,6 +130,36 @@ struct TextOfLines {
   CellId cell = kNoCell;
   ~TextOfLines() { ReleaseCellIfAny(cell); }
 };
+
+// When nothing but the caller holds a variable's old text now, its memory, whose pages are in
+// use already, takes the new text in place of the new blocks' (which would first be faulted
+// in, page by page).
+void TakeMemoryOfOldText(CellId old, const TextVector& into) {
+  TextVector was;
+  if (old == kNoCell || GetCellRefCount(old) != 1 || !GetTextVectorOfCell(old, &was)) return;
+  const int32_t characters = BlockSize(into.characters);
+  const int32_t ends = BlockSize(into.endOffsets);
+  if (BlockSize(was.characters) >= characters &&
+      ExchangeBlockMemory(into.characters, was.characters)) {
+    TrimBlock(into.characters, characters);
+  }
+  if (BlockSize(was.endOffsets) >= ends && ExchangeBlockMemory(into.endOffsets, was.endOffsets)) {
+    TrimBlock(into.endOffsets, ends);
+  }
+}
+
+// The text's blocks, made for the current window's column 0, take its text.
+void CopyShownTextInto(TextVector* into) {
+  const LineColumn shown = LoadLineColumn(kShownLines);
+  LockedTextVector from(shown.text, LockedBlock::Access::Read, LockedTextVector::Check::Light);
+  LockedBlock characters(into->characters, LockedBlock::Access::Write);
+  LockedBlock ends(into->endOffsets, LockedBlock::Access::Write);
+  if (!from.ok() || !characters.ok() || !ends.ok()) return;
+  const size_t used = std::min(characters.bytes().size(), static_cast<size_t>(from.CharCount()));
+  if (used > 0) std::memcpy(characters.bytes().data(), from.characters().data(), used);
+  const size_t endBytes = std::min(ends.bytes().size(), from.ends().size_bytes());
+  if (endBytes > 0) std::memcpy(ends.bytes().data(), from.ends().data(), endBytes);
+}
 
 }  // namespace
 
@@ -239,21 +272,42 @@ bool ShiftCasesInWindows(int32_t code, std::span<const CellId> windows, int32_t 
                                      &lines)) {
     return false;
   }
-  // Each shifted variable's text, made before anything changes.
-  std::vector<TextOfLines> texts(lines.windows().size());
-  for (size_t i = 0; i < texts.size(); ++i) {
-    TextVector copy;
-    if (!DuplicateTextVector(lines.windows()[i].next[kShownLines].text, &copy)) return false;
-    if (!NewTextVectorCell(copy, &texts[i].cell)) {
-      FreeTextVector(copy);
+  // Each shifted variable's text: its blocks and cell made before anything changes, and
+  // filled from the new lines once they are taken. The texts the variables had are held till
+  // then, so that their memory may serve.
+  const size_t n = lines.windows().size();
+  std::vector<TextOfLines> texts(n);
+  std::vector<TextOfLines> before(n);
+  std::vector<TextVector> made(n);
+  for (size_t i = 0; i < n; ++i) {
+    int32_t characters = 0;
+    int32_t count = 0;
+    OwnedBlock characterBlock;
+    OwnedBlock endBlock;
+    if (!lines.ShownSizeAfter(i, &characters, &count) ||
+        !NewBlock(characters, characterBlock.out()) ||
+        !NewBlock(count * 4, endBlock.out())) {
       return false;
+    }
+    made[i] = TextVector{characterBlock.id(), endBlock.id(), count};
+    if (!NewTextVectorCell(made[i], &texts[i].cell)) return false;
+    characterBlock.Release();
+    endBlock.Release();
+    VariableCells cells;
+    if (ReadVariableCells(windows[i], &cells) && cells.currentText != kNoCell) {
+      RetainCell(cells.currentText);
+      before[i].cell = cells.currentText;
     }
   }
   for (CellId shifted : windows) {
     if (!BeginVariableChange(shifted)) return false;
   }
   lines.Take();
-  for (size_t i = 0; i < texts.size(); ++i) SetVariableText(windows[i], texts[i].cell);
+  for (size_t i = 0; i < n; ++i) {
+    TakeMemoryOfOldText(before[i].cell, made[i]);
+    CallInObjectWindow(windows[i], &made[i], CopyShownTextInto);
+    SetVariableText(windows[i], texts[i].cell);
+  }
   SetFrontRelationCaseMarks(start, end);
   RecordVariableOperation(code, window, relationObject, start, end,
                           std::vector<CellId>(windows.begin(), windows.end()));

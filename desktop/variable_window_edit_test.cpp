@@ -313,6 +313,66 @@ TEST_F(VariableWindowEdits, ShiftCasesDownMovesOneVariableAloneOrTheWholeSequenc
   }
 }
 
+// Shifts and their undos one after another, each variable text made from the lines before
+// (whose memory a later shift may take over): after each step the lines, the undo lines, the
+// selected lines and the variable's text are those worked by hand.
+TEST_F(VariableWindowEdits, RepeatedShiftsKeepTheVariablesTextAndTheSelectionWithTheLines) {
+  const CellId relation = NewRelation(8);
+  const CellId a = Member(relation, Items("", 8), "a");
+  OpenAt(a, kLeft);
+  struct Step {
+    const char* what;
+    int16_t item;  // 9 Shift Cases Down, 10 Up; 0 Undo
+    int32_t start;
+    int32_t end;
+    Lines lines;
+    Lines undoLines;
+  };
+  const Step steps[] = {
+      {"down 2-3", 9, 2, 4, {"0", "1", "", "", "2", "3", "4", "5"}, {"6", "7"}},
+      {"its undo", 0, 2, 4, Items("", 8), {"6", "7"}},
+      {"up 1-2", 10, 1, 3, {"0", "3", "4", "5", "6", "7", "", ""}, {"1", "2"}},
+      {"its undo", 0, 1, 3, Items("", 8), {"1", "2"}},
+      {"down 5-7", 9, 5, 8, {"0", "1", "2", "3", "4", "", "", ""}, {"5", "6", "7"}},
+      {"its undo", 0, 5, 8, Items("", 8), {"5", "6", "7"}},
+      {"down 0-7", 9, 0, 8, {"", "", "", "", "", "", "", ""}, Items("", 8)},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.item == 0) {
+      Undo(a);
+    } else {
+      Select(relation, step.start, step.end);
+      Edit(a, step.item);
+    }
+    std::vector<uint16_t> words;
+    EXPECT_EQ(Column(a, kShownLines, &words), step.lines);
+    EXPECT_EQ(Column(a, kUndoLines), step.undoLines);
+    EXPECT_EQ(ClosedText(a), step.lines);
+    std::vector<int32_t> selected;
+    for (int32_t i = step.start; i < step.end; ++i) selected.push_back(i);
+    EXPECT_EQ(SelectedCases(relation), selected);
+    ASSERT_EQ(words.size(), 8u);
+    for (size_t i = 0; i < words.size(); ++i) {
+      const bool inRange = static_cast<int32_t>(i) >= step.start && static_cast<int32_t>(i) < step.end;
+      EXPECT_EQ((words[i] & kLineSelectedBit) != 0, inRange) << "line " << i;
+    }
+  }
+  // A text that something else holds still keeps its items: its memory is not taken over.
+  VariableCells cells;
+  ASSERT_TRUE(ReadVariableCells(a, &cells));
+  const CellId held = cells.currentText;
+  ASSERT_NE(held, kNoCell);
+  RetainCell(held);
+  Undo(a);
+  EXPECT_EQ(ClosedText(a), Items("", 8));
+  TextVector text;
+  ASSERT_TRUE(GetTextVectorOfCell(held, &text));
+  EXPECT_EQ(ItemsOf(text), Lines(8, ""));
+  ReleaseCell(held);
+  EXPECT_FALSE(ErrorPending());
+}
+
 TEST_F(VariableWindowEdits, UndoInAnotherRelationsWindowOrOutsideAShiftsWindowsBeeps) {
   const CellId first = NewRelation(5);
   const CellId a = Member(first, Items("a", 5), "a");

@@ -569,6 +569,18 @@ bool TrimBlock(BlockId id, int32_t newSize) {
   return true;
 }
 
+bool ExchangeBlockMemory(BlockId a, BlockId b) {
+  if (!HoldsBlock(a) || !HoldsBlock(b)) return false;
+  const MemHandle first = ResidentHandle(a);
+  const MemHandle second = ResidentHandle(b);
+  if (!IsLiveMemHandle(first) || !IsLiveMemHandle(second) || HasDiskCopy(a) || HasDiskCopy(b)) {
+    return false;
+  }
+  SetResidentHandle(a, second);
+  SetResidentHandle(b, first);
+  return true;
+}
+
 bool CallWithLockedBlocks(std::span<const BlockId> blocks, std::span<const uint16_t> writeFlags,
                           int32_t count, void* argument, LockedBlocksRoutine routine) {
   if (count < 0 || count > kMaxLockedBlocksPerCall ||

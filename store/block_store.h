@@ -52,6 +52,10 @@ bool ResizeBlock(BlockId id, int32_t newSize);
 // size); it cannot fail for such a block (false, posting 712, for any other).
 bool TrimBlock(BlockId id, int32_t newSize);
 bool CopyBlockToHandle(BlockId id, MemHandle* out);
+// The two blocks exchange their memory, and so their sizes and bytes. It cannot fail for
+// blocks in memory without a disk copy (false, changing nothing and posting nothing, for any
+// other): a block about to be freed can so give its pages, already in use, to a new one.
+bool ExchangeBlockMemory(BlockId a, BlockId b);
 
 // Locks blocks[0..count) (for writing where writeFlags[i] is non-zero), calls
 // routine(argument, data) with data[i] the bytes of blocks[i], and unlocks them. Fails

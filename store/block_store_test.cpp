@@ -197,6 +197,28 @@ TEST_F(BlockStore, AFailedResizeLeavesTheBlockAsItWas) {
   EXPECT_EQ(Bytes(id)[9], 10);
 }
 
+TEST_F(BlockStore, ExchangedBlocksSwapTheirBytesAndSizesAndKeepTheCommittedCount) {
+  const BlockId a = Make(3);
+  const BlockId b = Make(5);
+  Fill(a, 10);
+  Fill(b, 20);
+  const int64_t committed = T().committedBytes;
+  ASSERT_TRUE(ExchangeBlockMemory(a, b));
+  EXPECT_EQ(Bytes(a), (std::vector<uint8_t>{20, 21, 22, 23, 24}));
+  EXPECT_EQ(Bytes(b), (std::vector<uint8_t>{10, 11, 12}));
+  EXPECT_EQ(T().committedBytes, committed);
+  // Each frees the memory it holds now: the counts come back to what they were before both.
+  ASSERT_TRUE(FreeBlock(a));
+  EXPECT_EQ(T().committedBytes, committed - 5);
+  ASSERT_TRUE(FreeBlock(b));
+  EXPECT_EQ(T().committedBytes, committed - 8);
+  // A freed id takes part in nothing, and says so without an error.
+  const BlockId c = Make(2);
+  EXPECT_FALSE(ExchangeBlockMemory(c, a));
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_EQ(BlockSize(c), 2);
+}
+
 TEST_F(BlockStore, RenewAndHandleAdoption) {
   BlockId id = Make(3);
   ASSERT_TRUE(RenewBlock(&id, 7));
