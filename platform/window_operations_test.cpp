@@ -107,9 +107,11 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
                                                              : empty;
     EXPECT_EQ(ops.clickContent.Lookup(kind), click) << "ClickContent " << kind;
     const bool bars = kind == 11 || kind == 18 || kind == 20;
-    EXPECT_EQ(tables.activateContent.Lookup(kind),
-              kind == 25 ? ActivateVariableWindow : bars ? ActivateWindowScrollBars : empty)
-        << "Activate " << kind;
+    const WindowRoutine activated = kind == 25   ? ActivateVariableWindow
+                                    : kind == 34 ? ActivateSliderWindow
+                                    : bars       ? ActivateWindowScrollBars
+                                                 : empty;
+    EXPECT_EQ(tables.activateContent.Lookup(kind), activated) << "Activate " << kind;
     const WindowRoutine deactivated = kind == 10                ? DeactivateDesktop
                                       : kind == 11              ? DeactivateFolderWindow
                                       : kind == 25              ? DeactivateVariableWindow

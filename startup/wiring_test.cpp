@@ -721,8 +721,9 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
              "OpenCloseHook");
   EXPECT_EQ(tables.openCloseHook.Lookup(11), OpenCloseFolderWindow);
   ExpectRows(tables.activateContent,
-             {{11, 18, 20, 25}, {13, 14, 15, 16, 17, 19, 22, 28, 31, 34}}, "ActivateContent");
+             {{11, 18, 20, 25, 34}, {13, 14, 15, 16, 17, 19, 22, 28, 31}}, "ActivateContent");
   EXPECT_EQ(tables.activateContent.Lookup(11), ActivateWindowScrollBars);
+  EXPECT_EQ(tables.activateContent.Lookup(34), ActivateSliderWindow);
   ExpectRows(tables.deactivateContent,
              {{10, 11, 18, 20, 25}, {13, 14, 15, 16, 17, 19, 22, 28, 31}}, "DeactivateContent");
   EXPECT_EQ(tables.deactivateContent.Lookup(20), DeactivateWindowScrollBars);
