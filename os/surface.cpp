@@ -170,12 +170,12 @@ uint32_t TableColour(std::span<const uint32_t> colours, size_t index) {
   return (index < colours.size() ? colours[index] : colours[0]) & 0xFFFFFF;
 }
 
-std::array<uint32_t, 256> LookUpTable(std::span<const uint32_t> colours) {
-  std::array<uint32_t, 256> lut;
-  const size_t given = std::min(colours.size(), lut.size());
-  for (size_t i = 0; i < given; ++i) lut[i] = colours[i] & 0xFFFFFF;
-  std::fill(lut.begin() + static_cast<std::ptrdiff_t>(given), lut.end(), TableColour(colours, 0));
-  return lut;
+// Filled where it lies: a blit of a small part would otherwise copy the whole table again.
+void FillLookUpTable(std::span<const uint32_t> colours, std::array<uint32_t, 256>* lut) {
+  const size_t given = std::min(colours.size(), lut->size());
+  for (size_t i = 0; i < given; ++i) (*lut)[i] = colours[i] & 0xFFFFFF;
+  std::fill(lut->begin() + static_cast<std::ptrdiff_t>(given), lut->end(),
+            TableColour(colours, 0));
 }
 
 RegionRect Meet(const RegionRect& a, const RegionRect& b) {
@@ -244,8 +244,8 @@ void BlitPixels(Surface& surface, const Region* clip, const PixelBuffer& source,
   std::array<uint32_t, 256> lut;
   bool made = false;
   ForEachWritablePiece(surface, clip, covered, [&](const RegionRect& rect) {
-    if (!made) {
-      lut = LookUpTable(colours);
+    if (!made && source.bitsPerPixel <= 8) {
+      FillLookUpTable(colours, &lut);
       made = true;
     }
     const int32_t count = rect.right - rect.left;
@@ -291,6 +291,13 @@ void FillRegion(Surface& surface, const Region* clip, const Region& region, uint
 
 void FillRect(Surface& surface, const Region* clip, const RegionRect& rect, uint32_t rgb) {
   ForEachWritablePiece(surface, clip, rect, [&](const RegionRect& piece) {
+    // A frame's sides and the gaps beside its boxes are one pixel wide: a pixel a row.
+    if (piece.right - piece.left == 1) {
+      const auto stride = static_cast<size_t>(surface.width);
+      size_t at = PixelIndex(surface, piece.left, piece.top);
+      for (int32_t v = piece.top; v < piece.bottom; ++v, at += stride) surface.pixels[at] = rgb;
+      return;
+    }
     for (int32_t v = piece.top; v < piece.bottom; ++v) {
       uint32_t* row = &surface.pixels[PixelIndex(surface, piece.left, v)];
       std::fill(row, row + (piece.right - piece.left), rgb);

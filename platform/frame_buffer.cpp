@@ -213,16 +213,9 @@ std::span<const uint32_t> ScreenColours() {
   return std::span(colours.dibColours).first(static_cast<size_t>(colours.dibColourCount));
 }
 
-// The rect filled with the fill colour as a render of its own would leave the window: every
-// visible pixel takes the colour the fill pixel copies to, written straight to the device.
-// The render's state (layout, port rect, cached fill pixel) is left as the render leaves it;
-// only the buffer's pixels are not written.
-void FillVisibleRectOnDevice(const PixelRect& rect) {
-  BufferLayout layout;
-  PixelRect visible;
-  if (!SetUpScreenRender(rect, &layout, &visible)) return;
-  // The fill pixel as the render works it out, then as the buffer's first pixel would hold
-  // it, then the colour of that pixel.
+// The colour the render's fill pixel copies to on the window: the fill pixel as the render
+// works it out, then as the buffer's first pixel would hold it, then the colour of that pixel.
+uint32_t FillColourOnDevice(const BufferLayout& layout) {
   MutableGraphicsState().cachedFillIndex = kNoCachedFill;
   UpdateFillPixel();
   const uint32_t pixel = MaskedPixel(layout.depthCode, GetGraphicsState().cachedFillPixel);
@@ -234,8 +227,53 @@ void FillVisibleRectOnDevice(const PixelRect& rect) {
   one.width = 1;
   one.height = 1;
   one.bitsPerPixel = 1 << layout.depthCode;
-  os::FillRect(DeviceSurface(), DeviceClip(), RegionRectOf(visible),
-               os::BufferPixelColour(one, ScreenColours(), 0, 0));
+  return os::BufferPixelColour(one, ScreenColours(), 0, 0);
+}
+
+// Whether a render of the rect would draw, and its visible part, with the buffer it needs
+// had: SetUpScreenRender's tests, without pointing the port at the buffer.
+bool ScreenRenderWouldDraw(const PixelRect& rect, const PixelRect& surface, PixelRect* visible) {
+  const PortGeometry& port = GetPortGeometry();
+  if (!IntersectRects(ShiftedRect(rect, port.originH, port.originV), port.clipBox, visible) ||
+      !IntersectRects(*visible, surface, visible)) {
+    return false;
+  }
+  GraphicsState& colours = MutableGraphicsState();
+  colours.pixelTable = colours.screenMap;
+  BufferLayout layout;
+  return LayOutAround(*visible, colours.screenBufferDepth, &layout) &&
+         EnsureMemHandleSize(&state.buffer, layout.bytes);
+}
+
+// The rects filled with the fill colour, one after the other, as renders of their own would
+// leave the window: every visible pixel takes the colour the fill pixel copies to, written
+// straight to the device. A frame's edges and gaps are many small fills of one colour: only
+// the first render that draws is set up in full, for the colour, and the port is then left
+// as the last render leaves it (layout, port rect, cached fill pixel); only the buffers'
+// pixels are not written.
+void FillVisibleRectsOnDevice(std::span<const PixelRect> rects) {
+  const PixelRect surface = PixelRectOf(os::SurfaceBounds(DeviceSurface()));
+  const size_t none = rects.size();
+  size_t first = none;
+  size_t last = none;
+  uint32_t colour = 0;
+  for (size_t i = 0; i < rects.size(); ++i) {
+    PixelRect visible;
+    if (first == none) {
+      BufferLayout layout;
+      if (!SetUpScreenRender(rects[i], &layout, &visible)) continue;
+      colour = FillColourOnDevice(layout);
+      first = i;
+    } else if (!ScreenRenderWouldDraw(rects[i], surface, &visible)) {
+      continue;
+    }
+    last = i;
+    os::FillRect(DeviceSurface(), DeviceClip(), RegionRectOf(visible), colour);
+  }
+  BufferLayout layout;
+  PixelRect visible;
+  if (last != first) SetUpScreenRender(rects[last], &layout, &visible);
+  if (first != none && last != rects.size() - 1) SetUpScreenRender(rects.back(), &layout, &visible);
 }
 
 }  // namespace
@@ -413,14 +451,16 @@ bool NextBand() {
 
 void ForgetBufferSize() { state.recordedBytes = 0; }
 
-void FillRectViaOffscreen(const PixelRect& rect) {
+void FillRectsViaOffscreen(std::span<const PixelRect> rects) {
   if (InFrameBufferMode()) return;
   if (GetPortGeometry().printingFlag) {
-    DrawViaOffscreenBuffer(rect, FillPortRect);
+    for (const PixelRect& rect : rects) DrawViaOffscreenBuffer(rect, FillPortRect);
     return;
   }
-  FillVisibleRectOnDevice(rect);
+  FillVisibleRectsOnDevice(rects);
 }
+
+void FillRectViaOffscreen(const PixelRect& rect) { FillRectsViaOffscreen(std::span(&rect, 1)); }
 
 void FillWithBackground(const PixelRect& rect) {
   if (InFrameBufferMode()) return;
@@ -429,12 +469,13 @@ void FillWithBackground(const PixelRect& rect) {
   FillRectViaOffscreen(rect);
 }
 
-void FrameRectViaOffscreen(const PixelRect& rect) {
-  for (const PixelRect& edge : FrameEdges(rect)) FillRectViaOffscreen(edge);
-}
+void FrameRectViaOffscreen(const PixelRect& rect) { FillRectsViaOffscreen(FrameEdges(rect)); }
 
 void FrameRectWhiteViaOffscreen(const PixelRect& rect) {
-  for (const PixelRect& edge : FrameEdges(rect)) FillWithBackground(edge);
+  if (InFrameBufferMode()) return;
+  const SavedFillColour saved;
+  SetFillColour(kWhite);
+  FillRectsViaOffscreen(FrameEdges(rect));
 }
 
 }  // namespace korvel
