@@ -184,10 +184,11 @@ int32_t Log2Ceil(int64_t n) {
 
 namespace {
 
-// A top-level render's set-up: the visible part of the rect, the buffer laid out around it
-// at the screen's depth and the port pointed at it. False when nothing of the rect shows or
-// the buffer cannot be had.
-bool SetUpScreenRender(const PixelRect& rect, BufferLayout* layout, PixelRect* visible) {
+// Where a top-level render of the rect draws: the port told the rect and its visible part
+// (within the clip box and the client surface), and the buffer laid out around that part at
+// the screen's depth and had. False when nothing of the rect shows or the buffer cannot be
+// had.
+bool PlaceScreenRender(const PixelRect& rect, BufferLayout* layout, PixelRect* visible) {
   PortGeometry& port = MutablePortGeometry();
   port.drawRect = rect;
   const bool inClipBox =
@@ -200,11 +201,22 @@ bool SetUpScreenRender(const PixelRect& rect, BufferLayout* layout, PixelRect* v
 
   GraphicsState& colours = MutableGraphicsState();
   colours.pixelTable = colours.screenMap;
-  if (!LayOutAround(*visible, colours.screenBufferDepth, layout)) return false;
-  if (!EnsureMemHandleSize(&state.buffer, layout->bytes)) return false;
-  ApplyLayout(*layout, state.buffer);
-  port.portRect = ShiftedRect(*visible, -port.originH, -port.originV);
-  state.recordedBytes = layout->bytes;
+  return LayOutAround(*visible, colours.screenBufferDepth, layout) &&
+         EnsureMemHandleSize(&state.buffer, layout->bytes);
+}
+
+// The port pointed at the placed render's buffer.
+void PointPortAtRender(const BufferLayout& layout, const PixelRect& visible) {
+  PortGeometry& port = MutablePortGeometry();
+  ApplyLayout(layout, state.buffer);
+  port.portRect = ShiftedRect(visible, -port.originH, -port.originV);
+  state.recordedBytes = layout.bytes;
+}
+
+// A top-level render's set-up: placed, and the port pointed at its buffer.
+bool SetUpScreenRender(const PixelRect& rect, BufferLayout* layout, PixelRect* visible) {
+  if (!PlaceScreenRender(rect, layout, visible)) return false;
+  PointPortAtRender(*layout, *visible);
   return true;
 }
 
@@ -230,50 +242,34 @@ uint32_t FillColourOnDevice(const BufferLayout& layout) {
   return os::BufferPixelColour(one, ScreenColours(), 0, 0);
 }
 
-// Whether a render of the rect would draw, and its visible part, with the buffer it needs
-// had: SetUpScreenRender's tests, without pointing the port at the buffer.
-bool ScreenRenderWouldDraw(const PixelRect& rect, const PixelRect& surface, PixelRect* visible) {
-  const PortGeometry& port = GetPortGeometry();
-  if (!IntersectRects(ShiftedRect(rect, port.originH, port.originV), port.clipBox, visible) ||
-      !IntersectRects(*visible, surface, visible)) {
-    return false;
-  }
-  GraphicsState& colours = MutableGraphicsState();
-  colours.pixelTable = colours.screenMap;
-  BufferLayout layout;
-  return LayOutAround(*visible, colours.screenBufferDepth, &layout) &&
-         EnsureMemHandleSize(&state.buffer, layout.bytes);
-}
-
 // The rects filled with the fill colour, one after the other, as renders of their own would
 // leave the window: every visible pixel takes the colour the fill pixel copies to, written
-// straight to the device. A frame's edges and gaps are many small fills of one colour: only
-// the first render that draws is set up in full, for the colour, and the port is then left
-// as the last render leaves it (layout, port rect, cached fill pixel); only the buffers'
-// pixels are not written.
+// straight to the device. A frame's edges and gaps are many small fills of one colour: each
+// is placed as its render would be, but the port is pointed at a buffer only for the first
+// that draws, for the colour, and the last, so that it is left as the last render leaves it
+// (layout, port rect, cached fill pixel); only the buffers' pixels are not written.
 void FillVisibleRectsOnDevice(std::span<const PixelRect> rects) {
-  const PixelRect surface = PixelRectOf(os::SurfaceBounds(DeviceSurface()));
   const size_t none = rects.size();
   size_t first = none;
   size_t last = none;
+  BufferLayout lastLayout;
+  PixelRect lastVisible;
   uint32_t colour = 0;
   for (size_t i = 0; i < rects.size(); ++i) {
+    BufferLayout layout;
     PixelRect visible;
+    if (!PlaceScreenRender(rects[i], &layout, &visible)) continue;
     if (first == none) {
-      BufferLayout layout;
-      if (!SetUpScreenRender(rects[i], &layout, &visible)) continue;
+      PointPortAtRender(layout, visible);
       colour = FillColourOnDevice(layout);
       first = i;
-    } else if (!ScreenRenderWouldDraw(rects[i], surface, &visible)) {
-      continue;
     }
     last = i;
+    lastLayout = layout;
+    lastVisible = visible;
     os::FillRect(DeviceSurface(), DeviceClip(), RegionRectOf(visible), colour);
   }
-  BufferLayout layout;
-  PixelRect visible;
-  if (last != first) SetUpScreenRender(rects[last], &layout, &visible);
-  if (first != none && last != rects.size() - 1) SetUpScreenRender(rects.back(), &layout, &visible);
+  if (last != first) PointPortAtRender(lastLayout, lastVisible);
 }
 
 }  // namespace
