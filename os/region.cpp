@@ -130,6 +130,7 @@ struct CombineScratch {
   std::vector<int32_t> edgesB;
   std::vector<int32_t> edges;
   std::vector<Span> spans;
+  std::vector<Span> whole;
 };
 
 CombineScratch& Scratch() {
@@ -181,6 +182,77 @@ std::vector<RegionRect> Combine(std::span<const RegionRect> a, std::span<const R
     CombineSpans(rowA, rowB, operation, &spans);
     builder.AddBand(top, bottom, spans);
   }
+  return builder.Take();
+}
+
+// A region less one rect: each band of the region is kept, or split where the rect lies
+// across it. The builder joins what the cut leaves alike, as after the sweep.
+std::vector<RegionRect> SubtractOneRect(std::span<const RegionRect> a, const RegionRect& cut) {
+  CombineScratch& scratch = Scratch();
+  std::vector<Span>& whole = scratch.whole;
+  std::vector<Span>& spans = scratch.spans;
+  RegionBuilder builder;
+  size_t i = 0;
+  while (i < a.size()) {
+    const int32_t top = a[i].top;
+    const int32_t bottom = a[i].bottom;
+    whole.clear();
+    for (; i < a.size() && a[i].top == top; ++i) whole.push_back(Span{a[i].left, a[i].right});
+    if (bottom <= cut.top || top >= cut.bottom) {
+      builder.AddBand(top, bottom, whole);
+      continue;
+    }
+    spans.clear();
+    for (const Span& span : whole) {
+      if (span.right <= cut.left || span.left >= cut.right) {
+        spans.push_back(span);
+        continue;
+      }
+      if (span.left < cut.left) spans.push_back(Span{span.left, cut.left});
+      if (span.right > cut.right) spans.push_back(Span{cut.right, span.right});
+    }
+    builder.AddBand(top, cut.top, whole);
+    builder.AddBand(std::max(top, cut.top), std::min(bottom, cut.bottom), spans);
+    builder.AddBand(cut.bottom, bottom, whole);
+  }
+  return builder.Take();
+}
+
+// One rect less a region: the rect's rows between the region's bands whole, and in each band
+// what the band's spans leave of the rect's span.
+std::vector<RegionRect> RectLessRegion(const RegionRect& kept, std::span<const RegionRect> b) {
+  CombineScratch& scratch = Scratch();
+  std::vector<Span>& whole = scratch.whole;
+  std::vector<Span>& spans = scratch.spans;
+  whole.assign(1, Span{kept.left, kept.right});
+  RegionBuilder builder;
+  int32_t row = kept.top;
+  size_t i = 0;
+  while (i < b.size() && row < kept.bottom) {
+    const int32_t top = b[i].top;
+    const int32_t bottom = b[i].bottom;
+    size_t end = i;
+    if (top >= kept.bottom) break;
+    while (end < b.size() && b[end].top == top) ++end;
+    if (bottom > row) {
+      const int32_t from = std::max(top, row);
+      const int32_t to = std::min(bottom, kept.bottom);
+      builder.AddBand(row, from, whole);
+      spans.clear();
+      int32_t left = kept.left;
+      for (size_t k = i; k < end && left < kept.right; ++k) {
+        if (b[k].right <= left) continue;
+        if (b[k].left >= kept.right) break;
+        if (b[k].left > left) spans.push_back(Span{left, b[k].left});
+        left = std::max(left, b[k].right);
+      }
+      if (left < kept.right) spans.push_back(Span{left, kept.right});
+      builder.AddBand(from, to, spans);
+      row = to;
+    }
+    i = end;
+  }
+  builder.AddBand(row, kept.bottom, whole);
   return builder.Take();
 }
 
@@ -279,6 +351,10 @@ bool RegionsMeet(const Region& a, const Region& b) {
 Region SubtractRegion(const Region& a, const Region& b) {
   if (a.IsEmpty()) return Region();
   if (b.IsEmpty() || !BoxesMeet(a.BoundingBox(), b.BoundingBox())) return a;
+  // A frame or a part of one taken from what is left of an area, or an area taken from a
+  // frame: the cases of one rect need no sweep.
+  if (b.IsOneRect()) return Region(SubtractOneRect(a.rects_, b.rects_.front()));
+  if (a.IsOneRect()) return Region(RectLessRegion(a.rects_.front(), b.rects_));
   return Region(Combine(a.rects_, b.rects_, SetOperation::Difference));
 }
 

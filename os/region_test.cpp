@@ -135,6 +135,44 @@ TEST(Region, OperationsAgreeWithThePixelSetsOnRandomRects) {
   }
 }
 
+// A region less one rect, and one rect less a region: the window manager's commonest
+// subtractions. Each answer holds the pixels of the difference and is the very region the
+// difference's single pixels make.
+TEST(Region, SubtractingOneRectOrFromOneRectAgreesWithThePixelSets) {
+  std::mt19937 random(53);
+  std::uniform_int_distribution<int> howMany(1, 7);
+  const auto fromPixels = [](const PixelSet& pixels) {
+    std::vector<RegionRect> single;
+    for (const auto& [h, v] : pixels) single.push_back(RegionRect{v, h, v + 1, h + 1});
+    return Region::FromRects(single);
+  };
+  for (int trial = 0; trial < 600; ++trial) {
+    const std::vector<RegionRect> rects = RandomRects(random, howMany(random));
+    std::vector<RegionRect> one = RandomRects(random, 1);
+    const Region many = Region::FromRects(rects);
+    const Region rect = Region::FromRect(one.front());
+    const PixelSet pixelsOfMany = PixelsOfRects(rects);
+    const PixelSet pixelsOfRect = PixelsOfRects(one);
+    PixelSet manyLessRect;
+    PixelSet rectLessMany;
+    for (const Pixel& p : pixelsOfMany) {
+      if (pixelsOfRect.count(p) == 0) manyLessRect.insert(p);
+    }
+    for (const Pixel& p : pixelsOfRect) {
+      if (pixelsOfMany.count(p) == 0) rectLessMany.insert(p);
+    }
+    const std::pair<Region, PixelSet> cases[] = {
+        {SubtractRegion(many, rect), manyLessRect},
+        {SubtractRegion(rect, many), rectLessMany},
+    };
+    for (const auto& [region, expected] : cases) {
+      ExpectCanonical(region);
+      EXPECT_EQ(PixelsOfRegion(region), expected) << "trial " << trial;
+      EXPECT_EQ(region, fromPixels(expected)) << "trial " << trial;
+    }
+  }
+}
+
 // The same pixels reached by other rects: single pixels, or rows, in shuffled order.
 TEST(Region, EqualPixelSetsGiveEqualRegions) {
   std::mt19937 random(7);

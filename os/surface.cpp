@@ -170,12 +170,29 @@ uint32_t TableColour(std::span<const uint32_t> colours, size_t index) {
   return (index < colours.size() ? colours[index] : colours[0]) & 0xFFFFFF;
 }
 
-std::array<uint32_t, 256> LookUpTable(std::span<const uint32_t> colours) {
-  std::array<uint32_t, 256> lut;
-  const size_t given = std::min(colours.size(), lut.size());
-  for (size_t i = 0; i < given; ++i) lut[i] = colours[i] & 0xFFFFFF;
-  std::fill(lut.begin() + static_cast<std::ptrdiff_t>(given), lut.end(), TableColour(colours, 0));
-  return lut;
+void FillLookUpTable(std::span<const uint32_t> colours, std::array<uint32_t, 256>* lut) {
+  const size_t given = std::min(colours.size(), lut->size());
+  for (size_t i = 0; i < given; ++i) (*lut)[i] = colours[i] & 0xFFFFFF;
+  std::fill(lut->begin() + static_cast<std::ptrdiff_t>(given), lut->end(),
+            TableColour(colours, 0));
+}
+
+// The table of the colours the last blit was given: a frame's parts and the windows' contents
+// are blitted one after another through the screen's colours, which then make it once.
+const std::array<uint32_t, 256>& LookUpTableOf(std::span<const uint32_t> colours) {
+  struct MadeTable {
+    std::vector<uint32_t> colours;
+    std::array<uint32_t, 256> lut{};
+    bool made = false;
+  };
+  thread_local MadeTable last;
+  if (!last.made || !std::equal(colours.begin(), colours.end(), last.colours.begin(),
+                                last.colours.end())) {
+    last.colours.assign(colours.begin(), colours.end());
+    FillLookUpTable(colours, &last.lut);
+    last.made = true;
+  }
+  return last.lut;
 }
 
 RegionRect Meet(const RegionRect& a, const RegionRect& b) {
@@ -241,19 +258,15 @@ void BlitPixels(Surface& surface, const Region* clip, const PixelBuffer& source,
                            Pin(std::max<int64_t>(dest.left, dh)),
                            Pin(std::min<int64_t>(dest.bottom, dv + source.height)),
                            Pin(std::min<int64_t>(dest.right, dh + source.width))};
-  std::array<uint32_t, 256> lut;
-  bool made = false;
+  const std::array<uint32_t, 256>* lut = nullptr;
   ForEachWritablePiece(surface, clip, covered, [&](const RegionRect& rect) {
-    if (!made) {
-      lut = LookUpTable(colours);
-      made = true;
-    }
+    if (lut == nullptr) lut = &LookUpTableOf(colours);
     const int32_t count = rect.right - rect.left;
     const auto firstH = static_cast<int32_t>(rect.left - dh);
     for (int32_t v = rect.top; v < rect.bottom; ++v) {
       const auto sourceRow = static_cast<size_t>(v - dv);
       CopyRow(source, source.bytes.data() + sourceRow * static_cast<size_t>(source.rowBytes),
-              firstH, count, lut, &surface.pixels[PixelIndex(surface, rect.left, v)]);
+              firstH, count, *lut, &surface.pixels[PixelIndex(surface, rect.left, v)]);
     }
   });
 }
@@ -291,6 +304,13 @@ void FillRegion(Surface& surface, const Region* clip, const Region& region, uint
 
 void FillRect(Surface& surface, const Region* clip, const RegionRect& rect, uint32_t rgb) {
   ForEachWritablePiece(surface, clip, rect, [&](const RegionRect& piece) {
+    // A frame's sides and the gaps beside its boxes are one pixel wide: a pixel a row.
+    if (piece.right - piece.left == 1) {
+      const auto stride = static_cast<size_t>(surface.width);
+      size_t at = PixelIndex(surface, piece.left, piece.top);
+      for (int32_t v = piece.top; v < piece.bottom; ++v, at += stride) surface.pixels[at] = rgb;
+      return;
+    }
     for (int32_t v = piece.top; v < piece.bottom; ++v) {
       uint32_t* row = &surface.pixels[PixelIndex(surface, piece.left, v)];
       std::fill(row, row + (piece.right - piece.left), rgb);

@@ -18,7 +18,6 @@ namespace korvel {
 
 namespace {
 
-constexpr int16_t kAutoSetPlotToolFlag = 19;
 constexpr int32_t kTitleRoom = 12;
 constexpr int32_t kHelpModeCell = 5;
 constexpr int16_t kHelpIndexTopic = 0;

@@ -24,6 +24,8 @@ inline constexpr int16_t kModeCount = 5;  // cell 5 of the modes palette opens h
 inline constexpr int16_t kDefaultTool = 4;
 inline constexpr int16_t kDefaultMode = 0;
 inline constexpr int32_t kNoPaletteCell = -1;
+// Flag preference 19, "Auto Set Plot Tool".
+inline constexpr int16_t kAutoSetPlotToolFlag = 19;
 
 enum class PaletteChoice : uint8_t { None, Tool, Mode };
 

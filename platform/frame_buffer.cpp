@@ -184,10 +184,11 @@ int32_t Log2Ceil(int64_t n) {
 
 namespace {
 
-// A top-level render's set-up: the visible part of the rect, the buffer laid out around it
-// at the screen's depth and the port pointed at it. False when nothing of the rect shows or
-// the buffer cannot be had.
-bool SetUpScreenRender(const PixelRect& rect, BufferLayout* layout, PixelRect* visible) {
+// Where a top-level render of the rect draws: the port told the rect and its visible part
+// (within the clip box and the client surface), and the buffer laid out around that part at
+// the screen's depth and had. False when nothing of the rect shows or the buffer cannot be
+// had.
+bool PlaceScreenRender(const PixelRect& rect, BufferLayout* layout, PixelRect* visible) {
   PortGeometry& port = MutablePortGeometry();
   port.drawRect = rect;
   const bool inClipBox =
@@ -200,11 +201,22 @@ bool SetUpScreenRender(const PixelRect& rect, BufferLayout* layout, PixelRect* v
 
   GraphicsState& colours = MutableGraphicsState();
   colours.pixelTable = colours.screenMap;
-  if (!LayOutAround(*visible, colours.screenBufferDepth, layout)) return false;
-  if (!EnsureMemHandleSize(&state.buffer, layout->bytes)) return false;
-  ApplyLayout(*layout, state.buffer);
-  port.portRect = ShiftedRect(*visible, -port.originH, -port.originV);
-  state.recordedBytes = layout->bytes;
+  return LayOutAround(*visible, colours.screenBufferDepth, layout) &&
+         EnsureMemHandleSize(&state.buffer, layout->bytes);
+}
+
+// The port pointed at the placed render's buffer.
+void PointPortAtRender(const BufferLayout& layout, const PixelRect& visible) {
+  PortGeometry& port = MutablePortGeometry();
+  ApplyLayout(layout, state.buffer);
+  port.portRect = ShiftedRect(visible, -port.originH, -port.originV);
+  state.recordedBytes = layout.bytes;
+}
+
+// A top-level render's set-up: placed, and the port pointed at its buffer.
+bool SetUpScreenRender(const PixelRect& rect, BufferLayout* layout, PixelRect* visible) {
+  if (!PlaceScreenRender(rect, layout, visible)) return false;
+  PointPortAtRender(*layout, *visible);
   return true;
 }
 
@@ -213,16 +225,9 @@ std::span<const uint32_t> ScreenColours() {
   return std::span(colours.dibColours).first(static_cast<size_t>(colours.dibColourCount));
 }
 
-// The rect filled with the fill colour as a render of its own would leave the window: every
-// visible pixel takes the colour the fill pixel copies to, written straight to the device.
-// The render's state (layout, port rect, cached fill pixel) is left as the render leaves it;
-// only the buffer's pixels are not written.
-void FillVisibleRectOnDevice(const PixelRect& rect) {
-  BufferLayout layout;
-  PixelRect visible;
-  if (!SetUpScreenRender(rect, &layout, &visible)) return;
-  // The fill pixel as the render works it out, then as the buffer's first pixel would hold
-  // it, then the colour of that pixel.
+// The colour the render's fill pixel copies to on the window: the fill pixel as the render
+// works it out, then as the buffer's first pixel would hold it, then the colour of that pixel.
+uint32_t FillColourOnDevice(const BufferLayout& layout) {
   MutableGraphicsState().cachedFillIndex = kNoCachedFill;
   UpdateFillPixel();
   const uint32_t pixel = MaskedPixel(layout.depthCode, GetGraphicsState().cachedFillPixel);
@@ -234,8 +239,37 @@ void FillVisibleRectOnDevice(const PixelRect& rect) {
   one.width = 1;
   one.height = 1;
   one.bitsPerPixel = 1 << layout.depthCode;
-  os::FillRect(DeviceSurface(), DeviceClip(), RegionRectOf(visible),
-               os::BufferPixelColour(one, ScreenColours(), 0, 0));
+  return os::BufferPixelColour(one, ScreenColours(), 0, 0);
+}
+
+// The rects filled with the fill colour, one after the other, as renders of their own would
+// leave the window: every visible pixel takes the colour the fill pixel copies to, written
+// straight to the device. A frame's edges and gaps are many small fills of one colour: each
+// is placed as its render would be, but the port is pointed at a buffer only for the first
+// that draws, for the colour, and the last, so that it is left as the last render leaves it
+// (layout, port rect, cached fill pixel); only the buffers' pixels are not written.
+void FillVisibleRectsOnDevice(std::span<const PixelRect> rects) {
+  const size_t none = rects.size();
+  size_t first = none;
+  size_t last = none;
+  BufferLayout lastLayout;
+  PixelRect lastVisible;
+  uint32_t colour = 0;
+  for (size_t i = 0; i < rects.size(); ++i) {
+    BufferLayout layout;
+    PixelRect visible;
+    if (!PlaceScreenRender(rects[i], &layout, &visible)) continue;
+    if (first == none) {
+      PointPortAtRender(layout, visible);
+      colour = FillColourOnDevice(layout);
+      first = i;
+    }
+    last = i;
+    lastLayout = layout;
+    lastVisible = visible;
+    os::FillRect(DeviceSurface(), DeviceClip(), RegionRectOf(visible), colour);
+  }
+  if (last != first) PointPortAtRender(lastLayout, lastVisible);
 }
 
 }  // namespace
@@ -413,14 +447,16 @@ bool NextBand() {
 
 void ForgetBufferSize() { state.recordedBytes = 0; }
 
-void FillRectViaOffscreen(const PixelRect& rect) {
+void FillRectsViaOffscreen(std::span<const PixelRect> rects) {
   if (InFrameBufferMode()) return;
   if (GetPortGeometry().printingFlag) {
-    DrawViaOffscreenBuffer(rect, FillPortRect);
+    for (const PixelRect& rect : rects) DrawViaOffscreenBuffer(rect, FillPortRect);
     return;
   }
-  FillVisibleRectOnDevice(rect);
+  FillVisibleRectsOnDevice(rects);
 }
+
+void FillRectViaOffscreen(const PixelRect& rect) { FillRectsViaOffscreen(std::span(&rect, 1)); }
 
 void FillWithBackground(const PixelRect& rect) {
   if (InFrameBufferMode()) return;
@@ -429,12 +465,13 @@ void FillWithBackground(const PixelRect& rect) {
   FillRectViaOffscreen(rect);
 }
 
-void FrameRectViaOffscreen(const PixelRect& rect) {
-  for (const PixelRect& edge : FrameEdges(rect)) FillRectViaOffscreen(edge);
-}
+void FrameRectViaOffscreen(const PixelRect& rect) { FillRectsViaOffscreen(FrameEdges(rect)); }
 
 void FrameRectWhiteViaOffscreen(const PixelRect& rect) {
-  for (const PixelRect& edge : FrameEdges(rect)) FillWithBackground(edge);
+  if (InFrameBufferMode()) return;
+  const SavedFillColour saved;
+  SetFillColour(kWhite);
+  FillRectsViaOffscreen(FrameEdges(rect));
 }
 
 }  // namespace korvel

@@ -6,6 +6,7 @@
 // Renders into bitmaps and the bands of printing use the same layout.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "foundation/handles.h"
@@ -69,6 +70,8 @@ void ForgetBufferSize();
 // Outside frame-buffer mode: the rect filled with the fill colour, or with white, or
 // framed, each through a buffer of its own.
 void FillRectViaOffscreen(const PixelRect& rect);
+// The rects filled one after the other, as FillRectViaOffscreen fills each.
+void FillRectsViaOffscreen(std::span<const PixelRect> rects);
 void FillWithBackground(const PixelRect& rect);
 void FrameRectViaOffscreen(const PixelRect& rect);
 void FrameRectWhiteViaOffscreen(const PixelRect& rect);

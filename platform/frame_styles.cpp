@@ -1,5 +1,9 @@
 #include "platform/frame_styles.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
+
 #include "platform/frame_buffer.h"
 #include "platform/frame_hits.h"
 #include "platform/frame_parts.h"
@@ -31,16 +35,18 @@ void DrawPart(const PixelRect& part, DrawRoutine drawer) {
   if (!RectIsEmpty(part)) DrawViaOffscreenBuffer(InPort(part), drawer);
 }
 
-void FillLine(const PixelRect& line) {
-  if (!RectIsEmpty(line)) FillRectViaOffscreen(InPort(line));
-}
-
+// The frame's edges, then the gaps beside the boxes and the line under the title, filled in
+// one go.
 void DrawOutline(const OpenWindowRecord& record, const TitleBarParts& parts) {
-  FrameRectViaOffscreen(InPort(record.frameRect));
+  std::array<PixelRect, 9> lines;
+  const std::array<PixelRect, 4> edges = FrameEdges(InPort(record.frameRect));
+  std::copy(edges.begin(), edges.end(), lines.begin());
+  size_t count = edges.size();
   for (const PixelRect* gap : {&parts.updateGap, &parts.selectionGap, &parts.zoomGap,
                                &parts.closeGap, &parts.separator}) {
-    FillLine(*gap);
+    if (!RectIsEmpty(*gap)) lines[count++] = InPort(*gap);
   }
+  FillRectsViaOffscreen(std::span(lines).first(count));
 }
 
 void TitledFrame(FrameMode mode, OpenWindowRecord* record) {

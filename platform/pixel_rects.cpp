@@ -44,11 +44,6 @@ PackedPoint OffsetPoint(PackedPoint point, int32_t dh, int32_t dv) {
   return PackPoint(PinToShort(p.h + dh), PinToShort(p.v + dv));
 }
 
-PixelRect ShiftedRect(const PixelRect& rect, int32_t dh, int32_t dv) {
-  return PixelRect{PinToShort(rect.top + dv), PinToShort(rect.left + dh),
-                   PinToShort(rect.bottom + dv), PinToShort(rect.right + dh)};
-}
-
 PixelRect& ShiftRect(PixelRect* rect, int32_t dh, int32_t dv) {
   *rect = ShiftedRect(*rect, dh, dv);
   return *rect;
@@ -62,12 +57,6 @@ void ShrinkRect(PixelRect* rect, int32_t dh, int32_t dv) {
 bool RectContainsPoint(PackedPoint point, const PixelRect& rect) {
   const PixelPoint p = UnpackPoint(point);
   return rect.left <= p.h && p.h < rect.right && rect.top <= p.v && p.v < rect.bottom;
-}
-
-bool IntersectRects(const PixelRect& a, const PixelRect& b, PixelRect* out) {
-  *out = PixelRect{std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
-                   std::min(a.right, b.right)};
-  return out->right > out->left && out->bottom > out->top;
 }
 
 
@@ -102,7 +91,6 @@ int32_t RectExtent(int32_t vertical, const PixelRect& rect) {
   return vertical != 0 ? rect.bottom - rect.top : rect.right - rect.left;
 }
 
-bool RectIsEmpty(const PixelRect& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
 
 std::array<PixelRect, 4> FrameEdges(const PixelRect& rect) {
   const int16_t innerTop = PinToShort(rect.top + 1);

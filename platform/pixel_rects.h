@@ -37,11 +37,19 @@ PackedPoint OffsetPoint(PackedPoint point, int32_t dh, int32_t dv);
 PixelRect& ShiftRect(PixelRect* rect, int32_t dh, int32_t dv);
 // Negative amounts grow the rect.
 void ShrinkRect(PixelRect* rect, int32_t dh, int32_t dv);
-// The rect moved by (dh, dv), as a new value.
-PixelRect ShiftedRect(const PixelRect& rect, int32_t dh, int32_t dv);
+// The rect moved by (dh, dv), as a new value. Inline, as the intersection and the empty
+// test: every render and fill of a frame's parts asks them.
+inline PixelRect ShiftedRect(const PixelRect& rect, int32_t dh, int32_t dv) {
+  return PixelRect{PinToShort(rect.top + dv), PinToShort(rect.left + dh),
+                   PinToShort(rect.bottom + dv), PinToShort(rect.right + dh)};
+}
 bool RectContainsPoint(PackedPoint point, const PixelRect& rect);
 // Writes the intersection also when it is empty; out may be a or b.
-bool IntersectRects(const PixelRect& a, const PixelRect& b, PixelRect* out);
+inline bool IntersectRects(const PixelRect& a, const PixelRect& b, PixelRect* out) {
+  *out = PixelRect{std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
+                   std::min(a.right, b.right)};
+  return out->right > out->left && out->bottom > out->top;
+}
 // Inline: the region walks ask it of every record in the list.
 inline bool RectsOverlap(const PixelRect& a, const PixelRect& b) {
   return std::min(a.right, b.right) > std::max(a.left, b.left) &&
@@ -53,7 +61,9 @@ void UnionRects(const PixelRect& a, const PixelRect& b, PixelRect* out);
 void TakeLeadingStrip(int32_t vertical, int32_t amount, PixelRect* rect, PixelRect* strip);
 void TakeTrailingStrip(int32_t vertical, int32_t amount, PixelRect* rect, PixelRect* strip);
 int32_t RectExtent(int32_t vertical, const PixelRect& rect);
-bool RectIsEmpty(const PixelRect& rect);
+inline bool RectIsEmpty(const PixelRect& rect) {
+  return rect.right <= rect.left || rect.bottom <= rect.top;
+}
 // The four one-pixel edges of a frame: the top row, the left and right columns between
 // the top and bottom rows, and the bottom row.
 std::array<PixelRect, 4> FrameEdges(const PixelRect& rect);

@@ -124,14 +124,33 @@ struct PassedFrames {
     records.resize(capacity);
     meets.resize(capacity);
   }
+  // The arrays' storage, held apart from the vectors so that a run of stores does not load
+  // them again at every record.
+  struct Columns {
+    int16_t* tops;
+    int16_t* lefts;
+    int16_t* bottoms;
+    int16_t* rights;
+    WindowRecordId* records;
+    void Store(size_t at, const PixelRect& frame, WindowRecordId record) const {
+      tops[at] = frame.top;
+      lefts[at] = frame.left;
+      bottoms[at] = frame.bottom;
+      rights[at] = frame.right;
+      records[at] = record;
+    }
+  };
+  Columns Storage() {
+    return Columns{tops.data(), lefts.data(), bottoms.data(), rights.data(), records.data()};
+  }
   void Add(const PixelRect& frame, WindowRecordId record) {
     if (count == records.size()) Reserve(2 * count + 1);
-    tops[count] = frame.top;
-    lefts[count] = frame.left;
-    bottoms[count] = frame.bottom;
-    rights[count] = frame.right;
-    records[count] = record;
+    Storage().Store(count, frame, record);
     ++count;
+  }
+  // Room for that many more, so that a run of records is added with plain stores.
+  void MakeRoom(size_t more) {
+    if (count + more > records.size()) Reserve(std::max(2 * count + 1, count + more));
   }
 };
 
@@ -293,6 +312,9 @@ void RedrawFramePass() {
       const std::span<const PixelRect> frames = ShownFrames();
       const std::vector<uint8_t>& live = GetWindowManagerState().live;
       const size_t known = std::min({marks.size(), frames.size(), live.size()});
+      passed.MakeRoom(ahead.size());
+      const PassedFrames::Columns columns = passed.Storage();
+      size_t count = passed.count;
       size_t skip = 1;
       for (; skip < ahead.size(); ++skip) {
         const WindowRecordId later = ahead[skip];
@@ -300,8 +322,11 @@ void RedrawFramePass() {
         const size_t index = size_t{later} - 1;
         if (index >= known || live[index] == 0 || marks[index] != 0) break;
         const PixelRect& frame = frames[index];
-        if (frame.right > frame.left && frame.bottom > frame.top) passed.Add(frame, later);
+        if (frame.right > frame.left && frame.bottom > frame.top) {
+          columns.Store(count++, frame, later);
+        }
       }
+      passed.count = count;
       if (skip > 1) {
         MutableWindowManagerState().framePassRecord = ahead[skip - 1];
         cursor.SkipAhead(skip - 1);

@@ -127,6 +127,7 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
     const bool bars = kind == 11 || kind == 18 || kind == 20;
     EXPECT_EQ(tables.activateContent.Lookup(kind),
               kind == 25     ? ActivateVariableWindow
+              : kind == 34   ? ActivateSliderWindow
               : bars         ? ActivateWindowScrollBars
               : IsText(kind) ? ActivateTextWindow
                              : empty)

@@ -110,10 +110,25 @@ void SubtractFrom(ScreenRegion target, const os::Region& area) {
   SetRegionPixels(target, os::SubtractRegion(*pixels, area));
 }
 
-// Whether the box misses the record's shown frame, as the array beside the records holds it.
-bool MissesShownFrame(std::span<const PixelRect> frames, WindowRecordId record,
-                      const PixelRect& box) {
-  return size_t{record} - 1 < frames.size() && !RectsOverlap(box, frames[record - 1]);
+// The place of the first record from the given one on whose regions the box may touch:
+// one not live (the walks stop there) or whose shown frame meets the box, or the end. The
+// walks pass over most of the list here, with the arrays held in registers.
+size_t NextTouchedRecord(std::span<const WindowRecordId> records, size_t from,
+                         std::span<const PixelRect> frames, const PixelRect& box) {
+  const std::vector<uint8_t>& live = GetWindowManagerState().live;
+  const uint8_t* const liveData = live.data();
+  const size_t liveCount = live.size();
+  const PixelRect* const frameData = frames.data();
+  const size_t frameCount = frames.size();
+  for (size_t i = from; i < records.size(); ++i) {
+    // Record 0 is none: its index wraps past every array.
+    const size_t index = size_t{records[i]} - 1;
+    if (index >= liveCount || liveData[index] == 0 || index >= frameCount ||
+        RectsOverlap(box, frameData[index])) {
+      return i;
+    }
+  }
+  return records.size();
 }
 
 }  // namespace
@@ -129,10 +144,11 @@ void CoverBehind(WindowRecordId first, WindowRecordId stop, ScreenRegion area) {
   PixelRect box = PixelRectOf(left.BoundingBox());
   const ListedRecords listed = ListedFrom(first, stop);
   const std::span<const PixelRect> frames = ShownFrames();
-  for (const WindowRecordId at : listed.records) {
+  // A record's regions lie inside its frame: one the area's box misses keeps them.
+  for (size_t i = NextTouchedRecord(listed.records, 0, frames, box); i < listed.records.size();
+       i = NextTouchedRecord(listed.records, i + 1, frames, box)) {
+    const WindowRecordId at = listed.records[i];
     if (!IsLiveWindowRecord(at)) return;
-    // A record's regions lie inside its frame: one the area's box misses keeps them.
-    if (MissesShownFrame(frames, at, box)) continue;
     OpenWindowRecord* record = MutableWindowRecordOf(at);
     if (record->shown == 0 || !RectsOverlap(box, record->frameRect)) continue;
     SubtractFrom(record->uncoveredRegion, left);
@@ -162,9 +178,10 @@ void UncoverBehind(WindowRecordId first, WindowRecordId stop, ScreenRegion area)
   PixelRect box = PixelRectOf(left.BoundingBox());
   const ListedRecords listed = ListedFrom(first, stop);
   const std::span<const PixelRect> frames = ShownFrames();
-  for (const WindowRecordId at : listed.records) {
+  for (size_t i = NextTouchedRecord(listed.records, 0, frames, box); i < listed.records.size();
+       i = NextTouchedRecord(listed.records, i + 1, frames, box)) {
+    const WindowRecordId at = listed.records[i];
     if (!IsLiveWindowRecord(at)) return;
-    if (MissesShownFrame(frames, at, box)) continue;
     const OpenWindowRecord* record = WindowRecordOf(at);
     if (record->shown == 0 || !RectsOverlap(box, record->frameRect)) continue;
     const os::Region* frame = RegionPixels(record->frameRegion);

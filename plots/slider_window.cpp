@@ -9,6 +9,7 @@
 #include "foundation/clamps.h"
 #include "foundation/counted_strings.h"
 #include "foundation/preferences_record.h"
+#include "foundation/preferences_store.h"
 #include "foundation/task_levels.h"
 #include "lang/value_text.h"
 #include "numeric/double_kernels.h"
@@ -17,6 +18,7 @@
 #include "platform/graphics_state.h"
 #include "platform/colours.h"
 #include "platform/cursors.h"
+#include "platform/floating_palettes.h"
 #include "platform/frame_buffer.h"
 #include "platform/mouse_down_dispatch.h"
 #include "platform/mouse_tracking.h"
@@ -313,6 +315,13 @@ void SliderOpenClose(uint8_t* open) {
   WriteCurrentSlider(block);
   LayoutSlider();
   ApplyWhiteOnBlack();
+}
+
+void ActivateSliderWindow() {
+  const int16_t tool = CurrentTool();
+  if (GetFlagPreference(kAutoSetPlotToolFlag) && (tool == kZoomTool || tool == kRectangleTool)) {
+    ClosePalette(kSymbolsPalette);
+  }
 }
 
 void ScaleSliderCommand() {

@@ -16,6 +16,9 @@ void SliderKeyPressed();
 void SliderIdleTick();
 // Opening (the flag 0) lays the slider out and accepts; closing stops its moving on.
 void SliderOpenClose(uint8_t* open);
+// Activation: with the plot tool set automatically, the zoom and rectangle tools put the
+// symbols palette away.
+void ActivateSliderWindow();
 // The frame's popup: the computed windows' update items, then "Set Value".
 void SliderFrameClick();
 // One step of a drag: the value for a mouse movement of m pixels from the press, given the

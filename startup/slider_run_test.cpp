@@ -1,9 +1,11 @@
 // Sliders in whole runs of the program on the headless backend: a new slider's window laid
 // out as it opens, its scale dragged under the pointer with the right button (with and
-// without Control), "v" typed twice, and a scale let go while moving stopped by Space.
+// without Control), "v" typed twice, a scale let go while moving stopped by Space, and the
+// symbols palette put away when a slider comes to the front with the zoom or rectangle tool.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -16,14 +18,20 @@
 #include "desktop/variable_window_columns.h"
 #include "desktop/variable_window_records.h"
 #include "foundation/preferences_record.h"
+#include "foundation/preferences_store.h"
 #include "lang/value_text.h"
 #include "os/headless/headless.h"
 #include "os/menu.h"
 #include "platform/dialog_templates.h"
+#include "platform/floating_palettes.h"
+#include "platform/main_window.h"
 #include "platform/mouse_down_dispatch.h"
+#include "platform/palette_records.h"
 #include "platform/window_geometry.h"
 #include "platform/window_opening.h"
+#include "platform/window_port.h"
 #include "platform/window_records.h"
+#include "platform/window_regions.h"
 #include "plots/slider_window.h"
 #include "store/cell_constructors.h"
 #include "store/current_window.h"
@@ -36,6 +44,8 @@
 #include "testing/dialog_log.h"
 #include "testing/object_store.h"
 #include "testing/program_scenario.h"
+#include "testing/test_support.h"
+#include "testing/update_passes_for_test.h"
 
 namespace korvel {
 namespace {
@@ -394,6 +404,183 @@ TEST(SliderRun, SetValueInTheFramesPopupAsksForTheNumber) {
   EXPECT_EQ(popupTexts, (std::vector<std::string>{"Set Value"}));
   EXPECT_EQ(values[0], 1.0);
   EXPECT_EQ(values[1], 7.25);
+}
+
+// With "Auto Set Plot Tool" on, a slider made active while the zoom (6) or the rectangle
+// tool (11) is chosen closes the symbols palette alone; other tools, or the flag off, leave
+// every palette open. A fresh start shows the four grid palettes. The slider opens behind a
+// variable window, the tool is chosen by a click in the tools palette (2 columns of 26 by 22
+// cells), and a click on the slider's title brings it forward.
+constexpr uint16_t kSymbolsShowAs = 2913;
+bool autoTool = false;
+int16_t chosenTool = 0;
+CellId variable = kNoCell;
+
+std::array<bool, kPaletteCount> OpenPalettes() {
+  std::array<bool, kPaletteCount> open{};
+  for (int32_t palette = 0; palette < kPaletteCount; ++palette) {
+    open[static_cast<size_t>(palette)] = IsPaletteOpen(palette);
+  }
+  return open;
+}
+
+std::vector<std::array<bool, kPaletteCount>> openSeen;
+std::vector<int16_t> toolsSeen;
+
+void LookAtPalettes() {
+  openSeen.push_back(OpenPalettes());
+  toolsSeen.push_back(CurrentTool());
+}
+
+void OpenSliderAway() {
+  MakeAndOpen();
+  SetObjectWindowContentRect(slider, PixelRect{300, 300, 380, 600});
+}
+
+// After the slider's window has opened and come forward as a new object's does.
+void OpenAVariableWindowInFront() {
+  const CellId relationObject = RelationObjectForTest(3);
+  TextVector text;
+  if (!NewTextVectorFromParts(std::vector<uint8_t>{'1', '2', '3'}, std::vector<int32_t>{1, 2, 3},
+                              &text) ||
+      !MakeVariableFromText(relationObject, text, Counted("x"), &variable)) {
+    return;
+  }
+  OpenOrSelectObjectWindow(variable, true);
+  SetObjectWindowContentRect(variable, PixelRect{60, 20, 200, 160});
+}
+
+bool SliderIsActive();
+bool activeBeforeTheClick = true;
+PixelRect symbolsFrame;
+
+void ChooseToolInItsPalette() {
+  LookAtPalettes();
+  activeBeforeTheClick = SliderIsActive();
+  if (const OpenWindowRecord* symbols = WindowRecordOf(PaletteRecord(kSymbolsPalette))) {
+    symbolsFrame = symbols->frameRect;
+  }
+  SetFlagPreference(kAutoSetPlotToolFlag, autoTool);
+  const OpenWindowRecord* tools = WindowRecordOf(PaletteRecord(kToolsPalette));
+  if (tools == nullptr) return;
+  QueueLeftClick(tools->rect.left + (chosenTool % 2) * 26 + 13,
+                 tools->rect.top + (chosenTool / 2) * 22 + 11);
+}
+
+void ClickTheTitleOf(CellId object) {
+  LookAtPalettes();
+  WindowRecordId record = kNoWindowRecord;
+  if (!GetObjectWindowRecord(object, &record)) return;
+  const PixelRect& rect = WindowRecordOf(record)->rect;
+  QueueLeftClick((rect.left + rect.right) / 2, rect.top - 7);
+}
+
+void ClickTheSlidersTitle() { ClickTheTitleOf(slider); }
+
+bool SliderIsActive() {
+  WindowRecordId record = kNoWindowRecord;
+  return GetObjectWindowRecord(slider, &record) && record == ActiveWindowRecord();
+}
+
+// Where the symbols palette was, a full repaint of the same windows would leave so many
+// pixels otherwise than the screen shows; and whether the regions follow their formulas.
+int64_t pixelsUnlikeRepaint = -1;
+std::string regionMismatches;
+bool sliderActive = false;
+
+void CompareWithFullRepaint() {
+  LookAtPalettes();
+  sliderActive = SliderIsActive();
+  regionMismatches = RegionFormulaMismatchesForTest();
+  const os::Surface shown = os::ClientSurface();
+  TemporaryRegion everything;
+  SetRegionToClientArea(everything.get());
+  InvalidateScreenRegion(everything.get());
+  if (!RunUpdatePassesForTest()) return;
+  const os::Surface repainted = os::ClientSurface();
+  pixelsUnlikeRepaint = 0;
+  for (int32_t v = symbolsFrame.top; v < symbolsFrame.bottom; ++v) {
+    for (int32_t h = symbolsFrame.left; h < symbolsFrame.right; ++h) {
+      if (os::SurfacePixel(shown, h, v) != os::SurfacePixel(repainted, h, v)) ++pixelsUnlikeRepaint;
+    }
+  }
+}
+
+void ClearSeen() {
+  slider = kNoCell;
+  variable = kNoCell;
+  openSeen.clear();
+  toolsSeen.clear();
+  pixelsUnlikeRepaint = -1;
+  sliderActive = false;
+  activeBeforeTheClick = true;
+  symbolsFrame = PixelRect{};
+}
+
+TEST(SliderRun, ZoomAndRectangleToolsCloseTheSymbolsPaletteAsASliderBecomesActive) {
+  struct Case {
+    bool autoTool;
+    int16_t tool;
+    bool symbolsClosed;
+  };
+  const Case cases[] = {{true, 6, true},   {true, 11, true}, {true, 4, false},
+                        {true, 0, false},  {true, 10, false}, {false, 6, false},
+                        {false, 11, false}};
+  const std::array<bool, kPaletteCount> gridPalettes{true, true, true, true, false, false};
+  for (const Case& c : cases) {
+    ResetAllModulesForTest();
+    ClearSeen();
+    autoTool = c.autoTool;
+    chosenTool = c.tool;
+    const ScenarioStep steps[] = {OpenSliderAway, OpenAVariableWindowInFront,
+                                  ChooseToolInItsPalette, ClickTheSlidersTitle, Wait};
+    RunProgramScenario(1000, 700, steps, 5, {}, CompareWithFullRepaint);
+    const std::string name = std::to_string(c.tool) + (c.autoTool ? " auto" : " chosen");
+    ASSERT_EQ(openSeen.size(), 3u) << name;
+    EXPECT_EQ(openSeen[0], gridPalettes) << name;
+    EXPECT_EQ(openSeen[1], gridPalettes) << name;  // choosing the tool closes nothing
+    EXPECT_EQ(toolsSeen[1], c.tool) << name;
+    EXPECT_FALSE(activeBeforeTheClick) << name;
+    EXPECT_FALSE(RectIsEmpty(symbolsFrame)) << name;
+    std::array<bool, kPaletteCount> expected = gridPalettes;
+    expected[kSymbolsPalette] = !c.symbolsClosed;
+    EXPECT_EQ(openSeen[2], expected) << name;
+    EXPECT_TRUE(sliderActive) << name;
+    // Closed, the palette leaves no trace on the screen or in the regions.
+    EXPECT_EQ(pixelsUnlikeRepaint, 0) << name;
+    EXPECT_EQ(regionMismatches, "") << name;
+  }
+}
+
+// Opened again, the symbols palette stays while the variable window is made active, and
+// closes when the slider is brought forward again.
+void ReopenSymbolsAndActivateTheVariableWindow() {
+  QueueMenuCommand(kSymbolsShowAs);
+  ClickTheTitleOf(variable);
+}
+
+TEST(SliderRun, TheSymbolsPaletteClosesAgainWhenTheSliderIsBroughtForwardAgain) {
+  ClearSeen();
+  autoTool = true;
+  chosenTool = 11;
+  const ScenarioStep steps[] = {OpenSliderAway,
+                                OpenAVariableWindowInFront,
+                                ChooseToolInItsPalette,
+                                ClickTheSlidersTitle,
+                                Wait,
+                                ReopenSymbolsAndActivateTheVariableWindow,
+                                Wait,
+                                ClickTheSlidersTitle,
+                                Wait};
+  RunProgramScenario(1000, 700, steps, 9, {}, CompareWithFullRepaint);
+  ASSERT_EQ(openSeen.size(), 5u);
+  EXPECT_FALSE(openSeen[2][kSymbolsPalette]);  // the first click on the slider
+  EXPECT_TRUE(openSeen[3][kSymbolsPalette]);   // shown again, the variable window active
+  const std::array<bool, kPaletteCount> allButSymbols{true, true, false, true, false, false};
+  EXPECT_EQ(openSeen[4], allButSymbols);
+  EXPECT_TRUE(sliderActive);
+  EXPECT_EQ(pixelsUnlikeRepaint, 0);
+  EXPECT_EQ(regionMismatches, "");
 }
 
 }  // namespace

@@ -182,7 +182,7 @@ constexpr Row kActivateContent[] = {
     {{19, 22}, kUnbuilt},             // plots
     {{25}, ActivateVariableWindow},
     {{31}, kUnbuilt},                 // layout
-    {{34}, kUnbuilt},                 // slider
+    {{34}, ActivateSliderWindow},
 };
 
 constexpr Row kDeactivateContent[] = {

@@ -742,9 +742,10 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   EXPECT_EQ(tables.openCloseHook.Lookup(18), AttachVariableTableScrollBars);
   EXPECT_EQ(tables.openCloseHook.Lookup(11), OpenCloseFolderWindow);
   ExpectRows(tables.activateContent,
-             {{11, 13, 14, 15, 17, 18, 20, 25, 28}, {16, 19, 22, 31, 34}}, "ActivateContent");
+             {{11, 13, 14, 15, 17, 18, 20, 25, 28, 34}, {16, 19, 22, 31}}, "ActivateContent");
   EXPECT_EQ(tables.activateContent.Lookup(13), ActivateTextWindow);
   EXPECT_EQ(tables.activateContent.Lookup(11), ActivateWindowScrollBars);
+  EXPECT_EQ(tables.activateContent.Lookup(34), ActivateSliderWindow);
   ExpectRows(tables.deactivateContent,
              {{10, 11, 13, 14, 15, 17, 18, 20, 25, 28}, {16, 19, 22, 31}}, "DeactivateContent");
   EXPECT_EQ(tables.deactivateContent.Lookup(13), DeactivateTextWindow);
