@@ -105,11 +105,11 @@ TEST_F(KorvelTyping, TabReturnCopyAndAnotherProgramsPasteShowEachStepsHeadlessGo
     return copied == std::optional<std::string>(kTypingProgramCopied);
   })) << (copied ? *copied : "no text");
 
-  // This process's own text, served while the program reads it at Ctrl+V. The program hears
-  // of the new owner before the key comes.
+  // This process's own text, served while the program reads it at Ctrl+V. Once the server has
+  // made this process the owner, the program's notice of it comes before any later key.
   gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), kTypingProgramPasted, -1);
   tookClipboard_ = true;
-  PumpUntil([] { return false; }, 500);
+  gdk_display_sync(gdk_display_get_default());
   Keys("ctrl+v");
   Shows(5);
 
