@@ -117,10 +117,11 @@ std::span<const ScenarioPicture> PalettesProgramSteps() { return kSteps; }
 size_t PalettesProgramActCount() { return std::size(kActs); }
 
 os::Surface RunPalettesProgramScenario(const std::string& datafile, size_t acts,
-                                       PalettesProgramPoints* points) {
+                                       PalettesProgramPoints* points,
+                                       const std::function<void()>& look) {
   pressed = points;
   os::Surface taken = RunProgramScenario(kPalettesProgramWidth, kPalettesProgramHeight, kActs,
-                                         acts, {datafile});
+                                         acts, {datafile}, look);
   pressed = nullptr;
   return taken;
 }

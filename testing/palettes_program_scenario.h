@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -37,9 +38,11 @@ struct PalettesProgramPoints {
   PixelPoint toolThree;  // the middle of the tools palette's cell 3
   PixelPoint popupBox;   // the slider's box whose press opens its frame popup
 };
-// Korvel started on the slider's datafile and the first `acts` acts run: the client area then.
+// Korvel started on the slider's datafile and the first `acts` acts run: the client area
+// then; the look runs at that turn, while the program still runs.
 os::Surface RunPalettesProgramScenario(const std::string& datafile, size_t acts,
-                                       PalettesProgramPoints* points = nullptr);
+                                       PalettesProgramPoints* points = nullptr,
+                                       const std::function<void()>& look = nullptr);
 // The number of acts, so that a run of them all finds every point.
 size_t PalettesProgramActCount();
 

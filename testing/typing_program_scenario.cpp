@@ -137,10 +137,11 @@ std::span<const ScenarioPicture> TypingProgramSteps() { return kSteps; }
 size_t TypingProgramActCount() { return std::size(kActs); }
 
 os::Surface RunTypingProgramScenario(const std::string& datafile, size_t acts,
-                                     TypingProgramPoints* points) {
+                                     TypingProgramPoints* points,
+                                     const std::function<void()>& look) {
   pressed = points;
-  os::Surface taken =
-      RunProgramScenario(kTypingProgramWidth, kTypingProgramHeight, kActs, acts, {datafile});
+  os::Surface taken = RunProgramScenario(kTypingProgramWidth, kTypingProgramHeight, kActs, acts,
+                                         {datafile}, look);
   pressed = nullptr;
   return taken;
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -40,9 +41,11 @@ struct TypingProgramPoints {
   PixelPoint caseFour;  // in x
   PixelPoint caseSix;   // in x, Shift held
 };
-// Korvel started on the datafile and the first `acts` acts run: the client area then.
+// Korvel started on the datafile and the first `acts` acts run: the client area then; the
+// look runs at that turn, while the program still runs.
 os::Surface RunTypingProgramScenario(const std::string& datafile, size_t acts,
-                                     TypingProgramPoints* points = nullptr);
+                                     TypingProgramPoints* points = nullptr,
+                                     const std::function<void()>& look = nullptr);
 // The number of acts, so that a run of them all finds every point.
 size_t TypingProgramActCount();
 
