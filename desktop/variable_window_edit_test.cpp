@@ -38,6 +38,7 @@
 #include "store/relation_finding.h"
 #include "store/text_vectors.h"
 #include "testing/counted_text.h"
+#include "testing/object_store.h"
 #include "testing/variable_windows_for_test.h"
 
 namespace korvel {
@@ -86,16 +87,8 @@ void ReadColumn(ColumnRead* read) {
 class VariableWindowEdits : public VariableWindowTest {
  protected:
   CellId Member(CellId relationObject, const Lines& items, const char* name = "v") {
-    std::vector<uint8_t> characters;
-    std::vector<int32_t> ends;
-    for (const std::string& item : items) {
-      characters.insert(characters.end(), item.begin(), item.end());
-      ends.push_back(static_cast<int32_t>(characters.size()));
-    }
-    TextVector text;
-    EXPECT_TRUE(NewTextVectorFromParts(characters, ends, &text));
-    CellId variable = kNoCell;
-    EXPECT_TRUE(MakeVariableFromText(relationObject, text, fixtures::Counted(name), &variable));
+    const CellId variable = MemberOfItemsForTest(relationObject, name, items);
+    EXPECT_NE(variable, kNoCell);
     return variable;
   }
 

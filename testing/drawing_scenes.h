@@ -84,6 +84,11 @@ std::span<const DrawingScene> VariableTableProgramDrawingScenes();
 // The desktop worked step by step as its GTK twin works it
 // (testing/drawing_scenes_desktop_program.cpp), listed last.
 std::span<const DrawingScene> DesktopProgramDrawingScenes();
+// Typing and the clipboard in two variable windows, and the palettes and a slider, worked
+// step by step as their GTK twins work them (testing/drawing_scenes_hand_runs.cpp), listed
+// last.
+std::span<const DrawingScene> TypingProgramDrawingScenes();
+std::span<const DrawingScene> PalettesProgramDrawingScenes();
 
 // The titled windows' scene: a started program, then unnamed windows that the kinds title
 // themselves, each with another update mark. Its step, which opens them, is shared with the

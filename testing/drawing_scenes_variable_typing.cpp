@@ -15,8 +15,6 @@
 #include "platform/window_geometry.h"
 #include "platform/window_opening.h"
 #include "store/current_window.h"
-#include "store/text_vectors.h"
-#include "testing/counted_text.h"
 #include "testing/drawing_scenes.h"
 #include "testing/object_store.h"
 #include "testing/program_scenario.h"
@@ -36,20 +34,7 @@ CellId right = kNoCell;
 bool AnyWindow(CellId) { return true; }
 
 CellId NewMember(CellId relationObject, const char* name) {
-  std::vector<uint8_t> characters;
-  std::vector<int32_t> ends;
-  for (int32_t i = 0; i < 40; ++i) {
-    const std::string item = std::to_string(i);
-    characters.insert(characters.end(), item.begin(), item.end());
-    ends.push_back(static_cast<int32_t>(characters.size()));
-  }
-  TextVector text;
-  CellId variable = kNoCell;
-  if (!NewTextVectorFromParts(characters, ends, &text) ||
-      !MakeVariableFromText(relationObject, text, fixtures::Counted(name), &variable)) {
-    return kNoCell;
-  }
-  return variable;
+  return MemberOfItemsForTest(relationObject, name, CountingItemsForTest(40));
 }
 
 void OpenTwoAndFrontTheLeft() {

@@ -21,8 +21,6 @@
 #include "store/current_window.h"
 #include "store/object_values.h"
 #include "store/owned_value.h"
-#include "store/text_vectors.h"
-#include "testing/counted_text.h"
 #include "testing/drawing_scenes.h"
 #include "testing/object_store.h"
 #include "testing/program_scenario.h"
@@ -47,20 +45,7 @@ SceneObjects objects;
 bool AnyWindow(CellId) { return true; }
 
 CellId NewMember(CellId relationObject, const char* name) {
-  std::vector<uint8_t> characters;
-  std::vector<int32_t> ends;
-  for (int32_t i = 0; i < 40; ++i) {
-    const std::string item = std::to_string(i);
-    characters.insert(characters.end(), item.begin(), item.end());
-    ends.push_back(static_cast<int32_t>(characters.size()));
-  }
-  TextVector text;
-  CellId variable = kNoCell;
-  if (!NewTextVectorFromParts(characters, ends, &text) ||
-      !MakeVariableFromText(relationObject, text, fixtures::Counted(name), &variable)) {
-    return kNoCell;
-  }
-  return variable;
+  return MemberOfItemsForTest(relationObject, name, CountingItemsForTest(40));
 }
 
 void OpenVariable(CellId variable, const PixelRect& content) {

@@ -13,6 +13,7 @@
 #include "store/object_names.h"
 #include "store/variable_relations.h"
 #include "store/property_table.h"
+#include "store/role_slots.h"
 #include "store/text_vectors.h"
 #include "testing/counted_text.h"
 
@@ -59,6 +60,14 @@ CellId RelationObjectForTest(int32_t cases) {
   return object;
 }
 
+CellId RelationOnDesktopForTest(int32_t cases) {
+  const CellId relation = RelationObjectForTest(cases);
+  CellId desktop = kNoCell;
+  if (!GetRoleObject(kRootFolderRole, &desktop)) return kNoCell;
+  MoveObjectToFolder(relation, desktop);
+  return relation;
+}
+
 CellId MemberVariableForTest(std::string_view name, int32_t cases) {
   const CellId relationObject = RelationObjectForTest(cases);
   TextVector text;
@@ -66,6 +75,29 @@ CellId MemberVariableForTest(std::string_view name, int32_t cases) {
   CellId variable = kNoCell;
   EXPECT_TRUE(MakeVariableFromText(relationObject, text, fixtures::Counted(name), &variable));
   return variable;
+}
+
+CellId MemberOfItemsForTest(CellId relationObject, std::string_view name,
+                            const std::vector<std::string>& items) {
+  std::vector<uint8_t> characters;
+  std::vector<int32_t> ends;
+  for (const std::string& item : items) {
+    characters.insert(characters.end(), item.begin(), item.end());
+    ends.push_back(static_cast<int32_t>(characters.size()));
+  }
+  TextVector text;
+  CellId variable = kNoCell;
+  if (!NewTextVectorFromParts(characters, ends, &text) ||
+      !MakeVariableFromText(relationObject, text, fixtures::Counted(name), &variable)) {
+    return kNoCell;
+  }
+  return variable;
+}
+
+std::vector<std::string> CountingItemsForTest(int32_t n, int32_t first) {
+  std::vector<std::string> items;
+  for (int32_t i = 0; i < n; ++i) items.push_back(std::to_string(first + i));
+  return items;
 }
 
 CellId NamedObjectForTest(std::string_view name, uint16_t iconKind) {

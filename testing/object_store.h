@@ -29,8 +29,16 @@ CellId ObjectCellForTest();
 CellId NamedObjectForTest(std::string_view name, uint16_t iconKind = 25);
 // A new object made a relation of the given number of cases.
 CellId RelationObjectForTest(int32_t cases);
+// The same on the document's desktop; kNoCell when it has none.
+CellId RelationOnDesktopForTest(int32_t cases);
 // A new relation object of the cases with one member variable of that name, its items empty.
 CellId MemberVariableForTest(std::string_view name, int32_t cases);
+// A member variable of the relation object whose item i reads items[i] (Mac Roman bytes);
+// kNoCell when it could not be made.
+CellId MemberOfItemsForTest(CellId relationObject, std::string_view name,
+                            const std::vector<std::string>& items);
+// The items first, first + 1, ... as text, n of them.
+std::vector<std::string> CountingItemsForTest(int32_t n, int32_t first = 0);
 // What ObjectNameText answers for the object.
 std::string NameOfObjectForTest(CellId object);
 // A new window object of the kind with a state block (property -28) of the size, zeroed

@@ -4,17 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "desktop/folder_windows.h"
-#include "desktop/variable_relations.h"
 #include "os/headless/headless.h"
 #include "platform/print_setup.h"
 #include "platform/window_closing.h"
 #include "platform/window_geometry.h"
 #include "platform/window_opening.h"
 #include "store/document.h"
-#include "store/role_slots.h"
-#include "store/text_vectors.h"
-#include "testing/counted_text.h"
 #include "testing/object_store.h"
 #include "testing/program_scenario.h"
 #include "testing/test_support.h"
@@ -33,23 +28,10 @@ PixelRect content;
 
 void MakeAndSave() {
   CloseAllWindows();
-  const CellId relation = RelationObjectForTest(kCases);
-  CellId desktop = kNoCell;
-  if (!GetRoleObject(kRootFolderRole, &desktop)) return;
-  MoveObjectToFolder(relation, desktop);
-  std::vector<uint8_t> characters;
-  std::vector<int32_t> ends;
-  for (int32_t i = 0; i < kCases; ++i) {
-    const std::string item = std::to_string(i);
-    characters.insert(characters.end(), item.begin(), item.end());
-    ends.push_back(static_cast<int32_t>(characters.size()));
-  }
-  TextVector text;
-  CellId variable = kNoCell;
-  if (!NewTextVectorFromParts(characters, ends, &text) ||
-      !MakeVariableFromText(relation, text, fixtures::Counted("printed"), &variable)) {
-    return;
-  }
+  const CellId relation = RelationOnDesktopForTest(kCases);
+  if (relation == kNoCell) return;
+  const CellId variable = MemberOfItemsForTest(relation, "printed", CountingItemsForTest(kCases));
+  if (variable == kNoCell) return;
   OpenOrSelectObjectWindow(variable, true);
   SetObjectWindowContentRect(variable, content);
   written = SaveDatafileCopy(writtenPath);

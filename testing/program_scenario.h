@@ -18,6 +18,14 @@ namespace korvel {
 
 using ScenarioStep = void (*)();
 
+// A picture that a run's GTK twin must show: the client area once the first `acts` acts of
+// the run have run.
+struct ScenarioPicture {
+  const char* name;         // the golden picture's name
+  const char* description;  // what the picture shows
+  size_t acts;
+};
+
 // The look runs at the taking turn, while the program still runs.
 os::Surface RunProgramScenario(int32_t width, int32_t height, std::span<const ScenarioStep> steps,
                                size_t stepsBeforeTaking,

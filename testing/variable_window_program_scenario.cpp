@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "desktop/folder_windows.h"
-#include "desktop/variable_relations.h"
 #include "os/headless/headless.h"
 #include "platform/dialog_templates.h"
 #include "platform/window_closing.h"
@@ -13,9 +11,6 @@
 #include "platform/window_opening.h"
 #include "platform/window_records.h"
 #include "store/document.h"
-#include "store/role_slots.h"
-#include "store/text_vectors.h"
-#include "testing/counted_text.h"
 #include "testing/object_store.h"
 #include "testing/program_scenario.h"
 #include "testing/window_manager_for_test.h"
@@ -41,23 +36,10 @@ VariableWindowProgramPoints* pressed = nullptr;
 
 void MakeAndSave() {
   CloseAllWindows();
-  const CellId relation = RelationObjectForTest(kCases);
-  CellId desktop = kNoCell;
-  if (!GetRoleObject(kRootFolderRole, &desktop)) return;
-  MoveObjectToFolder(relation, desktop);
-  std::vector<uint8_t> characters;
-  std::vector<int32_t> ends;
-  for (int32_t i = 0; i < kCases; ++i) {
-    const std::string item = std::to_string(i);
-    characters.insert(characters.end(), item.begin(), item.end());
-    ends.push_back(static_cast<int32_t>(characters.size()));
-  }
-  TextVector text;
-  CellId variable = kNoCell;
-  if (!NewTextVectorFromParts(characters, ends, &text) ||
-      !MakeVariableFromText(relation, text, fixtures::Counted("x"), &variable)) {
-    return;
-  }
+  const CellId relation = RelationOnDesktopForTest(kCases);
+  if (relation == kNoCell) return;
+  const CellId variable = MemberOfItemsForTest(relation, "x", CountingItemsForTest(kCases));
+  if (variable == kNoCell) return;
   OpenOrSelectObjectWindow(variable, true);
   SetObjectWindowContentRect(variable, kContent);
   written = SaveDatafileCopy(writtenPath);

@@ -20,6 +20,7 @@
 
 #include "os/file_types.h"
 #include "os/gtk/testing/private_desktop.h"
+#include "testing/palettes_program_scenario.h"
 
 namespace {
 
@@ -118,14 +119,15 @@ int PutClipboard(const char* text) {
   return ServeClipboard([text](GtkClipboard* clipboard) { gtk_clipboard_set_text(clipboard, text, -1); });
 }
 
-// The test image: red, half-transparent green, clear blue; white, black, grey 0x808080.
-constexpr guchar kTestImage[] = {255, 0,   0,   255, 0,   255, 0,   100, 0,   0,   255, 0,
-                                 255, 255, 255, 255, 0,   0,   0,   255, 128, 128, 128, 255};
-
+// The test image, which the headless twins offer as another program's too.
 int PutClipboardImage() {
   return ServeClipboard([](GtkClipboard* clipboard) {
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(kTestImage, GDK_COLORSPACE_RGB, TRUE, 8, 3, 2,
-                                                 12, nullptr, nullptr);
+    using korvel::kOtherProgramsImage;
+    using korvel::kOtherProgramsImageHeight;
+    using korvel::kOtherProgramsImageWidth;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(
+        kOtherProgramsImage, GDK_COLORSPACE_RGB, TRUE, 8, kOtherProgramsImageWidth,
+        kOtherProgramsImageHeight, 4 * kOtherProgramsImageWidth, nullptr, nullptr);
     gtk_clipboard_set_image(clipboard, pixbuf);
     g_object_unref(pixbuf);
   });
