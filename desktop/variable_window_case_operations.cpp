@@ -203,10 +203,7 @@ bool BuildColumn(const Columns& old, std::initializer_list<Segment> segments, Li
   return true;
 }
 
-void FreeColumn(const LineColumn& lines) {
-  FreeTextVector(lines.text);
-  FreeBlockIfAny(lines.words);
-}
+void FreeColumn(const LineColumn& lines) { FreeMadeLineColumn(lines); }
 
 bool SameColumn(const LineColumn& a, const LineColumn& b) {
   return a.text.characters == b.text.characters && a.text.endOffsets == b.text.endOffsets &&
