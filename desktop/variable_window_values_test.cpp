@@ -42,7 +42,9 @@
 #include "store/typed_vector_views.h"
 #include "store/window_update.h"
 #include "testing/counted_text.h"
+#include "testing/document_for_test.h"
 #include "testing/object_store.h"
+#include "testing/scratch_folder.h"
 #include "testing/update_passes_for_test.h"
 #include "testing/variable_windows_for_test.h"
 
@@ -236,6 +238,22 @@ TEST_F(NumbersView, DrawsAndStoresWhatTheWholeTextGives) {
   EXPECT_EQ(closed, TextOfDerived());
   OpenAt(view_, PixelRect{40, 10, 40 + 140, 10 + 150});
   EXPECT_EQ(ShownLines(), closed);
+  EXPECT_FALSE(ErrorPending());
+}
+
+// A save with the view showing numbers stores the text of those numbers as the view's text.
+TEST_F(NumbersView, ASaveStoresTheTextOfTheNumbersShown) {
+  ScratchFolderForTest folder;
+  MakeView();
+  Step(1.5);
+  VariableCells cells;
+  ASSERT_TRUE(ReadVariableCells(view_, &cells));
+  ASSERT_EQ(cells.currentText, kNoCell);
+  const std::vector<std::string> expected = TextOfDerived();
+  ASSERT_EQ(expected.size(), static_cast<size_t>(kCases));
+  ASSERT_TRUE(SaveAsAndReopenForTest(folder.PathOf("view.kvl")));
+  ASSERT_TRUE(ReadVariableCells(view_, &cells));
+  EXPECT_EQ(ItemsOfCell(cells.currentText), expected);
   EXPECT_FALSE(ErrorPending());
 }
 
