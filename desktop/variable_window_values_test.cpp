@@ -15,7 +15,9 @@
 #include "desktop/deferred_refresh.h"
 #include "desktop/sliders.h"
 #include "desktop/text_windows.h"
+#include "desktop/variable_objects.h"
 #include "desktop/variable_relations.h"
+#include "desktop/variable_requests.h"
 #include "desktop/variable_values.h"
 #include "desktop/variable_window_columns.h"
 #include "desktop/variable_window_records.h"
@@ -28,6 +30,7 @@
 #include "platform/window_opening.h"
 #include "platform/window_port.h"
 #include "store/block_content.h"
+#include "store/callback_context.h"
 #include "store/case_flags.h"
 #include "store/cell_constructors.h"
 #include "store/cell_readers.h"
@@ -40,12 +43,14 @@
 #include "store/property_table.h"
 #include "store/text_vectors.h"
 #include "store/typed_vector_views.h"
+#include "store/value_delivery.h"
 #include "store/window_update.h"
 #include "testing/counted_text.h"
 #include "testing/document_for_test.h"
 #include "testing/object_store.h"
 #include "testing/scratch_folder.h"
 #include "testing/update_passes_for_test.h"
+#include "testing/value_fixtures.h"
 #include "testing/variable_windows_for_test.h"
 
 namespace korvel {
@@ -145,6 +150,31 @@ TEST_F(VariableWindowValues, TypedValuesReachTheVariablesDataWhileItsWindowIsOpe
   ASSERT_TRUE(ReadVariableCells(variable, &cells));
   EXPECT_EQ(ItemsOfCell(cells.currentText), (std::vector<std::string>{"7", "1", "42", "3"}));
   EXPECT_EQ(DataOf(variable), (std::vector<double>{7, 1, 42, 3}));
+}
+
+void Deliver(CellId variable, const std::vector<double>& numbers) {
+  OwnedValue value(fixtures::NumbersOf(numbers));
+  const DeliveredValueRecord delivered{value.id(), -1};
+  CallbackScope<DeliveredValueRecord> scope(CallbackRecordKind::DeliveredValue, &delivered);
+  RunInObjectWindow(variable, DeliverVariableValue);
+}
+
+// A value delivered to an action variable whose window is open replaces the lines it shows:
+// they were the old values, not the new ones.
+TEST_F(VariableWindowValues, AValueDeliveredToAnOpenActionVariableReplacesItsLines) {
+  CellId action = kNoCell;
+  ASSERT_TRUE(NewObjectCell(&action));
+  ASSERT_TRUE(CreateVariableWindow(action, 36));
+  Deliver(action, {4, 5});
+  OpenAt(action, PixelRect{40, 10, 40 + 140, 10 + 150});
+  EXPECT_EQ(ShownLines(), (std::vector<std::string>{"4", "5"}));
+  Deliver(action, {7, 8, 9});
+  EnterWindowPort(action);
+  EXPECT_EQ(ShownLines(), (std::vector<std::string>{"7", "8", "9"}));
+  VariableCells cells;
+  ASSERT_TRUE(ReadVariableCells(action, &cells));
+  EXPECT_EQ(ItemsOfCell(cells.currentText), (std::vector<std::string>{"7", "8", "9"}));
+  EXPECT_FALSE(ErrorPending());
 }
 
 // x over 40 cases (numbers whose text is long, short, negative, huge and missing), a slider
