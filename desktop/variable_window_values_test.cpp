@@ -198,12 +198,11 @@ class NumbersView : public VariableWindowValues {
     ASSERT_TRUE(WriteBlockBytes(std::span(reinterpret_cast<const uint8_t*>(numbers.data()),
                                           static_cast<size_t>(bytes)),
                                 block, 0, bytes));
-    CellId x = kNoCell;
-    ASSERT_TRUE(MakeVariableFromVector(relation, block, fixtures::Counted("x"), &x));
+    ASSERT_TRUE(MakeVariableFromVector(relation, block, fixtures::Counted("x"), &x_));
     ASSERT_TRUE(MakeSlider(fixtures::Counted("s"), &slider_));
     CellId times = kNoCell;
     ASSERT_TRUE(NewFunctionCallCell(kTimesFunction, &times));
-    ASSERT_TRUE(LinkReference(times, x, kFirstArgumentKey));
+    ASSERT_TRUE(LinkReference(times, x_, kFirstArgumentKey));
     ASSERT_TRUE(LinkReference(times, slider_, kSecondArgumentKey));
     ASSERT_TRUE(MakeDerivedVariable(times, fixtures::Counted("d"), &derived_));
     ASSERT_TRUE(GetCompanionVariable(derived_, &view_));
@@ -231,6 +230,7 @@ class NumbersView : public VariableWindowValues {
   }
 
   static constexpr int32_t kCases = 40;
+  CellId x_ = kNoCell;
   CellId slider_ = kNoCell;
   CellId derived_ = kNoCell;
   CellId view_ = kNoCell;
@@ -284,6 +284,30 @@ TEST_F(NumbersView, ASaveStoresTheTextOfTheNumbersShown) {
   ASSERT_TRUE(SaveAsAndReopenForTest(folder.PathOf("view.kvl")));
   ASSERT_TRUE(ReadVariableCells(view_, &cells));
   EXPECT_EQ(ItemsOfCell(cells.currentText), expected);
+  EXPECT_FALSE(ErrorPending());
+}
+
+// A value typed into x's open window is d's value at once, the line still open; the view of
+// d waits while the typing holds the refresh, and shows it when the line closes.
+TEST_F(NumbersView, AValueTypedIntoAnOpenWindowReachesTheDerivedVariable) {
+  MakeView();
+  Step(2);
+  OpenAt(x_, PixelRect{40, 200, 40 + 140, 200 + 150});
+  MarkFrontRelationCase(27);
+  Key('1');
+  Key('0');
+  EnterWindowPort(x_);
+  ASSERT_EQ(CurrentVariableRecord().editing, 1);
+  const std::vector<double> d = DataOf(derived_);
+  ASSERT_EQ(d.size(), static_cast<size_t>(kCases));
+  EXPECT_EQ(d[27], 20);  // 10 x 2
+  EXPECT_EQ(d[26], (26 / 3.0 - 4.5) * 2);
+  MarkFrontRelationCase(0);
+  RunDeferredRefresh();
+  EnterWindowPort(view_);
+  CountedString line;
+  ASSERT_TRUE(LineText(27, &line));
+  EXPECT_EQ(fixtures::TextOf(line), "20");
   EXPECT_FALSE(ErrorPending());
 }
 
