@@ -10,8 +10,11 @@
 // A column's text may be a text cell's own blocks, shared rather than copied (opening a
 // window and taking a variable's new text copy nothing): the cell is then held in the
 // object's aux cell slot c, its block slots 3c and 3c + 1 are empty, and the column's
-// operations copy the text before the first change. Code outside them that changes a loaded
-// column's text in place must own it first (SetLineColumnText, FreeMadeLineColumn).
+// operations copy the text before the first change. Code outside them must neither change
+// nor free a loaded column's text itself: SetLineColumnText replaces it and
+// FreeMadeLineColumn frees a column, each releasing a shared cell. Column 0 of a numbers
+// view may hold its value instead of a text (ReplaceShownValues); LoadLineColumn makes the
+// text first.
 
 #include <cstdint>
 #include <span>
