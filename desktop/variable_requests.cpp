@@ -19,11 +19,13 @@
 #include "store/document.h"
 #include "store/object_names.h"
 #include "store/object_values.h"
+#include "store/owned_value.h"
 #include "store/property_keys.h"
 #include "store/property_table.h"
 #include "store/relation_finding.h"
 #include "store/slot_lists.h"
 #include "store/value_delivery.h"
+#include "store/typed_vector_views.h"
 #include "store/variable_relations.h"
 
 namespace korvel {
@@ -151,8 +153,11 @@ void DeliverVariableValue() {
   SetCellProperty(variable, kCachedDataKey, value);
   if (relation != kNoCell) SetCellProperty(variable, kShownRelationKey, relation);
   ClearVariableText(variable);
-  // An open window shows the new values at once.
-  if (ObjectHasWindow(variable) && LoadVariableText(variable)) {
+  // An open window shows the new values at once; its old lines are no longer the values.
+  CellId text = kNoCell;
+  if (ObjectHasWindow(variable) && VariableTextFromValue(value, &text)) {
+    SetVariableText(variable, text);
+    ReleaseCell(text);
     ShowVariableTextInWindow(variable, true);
   }
 }
@@ -190,22 +195,56 @@ bool ShowNumbersViewValue(CellId view, CellId value, CellId relation) {
   return set;
 }
 
+namespace {
+
+// A derived variable's text is its data's text (its kind answers no text request). An open
+// view shows numbers as they are, each line's text made when it is drawn, so that a step
+// of a slider costs the computation and not the text of every case; the whole text is made
+// only when something needs it. False, with nothing changed, for other data.
+bool ShowNumbersViewNumbers(CellId view, CellId value, CellId relation) {
+  TypedVectorView numbers;
+  if (!ViewTypedVector(value, &numbers) || !IsKnownElementType(numbers.type) ||
+      !CheckTypedVectorView(numbers)) {
+    return false;
+  }
+  int32_t shown = kNoCell;
+  const bool relationChanged = !GetProperty(view, kShownRelationKey, &shown) || shown != relation;
+  if (!ShowVariableValuesInWindow(view, value, numbers.count, relationChanged)) return false;
+  SetCellProperty(view, kShownRelationKey, relation);
+  int32_t cached = kNoCell;
+  if (GetProperty(view, kCachedTextKey, &cached)) {
+    RemoveProperty(view, kCachedTextKey);
+    ReleaseCellIfAny(cached);
+  }
+  ClearVariableText(view);
+  return true;
+}
+
+}  // namespace
+
 void RecomputeNumbersView() {
   const CellId view = GetCurrentWindow();
   int32_t source = kNoCell;
   if (!GetProperty(view, kNumbersViewSourceKey, &source)) return;
-  CellId relation = kNoCell;
-  CellId text = kNoCell;
-  if (IsObjectCell(source) && RelationOfObject(source, &relation) &&
-      TextOfObject(source, &text) && !ErrorPending()) {
-    ShowNumbersViewValue(view, text, relation);
-  } else {
+  OwnedValue relation;
+  OwnedValue data;
+  OwnedValue text;
+  bool shown = false;
+  if (IsObjectCell(source) && RelationOfObject(source, relation.out())) {
+    // A text the source already has costs nothing to show; else its numbers are shown.
+    shown = ObjectHasWindow(view) && !HasProperty(source, kCachedTextKey) &&
+            GetObjectData(source, data.out()) && !ErrorPending() &&
+            ShowNumbersViewNumbers(view, data.id(), relation.id());
+    if (!shown && !ErrorPending() && TextOfObject(source, text.out()) && !ErrorPending()) {
+      ShowNumbersViewValue(view, text.id(), relation.id());
+      shown = true;
+    }
+  }
+  if (!shown) {
     // A failed computation is shown, not alerted.
     if (ErrorPending()) ClearError();
     ShowNumbersViewFailure(view);
   }
-  ReleaseCellIfAny(text);
-  ReleaseCellIfAny(relation);
 }
 
 bool ShowNumbersViewFailure(CellId view) {

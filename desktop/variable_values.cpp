@@ -8,6 +8,7 @@
 
 #include "desktop/variable_objects.h"
 #include "desktop/variable_relations.h"
+#include "desktop/variable_window_typing.h"
 #include "foundation/counted_strings.h"
 #include "foundation/error_state.h"
 #include "lang/formula_printer.h"
@@ -18,6 +19,7 @@
 #include "store/cell_constructors.h"
 #include "store/cell_readers.h"
 #include "store/change_propagation.h"
+#include "store/current_window.h"
 #include "store/document.h"
 #include "store/object_names.h"
 #include "store/property_keys.h"
@@ -37,9 +39,14 @@ constexpr int32_t kHolderLong = 6;
 constexpr int kNumbersViewNotEditableItem = 1;
 constexpr int kNotEditableVariableItem = 10;
 
+// The state block as stored: a copy of it held for the current window is written back
+// first, so that the cells are read from, and written to, what that copy would later bring
+// back.
 bool StateBlockOf(CellId variable, BlockId* out) {
-  return IsObjectCell(variable) && GetProperty(variable, kWindowStateKey, out) &&
-         HoldsBlock(*out) && BlockSize(*out) >= kVariableStateBytes;
+  if (!IsObjectCell(variable)) return false;
+  if (GetCurrentWindowStateRecord().cacheOwner == variable) FlushWindowStateCache();
+  return GetProperty(variable, kWindowStateKey, out) && HoldsBlock(*out) &&
+         BlockSize(*out) >= kVariableStateBytes;
 }
 
 bool WriteCell(CellId variable, int32_t field, CellId cell) {
@@ -250,6 +257,8 @@ bool MakeVariableText(CellId variable, CellId* text, CellId* textBefore) {
   VariableCells cells;
   if (!ReadVariableCells(variable, &cells)) return RefuseBadArgument();
   if (cells.currentText != kNoCell) return true;
+  // While the window is open its lines are the values, typed ones included.
+  if (VariableWindowShowsLines(variable)) return MakeTextOfShownLines(variable, text);
   CellId relationObject = kNoCell;
   int32_t data = kNoCell;
   if (cells.holder == kNoCell) {

@@ -25,9 +25,10 @@ bool VariableTextFromValue(CellId value, CellId* out);
 // becomes the text before the change. A numbers view and a variable without a relation
 // object refuse with their alerts.
 bool BeginVariableChange(CellId variable);
-// Makes sure the current text exists (the window is closed): from its data, as empty items
-// per case of its relation, or, while it is changed, the saved items through the relation's
-// index vector (an index of -1, or one outside the saved text, an empty item).
+// Makes sure the current text exists. While the window is open, from its lines (the edited
+// line as typed so far). Else from its data, as empty items per case of its relation, or,
+// while it is changed, the saved items through the relation's index vector (an index of
+// -1, or one outside the saved text, an empty item).
 bool LoadVariableText(CellId variable);
 // LoadVariableText in two steps, for a commit that must change nothing until it cannot fail:
 // the texts it would make (each none when not needed), then setting them, which takes the

@@ -226,10 +226,12 @@ bool BuildColumn(const Columns& old, CheckedColumns* checked,
 }
 
 // Whether the segments can be laid out inside column 0's own blocks: its lines kept in
-// their order, and every other segment taken whole.
+// their order, and every other segment taken whole. Blocks shared with a text cell are the
+// variable's text, never written.
 bool FitsInPlace(const Columns& old, std::initializer_list<Segment> segments) {
   const LineColumn& shown = old[kShownLines];
-  if (shown.count() <= 0 || segments.size() > ShownLinesInPlace{}.parts.size() ||
+  if (shown.count() <= 0 || shown.textCell != kNoCell ||
+      segments.size() > ShownLinesInPlace{}.parts.size() ||
       !HoldsBlock(shown.text.characters) || !HoldsBlock(shown.text.endOffsets) ||
       !HoldsBlock(shown.words) || BlockSize(shown.words) / 2 < shown.count()) {
     return false;
@@ -406,10 +408,7 @@ void ApplyInPlace(const ShownLinesInPlace& plan, const Columns& old) {
   }
 }
 
-void FreeColumn(const LineColumn& lines) {
-  FreeTextVector(lines.text);
-  FreeBlockIfAny(lines.words);
-}
+void FreeColumn(const LineColumn& lines) { FreeMadeLineColumn(lines); }
 
 bool SameColumn(const LineColumn& a, const LineColumn& b) {
   return a.text.characters == b.text.characters && a.text.endOffsets == b.text.endOffsets &&

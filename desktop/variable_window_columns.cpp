@@ -6,8 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "desktop/variable_values.h"
+#include "lang/value_coercions.h"
+#include "lang/value_text.h"
 #include "store/block_views.h"
+#include "store/cell_constructors.h"
 #include "store/cell_readers.h"
+#include "store/cell_space.h"
 #include "store/current_window.h"
 #include "store/relation_case_records.h"
 #include "store/slot_lists.h"
@@ -17,6 +22,8 @@ namespace korvel {
 namespace {
 
 bool ValidColumn(int32_t column) { return column >= 0 && column < kLineColumnCount; }
+
+LineColumn LoadColumnSlots(int32_t column);
 
 std::vector<uint16_t> ReadWords(BlockId block, int32_t count) {
   std::vector<uint16_t> words(static_cast<size_t>(std::max(count, 0)), 0);
@@ -63,7 +70,7 @@ bool NewWordBlock(std::span<const uint16_t> words, BlockId* out) {
 // The locked words of column 0, when the block holds one per line.
 template <typename Routine>
 bool WithShownWords(Routine routine) {
-  const LineColumn lines = LoadLineColumn(kShownLines);
+  const LineColumn lines = LoadColumnSlots(kShownLines);
   if (lines.count() == 0) return true;
   LockedBlock locked(lines.words, LockedBlock::Access::Write);
   if (!locked.ok()) return false;
@@ -92,10 +99,34 @@ bool ColumnOfLines(const LineColumn& source, const std::vector<int32_t>& chosen,
   return NewLineColumnFromParts(characters, ends, kept, out);
 }
 
+void FreeColumnText(const LineColumn& lines) {
+  if (lines.textCell != kNoCell) {
+    ReleaseCell(lines.textCell);
+  } else {
+    FreeTextVector(lines.text);
+  }
+}
+
 void FreeColumnParts(const LineColumn& lines) {
-  FreeTextVector(lines.text);
+  FreeColumnText(lines);
   FreeBlockIfAny(lines.words);
 }
+
+// A shared text becomes a copy the column owns, for a change in place; the caller releases
+// the cell once the change is stored, and frees the copy instead when the change fails.
+bool OwnTextCopy(LineColumn* lines, CellId* shared) {
+  *shared = lines->textCell;
+  if (*shared == kNoCell) return true;
+  TextVector copy;
+  if (!DuplicateTextVector(lines->text, &copy)) return false;
+  lines->text = copy;
+  lines->textCell = kNoCell;
+  return true;
+}
+
+// The slot holds the column's one reference to its shared cell: a column moving in or out
+// of the slot neither retains nor releases it (as its blocks are neither copied nor freed).
+void StoreTextCell(int32_t column, CellId cell) { HandOverAuxCellSlot(column, cell); }
 
 // The new words go into a block of their own before the text changes, so that a failure of
 // either leaves the column as it was.
@@ -104,13 +135,20 @@ bool ChangeColumn(int32_t column, LineColumn lines, std::span<const uint16_t> wo
                   TextChange change) {
   BlockId block = kNoBlock;
   if (!NewWordBlock(words, &block)) return false;
+  CellId shared = kNoCell;
+  if (!OwnTextCopy(&lines, &shared)) {
+    FreeBlock(block);
+    return false;
+  }
   if (!change(&lines.text)) {
     FreeBlock(block);
+    if (shared != kNoCell) FreeTextVector(lines.text);
     return false;
   }
   FreeBlockIfAny(lines.words);
   lines.words = block;
   StoreLineColumn(column, lines);
+  ReleaseCellIfAny(shared);
   return true;
 }
 
@@ -126,32 +164,78 @@ bool TakeChosenLines(const LineColumn& from, const std::vector<int32_t>& chosen,
   return ColumnOfLines(from, chosen, &made) && TakeColumn(target, made);
 }
 
-}  // namespace
-
-LineColumn LoadLineColumn(int32_t column) {
+// The column as its slots hold it. A column that shows a value's lines (a numbers view's)
+// holds the value cell and the line count, its text not made yet.
+LineColumn LoadColumnSlots(int32_t column) {
   LineColumn lines;
   if (!ValidColumn(column)) return lines;
   const CurrentObjectScope scope(GetCurrentWindow());
   BlockId block = kNoBlock;
-  if (GetBlockSlot(3 * column, &block)) lines.text.characters = block;
-  if (GetBlockSlot(3 * column + 1, &block)) lines.text.endOffsets = block;
   if (GetBlockSlot(3 * column + 2, &block)) lines.words = block;
   int32_t count = 0;
-  if (GetEightValueSlot(column, &count)) lines.text.count = count;
+  const bool counted = GetEightValueSlot(column, &count);
+  CellId shared = kNoCell;
+  if (GetAuxCellSlot(column, &shared)) {
+    TextVector text;
+    lines.textCell = shared;
+    if (GetTextVectorOfCell(shared, &text)) {
+      lines.text = text;
+    } else if (counted) {
+      lines.text.count = count;
+    }
+    return lines;
+  }
+  if (GetBlockSlot(3 * column, &block)) lines.text.characters = block;
+  if (GetBlockSlot(3 * column + 1, &block)) lines.text.endOffsets = block;
+  if (counted) lines.text.count = count;
   if (lines.text.characters == kNoBlock || lines.text.endOffsets == kNoBlock) lines.text.count = 0;
   return lines;
+}
+
+bool IsValueColumn(const LineColumn& lines) {
+  return lines.textCell != kNoCell && lines.text.characters == kNoBlock;
+}
+
+// The text of a value's lines, made when first needed whole; the window's variable keeps it
+// as its text, as it would have had it from the start.
+bool MakeValueText(int32_t column, LineColumn* lines) {
+  CellId text = kNoCell;
+  TextVector vector;
+  if (!ToTextVector(lines->textCell, &text)) return false;
+  if (!GetTextVectorOfCell(text, &vector) || vector.count != lines->count()) {
+    ReleaseCell(text);
+    return RefuseBadArgument();
+  }
+  if (column == kShownLines) SetVariableText(GetCurrentWindow(), text);
+  const CellId value = lines->textCell;
+  lines->text = vector;
+  lines->textCell = text;
+  StoreLineColumn(column, *lines);
+  ReleaseCell(value);
+  return true;
+}
+
+}  // namespace
+
+LineColumn LoadLineColumn(int32_t column) {
+  LineColumn lines = LoadColumnSlots(column);
+  if (!IsValueColumn(lines) || MakeValueText(column, &lines)) return lines;
+  return LineColumn{};
 }
 
 void StoreLineColumn(int32_t column, const LineColumn& lines) {
   if (!ValidColumn(column)) return;
   const CurrentObjectScope scope(GetCurrentWindow());
-  SetBlockSlot(3 * column, lines.text.characters);
-  SetBlockSlot(3 * column + 1, lines.text.endOffsets);
+  // A shared text's blocks stay the cell's alone: each block is listed once in the store.
+  const bool shared = lines.textCell != kNoCell;
+  SetBlockSlot(3 * column, shared ? kNoBlock : lines.text.characters);
+  SetBlockSlot(3 * column + 1, shared ? kNoBlock : lines.text.endOffsets);
   SetBlockSlot(3 * column + 2, lines.words);
   SetEightValueSlot(column, lines.text.count);
+  StoreTextCell(column, lines.textCell);
 }
 
-int32_t LineCountOf(int32_t column) { return LoadLineColumn(column).count(); }
+int32_t LineCountOf(int32_t column) { return LoadColumnSlots(column).count(); }
 
 bool InsertEmptyLines(int32_t column, int32_t index, int32_t n) {
   LineColumn lines = LoadLineColumn(column);
@@ -230,6 +314,14 @@ void TakeLineColumn(int32_t column, const LineColumn& made) {
 
 void FreeMadeLineColumn(const LineColumn& made) { FreeColumnParts(made); }
 
+void SetLineColumnText(int32_t column, const TextVector& text) {
+  LineColumn lines = LoadLineColumn(column);
+  FreeColumnText(lines);
+  lines.text = text;
+  lines.textCell = kNoCell;
+  StoreLineColumn(column, lines);
+}
+
 bool CopySelectedLines(int32_t source, int32_t target) {
   const LineColumn from = LoadLineColumn(source);
   const std::vector<uint16_t> words = ReadWords(from.words, from.count());
@@ -282,9 +374,14 @@ bool NewLineColumnFromParts(std::span<const uint8_t> characters, std::span<const
 bool DuplicateLineColumn(int32_t source, int32_t target) {
   const LineColumn from = LoadLineColumn(source);
   LineColumn made;
-  if (!DuplicateTextVector(from.text, &made.text)) return false;
+  if (from.textCell != kNoCell) {
+    made.text = from.text;
+    made.textCell = RetainCellId(from.textCell);
+  } else if (!DuplicateTextVector(from.text, &made.text)) {
+    return false;
+  }
   if (!NewWordBlock(ReadWords(from.words, from.count()), &made.words)) {
-    FreeTextVector(made.text);
+    FreeColumnText(made);
     return false;
   }
   return TakeColumn(target, made);
@@ -317,36 +414,70 @@ bool LineColumnFromText(CellId text, int32_t column) {
   TextVector source;
   if (!ValidColumn(column) || !GetTextVectorOfCell(text, &source)) return false;
   LineColumn made;
-  if (!DuplicateTextVector(source, &made.text)) return false;
-  if (!NewDefaultWordBlock(made.text.count, &made.words)) {
-    FreeTextVector(made.text);
-    return false;
-  }
+  if (!NewDefaultWordBlock(source.count, &made.words)) return false;
+  made.text = source;
+  made.textCell = RetainCellId(text);
   return TakeColumn(column, made);
 }
 
 bool ReplaceShownText(CellId text, bool* countChanged) {
   TextVector source;
   if (!GetTextVectorOfCell(text, &source)) return false;
-  LineColumn lines = LoadLineColumn(kShownLines);
-  TextVector copy;
-  if (!DuplicateTextVector(source, &copy)) return false;
-  *countChanged = copy.count != lines.count();
+  LineColumn lines = LoadColumnSlots(kShownLines);
+  *countChanged = source.count != lines.count();
   BlockId words = lines.words;
   if (*countChanged) {
     std::vector<uint16_t> kept = ReadWords(lines.words, lines.count());
-    kept.resize(static_cast<size_t>(copy.count), 0);
-    if (!NewWordBlock(kept, &words)) {
-      FreeTextVector(copy);
-      return false;
-    }
+    kept.resize(static_cast<size_t>(source.count), 0);
+    if (!NewWordBlock(kept, &words)) return false;
     FreeBlockIfAny(lines.words);
   }
-  FreeTextVector(lines.text);
-  lines.text = copy;
+  if (lines.textCell == text) {
+    lines.words = words;
+    StoreLineColumn(kShownLines, lines);
+    return true;
+  }
+  FreeColumnText(lines);
+  lines.text = source;
+  lines.textCell = RetainCellId(text);
   lines.words = words;
   StoreLineColumn(kShownLines, lines);
   return true;
+}
+
+bool ReplaceShownValues(CellId value, int32_t count, bool* countChanged) {
+  LineColumn lines = LoadColumnSlots(kShownLines);
+  *countChanged = count != lines.count();
+  BlockId words = lines.words;
+  if (*countChanged) {
+    std::vector<uint16_t> kept = ReadWords(lines.words, lines.count());
+    kept.resize(static_cast<size_t>(std::max(count, 0)), 0);
+    if (!NewWordBlock(kept, &words)) return false;
+    FreeBlockIfAny(lines.words);
+  }
+  FreeColumnText(lines);
+  lines.text = TextVector{kNoBlock, kNoBlock, std::max(count, 0)};
+  lines.textCell = RetainCellId(value);
+  lines.words = words;
+  StoreLineColumn(kShownLines, lines);
+  return true;
+}
+
+ShownLinesText::ShownLinesText(int32_t first, int32_t end) {
+  const LineColumn lines = LoadColumnSlots(kShownLines);
+  words_ = lines.words;
+  if (!IsValueColumn(lines)) {
+    text_ = lines.text;
+    ok_ = true;
+    return;
+  }
+  first_ = std::clamp(first, 0, lines.count());
+  made_ = TypedVectorItemsToText(lines.textCell, first_, std::max(end, first_) - first_, &text_);
+  ok_ = made_;
+}
+
+ShownLinesText::~ShownLinesText() {
+  if (made_) FreeTextVector(text_);
 }
 
 bool CopyCaseStatesToLines(BlockId states, int32_t stateCount) {
@@ -402,13 +533,41 @@ uint16_t LineWord(int32_t line) {
 
 bool SetLineText(int32_t line, const CountedString& text) {
   LineColumn lines = LoadLineColumn(kShownLines);
-  if (line < 0 || line >= lines.count() || !SetTextVectorItem(&lines.text, line, text)) return false;
+  if (line < 0 || line >= lines.count()) return false;
+  CellId shared = kNoCell;
+  if (!OwnTextCopy(&lines, &shared)) return false;
+  if (!SetTextVectorItem(&lines.text, line, text)) {
+    if (shared != kNoCell) FreeTextVector(lines.text);
+    return false;
+  }
   StoreLineColumn(kShownLines, lines);
+  ReleaseCellIfAny(shared);
   return true;
 }
 
 bool LineText(int32_t line, CountedString* out) {
   return GetTextVectorItem(LoadLineColumn(kShownLines).text, line, out);
+}
+
+bool ShownTextAsCell(CellId* out) {
+  LineColumn lines = LoadLineColumn(kShownLines);
+  if (lines.textCell != kNoCell) {
+    *out = RetainCellId(lines.textCell);
+    return true;
+  }
+  TextVector text = lines.text;
+  if (text.characters == kNoBlock && !NewTextVector(0, &text)) return false;
+  CellId cell = kNoCell;
+  if (!NewTextVectorCell(text, &cell)) {
+    if (text.characters != lines.text.characters) FreeTextVector(text);
+    return false;
+  }
+  // The cell owns the blocks now; the column keeps them as the cell's.
+  lines.text = text;
+  lines.textCell = RetainCellId(cell);
+  StoreLineColumn(kShownLines, lines);
+  *out = cell;
+  return true;
 }
 
 }  // namespace korvel

@@ -6,6 +6,15 @@
 // slot c. The working copy holds only the ids and the count, so loading and storing a
 // column costs the same at any size. Every operation works on the current window object and
 // leaves a column it could not change as it was.
+//
+// A column's text may be a text cell's own blocks, shared rather than copied (opening a
+// window and taking a variable's new text copy nothing): the cell is then held in the
+// object's aux cell slot c, its block slots 3c and 3c + 1 are empty, and the column's
+// operations copy the text before the first change. Code outside them must neither change
+// nor free a loaded column's text itself: SetLineColumnText replaces it and
+// FreeMadeLineColumn frees a column, each releasing a shared cell. Column 0 of a numbers
+// view may hold its value instead of a text (ReplaceShownValues); LoadLineColumn makes the
+// text first.
 
 #include <cstdint>
 #include <span>
@@ -26,6 +35,9 @@ inline constexpr uint16_t kLineSelectedBit = 0x0100;
 struct LineColumn {
   TextVector text;  // ids -1 and count 0 when absent
   BlockId words = kNoBlock;
+  // When set, `text` is this cell's and the column holds one reference to it in place of
+  // owning the blocks: it is released, never freed or changed.
+  CellId textCell = kNoCell;
   int32_t count() const { return text.count; }
 };
 
@@ -52,16 +64,45 @@ bool NewLineColumnFromParts(std::span<const uint8_t> characters, std::span<const
 bool MakeReplacedLineColumn(int32_t column, int32_t first, int32_t n, int32_t empty, LineColumn* out);
 bool MakeLineRangeCopy(int32_t column, int32_t first, int32_t n, LineColumn* out);
 void TakeLineColumn(int32_t column, const LineColumn& made);
+// Frees the column's blocks, or releases the text cell it shares.
 void FreeMadeLineColumn(const LineColumn& made);
+// The column's text becomes `text`, which it takes; its words stay and its old text goes.
+void SetLineColumnText(int32_t column, const TextVector& text);
 bool DuplicateLineColumn(int32_t source, int32_t target);
 void SwapLineColumns(int32_t a, int32_t b);
 // a's content goes to b, b's to c and c's to a.
 void RotateLineColumns(int32_t a, int32_t b, int32_t c);
 void FreeLineColumn(int32_t column);
+// The column shows the cell's text (shared, see above), all words default.
 bool LineColumnFromText(CellId text, int32_t column);
-// Column 0's text becomes a copy of the cell's; when the count changed the words are
-// resized (new words 0) and *countChanged says so.
+// Column 0 shows the cell's text (shared); when the count changed the words are resized
+// (new words 0) and *countChanged says so.
 bool ReplaceShownText(CellId text, bool* countChanged);
+// Column 0 shows the text of the value's `count` elements without making it: each read of
+// lines makes theirs, and the whole text is made (and becomes the window's variable's
+// text) when a column operation or LoadLineColumn needs it. The words as ReplaceShownText.
+bool ReplaceShownValues(CellId value, int32_t count, bool* countChanged);
+// Lines [first, end) of column 0 to read, line i as item i - firstItem() of text() (and its
+// word in words()): the
+// column's own text, or that of those lines alone while the whole is not made.
+class ShownLinesText {
+ public:
+  ShownLinesText(int32_t first, int32_t end);
+  ~ShownLinesText();
+  ShownLinesText(const ShownLinesText&) = delete;
+  ShownLinesText& operator=(const ShownLinesText&) = delete;
+  bool ok() const { return ok_; }
+  const TextVector& text() const { return text_; }
+  int32_t firstItem() const { return first_; }
+  BlockId words() const { return words_; }
+
+ private:
+  TextVector text_;
+  BlockId words_ = kNoBlock;
+  int32_t first_ = 0;
+  bool made_ = false;
+  bool ok_ = false;
+};
 // Each word of column 0 becomes (state AND 0x0FFF) OR (word AND 0xF000). A block that does
 // not hold a word per line gives 0 in place of the state words.
 bool CopyCaseStatesToLines(BlockId states, int32_t stateCount);
@@ -76,5 +117,8 @@ uint16_t LineWord(int32_t line);
 bool SetLineText(int32_t line, const CountedString& text);
 // Line i's text, empty outside the column.
 bool LineText(int32_t line, CountedString* out);
+// A text cell holding column 0's text, retained: the shared cell itself, or a new cell
+// that takes the column's blocks (the column then shares it), so nothing is copied.
+bool ShownTextAsCell(CellId* out);
 
 }  // namespace korvel

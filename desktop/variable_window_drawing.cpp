@@ -31,12 +31,13 @@ int16_t Short(int64_t value) {
 
 void DrawLineRange() {
   const VariableWindowRecord& record = CurrentVariableRecord();
-  const LineColumn lines = LoadLineColumn(kShownLines);
-  const int64_t end = std::min<int64_t>(int64_t{record.firstVisible} + record.visibleCount,
-                                        lines.count());
+  const int32_t count = LineCountOf(kShownLines);
+  const int64_t end = std::min<int64_t>(int64_t{record.firstVisible} + record.visibleCount, count);
   if (end <= record.firstVisible) return;
-  LockedTextVector text(lines.text, LockedBlock::Access::Read, LockedTextVector::Check::Light);
-  LockedBlock words(lines.words, LockedBlock::Access::Read);
+  const ShownLinesText shown(std::max(record.firstVisible, 0), static_cast<int32_t>(end));
+  if (!shown.ok()) return;
+  LockedTextVector text(shown.text(), LockedBlock::Access::Read, LockedTextVector::Check::Light);
+  LockedBlock words(shown.words(), LockedBlock::Access::Read);
   if (!text.ok()) return;
   const std::span<const uint8_t> wordBytes =
       words.ok() ? std::span<const uint8_t>(words.bytes()) : std::span<const uint8_t>();
@@ -55,7 +56,8 @@ void DrawLineRange() {
     const PixelRect row{Short(top), record.rows.left, Short(top + record.rowHeight), record.rows.right};
     int32_t start = 0;
     int32_t stop = 0;
-    const bool readable = text.ItemBounds(static_cast<int32_t>(line), &start, &stop);
+    const bool readable =
+        text.ItemBounds(static_cast<int32_t>(line) - shown.firstItem(), &start, &stop);
     if ((word & kLineSelectedBit) != 0) {
       SetFillColour(selectedFill);
       FillRectWithFillColour(row);

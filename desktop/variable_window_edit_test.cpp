@@ -33,6 +33,7 @@
 #include "store/block_views.h"
 #include "store/cell_readers.h"
 #include "store/case_flags.h"
+#include "store/cell_space.h"
 #include "store/current_window.h"
 #include "store/relation_case_records.h"
 #include "store/relation_finding.h"
@@ -225,6 +226,32 @@ TEST_F(VariableWindowEdits, CutOfThreeToFiveInOneOfTwoWindowsUndoesThenCutsAgain
   EXPECT_EQ(Column(b), bCut);
   EXPECT_EQ(Column(b, kClipboardLines), (Lines{"b3", "b4", "b5"}));
   EXPECT_EQ(GetVariableUndoState().undoCode, -4);
+  EXPECT_FALSE(ErrorPending());
+}
+
+// A window opened on a variable shows the variable's own text without a copy; a cut, which
+// moves lines inside the window's blocks when it can, must leave that text as it was.
+TEST_F(VariableWindowEdits, ACutJustAfterOpeningLeavesTheTextTheWindowWasOpenedFrom) {
+  const CellId relation = NewRelation(8);
+  const CellId a = Member(relation, Items("a", 8), "a");
+  OpenAt(a, kLeft);
+  VariableCells cells;
+  ASSERT_TRUE(ReadVariableCells(a, &cells));
+  ASSERT_NE(cells.currentText, kNoCell);
+  const CellId opened = RetainCellId(cells.currentText);
+  Select(relation, 3, 6);
+  Edit(a, 3);
+  EXPECT_EQ(Column(a), (Lines{"a0", "a1", "a2", "a6", "a7"}));
+  TextVector text;
+  ASSERT_TRUE(GetTextVectorOfCell(opened, &text));
+  EXPECT_EQ(ItemsOf(text), Items("a", 8));
+  // A second cut, the window's lines its own now, moves them in place.
+  Select(relation, 0, 1);
+  Edit(a, 3);
+  EXPECT_EQ(Column(a), (Lines{"a1", "a2", "a6", "a7"}));
+  ASSERT_TRUE(GetTextVectorOfCell(opened, &text));
+  EXPECT_EQ(ItemsOf(text), Items("a", 8));
+  ReleaseCell(opened);
   EXPECT_FALSE(ErrorPending());
 }
 

@@ -258,7 +258,7 @@ void ReplaceSelectedCases() {
   if (!AskForText(kReplacePromptList, kReplacePrompt, kReplaceWarning, &text)) return;
   const CellId window = GetCurrentWindow();
   if (!BeginVariableChange(window)) return;
-  LineColumn lines = LoadLineColumn(kShownLines);
+  const LineColumn lines = LoadLineColumn(kShownLines);
   // A copy takes the text, so that a failure leaves the lines as they were.
   TextVector replaced;
   if (!DuplicateTextVector(lines.text, &replaced)) return;
@@ -279,9 +279,7 @@ void ReplaceSelectedCases() {
     FreeTextVector(replaced);
     return;
   }
-  FreeTextVector(lines.text);
-  lines.text = replaced;
-  StoreLineColumn(kShownLines, lines);
+  SetLineColumnText(kShownLines, replaced);
   SetVariableText(window, cell);
   ReleaseCell(cell);
   RedrawVariableWindowData();

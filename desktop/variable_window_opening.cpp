@@ -71,17 +71,18 @@ bool OpenVariableWindow() {
   const CellId window = GetCurrentWindow();
   PixelRect content;
   GetCurrentWindowLocalRect(&content);
-  if (!NewWindowScratchHandle(kWindowScratchBytes)) return false;
-  VariableWork().window = window;
-  VariableWindowRecord& record = CurrentVariableRecord();
-  record = VariableWindowRecord{};
+  // The text is built as for a closed window, before the record that makes the window's
+  // lines its values: they do not exist yet.
   const bool numbersView = IsNumbersView(window);
   VariableCells cells;
   if (!ReadVariableCells(window, &cells) ||
       (cells.currentText == kNoCell && !numbersView && !LoadVariableText(window))) {
-    FailOpen();
     return false;
   }
+  if (!NewWindowScratchHandle(kWindowScratchBytes)) return false;
+  VariableWork().window = window;
+  VariableWindowRecord& record = CurrentVariableRecord();
+  record = VariableWindowRecord{};
   FreeOpenColumns();
   if (!ReadVariableCells(window, &cells) || cells.currentText == kNoCell ||
       !LineColumnFromText(cells.currentText, kShownLines)) {
@@ -120,6 +121,8 @@ bool OpenVariableWindow() {
 
 void CloseVariableWindow() {
   if (!HasVariableWindowRecord()) return;
+  // Values shown without their text leave it as the variable's text, for the next opening.
+  LoadLineColumn(kShownLines);
   LeaveVariableWindowSequence();
   DeactivateWindowContent();
   DetachScrollBar(true);
@@ -180,11 +183,35 @@ void TakeTextIntoLines(bool relationChanged) {
   RedrawVariableWindowData();
 }
 
+struct ShownValues {
+  CellId value = kNoCell;
+  int32_t count = 0;
+  bool relationChanged = false;
+  bool shown = false;
+};
+
+void TakeValuesIntoLines(ShownValues* values) {
+  if (!HasVariableWindowRecord()) return;
+  bool countChanged = false;
+  if (!ReplaceShownValues(values->value, values->count, &countChanged)) return;
+  values->shown = true;
+  EndLineEdit();
+  if (countChanged || values->relationChanged) LoadVariableSelection();
+  RedrawVariableWindowData();
+}
+
 }  // namespace
 
 void ShowVariableTextInWindow(CellId window, bool relationChanged) {
   if (!ObjectHasWindow(window)) return;
   CallInObjectWindow(window, relationChanged, TakeTextIntoLines);
+}
+
+bool ShowVariableValuesInWindow(CellId window, CellId value, int32_t count, bool relationChanged) {
+  if (!ObjectHasWindow(window)) return false;
+  ShownValues values{value, count, relationChanged};
+  CallInObjectWindow(window, &values, TakeValuesIntoLines);
+  return values.shown;
 }
 
 }  // namespace korvel

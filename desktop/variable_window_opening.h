@@ -22,5 +22,8 @@ void RedrawVariableWindowData();
 // An open window of the variable takes its current text into its lines; when the line count
 // or the relation changed, the selection is loaded again. Nothing for a closed window.
 void ShowVariableTextInWindow(CellId window, bool relationChanged);
+// The same for a value of `count` elements whose text is made only as it is read (see
+// ReplaceShownValues); false, with nothing changed, when the window could not take it.
+bool ShowVariableValuesInWindow(CellId window, CellId value, int32_t count, bool relationChanged);
 
 }  // namespace korvel

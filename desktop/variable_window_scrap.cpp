@@ -29,14 +29,12 @@ void LoadClipboardColumn(LineColumn* out) { *out = LoadLineColumn(kClipboardLine
 
 // The column's text becomes the current window's clipboard text; its words stay.
 void TakeClipboardText(TextVector* text) {
-  LineColumn lines = LoadLineColumn(kClipboardLines);
+  const LineColumn lines = LoadLineColumn(kClipboardLines);
   if (lines.count() != text->count) {
     FreeTextVector(*text);
     return;
   }
-  FreeTextVector(lines.text);
-  lines.text = *text;
-  StoreLineColumn(kClipboardLines, lines);
+  SetLineColumnText(kClipboardLines, *text);
 }
 
 struct SequenceColumns {

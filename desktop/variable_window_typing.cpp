@@ -31,6 +31,7 @@
 #include "platform/text_scrap.h"
 #include "platform/window_activation.h"
 #include "platform/window_port.h"
+#include "platform/window_scratch.h"
 #include "store/case_flags.h"
 #include "store/cell_constructors.h"
 #include "store/current_window.h"
@@ -118,35 +119,42 @@ void SelectOnlyCase(int32_t line) { MarkFrontRelationCase(line); }
 
 bool EnterActsAsReturn() { return GetFlagPreference(kEnterActsAsReturnFlag); }
 
+// The current window's lines as a text cell, retained: the edited line as the editor holds
+// it, in a copy, since the column keeps its own line until the edit ends.
+bool MakeTextOfLines(CellId* out) {
+  const VariableWindowRecord& record = CurrentVariableRecord();
+  if (record.editing == 0 || !HasFrontTextRecord()) return ShownTextAsCell(out);
+  CountedString typed;
+  FrontTextAsCountedString(&typed);
+  const LineColumn lines = LoadLineColumn(kShownLines);
+  TextVector copy;
+  if (lines.text.characters == kNoBlock || !DuplicateTextVector(lines.text, &copy)) return false;
+  if (!SetTextVectorItem(&copy, record.selectionStart, typed) || !NewTextVectorCell(copy, out)) {
+    FreeTextVector(copy);
+    return false;
+  }
+  return true;
+}
+
+struct LinesText {
+  CellId text = kNoCell;
+  bool made = false;
+};
+
+void MakeTextOfLinesIn(LinesText* made) {
+  if (CurrentIsVariableWindow()) made->made = MakeTextOfLines(&made->text);
+}
+
 // The window's lines become a new text cell, its variable's current text.
 void StoreLinesAsCurrentText() {
   if (!CurrentIsVariableWindow()) return;
   const CellId window = GetCurrentWindow();
   VariableCells cells;
   if (!ReadVariableCells(window, &cells) || cells.currentText != kNoCell) return;
-  const VariableWindowRecord& record = CurrentVariableRecord();
-  CountedString stored;
-  const bool editing = record.editing != 0 && HasFrontTextRecord();
-  if (editing) {
-    CountedString typed;
-    FrontTextAsCountedString(&typed);
-    if (!LineText(record.selectionStart, &stored) || !SetLineText(record.selectionStart, typed)) {
-      return;
-    }
-  }
-  const LineColumn lines = LoadLineColumn(kShownLines);
-  TextVector copy;
   CellId text = kNoCell;
-  if (DuplicateTextVector(lines.text, &copy)) {
-    if (NewTextVectorCell(copy, &text)) {
-      SetVariableText(window, text);
-      ReleaseCell(text);
-    } else {
-      FreeTextVector(copy);
-    }
-  }
-  // Putting the stored text back only shrinks or regrows what was just there.
-  if (editing) SetLineText(record.selectionStart, stored);
+  if (!MakeTextOfLines(&text)) return;
+  SetVariableText(window, text);
+  ReleaseCell(text);
 }
 
 void StoreIfOpenVariableWindow(CellId window) {
@@ -384,6 +392,18 @@ void PlaceEditedLine() {
   fields.visibleRect = CurrentVariableRecord().rows;
   StoreFrontTextFields(fields);
   InvalidateFrontTextVisibleRect();
+}
+
+bool VariableWindowShowsLines(CellId window) {
+  return WindowKindOfObject(window) == kVariableWindowKind && ObjectHasWindow(window) &&
+         ScratchHandleOfObject(window) != kNoMemHandle;
+}
+
+bool MakeTextOfShownLines(CellId window, CellId* out) {
+  LinesText made;
+  CallInObjectWindow(window, &made, MakeTextOfLinesIn);
+  *out = made.text;
+  return made.made;
 }
 
 void StoreOpenVariableWindowLines() {

@@ -55,6 +55,12 @@ void FollowSingleCase(int32_t first, int32_t end);
 // line's row and sees the rows rect.
 void PlaceEditedLine();
 
+// Whether the variable's window is open with its lines (from the end of its opening to its
+// close), which are then its values.
+bool VariableWindowShowsLines(CellId window);
+// The open window's lines as a text cell, retained (the edited line as the editor holds
+// it); the lines are left as they were.
+bool MakeTextOfShownLines(CellId window, CellId* out);
 // Every open variable window's lines (the edited line's text included) become its variable's
 // current text, before a save, Duplicate or a whole-store pass reads the variables.
 void StoreOpenVariableWindowLines();

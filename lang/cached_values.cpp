@@ -31,7 +31,7 @@ bool IsCachedValueKey(PropertyKey key) {
 }
 
 void FlushCachedValues(CellId object) {
-  StoredStateNeededHook().Tell();
+  CachedValuesFlushingHook().Tell();
   PropertyKey key = 0;
   // Each turn removes one property; the bound only guards a damaged table.
   for (int32_t turns = 0; turns <= GetPropertyTableState().allocprop; ++turns) {

@@ -14,6 +14,7 @@
 #include "store/block_views.h"
 #include "store/cell_constructors.h"
 #include "store/owned_value.h"
+#include "store/typed_vector_views.h"
 
 namespace korvel {
 
@@ -133,6 +134,24 @@ bool TypedVectorToText(int32_t elementType, BlockId block, int32_t count, TextVe
   int16_t subkind = 0;
   IntegerTextFormat(type, &sizeCode, &subkind);
   return IntegersToText(sizeCode, subkind, block, count, out);
+}
+
+bool TypedVectorItemsToText(CellId value, int32_t first, int32_t n, TextVector* out) {
+  TypedVectorView view;
+  if (!ViewTypedVector(value, &view) || !CheckTypedVectorView(view)) return false;
+  const int64_t from = std::clamp<int64_t>(first, 0, view.count);
+  const int64_t to = std::clamp<int64_t>(int64_t{first} + std::max(n, 0), from, view.count);
+  const int64_t size = ElementTypeSize(view.elementType());
+  OwnedBlock slice;
+  if (!NewBlock(static_cast<int32_t>((to - from) * size), slice.out())) return false;
+  if (to > from) {
+    LockedBlock source(view.block, LockedBlock::Access::Read);
+    LockedBlock target(slice.id(), LockedBlock::Access::Write);
+    if (!source.ok() || !target.ok()) return false;
+    std::memcpy(target.bytes().data(), source.bytes().data() + from * size,
+                static_cast<size_t>((to - from) * size));
+  }
+  return TypedVectorToText(view.type, slice.id(), static_cast<int32_t>(to - from), out);
 }
 
 bool ElementToText(ElementType type, std::span<const uint8_t> element, CountedString* out) {

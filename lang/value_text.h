@@ -24,6 +24,9 @@ bool FormatBlockAsLocaleText(const NumberFormat& format, BlockId values, int32_t
 // By element type: integers signed or unsigned at their width, booleans "1" and "0",
 // doubles in the default format with the decimal separator. False for another type.
 bool TypedVectorToText(int32_t elementType, BlockId block, int32_t count, TextVector* out);
+// Items [first, first + n) of the text TypedVectorToText gives the typed vector cell, made
+// from those elements alone (a range past the vector is cut to it).
+bool TypedVectorItemsToText(CellId value, int32_t first, int32_t n, TextVector* out);
 // One element's text, as TypedVectorToText gives it.
 bool ElementToText(ElementType type, std::span<const uint8_t> element, CountedString* out);
 // Integers of the size code; subkind 0 reads them unsigned.

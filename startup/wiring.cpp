@@ -175,6 +175,7 @@ void WireObjectEvents() {
   // A save keeps where each open window is, beside the windows' cached state.
   StoredStateNeededHook().Register(SaveOpenWindowPlacements);
   StoredStateNeededHook().Register(FlushWindowCaches);
+  CachedValuesFlushingHook().Register(FlushWindowCaches);
   ObjectNeedsUpdateHook().Register(QueueObjectUpdate);
   // A renamed object shows its new name; an icon that left a folder may have emptied the
   // trash; a changed flag word reaches the windows that show it.

@@ -173,6 +173,7 @@ TEST(Wiring, EveryHookHasItsListenersInOrder) {
                   {StoreOpenVariableWindowLines, CommitOpenTextWindows, SaveOpenWindowPlacements,
                    FlushWindowCaches},
                   "StoredStateNeededHook");
+  ExpectListeners(CachedValuesFlushingHook(), {FlushWindowCaches}, "CachedValuesFlushingHook");
   ExpectListeners(ObjectNeedsUpdateHook(), {QueueObjectUpdate}, "ObjectNeedsUpdateHook");
   ExpectListeners(ObjectRenamedHook(), {ShowRenamedObject}, "ObjectRenamedHook");
   ExpectListeners(ObjectLeavingFolderHook(), {EndNameEditingOfIcon, EraseLeavingIcon},
@@ -212,6 +213,7 @@ TEST(Wiring, AfterShutDownNoTableOrHookReachesAModule) {
   EXPECT_EQ(AfterCreateStepOf(21, &known), nullptr);
   EXPECT_EQ(ObjectMayBeUnheldHook().Count(), 0u);
   EXPECT_EQ(StoredStateNeededHook().Count(), 0u);
+  EXPECT_EQ(CachedValuesFlushingHook().Count(), 0u);
   EXPECT_EQ(ObjectNeedsUpdateHook().Count(), 0u);
   EXPECT_EQ(ObjectRenamedHook().Count(), 0u);
   EXPECT_EQ(ObjectLeavingFolderHook().Count(), 0u);

@@ -9,6 +9,7 @@ bool StaysInCorkboard(CellId /*object*/) { return false; }
 struct ObjectEvents {
   Hook<CellId> mayBeUnheld;
   Hook<> storedStateNeeded;
+  Hook<> cachedValuesFlushing;
   Hook<CellId> needsUpdate;
   Hook<CellId> renamed;
   Hook<CellId, CellId> leavingFolder;
@@ -23,6 +24,7 @@ ObjectEvents events;
 
 Hook<CellId>& ObjectMayBeUnheldHook() { return events.mayBeUnheld; }
 Hook<>& StoredStateNeededHook() { return events.storedStateNeeded; }
+Hook<>& CachedValuesFlushingHook() { return events.cachedValuesFlushing; }
 Hook<CellId>& ObjectNeedsUpdateHook() { return events.needsUpdate; }
 
 Hook<CellId>& ObjectRenamedHook() { return events.renamed; }

@@ -13,9 +13,14 @@ namespace korvel {
 // reference, it was detached from its owner, or what was being made of it failed. The
 // orphan check discards it later unless something holds it by then.
 Hook<CellId>& ObjectMayBeUnheldHook();
-// A walk over the stored objects is about to begin (a save, a whole-store pass, Duplicate,
-// the flush of cached values): every cache of stored state is written back first.
+// A walk over the stored objects is about to begin (a save, a whole-store pass, Duplicate):
+// every cache of stored state is written back first.
 Hook<>& StoredStateNeededHook();
+// An object's cached values are about to be flushed: the windows' caches of what the values
+// are made from are written back first. Unlike a walk, nothing reads the variables' texts,
+// so the open variable windows keep their lines as they are (their texts are made from them
+// when asked for).
+Hook<>& CachedValuesFlushingHook();
 // The object's window, open or to be opened, must show what the object holds now.
 Hook<CellId>& ObjectNeedsUpdateHook();
 

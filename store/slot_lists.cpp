@@ -181,6 +181,12 @@ CellId SetAuxCellSlot(int32_t slot, CellId cell) {
 
 void ClearAuxCellSlot(int32_t slot) { ClearCell(SlotListKind::AuxCells, slot); }
 
+void HandOverAuxCellSlot(int32_t slot, CellId cell) {
+  if (CacheFor(SlotListKind::AuxCells, slot) == nullptr) return;
+  if (cell == kNoCell && slot >= SlotCacheOf(SlotListKind::AuxCells).length) return;
+  Store(SlotListKind::AuxCells, slot, cell);
+}
+
 void DropAuxCellSlots(CellId object) {
   DropList(object, SlotListKind::AuxCells, [](BlockId block) {
     if (block != kNoBlock) ReleaseCellBlock(block);

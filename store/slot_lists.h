@@ -121,6 +121,9 @@ void ClearExtraCellSlotOf(CellId object, int32_t slot);
 bool GetAuxCellSlot(int32_t slot, CellId* out);
 CellId SetAuxCellSlot(int32_t slot, CellId cell);
 void ClearAuxCellSlot(int32_t slot);
+// Stores the cell without retaining it or releasing the previous occupant: the slot takes
+// the caller's reference, and the caller the previous one's, as with a block slot.
+void HandOverAuxCellSlot(int32_t slot, CellId cell);
 // Writes back the object's cache, releases every cell of -165 and removes the property.
 void DropAuxCellSlots(CellId object);
 
