@@ -244,13 +244,8 @@ void VariableTableDataChanged() {
 void DiscardVariableTableComputations(CellId object) {
   SavedWindowState saved;
   EnterWindowPort(object);
-  VariableTableStateBlock block;
-  if (!ReadCurrentVariableTable(&block)) return;
-  ReleaseVariableTableContent(&block);
-  block.head.status = -1;
-  WriteCurrentVariableTable(block);
-  // An open window asks for its refresh, which computes it again.
-  RequestWindowUpdate();
+  // An open window's refresh computes it again.
+  VariableTableDataChanged();
 }
 
 bool CheckStoredVariableTable() {

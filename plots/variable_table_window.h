@@ -20,7 +20,7 @@ void ComputeVariableTable();
 // The inputs changed: status -1, the table reset, the cached value dropped and an update
 // asked for, the bars refreshed.
 void VariableTableDataChanged();
-// Clean Datafile's removal of computations: the table reset, status -1, its update asked for.
+// Clean Datafile's removal of computations: the data-changed step in the table's own window.
 void DiscardVariableTableComputations(CellId object);
 
 // A stored table is checked before it is drawn: one whose counts disagree with their blocks
