@@ -23,7 +23,9 @@
 #include "foundation/shared_helpers.h"
 #include "desktop/folder_windows.h"
 #include "platform/event_queue.h"
+#include "platform/frame_buffer.h"
 #include "platform/kind_switchboard.h"
+#include "platform/pictures.h"
 #include "platform/scroll_bars.h"
 #include "platform/text_editing.h"
 #include "platform/text_keys.h"
@@ -538,6 +540,51 @@ TEST_F(TextWindowEditing, SeededEditingOfTwoWindowsFollowsTheModel) {
   for (int op = 0; op < 11; ++op) EXPECT_GE(done[static_cast<size_t>(op)], 10) << op;
   EXPECT_FALSE(pads[0].text.empty());
   EXPECT_FALSE(pads[1].text.empty());
+}
+
+// A text window's picture is its text at the visible width and the text's whole height, with
+// neither caret nor highlight however the text is selected; the window stays active.
+TEST_F(TextWindowEditing, AWindowsPictureShowsItsWholeTextWithoutTheSelection) {
+  std::string lines;
+  for (int i = 0; i < 30; ++i) lines += "line " + std::to_string(i) + "\r";
+  OpenPad(lines, {40, 10, 140, 310});
+  PixelRect visible;
+  GetFrontTextVisibleRect(&visible);
+  const int32_t height = FrontTextHeight();
+  ASSERT_GT(height, visible.bottom - visible.top) << "the text is taller than the window";
+  auto picture = [] {
+    MemHandle handle = kNoMemHandle;
+    EXPECT_TRUE(RenderWindowToPicture(&handle));
+    BlockId block = kNoBlock;
+    EXPECT_TRUE(AdoptHandleAsBlock(handle, &block));
+    PixelRect frame;
+    EXPECT_TRUE(GetPictureBounds(block, &frame));
+    IndexedBitmap bitmap;
+    EXPECT_TRUE(PictureToBitmap(block, &bitmap));
+    FreeBlock(block);
+    return std::make_pair(frame, IndexedBitmapRgb(bitmap));
+  };
+  Select(0, 0);
+  const auto [frame, caretOnly] = picture();
+  EXPECT_EQ(frame.right - frame.left, visible.right - visible.left);
+  EXPECT_EQ(frame.bottom - frame.top, height);
+  // Ink in the last line, below what the window shows.
+  const int32_t width = frame.right - frame.left;
+  int32_t ink = 0;
+  for (int32_t v = height - 8 - 13; v < height - 8; ++v) {
+    for (int32_t h = 0; h < width; ++h) {
+      ink += caretOnly[static_cast<size_t>(v * width + h)] == 0x000000 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(ink, 0);
+  Select(2, 40);
+  EXPECT_EQ(picture().second, caretOnly);
+  EXPECT_EQ(Selection(), (std::pair<int32_t, int32_t>{2, 40}));
+  TextRecordFields fields;
+  ASSERT_TRUE(LoadFrontTextFields(&fields));
+  EXPECT_EQ(fields.active, 1);
+  EXPECT_EQ(fields.visibleRect, visible);
+  EXPECT_FALSE(ErrorPending());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "lang/formula_windows.h"
 #include "platform/kind_requests.h"
 #include "platform/kind_switchboard.h"
+#include "platform/text_record_pictures.h"
 #include "plots/display_case_flags.h"
 #include "plots/plot_requests.h"
 #include "plots/slider_window.h"
@@ -125,7 +126,7 @@ constexpr Row<EditItemRoutine> kEditCommand[] = {
 
 constexpr Row<PictureRoutine> kRenderToPicture[] = {
     {{12}, nullptr},              // corkboard
-    {{13, 14, 15, 28}, nullptr},  // RenderFrontTextToPicture
+    {{13, 14, 15, 28}, RenderFrontTextToPicture},
     {{18}, VariableTableToPicture},
     {{20}, nullptr},              // result window
     {{31}, nullptr},              // layout

@@ -21,6 +21,7 @@
 #include "lang/formula_windows.h"
 #include "platform/kind_requests.h"
 #include "platform/kind_switchboard.h"
+#include "platform/text_record_pictures.h"
 #include "plots/display_case_flags.h"
 #include "plots/plot_requests.h"
 #include "plots/slider_window.h"
@@ -151,9 +152,12 @@ TEST_F(SwitchboardRows, RoutingByTheCurrentKind) {
                "edit commands");
   EXPECT_EQ(board.editCommand.Fallback(), EditCommandDefault);
   ExpectColumn(board.renderToPicture,
-               Column<PictureRoutine>{{{18, VariableTableToPicture}},
+               Column<PictureRoutine>{{{13, RenderFrontTextToPicture},
+                                       {14, RenderFrontTextToPicture},
+                                       {15, RenderFrontTextToPicture},
+                                       {18, VariableTableToPicture},
+                                       {28, RenderFrontTextToPicture}},
                                       {{"corkboards", {12}},
-                                       {"text records", {13, 14, 15, 28}},
                                        {"analyses", {20}},
                                        {"layout drawing", {31}},
                                        {"pictures", {33}}}},
