@@ -42,6 +42,7 @@ TEST_F(KorvelProgram, ShowsTheDesktopResizesAndSavesItsPlacementWhenTheDesktopCl
   unsigned long window = 0;
   pid_t korvel = StartKorvel(preferences, &window);
   ASSERT_GT(korvel, 0);
+  ChildEndedOnExit running{korvel};
   ASSERT_NE(window, 0u);
   int width = 0;
   int height = 0;
@@ -70,6 +71,7 @@ TEST_F(KorvelProgram, ShowsTheDesktopResizesAndSavesItsPlacementWhenTheDesktopCl
 
   x().SendDeleteWindow(window);
   Finished finished = WaitFor(korvel, -1, 60000);
+  if (finished.exited) running.pid = 0;
   ASSERT_TRUE(finished.exited);
   EXPECT_EQ(finished.status, 0);
 
@@ -127,6 +129,7 @@ TEST_F(KorvelProgram, ShowsTheHeadlessDesktopGoldenAlsoAfterAnotherWindowCovered
   unsigned long window = 0;
   pid_t korvel = StartKorvel(preferences, &window);
   ASSERT_GT(korvel, 0);
+  ChildEndedOnExit running{korvel};
   ASSERT_NE(window, 0u);
   int width = 0;
   int height = 0;
@@ -168,6 +171,7 @@ TEST_F(KorvelProgram, ShowsTheHeadlessDesktopGoldenAlsoAfterAnotherWindowCovered
 
   x().SendDeleteWindow(window);
   Finished finished = WaitFor(korvel, -1, 60000);
+  if (finished.exited) running.pid = 0;
   ASSERT_TRUE(finished.exited);
   EXPECT_EQ(finished.status, 0);
 }
@@ -286,6 +290,7 @@ TEST_F(KorvelProgram, SavingTheUntouchedDocumentOpensNothingAboutOpensAndControl
   unsigned long window = 0;
   pid_t korvel = StartKorvel(preferences, &window);
   ASSERT_GT(korvel, 0);
+  ChildEndedOnExit running{korvel};
   ASSERT_NE(window, 0u);
   int width = 0;
   int height = 0;
@@ -333,6 +338,7 @@ TEST_F(KorvelProgram, SavingTheUntouchedDocumentOpensNothingAboutOpensAndControl
   x().FocusWindow(window);
   Keys("ctrl+q");
   Finished finished = WaitFor(korvel, -1, 60000);
+  if (finished.exited) running.pid = 0;
   ASSERT_TRUE(finished.exited);
   EXPECT_EQ(finished.status, 0);
 }
@@ -348,6 +354,7 @@ TEST_F(KorvelProgram, APathTypedIntoTheImportChoosersLocationRaisesNoCritical) {
                                                "G_DEBUG=fatal-criticals"},
                        nullptr);
   ASSERT_GT(korvel, 0);
+  ChildEndedOnExit running{korvel};
   unsigned long window = 0;
   ASSERT_TRUE(WaitUntil([&] { return (window = x().FindWindowNameStarting("Korvel")) != 0; }));
   int width = 0;
@@ -368,15 +375,18 @@ TEST_F(KorvelProgram, APathTypedIntoTheImportChoosersLocationRaisesNoCritical) {
   x().FocusWindow(chooser);
   Keys("ctrl+l");
   RunToEnd({"xdotool", "type", "--delay", "60", path});
-  // The first Escape may close only the completion's list.
-  for (int tries = 0; tries < 3 && x().IsWindowViewable(chooser); ++tries) {
+  // The first Escape may close only the completion's list, whose popup may also hold the
+  // focus on a loaded machine: each try gives it back to the chooser.
+  for (int tries = 0; tries < 5 && x().IsWindowViewable(chooser); ++tries) {
+    x().FocusWindow(chooser);
     Keys("Escape");
-    PumpUntil([&] { return !x().IsWindowViewable(chooser); }, 3000);
+    PumpUntil([&] { return !x().IsWindowViewable(chooser); }, 5000);
   }
   ASSERT_FALSE(x().IsWindowViewable(chooser));
   x().FocusWindow(window);
   Keys("ctrl+q");
   Finished finished = WaitFor(korvel, -1, 60000);
+  if (finished.exited) running.pid = 0;
   EXPECT_TRUE(finished.exited) << "Korvel did not end by itself: a GTK critical stops it";
   EXPECT_EQ(finished.status, 0);
 }
@@ -389,6 +399,7 @@ TEST_F(KorvelProgram, ControlBNamesANewBlankVariableAndTheChangedDocumentAsksToB
   unsigned long window = 0;
   pid_t korvel = StartKorvel(preferences, &window);
   ASSERT_GT(korvel, 0);
+  ChildEndedOnExit running{korvel};
   ASSERT_NE(window, 0u);
   int width = 0;
   int height = 0;
@@ -415,6 +426,7 @@ TEST_F(KorvelProgram, ControlBNamesANewBlankVariableAndTheChangedDocumentAsksToB
   // Don't Save, two buttons before the default Save.
   for (const char* key : {"shift+Tab", "shift+Tab", "space"}) Keys(key);
   Finished finished = WaitFor(korvel, -1, 60000);
+  if (finished.exited) running.pid = 0;
   ASSERT_TRUE(finished.exited) << testing::PrintToString(x().ViewableWindowNames());
   EXPECT_EQ(finished.status, 0);
 }
@@ -484,6 +496,7 @@ TEST_F(KorvelProgram, AConvertedFileAsksOnceReportsOnceAndControlQEndsIt) {
   pid_t korvel = Spawn({KORVEL_PROGRAM_PATH, file},
                        {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path()}, nullptr);
   ASSERT_GT(korvel, 0);
+  ChildEndedOnExit running{korvel};
   std::vector<std::string> seen;
   // Answers the window with the name by its keys, once it shows; false when it never does.
   auto answer = [&](const std::string& name, const std::vector<std::string>& keys) {
@@ -505,6 +518,7 @@ TEST_F(KorvelProgram, AConvertedFileAsksOnceReportsOnceAndControlQEndsIt) {
   ASSERT_TRUE(answer("Closing Datafile", {"shift+Tab", "shift+Tab", "space"}))
       << testing::PrintToString(x().ViewableWindowNames());
   Finished finished = WaitFor(korvel, -1, 60000);
+  if (finished.exited) running.pid = 0;
   ASSERT_TRUE(finished.exited) << testing::PrintToString(x().ViewableWindowNames());
   EXPECT_EQ(finished.status, 0);
   EXPECT_EQ(seen, (std::vector<std::string>{"ConvertFile", "Korvel", "Problem",
@@ -524,6 +538,7 @@ TEST_F(KorvelProgram, TheTitleNamesNoFileThatFailedToOpen) {
   pid_t korvel = Spawn({KORVEL_PROGRAM_PATH, file},
                        {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path()}, nullptr);
   ASSERT_GT(korvel, 0);
+  ChildEndedOnExit running{korvel};
   unsigned long alert = 0;
   ASSERT_TRUE(WaitUntil([&] { return (alert = x().FindWindowNamed("Problem")) != 0; }))
       << testing::PrintToString(x().ViewableWindowNames());
@@ -539,6 +554,7 @@ TEST_F(KorvelProgram, TheTitleNamesNoFileThatFailedToOpen) {
   x().FocusWindow(window);
   Keys("ctrl+q");
   Finished finished = WaitFor(korvel, -1, 60000);
+  if (finished.exited) running.pid = 0;
   ASSERT_TRUE(finished.exited) << testing::PrintToString(x().ViewableWindowNames());
   EXPECT_EQ(finished.status, 0);
 }
@@ -551,7 +567,9 @@ TEST_F(KorvelProgram, WithoutADisplayItSaysSoInOneLineAndRunsHeadless) {
                         "WAYLAND_DISPLAY", "GDK_BACKEND"},
                        &output, true);
   ASSERT_GT(korvel, 0);
+  ChildEndedOnExit running{korvel};
   Finished finished = WaitFor(korvel, output, 60000);
+  if (finished.exited) running.pid = 0;
   ASSERT_TRUE(finished.exited);
   EXPECT_EQ(finished.status, 0);
   EXPECT_EQ(finished.output,
@@ -563,7 +581,9 @@ TEST_F(KorvelProgram, WithoutADisplayItSaysSoInOneLineAndRunsHeadless) {
   korvel = Spawn({KORVEL_PROGRAM_PATH, "--headless"},
                  {"KORVEL_PREFERENCES_FOLDER=" + preferences.Path()}, &output, true);
   ASSERT_GT(korvel, 0);
+  running.pid = korvel;
   finished = WaitFor(korvel, output, 60000);
+  if (finished.exited) running.pid = 0;
   ASSERT_TRUE(finished.exited);
   EXPECT_EQ(finished.status, 0);
   EXPECT_EQ(finished.output, "");
