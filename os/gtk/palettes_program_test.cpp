@@ -95,7 +95,7 @@ TEST_F(KorvelPalettes, ControlMAToolSetValueAndAnImageShowEachStepsHeadlessGolde
   unsigned long dialog = 0;
   ASSERT_TRUE(WaitUntil([&] { return (dialog = x().FindWindowNamed("Prompt for Entry")) != 0; }))
       << testing::PrintToString(x().ViewableWindowNames());
-  x().FocusWindow(dialog);
+  FocusNewDialog(dialog);
   Keys("ctrl+a");
   RunToEnd({"xdotool", "type", "--delay", "30", kPalettesProgramValue});
   Keys("Return");

@@ -82,7 +82,7 @@ TEST_F(KorvelOnAVariableWindow, ClicksAnArrowAndGoToCaseShowEachStepsHeadlessGol
   unsigned long dialog = 0;
   ASSERT_TRUE(WaitUntil([&] { return (dialog = x().FindWindowNamed("Goto Case")) != 0; }))
       << testing::PrintToString(x().ViewableWindowNames());
-  x().FocusWindow(dialog);
+  FocusNewDialog(dialog);
   RunToEnd({"xdotool", "type", "--delay", "30", kGoToCaseTyped});
   Keys("Return");
   ASSERT_TRUE(WaitUntil([&] { return !x().IsWindowViewable(dialog); }));

@@ -38,6 +38,14 @@ class KorvelProgram : public GtkBackendTest {
     return PumpUntil(done, 60000);
   }
 
+  // Gives a dialog just found the keyboard, and GTK the moment a loaded machine needs to put
+  // it in the dialog's field, so that the first typed key is not lost.
+  void FocusNewDialog(unsigned long dialog) {
+    x().FocusWindow(dialog);
+    PumpUntil([] { return false; }, 500);
+    x().FocusWindow(dialog);
+  }
+
   // The headless golden of the started desktop: the picture Korvel's client area must show.
   static const Surface& DesktopGolden() {
     static const Surface golden = [] {
