@@ -17,6 +17,7 @@
 #include "foundation/number_text.h"
 #include "foundation/preferences_store.h"
 #include "foundation/string_lists.h"
+#include "lang/formula_names.h"
 #include "lang/object_answers.h"
 #include "platform/event_queue.h"
 #include "platform/shell_dialogs.h"
@@ -376,7 +377,8 @@ void LagCommand() { RunOnEach(TransformLag); }
 void DefaultDerivedVariableName(CountedString* out) {
   CountedString base;
   CopyListString(&base, kDefaultNamesList, kDerivedNameItem);
-  EnsureNameIndex();
+  // Every object's name, as the formula compiler sees them.
+  FillNameIndexForCompile();
   for (int32_t counter = 1;; ++counter) {
     CopyCountedString(out, base);
     AppendInteger(out, counter);

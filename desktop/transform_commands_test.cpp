@@ -12,7 +12,11 @@
 #include "desktop/folder_windows.h"
 #include "desktop/icon_selection.h"
 #include "desktop/locate_requests.h"
+#include "desktop/result_variable_filing.h"
 #include "foundation/error_state.h"
+#include "foundation/preferences_store.h"
+#include "os/headless/headless.h"
+#include "platform/dialog_templates.h"
 #include "store/block_store.h"
 #include "store/cell_space.h"
 #include "store/document.h"
@@ -227,6 +231,32 @@ TEST_F(Transforms, AOneArgumentTransformOfNothingPosts720) {
   MakeTransformVariables(38);
   EXPECT_EQ(GetErrorState().errorCode, 720);
   ClearError();
+}
+
+TEST_F(Transforms, NewDerivedVariableTakesTheFirstFreeNumberAndFilesInDerived) {
+  SetFlagPreference(kPutDerivedWithRelationFlag, false);
+  os::HeadlessDialogs& dialogs = os::Headless().Dialogs();
+  dialogs.Script(kTextPromptTemplate, {os::DialogAction::Enter()});
+  CellId first = kNoCell;
+  ASSERT_TRUE(NewDerivedVariable(&first));
+  EXPECT_EQ(NameOfObjectForTest(first), "Derived1");
+  EXPECT_EQ(NameOfObjectForTest(HolderOf(first)), "Derived");
+  NamedObjectForTest("DERIVED2");  // taken whatever its case
+  dialogs.Script(kTextPromptTemplate, {os::DialogAction::Enter()});
+  CellId second = kNoCell;
+  ASSERT_TRUE(NewDerivedVariable(&second));
+  EXPECT_EQ(NameOfObjectForTest(second), "Derived3");
+  // With the preference on, into the relation of the cases.
+  SetFlagPreference(kPutDerivedWithRelationFlag, true);
+  dialogs.Script(kTextPromptTemplate, {os::DialogAction::Enter()});
+  CellId third = kNoCell;
+  ASSERT_TRUE(NewDerivedVariable(&third));
+  EXPECT_EQ(NameOfObjectForTest(HolderOf(third)), "Data");
+  const std::vector<CellId> before = LiveCells();
+  dialogs.Script(kTextPromptTemplate, {os::DialogAction::Click(2)});
+  CellId cancelled = kNoCell;
+  EXPECT_FALSE(NewDerivedVariable(&cancelled));
+  EXPECT_EQ(LiveCells(), before);
 }
 
 }  // namespace
