@@ -8,7 +8,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "desktop/icon_selection.h"
 #include "foundation/error_state.h"
+#include "lang/object_answers.h"
+#include "store/document.h"
+#include "store/icon_flags.h"
+#include "store/property_keys.h"
+#include "store/property_table.h"
+#include "testing/document_for_test.h"
 #include "numeric/random_deviates.h"
 #include "numeric/random_generators.h"
 #include "numeric/special_values.h"
@@ -194,6 +201,51 @@ TEST_F(PatternBlocks, TheBlockBuildersRepeatOrLeaveMissingValues) {
   ASSERT_TRUE(NewRepeatedEachSequenceBlock(0.5, -1, 3, 2, 6, &block));
   EXPECT_EQ(DoublesOf(block), (std::vector<double>{0.5, 0.5, -0.5, -0.5, -1.5, -1.5}));
   FreeBlock(block);
+}
+
+class RandomVariables : public DocumentTestBase {
+ protected:
+  void SetUp() override {
+    DocumentTestBase::SetUp();
+    ASSERT_TRUE(NewDocument());
+    ResetRandomDataCommandState();
+  }
+  static CellId HolderOf(CellId object) { return GetPropertyOr(object, kShownInFolderKey, kNoCell); }
+  static uint16_t RoleOf(CellId icon) {
+    return GetIconFlags(icon) & (kIconSelectedBit | kIconXRoleBit | kIconYRoleBit);
+  }
+};
+
+TEST_F(RandomVariables, ThreeNormalVariablesJoinANewRelationFirstAsY) {
+  SetTypedRandomSeed(7.0);
+  GenerateRandomVariables(RandomDistribution::Normal, 50, 10.0, 2.0, 3);
+  const std::vector<CellId> made = SelectedIcons();
+  ASSERT_EQ(made.size(), 3u);
+  const char* names[] = {"Norm1", "Norm2", "Norm3"};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(NameOfObjectForTest(made[i]), names[i]);
+    EXPECT_EQ(RoleOf(made[i]), i == 0 ? (kIconSelectedBit | kIconYRoleBit)
+                                      : (kIconSelectedBit | kIconXRoleBit));
+    EXPECT_EQ(NameOfObjectForTest(HolderOf(made[i])), "Ran Data");
+  }
+  int32_t cases = 0;
+  ASSERT_TRUE(CaseCountOfObject(made[0], &cases));
+  EXPECT_EQ(cases, 50);
+}
+
+TEST_F(RandomVariables, APatternedVariableIsNamedPatternAndSelectedAlone) {
+  ASSERT_TRUE(GeneratePatternedVariable(10, 1, 3, 2, 2));
+  const std::vector<CellId> made = SelectedIcons();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(NameOfObjectForTest(made[0]), "Pattern");
+  int32_t cases = 0;
+  ASSERT_TRUE(CaseCountOfObject(made[0], &cases));
+  EXPECT_EQ(cases, 16);
+  // Nothing is found or made for a total beyond one block.
+  const std::vector<CellId> before = LiveCells();
+  EXPECT_FALSE(GeneratePatternedVariable(1, 1e9, 1, 1, 1));
+  EXPECT_EQ(LiveCells(), before);
+  ClearError();
 }
 
 }  // namespace
