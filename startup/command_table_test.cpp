@@ -171,11 +171,11 @@ TEST_F(CommandTableRuns, FileCleanDatafileOpensItsDialog) {
   EXPECT_FALSE(ErrorPending());
 }
 
-// Manip > Generate Random Numbers..., Generate Patterned Data... and Sample ..., and Plot
-// Options > Show White-On-Black with no plot in front, say that they are not there, through
-// the Problem alert, instead of doing nothing.
+// Manip > Generate Random Numbers... and Sample ..., and Plot Options > Show White-On-Black
+// with no plot in front, say that they are not there, through the Problem alert, instead of
+// doing nothing.
 TEST_F(CommandTableRuns, UnbuiltCommandsReportThemselvesUnavailable) {
-  for (const uint16_t id : {uint16_t{198}, uint16_t{199}, uint16_t{206}, uint16_t{2625}}) {
+  for (const uint16_t id : {uint16_t{198}, uint16_t{206}, uint16_t{2625}}) {
     ClearAlertLogs();
     Choose(id);
     EXPECT_EQ(GetErrorState().errorCode, kUnavailableCommandError) << id;
@@ -184,6 +184,14 @@ TEST_F(CommandTableRuns, UnbuiltCommandsReportThemselvesUnavailable) {
     EXPECT_FALSE(ErrorPending()) << id;
     ClearLastErrorCode();  // as the next menu choice does
   }
+}
+
+// Manip > Generate Patterned Data... asks for the sequence.
+TEST_F(CommandTableRuns, GeneratePatternedDataOpensItsDialog) {
+  headless().Dialogs().Script(kPatternedDataTemplate, {os::DialogAction::Click(2)});
+  Choose(199);
+  EXPECT_EQ(headless().Dialogs().RunCount(kPatternedDataTemplate), 1);
+  EXPECT_FALSE(ErrorPending());
 }
 
 // Special > Selector, Group and Results Log > Clear empty their role (the selector's and
