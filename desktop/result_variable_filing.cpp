@@ -15,8 +15,6 @@ namespace korvel {
 
 namespace {
 
-constexpr int16_t kPutDerivedWithRelationFlag = 48;
-
 bool PlaceWithRelation(CellId object) {
   const CellId destination = GetFolderWindowState().newObjectFolder;
   if (IsObjectCell(destination)) {

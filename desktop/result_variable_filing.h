@@ -10,6 +10,9 @@
 
 namespace korvel {
 
+// The preference "Put D&erived With Relation".
+inline constexpr int16_t kPutDerivedWithRelationFlag = 48;
+
 // The result variable of function(object) (GetResultVariable); a variable without an owner
 // is then filed by its kind.
 bool GetResultVariableAndPlace(uint16_t function, CellId object, CellId* out);

@@ -5,6 +5,7 @@
 #include "foundation/error_state.h"
 #include "os/headless/headless.h"
 #include "os/menu.h"
+#include "platform/dialog_templates.h"
 #include "platform/event_pump.h"
 #include "platform/palette_records.h"
 #include "platform/main_window.h"
@@ -109,8 +110,11 @@ TEST_F(AcceleratorKeys, AGreyedItemSwallowsItsShortcut) {
   // Each still brought the menu bar up to date: the Windows submenu lost its placeholder.
   EXPECT_EQ(os::FindMenuItem(161), nullptr);
 
-  Deliver({Ctrl('e')});  // New > Derived Variable is enabled, and not built yet
-  EXPECT_EQ(GetErrorState().errorCode, kUnavailableCommandError);
+  // New > Derived Variable is enabled: its key asks for the new variable's name.
+  os::Headless().Dialogs().Script(kTextPromptTemplate, {os::DialogAction::Click(2)});
+  Deliver({Ctrl('e')});
+  EXPECT_EQ(os::Headless().Dialogs().RunCount(kTextPromptTemplate), 1);
+  EXPECT_FALSE(ErrorPending());
 }
 
 TEST_F(AcceleratorKeys, CommandsInNoMenuAndEnabledItemsRun) {

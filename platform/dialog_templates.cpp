@@ -273,6 +273,27 @@ DialogTemplate Find() {
   }};
 }
 
+// The pattern's fields 5, 7, 9, 11 and 14 stand beside their texts.
+DialogTemplate PatternedData() {
+  return {kPatternedDataTemplate, "Generate Patterned Data", 6, 3, 1, 2, {
+      {4, kText, "From:", 0, 0, 1, 1, 0},
+      {5, kEdit, "", 0, 1, 1, 1, 0},
+      {6, kText, "To:", 1, 0, 1, 1, 0},
+      {7, kEdit, "", 1, 1, 1, 1, 0},
+      {8, kText, "In steps of:", 2, 0, 1, 1, 0},
+      {9, kEdit, "", 2, 1, 1, 1, 0},
+      {10, kText, "Replicate each number in the sequence", 3, 0, 1, 1, 0},
+      {11, kEdit, "", 3, 1, 1, 1, 0},
+      {12, kText, "time(s).", 3, 2, 1, 1, 0},
+      {13, kText, "Replicate the entire sequence", 4, 0, 1, 1, 0},
+      {14, kEdit, "", 4, 1, 1, 1, 0},
+      {15, kText, "time(s).", 4, 2, 1, 1, 0},
+      {17, kButton, "&Help", 5, 0, 1, 1, 0},
+      {2, kButton, "Cancel", 5, 1, 1, 1, 0},
+      {1, kButton, "OK", 5, 2, 1, 1, 0},
+  }};
+}
+
 }  // namespace
 
 const std::vector<os::DialogTemplate>& DialogTemplates() {
@@ -280,7 +301,7 @@ const std::vector<os::DialogTemplate>& DialogTemplates() {
       ProblemAlert(), SaveChanges(), YesNo(), TextPrompt(), EntryPrompt(),
       Credits(),      About(),       Preferences(), SyntaxErrorDialog(), DuplicateNameDialog(),
       ConvertFile(),  CleanDatafile(), CleanDatafileShort(), IconInUse(), RelationInUse(),
-      GoToCase(),     LocateIcon(),    ScaleSlider(),   Find(),
+      GoToCase(),     LocateIcon(),    ScaleSlider(),   Find(),        PatternedData(),
   };
   return templates;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "desktop/icon_selection.h"
 #include "foundation/error_state.h"
 #include "os/headless/headless.h"
@@ -213,11 +215,14 @@ TEST(MenuCommands, ReportUnavailableCommandAnswersTheDataMenusUnusedIds) {
   }
 }
 
-TEST(MenuCommands, TransformsWaitForTheSelection) {
-  for (int id : {1922, 1985, 2405}) {
+// With nothing selected, a one-argument transform needs a variable (720) and a two-argument
+// one two (721).
+TEST(MenuCommands, TransformsOfNothingAskForVariables) {
+  const std::pair<int, ErrorCode> cases[] = {{1922, 720}, {1985, 721}, {2405, 720}};
+  for (const auto& [id, error] : cases) {
     ResetErrorState();
     HandleMenuCommand(WordOf(id));
-    EXPECT_EQ(GetErrorState().errorCode, kUnavailableCommandError) << id;
+    EXPECT_EQ(GetErrorState().errorCode, error) << id;
   }
 }
 

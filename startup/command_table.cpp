@@ -10,11 +10,13 @@
 #include "desktop/locate_commands.h"
 #include "desktop/new_object_commands.h"
 #include "desktop/sliders.h"
+#include "desktop/substitute_commands.h"
 #include "desktop/trash.h"
 #include "desktop/variable_commands.h"
 #include "desktop/variable_tables/variable_table_commands.h"
 #include "desktop/variable_window_find.h"
 #include "desktop/text_window_commands.h"
+#include "desktop/transform_commands.h"
 #include "desktop/variable_window_go_to.h"
 #include "desktop/window_argument_slots.h"
 #include "desktop/window_commands.h"
@@ -86,7 +88,7 @@ constexpr CommandRow kCommandRows[] = {
      kScratchPadInFront},
     {136, "Ev&aluate Derived Variable\tAlt+=", 1, Runs(EvaluateDerivedVariableCommand),
      kOtherWindowInFront},
-    {137, "&Substitute Y for X", 1, Unavailable()},  // Substitute Y for X
+    {137, "&Substitute Y for X", 1, Runs(SubstituteYForXCommand)},
     {138, "Substitute Soc&ket", 1, Unavailable()},  // Substitute Socket
     {140, nullptr, 1, Runs(ReportUnavailableCommand)},
     {141, nullptr, 1, Runs(ReportUnavailableCommand)},
@@ -164,7 +166,7 @@ constexpr CommandRow kCommandRows[] = {
     {1345, "&Folder\tCtrl+N", 1, Runs(NewFolderCommand)},
     {1346, "&Relation", 1, Runs(NewRelationCommand)},
     {1347, "&Blank Variable\tCtrl+B", kSpecial, Special(18)},
-    {1348, "Derived Variabl&e\tCtrl+E", 1, Unavailable()},  // New Derived Variable
+    {1348, "Derived Variabl&e\tCtrl+E", 1, Runs(NewDerivedVariableCommand)},
     {1349, "Sli&der", 1, Runs(NewSliderCommand)},
     {1351, "&ScratchPad", 1, Runs(NewScratchPad)},
     {1352, "&Layout", 1, Unavailable()},  // New Layout
@@ -202,11 +204,11 @@ constexpr CommandRow kCommandRows[] = {
     {1827, "Locate", 1, Runs([] { SelectRoleObject(kResultsFolderRole); })},
 
     // Menu 60 (Manip > Transform)
-    {1921, "New Derived Variable", 1, Unavailable()},  // New Derived Variable
+    {1921, "New Derived Variable", 1, Runs(NewDerivedVariableCommand)},
     {1922, "Sqrt(y)", 3, Function(0, "sqrt")},
     {1923, "Log(y)", 3, Function(38, "log")},
     {1924, "1/y", 3, Function(25, "inv")},
-    {1925, "1/sqrt(y)", 1, Unavailable()},  // transform 1/sqrt(y)
+    {1925, "1/sqrt(y)", 1, Runs(InverseSqrtCommand)},
 
     // Menu 61 (Manip > Manipulation Options)
     {1953, "Sorting Options...", 1, Unavailable()},  // Sorting Options
@@ -218,7 +220,7 @@ constexpr CommandRow kCommandRows[] = {
     {1987, "y * x", 4, Function(72, "*")},
     {1988, "y / x", 4, Function(73, "/")},
     {1989, "- y (negate)", 3, Function(24, "neg")},
-    {1990, "- 1 / y", 1, Unavailable()},  // transform -1/y
+    {1990, "- 1 / y", 1, Runs(NegInverseCommand)},
     {1991, "Lesser(y,x)", 4, Function(85, "lesser")},
     {1992, "Greater(y,x)", 4, Function(86, "greater")},
     {1993, "y DIV x", 4, Function(74, "div")},
@@ -228,7 +230,7 @@ constexpr CommandRow kCommandRows[] = {
     {2018, "ln(y)", 3, Function(7, "ln")},
     {2019, "exp(y)", 3, Function(6, "exp")},
     {2020, "y ^ x", 4, Function(84, "**")},
-    {2021, "10 ^ y", 1, Unavailable()},  // transform 10^y
+    {2021, "10 ^ y", 1, Runs(TenPowerCommand)},
     {2022, "ln(y + 1)", 3, Function(9, "ln1")},
     {2023, "exp(y) - 1", 3, Function(8, "exp1")},
 
@@ -259,7 +261,7 @@ constexpr CommandRow kCommandRows[] = {
     {2114, "Max(y)", 3, Function(26, "max")},
     {2115, "Sum(y)", 3, Function(28, "sum")},
     {2116, "SSQ(y)", 3, Function(31, "ssq")},
-    {2117, "DotProduct(y,x)", 1, Unavailable()},  // DotProduct
+    {2117, "DotProduct(y,x)", 1, Runs(DotProductCommand)},
     {2118, "CumSum(y)", 3, Function(52, "cumsum")},
     {2120, "Mean(y)", 3, Function(29, "mean")},
     {2121, "Median(y)", 3, Function(34, "median")},
@@ -289,14 +291,14 @@ constexpr CommandRow kCommandRows[] = {
     {2210, "Nscores(y)", 3, Function(37, "nscores")},
     {2211, "ZScores(y)", 3, Function(53, "zscores")},
     {2212, "Nest(y,x)", 3, Function(127, "nest0")},
-    {2213, "Concatenate(y,x)", 1, Unavailable()},  // Concatenate
+    {2213, "Concatenate(y,x)", 1, Runs(ConcatenateCommand)},
     {2214, "Cross(y,x)", 8, RunsOnAll(CrossCommand)},
 
     // Menu 70 (Manip > Transform > Dynamic)
-    {2241, "Box-Cox Transformation", 1, Unavailable()},  // Box-Cox transformation
-    {2242, "Mix X and Y", 1, Unavailable()},  // Mix X and Y
-    {2243, "Tukey's Lambda Transformation", 1, Unavailable()},  // Tukey's lambda transformation
-    {2244, "Lag", 1, Unavailable()},  // Lag
+    {2241, "Box-Cox Transformation", 1, Runs(BoxCoxCommand)},
+    {2242, "Mix X and Y", 1, Runs(MixXYCommand)},
+    {2243, "Tukey's Lambda Transformation", 1, Runs(TukeyLambdaCommand)},
+    {2244, "Lag", 1, Runs(LagCommand)},
 
     // Menu 71 (Calc > Calculation Options)
     {2273, "Select Summary Statistics...", 1, Runs(SelectSummaryStatisticsByKind)},

@@ -116,11 +116,11 @@ TEST(CommandTable, TenRowsPostSpecialCommandsAndSixRunAtOnce) {
 TEST(CommandTable, TheseCommandsWaitForTheirOwners) {
   const std::set<uint16_t> waiting = {
       78, 131,
-      137, 138, 164, 196, 197, 201, 202, 203, 204, 205, 227, 228, 231,
+      138, 164, 196, 197, 201, 202, 203, 204, 205, 227, 228, 231,
       233, 234, 235, 236, 238, 239, 258, 259, 260, 261, 262, 264, 265, 266, 267, 268, 269, 271,
       272, 274, 1317,
-      1348, 1352, 1353, 1355, 1356, 1921, 1925,
-      1953, 1954, 1990, 2021, 2117, 2213, 2241, 2242, 2243, 2244, 2274, 2275, 2276,
+      1352, 1353, 1355, 1356,
+      1953, 1954, 2274, 2275, 2276,
       2277, 2278, 2305, 2306, 2307, 2308, 2309, 2337, 2338, 2339, 2340, 2369, 2370, 2433,
       2435, 2436, 2437, 2627, 2628, 2629, 2657, 2658, 2659, 2914, 2915, 2916, 2917, 2918,
       2919, 2920, 2946, 2947, 2949, 2950, 2951, 2952, 2977, 3011, 3012,
@@ -171,11 +171,11 @@ TEST_F(CommandTableRuns, FileCleanDatafileOpensItsDialog) {
   EXPECT_FALSE(ErrorPending());
 }
 
-// Manip > Generate Random Numbers..., Generate Patterned Data... and Sample ..., and Plot
-// Options > Show White-On-Black with no plot in front, say that they are not there, through
-// the Problem alert, instead of doing nothing.
+// Manip > Generate Random Numbers... and Sample ..., and Plot Options > Show White-On-Black
+// with no plot in front, say that they are not there, through the Problem alert, instead of
+// doing nothing.
 TEST_F(CommandTableRuns, UnbuiltCommandsReportThemselvesUnavailable) {
-  for (const uint16_t id : {uint16_t{198}, uint16_t{199}, uint16_t{206}, uint16_t{2625}}) {
+  for (const uint16_t id : {uint16_t{198}, uint16_t{206}, uint16_t{2625}}) {
     ClearAlertLogs();
     Choose(id);
     EXPECT_EQ(GetErrorState().errorCode, kUnavailableCommandError) << id;
@@ -184,6 +184,14 @@ TEST_F(CommandTableRuns, UnbuiltCommandsReportThemselvesUnavailable) {
     EXPECT_FALSE(ErrorPending()) << id;
     ClearLastErrorCode();  // as the next menu choice does
   }
+}
+
+// Manip > Generate Patterned Data... asks for the sequence.
+TEST_F(CommandTableRuns, GeneratePatternedDataOpensItsDialog) {
+  headless().Dialogs().Script(kPatternedDataTemplate, {os::DialogAction::Click(2)});
+  Choose(199);
+  EXPECT_EQ(headless().Dialogs().RunCount(kPatternedDataTemplate), 1);
+  EXPECT_FALSE(ErrorPending());
 }
 
 // Special > Selector, Group and Results Log > Clear empty their role (the selector's and

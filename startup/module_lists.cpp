@@ -8,6 +8,7 @@
 #include "desktop/command_arguments.h"
 #include "desktop/computed_object_queue.h"
 #include "desktop/deferred_refresh.h"
+#include "desktop/random_data.h"
 #include "desktop/text_edit_state.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_icon_rects.h"
@@ -18,6 +19,7 @@
 #include "desktop/icon_windows.h"
 #include "desktop/locate_requests.h"
 #include "desktop/text_columns.h"
+#include "desktop/transform_commands.h"
 #include "desktop/trash.h"
 #include "desktop/variable_undo_state.h"
 #include "desktop/variable_window_find.h"
@@ -204,6 +206,7 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetVariablePopupContext", ResetVariablePopupContext},
     // The generators' state, beside the random-data command's.
     ModuleReset{"ResetRandomGeneratorState", ResetRandomGeneratorState},
+    ModuleReset{"ResetRandomDataCommandState", ResetRandomDataCommandState},
     ModuleReset{"ResetCellSpaceState", ResetCellSpaceState},
     // The events the store tells of objects, with the cells they name.
     ModuleReset{"ResetObjectEvents", ResetObjectEvents},
@@ -291,6 +294,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetObjectKinds", ResetObjectKinds},
     ModuleReset{"ResetAnalysisRequests", ResetAnalysisRequests},
     ModuleReset{"ResetCommandArguments", ResetCommandArguments},
+    // The running transform, beside the argument lists it walks.
+    ModuleReset{"ResetTransformState", ResetTransformState},
     // Not in the start-up order: start-up reads the locale later, and tests start from
     // '.' and ','.
     ModuleReset{"ResetLocaleSeparators", ResetLocaleSeparators},

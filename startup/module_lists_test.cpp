@@ -72,6 +72,7 @@ const std::map<std::string, int>& ResetOrder() {
       // The random generators' state, which start-up only zeroes, beside the random-data
       // command's.
       {"ResetRandomGeneratorState", 16},
+      {"ResetRandomDataCommandState", 16},
       {"ResetDependencyLinkState", 20},
       // The events change propagation tells, beside the links it follows.
       {"ResetChangePropagationEvents", 20},
@@ -117,6 +118,7 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetNameRequestState", 34},  {"ResetObjectCreators", 34},
       {"ResetObjectKinds", 34}, {"ResetAnalysisRequests", 34},
       {"ResetCommandArguments", 36},
+      {"ResetTransformState", 36},
   };
   return order;
 }

@@ -36,6 +36,7 @@
 #include "desktop/locate_requests.h"
 #include "desktop/name_editing.h"
 #include "desktop/object_release.h"
+#include "desktop/patterned_data_dialog.h"
 #include "desktop/relation_records.h"
 #include "desktop/role_folder_refiling.h"
 #include "desktop/sliders.h"
@@ -315,10 +316,10 @@ void WireSpecialCommands() {
   commands.Fill(24, SelectCasesWithPaletteColour);
   commands.Fill(25, PlotScaleByKind);
   commands.Fill(26, ReportUnavailableCommand);
-  // Generate Random Numbers..., Generate Patterned Data... and Sample ... are not built: their
-  // menu items say so instead of doing nothing.
+  // Generate Random Numbers... and Sample ... are not built: their menu items say so instead
+  // of doing nothing.
   commands.Fill(27, ReportUnavailableCommand);
-  commands.Fill(28, ReportUnavailableCommand);
+  commands.Fill(28, GeneratePatternedDataCommand);
   commands.Fill(29, ReportUnavailableCommand);
   RequestedDocumentOpener().Set(OpenRequestedDocument);
 }

@@ -33,6 +33,7 @@
 #include "desktop/locate_requests.h"
 #include "desktop/name_editing.h"
 #include "desktop/object_release.h"
+#include "desktop/patterned_data_dialog.h"
 #include "desktop/role_folder_refiling.h"
 #include "desktop/syntax_error_dialogs.h"
 #include "desktop/template_steps.h"
@@ -429,8 +430,8 @@ TEST(Wiring, AfterShutDownCleanDatafileTellsNobody) {
 
 // The special commands whose owners exist; 5 drops the selection on the target of role 9;
 // 21 to 24 give the palettes' symbol and colour or select by them; 0 to 13 the slide show
-// waits for its own; 25, Plot Scale..., goes by the window kind; 27 to 29, random data and
-// sampling, which menu items post, report that they are not built.
+// waits for its own; 25, Plot Scale..., goes by the window kind; 28 asks for patterned data;
+// 27 and 29, random data and sampling, which menu items post, report that they are not built.
 TEST(Wiring, EverySpecialCommandWithAnOwnerRunsItsRoutine) {
   ResetAllModulesForTest();
   const SpecialCommandTable& commands = SpecialCommandRoutines();
@@ -451,7 +452,7 @@ TEST(Wiring, EverySpecialCommandWithAnOwnerRunsItsRoutine) {
   EXPECT_EQ(commands.Lookup(25), PlotScaleByKind);
   EXPECT_EQ(commands.Lookup(26), ReportUnavailableCommand);
   EXPECT_EQ(commands.Lookup(27), ReportUnavailableCommand);
-  EXPECT_EQ(commands.Lookup(28), ReportUnavailableCommand);
+  EXPECT_EQ(commands.Lookup(28), GeneratePatternedDataCommand);
   EXPECT_EQ(commands.Lookup(29), ReportUnavailableCommand);
   EXPECT_EQ(RequestedDocumentOpener().Get(), OpenRequestedDocument);
   ASSERT_TRUE(StartUp());

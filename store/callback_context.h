@@ -15,6 +15,7 @@ enum class CallbackRecordKind : uint8_t {
   CaseFlagChange,
   RelationCriteria,
   DuplicateCopy,
+  RedirectedUsers,
 };
 
 struct CallbackContext {

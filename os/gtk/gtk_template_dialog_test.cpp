@@ -125,6 +125,7 @@ const TemplateAnswers kTemplateAnswers[] = {
     {kGoToCaseTemplate, "OK", "Cancel"},     {kLocateIconTemplate, "OK", "Cancel"},
     {kScaleSliderTemplate, "OK", "Cancel"},
     {kFindTemplate, "OK", "Cancel"},
+    {kPatternedDataTemplate, "OK", "Cancel"},
 };
 
 TEST_F(GtkDialogs, EveryTemplateAnswersReturnEscapeAndTheCloseBoxWithItsButtons) {
