@@ -76,10 +76,8 @@ std::vector<CellId> RelationMembers(CellId relationObject) {
 }
 
 bool BeginRelationMemberChanges(CellId relationObject) {
-  for (const CellId member : RelationMembers(relationObject)) {
-    if (!BeginVariableChange(member) || ErrorPending()) return false;
-  }
-  return true;
+  const std::vector<CellId> members = RelationMembers(relationObject);
+  return BeginVariableChanges(members) && !ErrorPending();
 }
 
 bool NewCaseEditRecord(CellId relationObject) {

@@ -22,6 +22,7 @@
 #include "store/current_window.h"
 #include "store/document.h"
 #include "store/object_names.h"
+#include "store/owned_value.h"
 #include "store/property_keys.h"
 #include "store/property_table.h"
 #include "store/relation_finding.h"
@@ -162,6 +163,50 @@ bool RebuildChangedText(CellId variable, const VariableCells& cells, CellId* out
   return GatherItems(cells.textBeforeChange, edit.caseIndexVector, out);
 }
 
+// The refusals, and the new holder (none when the variable is being changed already), which
+// the caller releases unless the change begins.
+bool PrepareVariableChange(CellId variable, CellId* holder) {
+  *holder = kNoCell;
+  VariableCells cells;
+  if (!ReadVariableCells(variable, &cells)) return RefuseBadArgument();
+  if (cells.holder != kNoCell) return true;
+  CellId relationObject = kNoCell;
+  if (HasProperty(variable, kNumbersViewSourceKey)) {
+    AlertGeneralMessage(kNumbersViewNotEditableItem);
+    return false;
+  }
+  if (!GetVariableRelation(variable, &relationObject)) {
+    AlertGeneralMessage(kNotEditableVariableItem);
+    return false;
+  }
+  return NewObjectCell(holder);
+}
+
+// Cannot fail.
+void BeginPreparedVariableChange(CellId variable, CellId holder) {
+  VariableCells cells;
+  if (!ReadVariableCells(variable, &cells)) return;
+  if (cells.holder != kNoCell) {
+    ReleaseCellIfAny(holder);  // a variable listed twice
+    DropVariableCache(variable);
+    ClearVariableText(variable);
+    PropagateValueChange(variable);
+    TouchObjectAndContainer(variable);
+    return;
+  }
+  if (holder == kNoCell) return;
+  MarkDocumentDirty();
+  // The cached values go with the holder; the current text is kept as the text before.
+  MovePropertiesWhere(variable, holder, [](CellId, PropertyKey key, int32_t*) {
+    return key == kCachedDataKey || key == kCachedTextKey;
+  });
+  WriteCell(variable, kHolderLong, holder);
+  WriteCell(variable, kTextBeforeLong, cells.currentText);
+  WriteCell(variable, kCurrentTextLong, kNoCell);
+  PropagateValueChange(variable);
+  TouchObjectAndContainer(variable);
+}
+
 }  // namespace
 
 bool ReadVariableCells(CellId variable, VariableCells* out) {
@@ -201,36 +246,20 @@ bool VariableTextFromValue(CellId value, CellId* out) {
 }
 
 bool BeginVariableChange(CellId variable) {
-  VariableCells cells;
-  if (!ReadVariableCells(variable, &cells)) return RefuseBadArgument();
-  if (cells.holder != kNoCell) {
-    DropVariableCache(variable);
-    ClearVariableText(variable);
-    PropagateValueChange(variable);
-    TouchObjectAndContainer(variable);
-    return true;
-  }
-  CellId relationObject = kNoCell;
-  if (HasProperty(variable, kNumbersViewSourceKey)) {
-    AlertGeneralMessage(kNumbersViewNotEditableItem);
-    return false;
-  }
-  if (!GetVariableRelation(variable, &relationObject)) {
-    AlertGeneralMessage(kNotEditableVariableItem);
-    return false;
-  }
   CellId holder = kNoCell;
-  if (!NewObjectCell(&holder)) return false;
-  MarkDocumentDirty();
-  // The cached values go with the holder; the current text is kept as the text before.
-  MovePropertiesWhere(variable, holder, [](CellId, PropertyKey key, int32_t*) {
-    return key == kCachedDataKey || key == kCachedTextKey;
-  });
-  WriteCell(variable, kHolderLong, holder);
-  WriteCell(variable, kTextBeforeLong, cells.currentText);
-  WriteCell(variable, kCurrentTextLong, kNoCell);
-  PropagateValueChange(variable);
-  TouchObjectAndContainer(variable);
+  if (!PrepareVariableChange(variable, &holder)) return false;
+  BeginPreparedVariableChange(variable, holder);
+  return true;
+}
+
+bool BeginVariableChanges(std::span<const CellId> variables) {
+  std::vector<OwnedValue> holders(variables.size());
+  for (size_t i = 0; i < variables.size(); ++i) {
+    if (!PrepareVariableChange(variables[i], holders[i].out())) return false;
+  }
+  for (size_t i = 0; i < variables.size(); ++i) {
+    BeginPreparedVariableChange(variables[i], holders[i].Release());
+  }
   return true;
 }
 

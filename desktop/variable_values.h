@@ -5,6 +5,7 @@
 // relation's case index vector.
 
 #include <cstdint>
+#include <span>
 
 #include "store/cell_space.h"
 #include "store/text_vectors.h"
@@ -25,6 +26,9 @@ bool VariableTextFromValue(CellId value, CellId* out);
 // becomes the text before the change. A numbers view and a variable without a relation
 // object refuse with their alerts.
 bool BeginVariableChange(CellId variable);
+// BeginVariableChange of each, in all or in none: every variable is checked, and has what its
+// change needs, before any begins (a change begun drops the variable's current text).
+bool BeginVariableChanges(std::span<const CellId> variables);
 // Makes sure the current text exists. While the window is open, from its lines (the edited
 // line as typed so far). Else from its data, as empty items per case of its relation, or,
 // while it is changed, the saved items through the relation's index vector (an index of

@@ -27,6 +27,7 @@
 #include "store/cell_readers.h"
 #include "store/cell_constructors.h"
 #include "store/current_window.h"
+#include "store/property_table.h"
 #include "store/relation_case_records.h"
 #include "store/relation_finding.h"
 #include "store/variable_relations.h"
@@ -299,8 +300,13 @@ bool ShiftCasesInWindows(int32_t code, std::span<const CellId> windows, int32_t 
       before[i].cell = cells.currentText;
     }
   }
+  // Each variable's text, set once its change has begun, must then find its state block
+  // writable and a property entry for its cached text.
   for (CellId shifted : windows) {
-    if (!BeginVariableChange(shifted)) return false;
+    if (!ReserveVariableTextChange(shifted)) return false;
+  }
+  if (!ReservePropertyEntries(static_cast<int32_t>(n)) || !BeginVariableChanges(windows)) {
+    return false;
   }
   lines.Take();
   for (size_t i = 0; i < n; ++i) {

@@ -35,10 +35,12 @@
 #include "store/case_flags.h"
 #include "store/cell_space.h"
 #include "store/current_window.h"
+#include "store/property_table.h"
 #include "store/relation_case_records.h"
 #include "store/relation_finding.h"
 #include "store/text_vectors.h"
 #include "testing/counted_text.h"
+#include "testing/dialog_log.h"
 #include "testing/object_store.h"
 #include "testing/variable_windows_for_test.h"
 
@@ -393,6 +395,130 @@ TEST_F(VariableWindowEdits, RepeatedShiftsKeepTheVariablesTextAndTheSelectionWit
   EXPECT_FALSE(ErrorPending());
 }
 
+// A shift over the editing sequence that a later window refuses leaves every window and
+// every variable as it was, an earlier one's values from an earlier shift included, and shows
+// the refusal's alert.
+TEST_F(VariableWindowEdits, AShiftThatALaterWindowOfTheSequenceRefusesChangesNothing) {
+  struct Refusal {
+    const char* what;
+    PropertyKey key;  // added (-31, a numbers view's source) or removed (-62, the relation)
+    const char* alert;
+  };
+  const Refusal refusals[] = {
+      {"a numbers view", -31, "The numbers view of a derived variable can not be edited."},
+      {"a variable without a relation", -62, "The active window is not an editable variable."},
+  };
+  for (const Refusal& refusal : refusals) {
+    for (const bool shiftedBefore : {false, true}) {
+      SCOPED_TRACE(testing::Message() << refusal.what << (shiftedBefore ? ", after a shift" : ""));
+      const CellId relation = NewRelation(10);
+      const CellId a = Member(relation, Items("a", 10), "a");
+      const CellId b = Member(relation, Items("b", 10), "b");
+      OpenAt(a, kLeft);
+      OpenAt(b, kRight);
+      if (shiftedBefore) {  // a alone, before the sequence is made
+        Select(relation, 2, 3);
+        Edit(a, 9);
+        ASSERT_EQ(Column(a), (Lines{"a0", "a1", "", "a2", "a3", "a4", "a5", "a6", "a7", "a8"}));
+      }
+      MakeSequence({a, b});
+      if (refusal.key == -31) {
+        ASSERT_TRUE(SetProperty(b, refusal.key, a));
+      } else {
+        ASSERT_TRUE(RemoveProperty(b, refusal.key));
+      }
+      struct Variable {
+        Lines lines;
+        Lines undoLines;
+        std::vector<uint16_t> words;
+        std::vector<CellId> cells;  // current text, text before the change, holder
+        Lines text;
+        int32_t cachedData = kNoCell;
+        int32_t cachedText = kNoCell;
+        bool operator==(const Variable&) const = default;
+      };
+      auto state = [&](CellId v) {
+        Variable s;
+        s.lines = Column(v, kShownLines, &s.words);
+        s.undoLines = Column(v, kUndoLines);
+        VariableCells cells;
+        EXPECT_TRUE(ReadVariableCells(v, &cells));
+        s.cells = {cells.currentText, cells.textBeforeChange, cells.holder};
+        TextVector text;
+        if (cells.currentText != kNoCell && GetTextVectorOfCell(cells.currentText, &text)) {
+          s.text = ItemsOf(text);
+        }
+        GetProperty(v, -96, &s.cachedData);
+        GetProperty(v, -27, &s.cachedText);
+        return s;
+      };
+      Select(relation, 4, 6);
+      const Variable aBefore = state(a);
+      const Variable bBefore = state(b);
+      const int16_t undoBefore = GetVariableUndoState().undoCode;
+      ClearAlertLogs();
+      os::Headless().ClearMessageBoxLog();
+      const CellId both[] = {a, b};
+      EnterWindowPort(a);
+      EXPECT_FALSE(ShiftCasesInWindows(9, both, 4, 6));
+      EXPECT_EQ(ProblemAlertTexts(), std::vector<std::string>{refusal.alert});
+      EXPECT_EQ(GetErrorState().errorCode, kAlertAlreadyShown);
+      ClearError();
+      EXPECT_EQ(state(a), aBefore);
+      EXPECT_EQ(state(b), bBefore);
+      EXPECT_EQ(GetVariableUndoState().undoCode, undoBefore);
+      EXPECT_EQ(SelectedCases(relation), (std::vector<int32_t>{4, 5}));
+      if (refusal.key == -31) {
+        ASSERT_TRUE(RemoveProperty(b, refusal.key));
+      } else {
+        ASSERT_TRUE(SetProperty(b, refusal.key, relation));
+      }
+      // With the refusal gone the same shift goes through both.
+      Edit(a, 9);
+      for (const auto& [v, p] : {std::pair{a, "a"}, std::pair{b, "b"}}) {
+        const std::string x = p;
+        const Lines shifted =
+            shiftedBefore && v == a ? Lines{x + "0", x + "1", "", x + "2", "", "", x + "3", x + "4", x + "5", x + "6"}
+                          : Lines{x + "0", x + "1", x + "2", x + "3", "", "", x + "4", x + "5", x + "6", x + "7"};
+        EXPECT_EQ(Column(v), shifted);
+        EXPECT_EQ(ClosedText(v), shifted);
+      }
+      EXPECT_FALSE(ErrorPending());
+    }
+  }
+}
+
+// The same for a case operation of the relation whose later member refuses: the members
+// before it keep their values and their state.
+TEST_F(VariableWindowEdits, ACutThatALaterMemberRefusesChangesNoMember) {
+  const CellId relation = NewRelation(6);
+  const CellId a = Member(relation, Items("a", 6), "a");
+  const CellId b = Member(relation, Items("b", 6), "b");
+  OpenAt(a, kLeft);
+  ASSERT_TRUE(SetProperty(b, -31, a));
+  VariableCells before;
+  ASSERT_TRUE(ReadVariableCells(a, &before));
+  ASSERT_NE(before.currentText, kNoCell);
+  ClearAlertLogs();
+  Select(relation, 1, 3);
+  Edit(a, 3);
+  EXPECT_EQ(ProblemAlertTexts(),
+            std::vector<std::string>{"The numbers view of a derived variable can not be edited."});
+  ClearError();
+  VariableCells after;
+  ASSERT_TRUE(ReadVariableCells(a, &after));
+  EXPECT_EQ(after.currentText, before.currentText);
+  EXPECT_EQ(after.holder, kNoCell);
+  EXPECT_EQ(after.textBeforeChange, before.textBeforeChange);
+  EXPECT_EQ(Column(a), Items("a", 6));
+  EXPECT_EQ(RelationCaseCount(RelationCell(relation)), 6);
+  ASSERT_TRUE(RemoveProperty(b, -31));
+  Edit(a, 3);
+  EXPECT_EQ(Column(a), (Lines{"a0", "a3", "a4", "a5"}));
+  EXPECT_EQ(ClosedText(b), (Lines{"b0", "b3", "b4", "b5"}));
+  EXPECT_FALSE(ErrorPending());
+}
+
 TEST_F(VariableWindowEdits, UndoInAnotherRelationsWindowOrOutsideAShiftsWindowsBeeps) {
   const CellId first = NewRelation(5);
   const CellId a = Member(first, Items("a", 5), "a");
@@ -510,6 +636,7 @@ TEST_F(VariableWindowEdits, AFailureAtAnyAllocationChangesNoWindowNorTheRelation
     std::vector<Lines> lines;
     std::vector<std::vector<uint16_t>> words;
     Lines closed;
+    std::vector<CellId> cells;  // each window's current text, text before and holder
     std::vector<uint8_t> relationBytes;
     int32_t count = 0;
     bool operator==(const Snapshot&) const = default;
@@ -522,6 +649,9 @@ TEST_F(VariableWindowEdits, AFailureAtAnyAllocationChangesNoWindowNorTheRelation
         s.lines.push_back(Column(window, column, &words));
         s.words.push_back(words);
       }
+      VariableCells cells;
+      EXPECT_TRUE(ReadVariableCells(window, &cells));
+      s.cells.insert(s.cells.end(), {cells.currentText, cells.textBeforeChange, cells.holder});
     }
     s.closed = ClosedText(closed);
     BlockId block = kNoBlock;
@@ -537,13 +667,32 @@ TEST_F(VariableWindowEdits, AFailureAtAnyAllocationChangesNoWindowNorTheRelation
     }
     return s;
   };
+  // The shift, which goes through the windows alone.
+  std::map<int32_t, int32_t> failures;
+  const auto shiftUnderFailures = [&] {
+    bool succeeded = false;
+    for (int32_t allowed = 0; !succeeded && allowed < 200; ++allowed) {
+      Select(relation, 0, 1);
+      const Snapshot before = snapshot();
+      FailAllocationsAfter(allowed);
+      const CellId both[] = {a, b};
+      EnterWindowPort(a);
+      succeeded = ShiftCasesInWindows(9, both, 0, 1);
+      ClearAllocationFailures();
+      if (succeeded) break;
+      ClearError();
+      ASSERT_EQ(snapshot(), before) << "shift, allocations " << allowed;
+      ++failures[9];
+    }
+    EXPECT_TRUE(succeeded);
+    EXPECT_FALSE(ErrorPending());
+  };
   // Something on the clipboard and undo lines, and edits pending.
   Select(relation, 4, 6);
   Edit(a, 4);
   Select(relation, 0, 1);
   Edit(a, 6);
   ASSERT_FALSE(ErrorPending());
-  std::map<int32_t, int32_t> failures;
   // Each code's undo finds what it needs among the lists the codes before it left.
   for (const int32_t code : {4, 5, -8, 3, -4, 6, -2, -14}) {
     bool succeeded = false;
@@ -565,22 +714,7 @@ TEST_F(VariableWindowEdits, AFailureAtAnyAllocationChangesNoWindowNorTheRelation
   }
   // Every code but Copy's undo makes new blocks, each one a place to fail.
   for (const auto& [code, failed] : failures) EXPECT_GT(failed, 1) << code;
-  // And the shift, which goes through the windows alone.
-  bool succeeded = false;
-  for (int32_t allowed = 0; !succeeded && allowed < 200; ++allowed) {
-    Select(relation, 0, 1);
-    const Snapshot before = snapshot();
-    FailAllocationsAfter(allowed);
-    const CellId both[] = {a, b};
-    EnterWindowPort(a);
-    succeeded = ShiftCasesInWindows(9, both, 0, 1);
-    ClearAllocationFailures();
-    if (succeeded) break;
-    ClearError();
-    ASSERT_EQ(snapshot(), before) << "shift, allocations " << allowed;
-    ++failures[9];
-  }
-  EXPECT_TRUE(succeeded);
+  shiftUnderFailures();
   EXPECT_GT(failures[9], 3);
 }
 
