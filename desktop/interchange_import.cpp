@@ -12,6 +12,7 @@
 #include "store/cell_constructors.h"
 #include "store/id_lists.h"
 #include "store/interchange_reader.h"
+#include "store/property_keys.h"
 #include "store/property_table.h"
 #include "store/role_slots.h"
 
@@ -144,6 +145,21 @@ void ReadSocketProperties(CellId socket) {
       }
     } else {
       ReadCommonProperty(socket, number);
+    }
+  }
+}
+
+void ReadLinkProperties(CellId link) {
+  int32_t number = 0;
+  while (ReadPropertyHeader(&number)) {
+    if (number == 0) {
+      CellId target = kNoCell;
+      // The first target read stays; the id is checked when the link is followed.
+      if (ReadPropertyTarget(&target) && !HasProperty(link, kLinkTargetKey)) {
+        SetProperty(link, kLinkTargetKey, target);
+      }
+    } else {
+      ReadCommonProperty(link, number);
     }
   }
 }

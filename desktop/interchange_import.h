@@ -21,6 +21,8 @@ void ReadFolderProperties(CellId folder);
 void ReadVariableProperties(CellId variable);
 // Property 0 what the socket holds; the rest common.
 void ReadSocketProperties(CellId socket);
+// Property 0 the link's target (-35), the first one read; the rest common.
+void ReadLinkProperties(CellId link);
 // The objects of a read (a block of ids, freed here) that are icon objects no folder holds:
 // each moved into the folder, or filed by its kind when the folder is -1.
 void FileReadObjects(BlockId objects, CellId folder);

@@ -29,11 +29,7 @@ constexpr int32_t kPopupLeftOfMouse = 8;
 // The object of the window the popup was opened for.
 CellId popupObject = kNoCell;
 
-void RenameWindow() {
-  CountedString name;
-  ObjectNameText(popupObject, &name);
-  if (AskForText(kPromptList, kNewWindowNamePrompt, 0, &name)) NameNewObject(popupObject, name);
-}
+void RenameWindow() { RenameWindowObject(popupObject); }
 
 void ToggleOnSlide() { ToggleWindowsOnSlide(); }
 
@@ -73,6 +69,12 @@ CellId WindowPopupObject(CellId window) {
 
 void RunTitlePopup() { RunPopupLeftOfMouse(BuildTitlePopup); }
 void RunCloseBoxPopup() { RunPopupLeftOfMouse(BuildCloseBoxPopup); }
+
+void RenameWindowObject(CellId object) {
+  CountedString name;
+  ObjectNameText(object, &name);
+  if (AskForText(kPromptList, kNewWindowNamePrompt, 0, &name)) NameNewObject(object, name);
+}
 
 void ThrowAwayObject(CellId object) {
   CellId trash = kNoCell;

@@ -13,6 +13,8 @@ void RunTitlePopup();
 void RunCloseBoxPopup();
 // The object a window stands for: its container (-34), else itself.
 CellId WindowPopupObject(CellId window);
+// The "Rename Window" dialog over the object's name; the name entered becomes its own.
+void RenameWindowObject(CellId object);
 // The object goes into the trash and the windows of trashed objects are closed after.
 void ThrowAwayObject(CellId object);
 

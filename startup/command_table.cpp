@@ -11,6 +11,7 @@
 #include "desktop/new_object_commands.h"
 #include "desktop/sliders.h"
 #include "desktop/substitute_commands.h"
+#include "desktop/sockets.h"
 #include "desktop/trash.h"
 #include "desktop/variable_commands.h"
 #include "desktop/variable_tables/variable_table_commands.h"
@@ -89,7 +90,7 @@ constexpr CommandRow kCommandRows[] = {
     {136, "Ev&aluate Derived Variable\tAlt+=", 1, Runs(EvaluateDerivedVariableCommand),
      kOtherWindowInFront},
     {137, "&Substitute Y for X", 1, Runs(SubstituteYForXCommand)},
-    {138, "Substitute Soc&ket", 1, Unavailable()},  // Substitute Socket
+    {138, "Substitute Soc&ket", 1, Runs(SubstituteSocketCommand)},
     {140, nullptr, 1, Runs(ReportUnavailableCommand)},
     {141, nullptr, 1, Runs(ReportUnavailableCommand)},
     {142, nullptr, 1, Runs(ReportUnavailableCommand)},

@@ -8,6 +8,7 @@
 #include "desktop/command_arguments.h"
 #include "desktop/computed_object_queue.h"
 #include "desktop/deferred_refresh.h"
+#include "desktop/links.h"
 #include "desktop/random_data.h"
 #include "desktop/text_edit_state.h"
 #include "desktop/desktop.h"
@@ -202,6 +203,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetVariableWindowWork", ResetVariableWindowWork},
     // A slider moving on after its drag.
     ModuleReset{"ResetSliderWindowState", ResetSliderWindowState},
+    // The link followed while its target's window is queued to open.
+    ModuleReset{"ResetLinkState", ResetLinkState},
     // The variable popups' context, which their choices read.
     ModuleReset{"ResetVariablePopupContext", ResetVariablePopupContext},
     // The generators' state, beside the random-data command's.

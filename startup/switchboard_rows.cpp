@@ -8,6 +8,7 @@
 #include "analyses/summary_statistics.h"
 #include "desktop/icon_window_passes.h"
 #include "desktop/sliders.h"
+#include "desktop/sockets.h"
 #include "desktop/text_window_display.h"
 #include "desktop/text_window_editing.h"
 #include "desktop/variable_requests.h"
@@ -64,7 +65,7 @@ constexpr R kObjectRequests[] = {
     {{16}, AnswerLinkRequest},
     {{18, 19, 22, 23, 26, 27, 29}, AnswerArgumentTitledRequest},
     {{20}, AnswerAnalysisRequest},
-    {{21}, kUnbuilt},  // the socket's own requests
+    {{21}, AnswerSocketRequest},
     {{24}, AnswerSideBySideRequest},
     {{25}, AnswerVariableRequest},
     {{28}, AnswerScratchPadRequest},

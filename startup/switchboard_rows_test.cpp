@@ -10,6 +10,7 @@
 #include "analyses/summary_statistics.h"
 #include "desktop/icon_window_passes.h"
 #include "desktop/sliders.h"
+#include "desktop/sockets.h"
 #include "desktop/text_window_display.h"
 #include "desktop/text_window_editing.h"
 #include "desktop/variable_requests.h"
@@ -95,10 +96,9 @@ TEST_F(SwitchboardRows, ObjectRequestsByKind) {
       {24, AnswerSideBySideRequest}, {28, AnswerScratchPadRequest},
       {31, AnswerArgumentTitleRequest}, {35, AnswerArgumentTitleRequest},
       {33, AnswerPictureRequest},   {34, AnswerSliderRequest},
-      {25, AnswerVariableRequest}};
+      {25, AnswerVariableRequest},  {21, AnswerSocketRequest}};
   bound = Join(bound, Same<KindRoutine>({18, 19, 22, 23, 26, 27, 29}, AnswerArgumentTitledRequest));
-  ExpectColumn(ObjectRequestByKind(),
-               Column<KindRoutine>{bound, {{"sockets", {21}}}},
+  ExpectColumn(ObjectRequestByKind(), Column<KindRoutine>{bound, {}},
                "object requests");
 }
 

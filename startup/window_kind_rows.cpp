@@ -7,8 +7,10 @@
 #include "desktop/icon_clicks.h"
 #include "desktop/icon_window_passes.h"
 #include "desktop/icon_windows.h"
+#include "desktop/links.h"
 #include "desktop/name_editing.h"
 #include "desktop/sliders.h"
+#include "desktop/sockets.h"
 #include "desktop/text_window_display.h"
 #include "desktop/text_window_editing.h"
 #include "desktop/variable_window_drawing.h"
@@ -20,8 +22,10 @@
 #include "platform/text_records.h"
 #include "platform/window_operations.h"
 #include "plots/frame_popups.h"
+#include "plots/link_window.h"
 #include "plots/note_popups.h"
 #include "plots/slider_window.h"
+#include "plots/socket_window.h"
 #include "plots/variable_table_window.h"
 #include "plots/window_recompute.h"
 #include "store/case_flags.h"
@@ -55,9 +59,9 @@ constexpr Row kDrawContent[] = {
     {{10}, DrawDesktop},
     {{11}, DrawFolderContent},
     {{12}, kUnbuilt},                      // corkboard
-    {{16}, kUnbuilt},                      // link
+    {{16}, DrawLink},
     {{18}, DrawVariableTable},
-    {{21}, kUnbuilt},                      // socket
+    {{21}, DrawSocket},
     {{33}, kUnbuilt},                      // picture
     {{35}, kUnbuilt},                      // button
     {{13, 14, 15, 17, 28}, DrawTextWindow},
@@ -73,8 +77,8 @@ constexpr Row kClickContent[] = {
     {{10}, ClickDesktop},
     {{13, 17}, ClickNoteContent},
     {{12}, kUnbuilt},                              // corkboard
-    {{16}, kUnbuilt},                              // link
-    {{21}, kUnbuilt},                              // socket
+    {{16}, ClickLink},
+    {{21}, ClickSocket},
     {{33}, kUnbuilt},                              // picture
     {{35}, kUnbuilt},                              // button
     {{34}, ClickSliderContent},
@@ -178,7 +182,7 @@ constexpr OpenCloseRow kOpenCloseHook[] = {
 constexpr Row kActivateContent[] = {
     {{11, 18, 20}, ActivateWindowScrollBars},  // scroll bars drawn active
     {{13, 14, 15, 17, 28}, ActivateTextWindow},  // caret on
-    {{16}, kUnbuilt},                 // link
+    {{16}, InvertLinkFrame},          // the link's thick frame
     {{19, 22}, kUnbuilt},             // plots
     {{25}, ActivateVariableWindow},
     {{31}, kUnbuilt},                 // layout
@@ -190,7 +194,7 @@ constexpr Row kDeactivateContent[] = {
     {{11}, DeactivateFolderWindow},
     {{18, 20}, DeactivateWindowScrollBars},  // scroll bars inactive
     {{13, 14, 15, 17, 28}, DeactivateTextWindow},  // caret off
-    {{16}, kUnbuilt},                 // link: the routine of its activation
+    {{16}, InvertLinkFrame},          // the routine of its activation
     {{19, 22}, kUnbuilt},             // plots
     {{25}, DeactivateVariableWindow},
     {{31}, kUnbuilt},                 // layout

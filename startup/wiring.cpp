@@ -32,6 +32,7 @@
 #include "desktop/icon_windows.h"
 #include "desktop/interchange_import.h"
 #include "desktop/library_objects.h"
+#include "desktop/links.h"
 #include "desktop/locate_commands.h"
 #include "desktop/locate_requests.h"
 #include "desktop/name_editing.h"
@@ -150,6 +151,7 @@ void WireObjectKindTables() {
   creators.Fill(13, CreateTextWindow);
   creators.Fill(14, CreateTextWindow);
   creators.Fill(15, CreateTextWindow);
+  creators.Fill(16, CreateLinkWindow);      // Link
   creators.Fill(20, CreateResultWindow);    // Result (the analysis codes)
   creators.Fill(21, CreateSocketWindow);    // Socket (code 30)
   creators.Fill(25, CreateVariableWindow);  // Variable (codes 3, 36)
@@ -422,6 +424,7 @@ bool DiscardFailedObject(CellId object) { return DiscardObject(object, false); }
 // object whose definition failed goes to the orphan check's discard.
 void WireInterchangeReaders() {
   InterchangePropertyReaders().Fill(11, ReadFolderProperties);
+  InterchangePropertyReaders().Fill(16, ReadLinkProperties);
   InterchangePropertyReaders().Fill(21, ReadSocketProperties);
   InterchangePropertyReaders().Fill(25, ReadVariableProperties);
   InterchangePropertyReaders().Fill(13, ReadTextWindowProperties);
@@ -541,6 +544,8 @@ void WireWindowManager() {
   ShownIconRectUpcall().Set(ShownIconRect);
   SelectionBoxPressUpcall().Set(SelectionBoxPress);
   QueuedEventRoutines().locateRequest.Set(HandleLocateRequest);
+  // Kind 4: the links clicked, followed to their targets.
+  QueuedEventRoutines().socketEvent.Set(FollowLink);
   IconUpdatePassUpcall().Set(IconUpdatePass);
   KindPlacementRows& placements = KindPlacementRoutines();
   placements.folderPlacement.Set(FolderDefaultWindowRect);
@@ -556,6 +561,7 @@ void ClearWindowManager() {
   IconUpdatePassUpcall().Clear();
   SelectionBoxPressUpcall().Clear();
   QueuedEventRoutines().locateRequest.Clear();
+  QueuedEventRoutines().socketEvent.Clear();
   ResetWindowKindRoutines();
   ResetKindSwitchboard();
   ResetScrollRouting();

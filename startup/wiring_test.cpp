@@ -29,12 +29,14 @@
 #include "desktop/icon_window_passes.h"
 #include "desktop/icon_windows.h"
 #include "desktop/library_objects.h"
+#include "desktop/links.h"
 #include "desktop/locate_commands.h"
 #include "desktop/locate_requests.h"
 #include "desktop/name_editing.h"
 #include "desktop/object_release.h"
 #include "desktop/patterned_data_dialog.h"
 #include "desktop/role_folder_refiling.h"
+#include "desktop/sockets.h"
 #include "desktop/syntax_error_dialogs.h"
 #include "desktop/template_steps.h"
 #include "desktop/text_window_display.h"
@@ -94,6 +96,8 @@
 #include "platform/window_walks.h"
 #include "plots/case_selection.h"
 #include "plots/frame_popups.h"
+#include "plots/link_window.h"
+#include "plots/socket_window.h"
 #include "plots/note_popups.h"
 #include "plots/palette_case_commands.h"
 #include "plots/plot_display.h"
@@ -147,8 +151,8 @@ TEST(Wiring, EveryBuiltKindsCreatorIsFilled) {
   ResetAllModulesForTest();
   // 10 the desktop is made with the document; 17, 30 and 32 have no type code.
   ExpectRows(WindowKindCreators(),
-             {{11, 13, 14, 15, 18, 20, 21, 25, 28, 34},
-              {12, 16, 19, 22, 23, 24, 26, 27, 29, 31, 33, 35}},
+             {{11, 13, 14, 15, 16, 18, 20, 21, 25, 28, 34},
+              {12, 19, 22, 23, 24, 26, 27, 29, 31, 33, 35}},
              "creators");
   bool known = false;
   EXPECT_NE(AfterCreateStepOf(21, &known), nullptr);
@@ -482,8 +486,8 @@ TEST(Wiring, EveryBuiltRecordOwnerDescribesItsRecords) {
 TEST(Wiring, EveryBuiltKindAnswersWhatTheStoreAsks) {
   ResetAllModulesForTest();
   ExpectRows(ObjectRequestByKind(),
-             {{12, 13, 14, 15, 16, 18, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 31, 33, 34, 35},
-              {21}},
+             {{12, 13, 14, 15, 16, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 33, 34, 35},
+              {}},
              "object requests");
   ExpectRows(ResultItemRequestByKind(), {{20}, {22, 23, 27}}, "result item requests");
   ExpectRows(ComputedObjectByKind(), {{15, 28}, {}}, "computed objects");
@@ -498,8 +502,8 @@ TEST(Wiring, EveryBuiltKindAnswersWhatTheStoreAsks) {
   ExpectRows(RelationByCellKind(), {{50}, {}}, "relations by cell kind");
   ExpectRows(ValueDeliveryByCellKind(), {{50}, {}}, "value deliveries by cell kind");
   ExpectRows(InterchangePropertyReaders(),
-             {{11, 13, 21, 25, 28},
-              {12, 14, 15, 16, 18, 19, 20, 22, 23, 24, 26, 27, 29, 33, 34, 35}},
+             {{11, 13, 16, 21, 25, 28},
+              {12, 14, 15, 18, 19, 20, 22, 23, 24, 26, 27, 29, 33, 34, 35}},
              "interchange property readers");
   EXPECT_TRUE(DiscardFailedObjectUpcall().Wired());
 }
@@ -677,6 +681,7 @@ TEST(Wiring, TheStoreReachesTheWindowManagerThroughItsUpcalls) {
   ExpectWired(ShownIconRectUpcall(), ShownIconRect, "ShownIconRect");
   ExpectWired(SelectionBoxPressUpcall(), SelectionBoxPress, "SelectionBoxPress");
   ExpectWired(QueuedEventRoutines().locateRequest, HandleLocateRequest, "HandleLocateRequest");
+  ExpectWired(QueuedEventRoutines().socketEvent, FollowLink, "FollowLink");
 }
 
 // The rows of the tables by window kind: which kinds' owners are built, and the rows left to
@@ -685,17 +690,21 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   ResetAllModulesForTest();
   const WindowKindRoutineTables& tables = WindowKindRoutines();
   const WindowOperations& ops = tables.operations;
-  ExpectRows(ops.drawContent, {{10, 11, 13, 14, 15, 17, 18, 25, 28, 34},
-                               {12, 16, 19, 20, 21, 22, 23, 24, 26, 27, 29, 31, 33, 35}},
+  ExpectRows(ops.drawContent, {{10, 11, 13, 14, 15, 16, 17, 18, 21, 25, 28, 34},
+                               {12, 19, 20, 22, 23, 24, 26, 27, 29, 31, 33, 35}},
              "DrawContent");
+  EXPECT_EQ(ops.drawContent.Lookup(16), DrawLink);
+  EXPECT_EQ(ops.drawContent.Lookup(21), DrawSocket);
   EXPECT_EQ(ops.drawContent.Lookup(28), DrawTextWindow);
   EXPECT_EQ(ops.drawContent.Lookup(18), DrawVariableTable);
   EXPECT_EQ(ops.drawContent.Lookup(10), DrawDesktop);
   EXPECT_EQ(ops.drawContent.Lookup(11), DrawFolderContent);
   // The scrolling kinds track their bars and hand the rest to their own click.
-  ExpectRows(ops.clickContent, {{10, 11, 13, 14, 15, 17, 18, 20, 25, 28, 31, 34},
-                                {12, 16, 19, 21, 22, 23, 24, 26, 27, 29, 33, 35}},
+  ExpectRows(ops.clickContent, {{10, 11, 13, 14, 15, 16, 17, 18, 20, 21, 25, 28, 31, 34},
+                                {12, 19, 22, 23, 24, 26, 27, 29, 33, 35}},
              "ClickContent");
+  EXPECT_EQ(ops.clickContent.Lookup(16), ClickLink);
+  EXPECT_EQ(ops.clickContent.Lookup(21), ClickSocket);
   EXPECT_EQ(ops.clickContent.Lookup(13), ClickNoteContent);
   EXPECT_EQ(ops.clickContent.Lookup(28), ClickScrollingWindow);
   EXPECT_EQ(ops.clickContent.Lookup(25), ClickScrollingWindow);
@@ -745,12 +754,14 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   EXPECT_EQ(tables.openCloseHook.Lookup(18), AttachVariableTableScrollBars);
   EXPECT_EQ(tables.openCloseHook.Lookup(11), OpenCloseFolderWindow);
   ExpectRows(tables.activateContent,
-             {{11, 13, 14, 15, 17, 18, 20, 25, 28, 34}, {16, 19, 22, 31}}, "ActivateContent");
+             {{11, 13, 14, 15, 16, 17, 18, 20, 25, 28, 34}, {19, 22, 31}}, "ActivateContent");
+  EXPECT_EQ(tables.activateContent.Lookup(16), InvertLinkFrame);
   EXPECT_EQ(tables.activateContent.Lookup(13), ActivateTextWindow);
   EXPECT_EQ(tables.activateContent.Lookup(11), ActivateWindowScrollBars);
   EXPECT_EQ(tables.activateContent.Lookup(34), ActivateSliderWindow);
   ExpectRows(tables.deactivateContent,
-             {{10, 11, 13, 14, 15, 17, 18, 20, 25, 28}, {16, 19, 22, 31}}, "DeactivateContent");
+             {{10, 11, 13, 14, 15, 16, 17, 18, 20, 25, 28}, {19, 22, 31}}, "DeactivateContent");
+  EXPECT_EQ(tables.deactivateContent.Lookup(16), InvertLinkFrame);
   EXPECT_EQ(tables.deactivateContent.Lookup(13), DeactivateTextWindow);
   EXPECT_EQ(tables.deactivateContent.Lookup(20), DeactivateWindowScrollBars);
   EXPECT_EQ(tables.deactivateContent.Lookup(10), DeactivateDesktop);
@@ -792,6 +803,7 @@ TEST(Wiring, AfterShutDownTheWindowManagerIsReachedNoMore) {
   EXPECT_FALSE(ShownIconRectUpcall().Wired());
   EXPECT_FALSE(SelectionBoxPressUpcall().Wired());
   EXPECT_FALSE(QueuedEventRoutines().locateRequest.Wired());
+  EXPECT_FALSE(QueuedEventRoutines().socketEvent.Wired());
   const WindowKindRoutineTables& tables = WindowKindRoutines();
   ExpectEmpty(tables.operations.portEnter, "PortEnter");
   ExpectEmpty(tables.selectAll, "SelectAll");

@@ -35,6 +35,7 @@ inline constexpr PropertyKey kWindowStateKey = -28;
 inline constexpr PropertyKey kCachedRelationKey = -30;
 inline constexpr PropertyKey kBoundObjectKey = -33;
 inline constexpr PropertyKey kContainerKey = -34;
+inline constexpr PropertyKey kLinkTargetKey = -35;
 inline constexpr PropertyKey kFirstArgumentKey = -36;
 inline constexpr PropertyKey kSecondArgumentKey = -37;
 inline constexpr PropertyKey kUsersListKey = -39;

@@ -1,0 +1,9 @@
+#pragma once
+// The socket window's click: Control drags or resizes it, a press opens its popup, a single
+// selected icon dropped on it is plugged in.
+
+namespace korvel {
+
+void ClickSocket();
+
+}  // namespace korvel

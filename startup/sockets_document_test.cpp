@@ -1,0 +1,178 @@
+// Sockets between a variable and its users: the users keep their values through the socket,
+// follow another variable plugged in, return to the variable when the socket is thrown
+// away; an empty socket answers nothing.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "desktop/sockets.h"
+#include "desktop/text_windows.h"
+#include "desktop/variable_relations.h"
+#include "foundation/error_state.h"
+#include "lang/arithmetic.h"
+#include "store/cell_constructors.h"
+#include "store/cell_space.h"
+#include "store/current_window.h"
+#include "store/id_lists.h"
+#include "store/object_kinds.h"
+#include "store/object_references.h"
+#include "store/object_values.h"
+#include "store/property_keys.h"
+#include "store/property_table.h"
+#include "store/text_vectors.h"
+#include "testing/counted_text.h"
+#include "testing/object_store.h"
+#include "testing/value_description.h"
+#include "testing/variable_windows_for_test.h"
+
+namespace korvel {
+namespace {
+
+constexpr uint16_t kMultiplyFunction = 72;
+
+class Sockets : public VariableWindowTest {
+ protected:
+  void SetUp() override {
+    VariableWindowTest::SetUp();
+    relation_ = NewRelation(5);
+  }
+  CellId Variable(const char* name, const std::vector<double>& values) {
+    std::vector<uint8_t> characters;
+    std::vector<int32_t> ends;
+    for (double value : values) {
+      const std::string text = std::to_string(static_cast<int>(value));
+      characters.insert(characters.end(), text.begin(), text.end());
+      ends.push_back(static_cast<int32_t>(characters.size()));
+    }
+    TextVector text;
+    EXPECT_TRUE(NewTextVectorFromParts(characters, ends, &text));
+    CellId variable = kNoCell;
+    EXPECT_TRUE(MakeVariableFromText(relation_, text, fixtures::Counted(name), &variable));
+    return variable;
+  }
+  // A derived variable of the call over the two arguments.
+  static CellId Derived(uint16_t function, CellId a, CellId b, const char* name) {
+    CellId call = kNoCell;
+    EXPECT_TRUE(NewFunctionCallCell(function, &call));
+    EXPECT_TRUE(LinkReference(call, a, kFirstArgumentKey));
+    EXPECT_TRUE(LinkReference(call, b, kSecondArgumentKey));
+    CellId derived = kNoCell;
+    EXPECT_TRUE(MakeDerivedVariable(call, fixtures::Counted(name), &derived));
+    return derived;
+  }
+  static std::string DataOf(CellId object) {
+    CellId data = kNoCell;
+    if (!GetObjectData(object, &data)) return "none";
+    std::string text = fixtures::DescribeValue(data);
+    ReleaseCell(data);
+    return text;
+  }
+  // The values a plain loop gives, as DescribeValue writes numbers.
+  static std::string Expected(const std::vector<double>& values) {
+    std::string text = "d{";
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (i > 0) text += ",";
+      text += std::to_string(static_cast<int>(values[i]));
+    }
+    return text + "}";
+  }
+
+  CellId relation_ = kNoCell;
+};
+
+const std::vector<double> kX = {1, 2, 3, 4, 5};
+const std::vector<double> kZ = {10, 20, 30, 40, 50};
+
+std::vector<double> Sum(const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> out;
+  for (size_t i = 0; i < a.size(); ++i) out.push_back(a[i] + b[i]);
+  return out;
+}
+std::vector<double> Product(const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> out;
+  for (size_t i = 0; i < a.size(); ++i) out.push_back(a[i] * b[i]);
+  return out;
+}
+
+std::vector<int32_t> UsersOf(CellId object) {
+  int32_t users = kNoBlock;
+  if (!GetProperty(object, kUsersListKey, &users)) return {};
+  return IdsInBlock(users);
+}
+
+TEST_F(Sockets, UsersKeepTheirValuesThenFollowThePluggedVariableAndComeBack) {
+  const CellId x = Variable("x", kX);
+  const CellId y = Variable("y", {2, 2, 2, 2, 2});
+  const CellId z = Variable("z", kZ);
+  const CellId sum = Derived(kAddFunction, x, y, "s");
+  const CellId product = Derived(kMultiplyFunction, x, x, "p");
+  const std::vector<double> ys = {2, 2, 2, 2, 2};
+  ASSERT_EQ(DataOf(sum), Expected(Sum(kX, ys)));
+  ASSERT_EQ(DataOf(product), Expected(Product(kX, kX)));
+
+  ASSERT_TRUE(SubstituteSocket(x));
+  ASSERT_FALSE(ErrorPending());
+  // x is used by the socket alone now.
+  const std::vector<int32_t> users = UsersOf(x);
+  ASSERT_EQ(users.size(), 1u);
+  const CellId socket = users.front();
+  EXPECT_EQ(WindowKindOfObject(socket), kSocketKind);
+  EXPECT_EQ(GetPropertyOr(socket, kFirstArgumentKey, kNoCell), x);
+  EXPECT_EQ(DataOf(socket), Expected(kX));
+  EXPECT_EQ(DataOf(sum), Expected(Sum(kX, ys)));
+  EXPECT_EQ(DataOf(product), Expected(Product(kX, kX)));
+  EXPECT_EQ(NameOfObjectForTest(socket), "sx");
+
+  {
+    SavedWindowState saved;
+    EnterWindowPort(socket);
+    // z uses nothing of the socket: it goes in. The sum itself uses the socket: refused.
+    PlugIntoSocket(sum);
+    EXPECT_EQ(GetPropertyOr(socket, kFirstArgumentKey, kNoCell), x);
+    PlugIntoSocket(z);
+  }
+  EXPECT_EQ(GetPropertyOr(socket, kFirstArgumentKey, kNoCell), z);
+  EXPECT_EQ(DataOf(sum), Expected(Sum(kZ, ys)));
+  EXPECT_EQ(DataOf(product), Expected(Product(kZ, kZ)));
+
+  {
+    SavedWindowState saved;
+    EnterWindowPort(socket);
+    ThrowAwaySocket();
+  }
+  // The users are z's now, as the socket held z when it went.
+  EXPECT_EQ(DataOf(sum), Expected(Sum(kZ, ys)));
+  EXPECT_EQ(DataOf(product), Expected(Product(kZ, kZ)));
+  EXPECT_TRUE(UsersOf(x).empty());
+  EXPECT_EQ(UsersOf(z).size(), 3u);
+  EXPECT_FALSE(ErrorPending());
+}
+
+TEST_F(Sockets, AnEmptySocketAnswersNothingUntilAVariableIsPluggedIn) {
+  const CellId x = Variable("x", kX);
+  const CellId y = Variable("y", kZ);
+  const CellId sum = Derived(kAddFunction, x, y, "s");
+  ASSERT_TRUE(SubstituteSocket(x));
+  const CellId socket = UsersOf(x).front();
+  {
+    SavedWindowState saved;
+    EnterWindowPort(socket);
+    RemoveSocketVariable();
+  }
+  EXPECT_FALSE(HasProperty(socket, kFirstArgumentKey));
+  CellId data = kNoCell;
+  EXPECT_FALSE(GetObjectData(socket, &data));
+  EXPECT_NE(DataOf(sum), Expected(Sum(kX, kZ)));
+  ClearError();
+  {
+    SavedWindowState saved;
+    EnterWindowPort(socket);
+    PlugIntoSocket(x);
+  }
+  EXPECT_EQ(DataOf(sum), Expected(Sum(kX, kZ)));
+}
+
+}  // namespace
+}  // namespace korvel
