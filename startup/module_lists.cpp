@@ -18,6 +18,7 @@
 #include "desktop/icon_windows.h"
 #include "desktop/locate_requests.h"
 #include "desktop/text_columns.h"
+#include "desktop/text_import.h"
 #include "desktop/trash.h"
 #include "desktop/variable_undo_state.h"
 #include "desktop/variable_window_find.h"
@@ -197,6 +198,7 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetFindOptions", ResetFindOptions},
     // The column delimiter, which copying the variable windows' lines joins with too.
     ModuleReset{"ResetTextColumnSettings", ResetTextColumnSettings},
+    ModuleReset{"ResetTextImportState", ResetTextImportState},
     ModuleReset{"ResetVariableWindowWork", ResetVariableWindowWork},
     // A slider moving on after its drag.
     ModuleReset{"ResetSliderWindowState", ResetSliderWindowState},
