@@ -125,6 +125,9 @@ const TemplateAnswers kTemplateAnswers[] = {
     {kGoToCaseTemplate, "OK", "Cancel"},     {kLocateIconTemplate, "OK", "Cancel"},
     {kScaleSliderTemplate, "OK", "Cancel"},
     {kFindTemplate, "OK", "Cancel"},
+    {kImportVariablesTemplate, "&Use these variable names", "&Cancel"},
+    {kFixedFormatTemplate, "Next", "Cancel"}, {kCopyTableTemplate, "OK", "&Cancel"},
+    {kSetDelimitersTemplate, "OK", "Cancel"},
 };
 
 TEST_F(GtkDialogs, EveryTemplateAnswersReturnEscapeAndTheCloseBoxWithItsButtons) {
