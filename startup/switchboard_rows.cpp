@@ -7,6 +7,7 @@
 #include "analyses/analysis_requests.h"
 #include "analyses/summary_statistics.h"
 #include "desktop/icon_window_passes.h"
+#include "desktop/paste_as_new_data.h"
 #include "desktop/sliders.h"
 #include "desktop/sockets.h"
 #include "desktop/text_window_display.h"
@@ -238,6 +239,7 @@ void FillSwitchboardRows() {
   Fill(board.frontEditable, kFrontEditable);
   board.generalSummarySelection.Set(SelectSummaryStatisticsDialog);
   board.plotPicture.Set(RenderPlotWindowToPicture);
+  board.pasteAsNewData.Set(PasteAsNewData);
 }
 
 }  // namespace korvel
