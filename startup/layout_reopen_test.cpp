@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/clean_datafile_dialogs.h"
 #include "desktop/document_commands.h"
 #include "desktop/folder_windows.h"
 #include "desktop/layout_picture_items.h"
@@ -13,10 +14,12 @@
 #include "foundation/error_state.h"
 #include "foundation/file_specs.h"
 #include "os/headless/headless.h"
+#include "platform/dialog_templates.h"
 #include "platform/pictures.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/cell_constructors.h"
+#include "store/cell_space.h"
 #include "store/document.h"
 #include "store/id_lists.h"
 #include "store/object_names.h"
@@ -30,7 +33,18 @@
 namespace korvel {
 namespace {
 
-class LayoutReopen : public DocumentTestBase {};
+constexpr int16_t kCompleteCheck = 1;
+constexpr int16_t kAlertText = 3;
+
+class LayoutReopen : public DocumentTestBase {
+ protected:
+  static CellId Named(const std::string& name) {
+    for (CellId id = 0; id < GetCellSpaceState().cellCount; ++id) {
+      if (IsObjectCell(id) && NameOfObjectForTest(id) == name) return id;
+    }
+    return kNoCell;
+  }
+};
 
 BlockId PictureOf(int32_t width, int32_t height, uint32_t colour) {
   std::vector<uint32_t> pixels(static_cast<size_t>(width * height), colour);
@@ -75,14 +89,16 @@ std::vector<std::vector<uint8_t>> Contents(CellId layout) {
       contents.push_back({static_cast<uint8_t>(text.link), static_cast<uint8_t>(text.justification)});
     } else if (ReadWindowPictureRecord(item, &window)) {
       contents.push_back(BlockBytesForTest(window.picture));
-      contents.push_back({static_cast<uint8_t>(window.object), static_cast<uint8_t>(window.link),
-                          window.flags});
+      const std::string name = NameOfObjectForTest(window.object);
+      contents.emplace_back(name.begin(), name.end());
+      contents.push_back({static_cast<uint8_t>(window.link), window.flags});
     } else {
       contents.push_back(BlockBytesForTest(item.data));
     }
   }
   for (int32_t id : IdsInProperty(layout, kFirstListKey)) {
-    contents.push_back({static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8)});
+    const std::string name = NameOfObjectForTest(id);
+    contents.emplace_back(name.begin(), name.end());
   }
   return contents;
 }
@@ -124,7 +140,7 @@ TEST_F(LayoutReopen, ItemsLinksFlagsLockAndListedObjectsComeBack) {
   StoreState(layout, state);
   ASSERT_FALSE(ErrorPending()) << GetErrorState().errorCode;
   const std::vector<std::vector<uint8_t>> before = Contents(layout);
-  ASSERT_EQ(before.size(), 1u + 3 * 3 + 1);
+  ASSERT_EQ(before.size(), 1u + 2 + 4 + 4 + 1);
 
   MarkDocumentDirty();
   const std::string path = folder_.PathOf("layout.kvl");
@@ -138,6 +154,20 @@ TEST_F(LayoutReopen, ItemsLinksFlagsLockAndListedObjectsComeBack) {
   ASSERT_FALSE(ErrorPending()) << GetErrorState().errorCode;
 
   EXPECT_EQ(Contents(layout), before);
+
+  // A complete Clean Datafile compacts the store: the layout's blocks and its linked object
+  // are renumbered, and nothing of them counts as damage.
+  os::Headless().Dialogs().Script(kCleanDatafileShortTemplate,
+                                  {os::DialogAction::Click(kCompleteCheck)});
+  os::Headless().Dialogs().Script(kProblemAlertTemplate, {os::DialogAction::Click(1)});
+  CleanDatafileCommand();
+  const os::DialogRunRecord* alert = os::Headless().Dialogs().LastRun(kProblemAlertTemplate);
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->snapshots.front().Item(kAlertText).text,
+            "Clean data file has completed. No problems were found.");
+  const CellId cleaned = Named("Pages");
+  ASSERT_NE(cleaned, kNoCell);
+  EXPECT_EQ(Contents(cleaned), before);
 }
 
 }  // namespace
