@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
+#include "desktop/layout_geometry.h"
 #include "foundation/error_state.h"
 #include "foundation/handles.h"
 #include "platform/pictures.h"
@@ -195,6 +198,134 @@ TEST_F(LayoutPictureItems, ReplacingAndResettingTakeThePicturesSizeUpTo2048) {
   const BlockId refused = PictureOf(5, 5);
   EXPECT_FALSE(ReplaceItemPicture(state_, 1, refused));  // a plain picture keeps its own
   EXPECT_FALSE(HoldsBlock(refused));
+}
+
+// The rules written out once more over plain values: links follow the indices as items go,
+// Clear drops links and window links, Undo brings cleared items back as they were cleared.
+struct ModelItem {
+  int16_t kind = 0;
+  int16_t left = 0;
+  int16_t top = 0;
+  uint8_t selected = 0;
+  int32_t link = -1;
+};
+
+void ModelDelete(std::vector<ModelItem>* model, int32_t d) {
+  model->erase(model->begin() + d);
+  for (ModelItem& m : *model) {
+    if (m.link == d) {
+      m.link = -1;
+    } else if (m.link > d) {
+      --m.link;
+    }
+  }
+}
+
+void ModelPurge(std::vector<ModelItem>* model) {
+  for (int32_t i = static_cast<int32_t>(model->size()) - 1; i >= 0; --i) {
+    if ((*model)[static_cast<size_t>(i)].kind < 0) ModelDelete(model, i);
+  }
+}
+
+TEST_F(LayoutPictureItems, SeededEditsOverThirtyItemsFollowTheModel) {
+  std::mt19937 random(55);
+  const auto below = [&random](int32_t n) {
+    return static_cast<int32_t>(random() % static_cast<uint32_t>(n));
+  };
+  const CellId object = NamedObjectForTest("x");
+  std::vector<ModelItem> model;
+  for (int32_t i = 0; i < 30; ++i) {
+    const int16_t kind = static_cast<int16_t>(i % 3);
+    const int32_t h = below(600), v = below(600);
+    if (kind == kPictureItem) {
+      ASSERT_TRUE(AddPictureItem(state_, PictureOf(8, 8), h, v, true));
+    } else if (kind == kWindowPictureItem) {
+      ASSERT_TRUE(AddWindowPictureItem(layout_, state_, PictureOf(8, 8), h, v, true, object, 3));
+    } else {
+      LayoutTextRecord record;
+      record.picture = PictureOf(8, 8);
+      LayoutItem item;
+      ASSERT_TRUE(MakePictureItem(state_, record.picture, h, v, true, &item));
+      item.kind = kTextItem;
+      ASSERT_TRUE(NewBlockFromBytes(std::span(reinterpret_cast<const uint8_t*>(&record),
+                                              sizeof(record)),
+                                    sizeof(record), &item.data));
+      ASSERT_TRUE(AppendLayoutItem(state_, item));
+    }
+    const LayoutItem made = Item(i);
+    model.push_back({kind, made.left, made.top, 1, -1});
+  }
+  for (int32_t step = 0; step < 400; ++step) {
+    SCOPED_TRACE(testing::Message() << "step " << step);
+    const int32_t count = static_cast<int32_t>(model.size());
+    const int32_t choice = below(6);
+    if (choice == 0 && count > 0) {  // a press selects, a Shift-press toggles
+      const int32_t i = below(count);
+      ModelItem& m = model[static_cast<size_t>(i)];
+      if (m.kind < 0) continue;
+      m.selected = static_cast<uint8_t>(m.selected ^ 1);
+      LayoutItem item = Item(i);
+      item.selected = m.selected;
+      ASSERT_TRUE(WriteLayoutItem(state_, i, item));
+    } else if (choice == 1) {  // a drag
+      const int32_t dh = below(400) - 200, dv = below(400) - 200;
+      MoveSelectedItems(state_, dh, dv);
+      for (ModelItem& m : model) {
+        if (m.kind < 0 || m.selected == 0) continue;
+        m.left = static_cast<int16_t>(std::clamp(m.left + dh, 0, 32767));
+        m.top = static_cast<int16_t>(std::clamp(m.top + dv, 0, 32767));
+      }
+    } else if (choice == 2 && count > 1) {  // a link between two live items
+      const int32_t a = below(count), b = below(count);
+      const ModelItem& ma = model[static_cast<size_t>(a)];
+      if (a == b || ma.kind < 0 || model[static_cast<size_t>(b)].kind < 0) continue;
+      const bool linkable = ma.kind == kTextItem || ma.kind == kWindowPictureItem;
+      EXPECT_EQ(SetItemLink(state_, a, b), linkable);
+      if (linkable) model[static_cast<size_t>(a)].link = b;
+    } else if (choice == 3) {  // Clear
+      const bool any = std::any_of(model.begin(), model.end(),
+                                   [](const ModelItem& m) { return m.selected != 0; });
+      EXPECT_EQ(ClearSelectedItems(layout_, state_), any);
+      if (!any) continue;
+      ModelPurge(&model);
+      for (size_t i = 0; i < model.size(); ++i) {
+        ModelItem& m = model[i];
+        if (m.kind < 0 || m.selected == 0) continue;
+        if (m.link >= 0) {
+          ModelItem& partner = model[static_cast<size_t>(m.link)];
+          if (partner.kind == kTextItem || partner.kind == kWindowPictureItem) partner.link = -1;
+          m.link = -1;
+        }
+        m.selected = 0;
+        if (m.kind == kWindowPictureItem) m.kind = kPictureItem;
+        m.kind = static_cast<int16_t>(-1 - m.kind);
+      }
+    } else if (choice == 4) {  // Undo
+      UndoLayoutClear(layout_, state_);
+      for (ModelItem& m : model) {
+        if (m.kind < 0) m.kind = static_cast<int16_t>(-1 - m.kind);
+      }
+    } else if (choice == 5 && count > 0 && below(4) == 0) {  // an emptied text item goes
+      const int32_t i = below(count);
+      DeleteLayoutItem(state_, i);
+      ModelDelete(&model, i);
+    }
+    ASSERT_EQ(state_.itemCount, static_cast<int32_t>(model.size()));
+    size_t windowPictures = 0;
+    for (int32_t i = 0; i < state_.itemCount; ++i) {
+      const LayoutItem item = Item(i);
+      const ModelItem& m = model[static_cast<size_t>(i)];
+      EXPECT_EQ(item.kind, m.kind) << i;
+      EXPECT_EQ(item.left, m.left) << i;
+      EXPECT_EQ(item.top, m.top) << i;
+      EXPECT_EQ(item.selected, m.selected) << i;
+      if (item.kind >= 0) {
+        EXPECT_EQ(ItemLinkIndex(state_, i), m.link) << i;
+      }
+      if (item.kind == kWindowPictureItem) ++windowPictures;
+    }
+    EXPECT_EQ(Linked().size(), windowPictures);
+  }
 }
 
 }  // namespace
