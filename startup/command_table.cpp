@@ -7,6 +7,7 @@
 #include "desktop/document_commands.h"
 #include "desktop/duplicate_icons.h"
 #include "desktop/icon_clicks.h"
+#include "desktop/layout_windows.h"
 #include "desktop/locate_commands.h"
 #include "desktop/new_object_commands.h"
 #include "desktop/sliders.h"
@@ -170,7 +171,7 @@ constexpr CommandRow kCommandRows[] = {
     {1348, "Derived Variabl&e\tCtrl+E", 1, Runs(NewDerivedVariableCommand)},
     {1349, "Sli&der", 1, Runs(NewSliderCommand)},
     {1351, "&ScratchPad", 1, Runs(NewScratchPad)},
-    {1352, "&Layout", 1, Unavailable()},  // New Layout
+    {1352, "&Layout", 1, Runs(NewLayout)},
     {1353, "&CorkBoard", 1, Unavailable()},  // New CorkBoard
     {1354, "&Note\tCtrl+J", 1, Runs(NewNote)},
     {1355, "B&utton\tCtrl+K", 1, Unavailable()},  // New Button

@@ -7,6 +7,7 @@
 #include "analyses/analysis_requests.h"
 #include "analyses/summary_statistics.h"
 #include "desktop/icon_window_passes.h"
+#include "desktop/layout_windows.h"
 #include "desktop/paste_as_new_data.h"
 #include "desktop/sliders.h"
 #include "desktop/sockets.h"
@@ -199,7 +200,7 @@ constexpr Row<CommitRoutine> kCommitBeforeClose[] = {
     {{11}, nullptr},                 // the folder ends its editing
     {{13, 14, 15, 17, 28}, CommitTextWindow},
     {{25}, CommitVariableBeforeClose},
-    {{31}, nullptr},                 // layout
+    {{31}, CommitLayout},
     {{34}, CommitSlider},
 };
 

@@ -9,6 +9,7 @@
 #include "analyses/analysis_requests.h"
 #include "analyses/summary_statistics.h"
 #include "desktop/icon_window_passes.h"
+#include "desktop/layout_windows.h"
 #include "desktop/sliders.h"
 #include "desktop/sockets.h"
 #include "desktop/text_window_display.h"
@@ -223,8 +224,9 @@ TEST_F(SwitchboardRows, BroadcastsAndTheCommitBeforeClose) {
   ExpectColumn(board.commitBeforeClose,
                Column<CommitRoutine>{Join(Same<CommitRoutine>({13, 14, 15, 17, 28},
                                                               CommitTextWindow),
-                                          {{25, CommitVariableBeforeClose}, {34, CommitSlider}}),
-                                     {{"folders", {11}}, {"layouts", {31}}}},
+                                          {{25, CommitVariableBeforeClose}, {31, CommitLayout},
+                                           {34, CommitSlider}}),
+                                     {{"folders", {11}}}},
                "commit before close");
   EXPECT_EQ(board.commitBeforeClose.Fallback(), CommitAnswersTrue);
   ExpectColumn(board.frontEditable,

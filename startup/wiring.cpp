@@ -31,6 +31,8 @@
 #include "desktop/icon_window_passes.h"
 #include "desktop/icon_windows.h"
 #include "desktop/interchange_import.h"
+#include "desktop/layout_records.h"
+#include "desktop/layout_windows.h"
 #include "desktop/library_objects.h"
 #include "desktop/links.h"
 #include "desktop/locate_commands.h"
@@ -158,6 +160,7 @@ void WireObjectKindTables() {
   creators.Fill(28, CreateTextWindow);
   creators.Fill(34, CreateSliderWindow);  // Slider (code 17)
   creators.Fill(18, CreateVariableTableWindow);  // Variable Table (code 6)
+  creators.Fill(kLayoutWindowKind, CreateLayoutWindow);  // Layout (code 265)
   // 21: the result variable's companion variable icon, its main view. 28 the corkboard's
   // layout, 269 and 270 the XY plot's second argument and 271 the linear model's terms wait
   // for their owners.
@@ -366,6 +369,7 @@ void WireRecordVisitors() {
   visitors.windowStates.Fill(25, VariableStateVisitor);
   visitors.windowStates.Fill(34, SliderStateVisitor);
   visitors.windowStates.Fill(18, VariableTableStateVisitor);
+  visitors.windowStates.Fill(kLayoutWindowKind, LayoutStateVisitor);
 }
 
 void ClearRecordVisitors() { ResetRecordVisitors(); }

@@ -151,8 +151,8 @@ TEST(Wiring, EveryBuiltKindsCreatorIsFilled) {
   ResetAllModulesForTest();
   // 10 the desktop is made with the document; 17, 30 and 32 have no type code.
   ExpectRows(WindowKindCreators(),
-             {{11, 13, 14, 15, 16, 18, 20, 21, 25, 28, 34},
-              {12, 19, 22, 23, 24, 26, 27, 29, 31, 33, 35}},
+             {{11, 13, 14, 15, 16, 18, 20, 21, 25, 28, 31, 34},
+              {12, 19, 22, 23, 24, 26, 27, 29, 33, 35}},
              "creators");
   bool known = false;
   EXPECT_NE(AfterCreateStepOf(21, &known), nullptr);
@@ -475,7 +475,7 @@ TEST(Wiring, EveryBuiltRecordOwnerDescribesItsRecords) {
   RecordVisitorTables& visitors = RecordVisitors();
   ExpectRows(visitors.layouts, {{2, 3, 5, 6, 7}, {4}}, "record layouts");
   ExpectRows(visitors.windowStates,
-             {{13, 14, 15, 18, 20, 25, 28, 34}, {11, 17, 19, 22, 23, 24, 26, 27, 29, 31}},
+             {{13, 14, 15, 18, 20, 25, 28, 31, 34}, {11, 17, 19, 22, 23, 24, 26, 27, 29}},
              "window state visitors");
   ExpectRows(visitors.analysisRecords, {{}, {2, 5, 13, 14}}, "analysis records");
   ExpectRows(visitors.smootherRecords, {{}, {257, 259}}, "smoother records");

@@ -1,0 +1,174 @@
+// A layout saved and opened again keeps its items of each kind, their links, flags and
+// justification, the locked byte and the objects it lists in -47, every block's bytes alike.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "desktop/clean_datafile_dialogs.h"
+#include "desktop/document_commands.h"
+#include "desktop/folder_windows.h"
+#include "desktop/layout_picture_items.h"
+#include "desktop/layout_windows.h"
+#include "foundation/error_state.h"
+#include "foundation/file_specs.h"
+#include "os/headless/headless.h"
+#include "platform/dialog_templates.h"
+#include "platform/pictures.h"
+#include "store/block_content.h"
+#include "store/block_store.h"
+#include "store/cell_constructors.h"
+#include "store/cell_space.h"
+#include "store/document.h"
+#include "store/id_lists.h"
+#include "store/object_names.h"
+#include "store/property_keys.h"
+#include "store/property_table.h"
+#include "testing/block_store_for_test.h"
+#include "testing/counted_text.h"
+#include "testing/document_for_test.h"
+#include "testing/object_store.h"
+
+namespace korvel {
+namespace {
+
+constexpr int16_t kCompleteCheck = 1;
+constexpr int16_t kAlertText = 3;
+
+class LayoutReopen : public DocumentTestBase {
+ protected:
+  static CellId Named(const std::string& name) {
+    for (CellId id = 0; id < GetCellSpaceState().cellCount; ++id) {
+      if (IsObjectCell(id) && NameOfObjectForTest(id) == name) return id;
+    }
+    return kNoCell;
+  }
+};
+
+BlockId PictureOf(int32_t width, int32_t height, uint32_t colour) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(width * height), colour);
+  BlockId picture = kNoBlock;
+  EXPECT_TRUE(BitmapToPicture(ImageView{width, height, pixels, {}}, &picture));
+  return picture;
+}
+
+LayoutState StoredState(CellId layout) {
+  LayoutState state;
+  int32_t block = kNoBlock;
+  EXPECT_TRUE(GetProperty(layout, kWindowStateKey, &block));
+  EXPECT_TRUE(ReadBlockBytes(std::span(reinterpret_cast<uint8_t*>(&state), sizeof(state)), block,
+                             0, sizeof(state)));
+  return state;
+}
+
+void StoreState(CellId layout, const LayoutState& state) {
+  int32_t block = kNoBlock;
+  ASSERT_TRUE(GetProperty(layout, kWindowStateKey, &block));
+  ASSERT_TRUE(WriteBlockBytes(std::span(reinterpret_cast<const uint8_t*>(&state), sizeof(state)),
+                              block, 0, sizeof(state)));
+}
+
+// Everything the layout holds, its blocks by their bytes rather than their ids.
+std::vector<std::vector<uint8_t>> Contents(CellId layout) {
+  const LayoutState state = StoredState(layout);
+  std::vector<std::vector<uint8_t>> contents;
+  contents.push_back({state.locked, static_cast<uint8_t>(state.itemCount)});
+  std::vector<LayoutItem> items;
+  EXPECT_TRUE(ReadLayoutItems(state, &items));
+  for (const LayoutItem& item : items) {
+    LayoutItem fields = item;
+    fields.data = 0;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&fields);
+    contents.emplace_back(bytes, bytes + sizeof(fields));
+    LayoutTextRecord text;
+    WindowPictureRecord window;
+    if (ReadTextRecord(item, &text)) {
+      contents.push_back(BlockBytesForTest(text.picture));
+      contents.push_back(BlockBytesForTest(text.text));
+      contents.push_back({static_cast<uint8_t>(text.link), static_cast<uint8_t>(text.justification)});
+    } else if (ReadWindowPictureRecord(item, &window)) {
+      contents.push_back(BlockBytesForTest(window.picture));
+      const std::string name = NameOfObjectForTest(window.object);
+      contents.emplace_back(name.begin(), name.end());
+      contents.push_back({static_cast<uint8_t>(window.link), window.flags});
+    } else {
+      contents.push_back(BlockBytesForTest(item.data));
+    }
+  }
+  for (int32_t id : IdsInProperty(layout, kFirstListKey)) {
+    const std::string name = NameOfObjectForTest(id);
+    contents.emplace_back(name.begin(), name.end());
+  }
+  return contents;
+}
+
+TEST_F(LayoutReopen, ItemsLinksFlagsLockAndListedObjectsComeBack) {
+  ASSERT_TRUE(NewDocument());
+  CellId layout = kNoCell;
+  ASSERT_TRUE(NewObjectCell(&layout));
+  ASSERT_TRUE(CreateLayoutWindow(layout, kLayoutTypeCode));
+  NameNewObject(layout, fixtures::Counted("Pages"));
+  PlaceNewObject(layout);
+  CellId variable = kNoCell;
+  ASSERT_TRUE(NewObjectCell(&variable));
+  ASSERT_TRUE(CreateObjectWindow(variable, 25, {}));
+  NameNewObject(variable, fixtures::Counted("height"));
+  PlaceNewObject(variable);
+
+  LayoutState state = StoredState(layout);
+  state.content = {0, 0, 300, 400};
+  ASSERT_TRUE(AddPictureItem(state, PictureOf(30, 20, 0xFF0000), 10, 10, true));
+  ASSERT_TRUE(AddWindowPictureItem(layout, state, PictureOf(40, 12, 0x00FF00), 100, 10, true,
+                                   variable, 6));
+  LayoutTextRecord text;
+  text.picture = PictureOf(50, 13, 0x0000FF);
+  text.text = BlockOfForTest(std::string("Heights"));
+  text.link = 1;
+  text.justification = 1;
+  LayoutItem textItem;
+  textItem.kind = kTextItem;
+  textItem.left = 200;
+  textItem.top = 300;
+  textItem.width = 50;
+  textItem.height = 13;
+  ASSERT_TRUE(NewBlockFromBytes(std::span(reinterpret_cast<const uint8_t*>(&text), sizeof(text)),
+                                sizeof(text), &textItem.data));
+  ASSERT_TRUE(AppendLayoutItem(state, textItem));
+  ASSERT_TRUE(SetItemLink(state, 1, 2));
+  state.locked = 1;
+  StoreState(layout, state);
+  ASSERT_FALSE(ErrorPending()) << GetErrorState().errorCode;
+  const std::vector<std::vector<uint8_t>> before = Contents(layout);
+  ASSERT_EQ(before.size(), 1u + 2 + 4 + 4 + 1);
+
+  MarkDocumentDirty();
+  const std::string path = folder_.PathOf("layout.kvl");
+  os::Headless().ScriptSaveFileAnswer({path, 0});
+  SaveDatafileAsCommand();
+  ASSERT_FALSE(ErrorPending()) << GetErrorState().errorCode;
+  ASSERT_TRUE(RequestOpenPath(kOpenAsDocument, path));
+  OpenRequestedDocument();
+  DisposeCurrentDocumentSpec();
+  ASSERT_TRUE(GetDocumentState().documentOpen);
+  ASSERT_FALSE(ErrorPending()) << GetErrorState().errorCode;
+
+  EXPECT_EQ(Contents(layout), before);
+
+  // A complete Clean Datafile compacts the store: the layout's blocks and its linked object
+  // are renumbered, and nothing of them counts as damage.
+  os::Headless().Dialogs().Script(kCleanDatafileShortTemplate,
+                                  {os::DialogAction::Click(kCompleteCheck)});
+  os::Headless().Dialogs().Script(kProblemAlertTemplate, {os::DialogAction::Click(1)});
+  CleanDatafileCommand();
+  const os::DialogRunRecord* alert = os::Headless().Dialogs().LastRun(kProblemAlertTemplate);
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->snapshots.front().Item(kAlertText).text,
+            "Clean data file has completed. No problems were found.");
+  const CellId cleaned = Named("Pages");
+  ASSERT_NE(cleaned, kNoCell);
+  EXPECT_EQ(Contents(cleaned), before);
+}
+
+}  // namespace
+}  // namespace korvel
