@@ -8,6 +8,7 @@
 #include "desktop/command_arguments.h"
 #include "desktop/computed_object_queue.h"
 #include "desktop/deferred_refresh.h"
+#include "desktop/slide_strip.h"
 #include "desktop/text_edit_state.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_icon_rects.h"
@@ -200,6 +201,7 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetVariableWindowWork", ResetVariableWindowWork},
     // A slider moving on after its drag.
     ModuleReset{"ResetSliderWindowState", ResetSliderWindowState},
+    ModuleReset{"ResetSlideStripTracking", ResetSlideStripTracking},
     // The variable popups' context, which their choices read.
     ModuleReset{"ResetVariablePopupContext", ResetVariablePopupContext},
     // The generators' state, beside the random-data command's.

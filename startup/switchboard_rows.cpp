@@ -7,6 +7,7 @@
 #include "analyses/analysis_requests.h"
 #include "analyses/summary_statistics.h"
 #include "desktop/icon_window_passes.h"
+#include "desktop/picture_windows.h"
 #include "desktop/sliders.h"
 #include "desktop/text_window_display.h"
 #include "desktop/text_window_editing.h"
@@ -129,7 +130,7 @@ constexpr Row<PictureRoutine> kRenderToPicture[] = {
     {{18}, VariableTableToPicture},
     {{20}, nullptr},              // result window
     {{31}, nullptr},              // layout
-    {{33}, nullptr},              // picture
+    {{33}, PictureWindowToPicture},
 };
 
 constexpr Row<TitleMarkRoutine> kUpdateStateCode[] = {

@@ -8,6 +8,7 @@
 
 #include "analyses/analysis_requests.h"
 #include "analyses/summary_statistics.h"
+#include "desktop/picture_windows.h"
 #include "desktop/icon_window_passes.h"
 #include "desktop/sliders.h"
 #include "desktop/text_window_display.h"
@@ -151,12 +152,12 @@ TEST_F(SwitchboardRows, RoutingByTheCurrentKind) {
                "edit commands");
   EXPECT_EQ(board.editCommand.Fallback(), EditCommandDefault);
   ExpectColumn(board.renderToPicture,
-               Column<PictureRoutine>{{{18, VariableTableToPicture}},
+               Column<PictureRoutine>{{{18, VariableTableToPicture},
+                                       {33, PictureWindowToPicture}},
                                       {{"corkboards", {12}},
                                        {"text records", {13, 14, 15, 28}},
                                        {"analyses", {20}},
-                                       {"layout drawing", {31}},
-                                       {"pictures", {33}}}},
+                                       {"layout drawing", {31}}}},
                "render to picture");
   EXPECT_EQ(board.renderToPicture.Fallback(), RenderPictureByDefault);
   ExpectColumn(board.updateStateCode,

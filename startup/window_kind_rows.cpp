@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <span>
 
+#include "desktop/corkboards.h"
 #include "desktop/icon_clicks.h"
 #include "desktop/icon_window_passes.h"
 #include "desktop/icon_windows.h"
 #include "desktop/name_editing.h"
+#include "desktop/picture_windows.h"
 #include "desktop/sliders.h"
 #include "desktop/text_window_display.h"
 #include "desktop/text_window_editing.h"
@@ -21,6 +23,7 @@
 #include "platform/window_operations.h"
 #include "plots/frame_popups.h"
 #include "plots/note_popups.h"
+#include "plots/small_window_popups.h"
 #include "plots/slider_window.h"
 #include "plots/variable_table_window.h"
 #include "plots/window_recompute.h"
@@ -54,11 +57,11 @@ constexpr WindowRoutine kUnbuilt = nullptr;
 constexpr Row kDrawContent[] = {
     {{10}, DrawDesktop},
     {{11}, DrawFolderContent},
-    {{12}, kUnbuilt},                      // corkboard
+    {{12}, DrawCorkboard},
     {{16}, kUnbuilt},                      // link
     {{18}, DrawVariableTable},
     {{21}, kUnbuilt},                      // socket
-    {{33}, kUnbuilt},                      // picture
+    {{33}, DrawPictureWindow},
     {{35}, kUnbuilt},                      // button
     {{13, 14, 15, 17, 28}, DrawTextWindow},
     {{25}, DrawVariableWindowContent},
@@ -72,10 +75,10 @@ constexpr Row kClickContent[] = {
     {{11, 14, 15, 18, 20, 25, 28, 31}, ClickScrollingWindow},  // a bar tracked or the kind's click
     {{10}, ClickDesktop},
     {{13, 17}, ClickNoteContent},
-    {{12}, kUnbuilt},                              // corkboard
+    {{12}, ClickCorkboard},
     {{16}, kUnbuilt},                              // link
     {{21}, kUnbuilt},                              // socket
-    {{33}, kUnbuilt},                              // picture
+    {{33}, ClickPictureWindow},
     {{35}, kUnbuilt},                              // button
     {{34}, ClickSliderContent},
     {{19, 22, 23, 24, 26, 27, 29}, kUnbuilt},      // plot clicks
@@ -86,7 +89,7 @@ constexpr ContentResizedRoutine kUnbuiltResize = nullptr;
 constexpr ResizeRow kContentResized[] = {
     {{10}, DesktopContentResized},
     {{11}, FolderContentResized},
-    {{12, 21, 33, 35}, kUnbuiltResize},              // one shared routine
+    {{12, 21, 33, 35}, InvalidateSmallWindowContent},
     {{13, 14, 15, 17, 28}, ResizeTextWindow},
     {{18}, VariableTableResized},
     {{25}, VariableWindowResized},
@@ -97,7 +100,7 @@ constexpr ResizeRow kContentResized[] = {
 };
 
 constexpr Row kFrameClick[] = {
-    {{12}, kUnbuilt},                          // corkboard
+    {{12}, CorkboardFrameClick},
     {{14, 15, 28}, ShowTextWindowPopup},
     {{18}, VariableTablePopup},
     {{25}, VariableWindowFrameClick},
