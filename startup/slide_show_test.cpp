@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop/desktop_roles.h"
+#include "desktop/folder_windows.h"
 #include "desktop/text_window_commands.h"
 #include "foundation/error_state.h"
 #include "foundation/handles.h"
@@ -183,6 +184,19 @@ TEST_F(SlideShow, ReturnGoesBackAndForthBetweenTwoSlides) {
   EXPECT_EQ(Current(), first);
   ReturnToMarkedSlide();
   EXPECT_EQ(Current(), second);
+}
+
+TEST_F(SlideShow, ANewSlideJoinsTheFolderOfTheCurrentSlide) {
+  const CellId first = MakeSlide();
+  CellId folder = kNoCell;
+  ASSERT_TRUE(MakeFolder(fixtures::Counted("Talk"), &folder));
+  MoveObjectToFolder(first, folder);
+  ASSERT_EQ(Holder(first, kShownInFolderKey), folder);
+  const CellId pad = MakePad("Pad");
+  AddWindowToSlide(pad, first);
+  const CellId second = MakeSlide();
+  EXPECT_EQ(Holder(second, kShownInFolderKey), folder);
+  EXPECT_FALSE(ObjectHasWindow(pad));
 }
 
 std::string StripText() {
