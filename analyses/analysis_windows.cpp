@@ -4,6 +4,7 @@
 
 #include "desktop/companion_icons.h"
 #include "desktop/folder_windows.h"
+#include "desktop/slide_show.h"
 #include "foundation/error_state.h"
 #include "store/property_table.h"
 #include "store/record_walker.h"
@@ -42,8 +43,14 @@ bool OpenCrossWindow(CellId object) {
   return MakeCompanionVariable(object, &icon);
 }
 
+bool MakeSlideWindowBlock(CellId slide) { return OpenAnalysisWindow(slide, kSlideSubkind, 0); }
+
 bool CreateResultWindow(CellId object, int32_t typeCode) {
-  return typeCode == kCrossedVariableCode && OpenCrossWindow(object);
+  switch (typeCode) {
+    case kCrossedVariableCode: return OpenCrossWindow(object);
+    case kSlideTypeCode: return MakeSlideWindowBlock(object);
+    default: return false;
+  }
 }
 
 void AnalysisWindowStateVisitor() {

@@ -50,7 +50,10 @@ bool OpenAnalysisWindow(CellId object, uint16_t subkind, int32_t extra);
 // The crossed variable's window (subkind 10), with a companion variable icon as its main
 // view.
 bool OpenCrossWindow(CellId object);
-// The window kind's creator for the analysis type codes: 268 the crossed variable. FIXME: the
+// A slide's window: the analysis window of subkind 12.
+bool MakeSlideWindowBlock(CellId slide);
+// The window kind's creator for the analysis type codes: 268 the crossed variable, 27 a
+// slide. FIXME: the
 // other analyses come with their subkinds; their codes make nothing yet, and false comes
 // back without an error, so that each caller says what that means (a command: 702; an
 // interchange stream: the part it ignored).

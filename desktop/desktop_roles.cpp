@@ -7,6 +7,7 @@
 #include "desktop/icon_redraw_queue.h"
 #include "desktop/icon_selection.h"
 #include "desktop/locate_requests.h"
+#include "desktop/slide_show.h"
 #include "platform/menu_state.h"
 #include "platform/message_boxes.h"
 #include "platform/window_invalidation.h"
@@ -19,6 +20,8 @@
 namespace korvel {
 
 namespace {
+
+constexpr int kNotASlideAlert = 5;
 
 constexpr int kResultsLogMessageList = 32;
 constexpr int kResultsLogMessageItem = 18;
@@ -51,7 +54,10 @@ void ClearGroupRole() {
   RedrawGroupBox();
 }
 
-void EndSlideShowRole() { SetRoleObject(kCurrentSlideRole, kNoCell); }
+void LeaveSlideShow() {
+  SetRoleObject(kCurrentSlideRole, kNoCell);
+  RedrawSlideStrip();
+}
 
 void ClearResultsRole() {
   CellId old = kNoCell;
@@ -60,7 +66,13 @@ void ClearResultsRole() {
   QueueIconRedraw(old);
 }
 
-void ShowSlideShow(CellId slide) { SetRoleObject(kCurrentSlideRole, slide); }
+void ShowSlideShow(CellId slide) {
+  if (!IsSlide(slide)) {
+    AlertGeneralMessage(kNotASlideAlert);
+    return;
+  }
+  SetCurrentSlide(slide);
+}
 
 void SelectOnlyIcon(CellId object) {
   DeselectAllIcons();
@@ -149,7 +161,7 @@ void ForgetObjectRoles(CellId object) {
     switch (role) {
       case kSelectorRole: ClearSelectorRole(); break;
       case kGroupRole: ClearGroupRole(); break;
-      case kCurrentSlideRole: EndSlideShowRole(); break;
+      case kCurrentSlideRole: LeaveSlideShow(); break;
       case kResultsFolderRole: ClearResultsRole(); break;
       default: SetRoleObject(role, kNoCell); break;
     }

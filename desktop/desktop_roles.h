@@ -20,11 +20,13 @@ struct MenuFacts;
 void ClearSelectorRole();
 // Empties role 1; the group flag goes off and the group box redraws.
 void ClearGroupRole();
-// Empties role 3; the slide-show palette is refreshed.
-void EndSlideShowRole();
+// Empties role 3 without changing the windows (the current slide is going); the slide-show
+// palette is redrawn.
+void LeaveSlideShow();
 // Empties role 7; the former results folder's icon is queued for redraw.
 void ClearResultsRole();
-// Makes the slide the current slide of the slide show (role 3).
+// Makes the slide the current slide of the slide show (role 3); anything else is refused
+// with the alert that it is not a slide.
 void ShowSlideShow(CellId slide);
 // Deselects every icon and selects this one (as Y), then asks for it to be revealed in its
 // folder window; -1 deselects all.

@@ -1,3 +1,4 @@
+#include "desktop/slide_show.h"
 #include "desktop/icon_drops.h"
 
 #include "desktop/desktop.h"
@@ -171,7 +172,7 @@ void DropEachSelectedOnTarget(CellId object) {
       DropWindowOnTarget(object);
       return;
     default:
-      // FIXME: a slide show takes each icon once slides are built.
+      if (IsSlideShow(target)) AddWindowToSlide(object, target);
       return;
   }
 }

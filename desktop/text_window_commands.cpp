@@ -1,5 +1,6 @@
 #include "desktop/text_window_commands.h"
 
+#include "desktop/corkboards.h"
 #include "desktop/folder_windows.h"
 #include "desktop/text_window_display.h"
 #include "desktop/text_windows.h"
@@ -60,7 +61,7 @@ void NewScratchPad() {
 
 void NewNote() {
   CellId note = kNoCell;
-  if (NewTextWindowObject(kNoteCode, &note)) PlaceAndQueueNewObject(note);
+  if (NewTextWindowObject(kNoteCode, &note)) PutWindowIntoCorkboard(note);
 }
 
 }  // namespace korvel

@@ -1,6 +1,7 @@
 #include "platform/palette_clicks.h"
 
 #include "foundation/clamps.h"
+#include "platform/palette_drawing.h"
 #include "platform/cursors.h"
 #include "platform/floating_palettes.h"
 #include "platform/mouse_down_dispatch.h"
@@ -94,6 +95,10 @@ void ClickClipboard() {
 }  // namespace
 
 void ClickPalette(int32_t palette) {
+  if (palette == kSlideShowPalette) {
+    SlideStripClick()();
+    return;
+  }
   if (GetClickPhase() == kCursorPhase) {
     if (palette >= 0 && palette <= kClipboardPalette) SelectCursor(kArrowCursor);
     return;
@@ -106,7 +111,6 @@ void ClickPalette(int32_t palette) {
     case kColoursPalette: ClickColours(); return;
     case kClipboardPalette: ClickClipboard(); return;
     default:
-      // FIXME: the slide-show strip takes its clicks once the slide show has its palette.
       return;
   }
 }

@@ -1,5 +1,7 @@
 #include "platform/palette_drawing.h"
 
+#include "foundation/handles.h"
+
 #include <array>
 
 #include "foundation/clamps.h"
@@ -190,7 +192,19 @@ void DrawClipboardNow() {
 
 void EraseNow() { ErasePort(); }
 
+void EraseSlideStrip() {
+  PixelRect port;
+  PaletteLocalRect(kSlideShowPalette, &port);
+  DrawViaOffscreenBuffer(port, EraseNow);
+}
+
+Upcall<void()> slideStripDrawing{EraseSlideStrip};
+Upcall<void()> slideStripClick{DoNothing};
+
 }  // namespace
+
+Upcall<void()>& SlideStripDrawing() { return slideStripDrawing; }
+Upcall<void()>& SlideStripClick() { return slideStripClick; }
 
 void DrawPaletteContent(int32_t palette) {
   PixelRect port;
@@ -207,8 +221,10 @@ void DrawPaletteContent(int32_t palette) {
     case kClipboardPalette:
       DrawViaOffscreenBuffer(port, DrawClipboardNow);
       return;
+    case kSlideShowPalette:
+      SlideStripDrawing()();
+      return;
     default:
-      // FIXME: the slide-show strip draws here once the slide show has its palette.
       DrawViaOffscreenBuffer(port, EraseNow);
       return;
   }

@@ -5,8 +5,14 @@
 
 #include <cstdint>
 
+#include "foundation/hooks.h"
+
 namespace korvel {
 
 void DrawPaletteContent(int32_t palette);
+// The slide-show palette's drawing and click, which the slide show provides; unwired, the
+// palette is erased and takes no clicks.
+Upcall<void()>& SlideStripDrawing();
+Upcall<void()>& SlideStripClick();
 
 }  // namespace korvel

@@ -1,3 +1,5 @@
+#include "desktop/corkboards.h"
+#include "desktop/picture_windows.h"
 #include "desktop/sliders.h"
 #include "desktop/text_window_display.h"
 #include "desktop/text_window_editing.h"
@@ -6,6 +8,7 @@
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_records.h"
 #include "desktop/variable_window_typing.h"
+#include "plots/small_window_popups.h"
 #include "plots/frame_popups.h"
 #include "plots/note_popups.h"
 #include "plots/slider_window.h"
@@ -99,6 +102,7 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
               : kind == 25                            ? VariableWindowFrameClick
               : kind == 34                            ? SliderFrameClick
               : kind == 14 || kind == 15 || kind == 28 ? ShowTextWindowPopup
+              : kind == 12                            ? CorkboardFrameClick
                                                        : empty)
         << "FrameClick " << kind;
   }
@@ -114,6 +118,8 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
                                 : kind == 18 ? DrawVariableTable
                                 : kind == 25 ? DrawVariableWindowContent
                                 : kind == 34 ? DrawSliderContent
+                                : kind == 12 ? DrawCorkboard
+                                : kind == 33 ? DrawPictureWindow
                                 : IsText(kind) ? DrawTextWindow
                                              : empty;
     EXPECT_EQ(ops.drawContent.Lookup(kind), drawn) << "DrawContent " << kind;
@@ -122,6 +128,8 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
                                 : scrolling.count(kind) == 1 ? ClickScrollingWindow
                                 : kind == 34                 ? ClickSliderContent
                                 : kind == 13 || kind == 17   ? ClickNoteContent
+                                : kind == 12                 ? ClickCorkboard
+                                : kind == 33                 ? ClickPictureWindow
                                                              : empty;
     EXPECT_EQ(ops.clickContent.Lookup(kind), click) << "ClickContent " << kind;
     const bool bars = kind == 11 || kind == 18 || kind == 20;
@@ -149,6 +157,8 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
                                           : kind == 25 ? VariableWindowResized
                                           : kind == 34 ? SliderContentResized
                                           : IsText(kind) ? ResizeTextWindow
+                                          : kind == 12 || kind == 21 || kind == 33 || kind == 35
+                                              ? InvalidateSmallWindowContent
                                                        : DoNothing<const PixelRect&>;
     EXPECT_EQ(ops.contentResized.Lookup(kind), resized) << "ContentResized " << kind;
     const OpenCloseRoutine openClose = kind == 11   ? OpenCloseFolderWindow

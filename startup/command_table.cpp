@@ -1,7 +1,10 @@
 #include "startup/command_table.h"
 
 #include "desktop/clean_datafile_dialogs.h"
+#include "desktop/corkboards.h"
 #include "desktop/crossed_variable_commands.h"
+#include "desktop/picture_windows.h"
+#include "desktop/slide_show.h"
 #include "desktop/derived_variable_commands.h"
 #include "desktop/desktop_roles.h"
 #include "desktop/document_commands.h"
@@ -98,7 +101,7 @@ constexpr CommandRow kCommandRows[] = {
 
     // Menu 5 (Special)
     {162, "&Empty Trash", 1, Runs(EmptyTrash)},
-    {164, "Slide Sho&w", 1, Unavailable()},  // Slide Show
+    {164, "Slide Sho&w", 1, Runs(OpenSlideStrip)},
 
     // Menu 6 (Manip)
     {196, "&Sort on Y, Carry X's", 1, Unavailable()},  // Sort on Y, carry X's
@@ -172,10 +175,10 @@ constexpr CommandRow kCommandRows[] = {
     {1349, "Sli&der", 1, Runs(NewSliderCommand)},
     {1351, "&ScratchPad", 1, Runs(NewScratchPad)},
     {1352, "&Layout", 1, Runs(NewLayout)},
-    {1353, "&CorkBoard", 1, Unavailable()},  // New CorkBoard
+    {1353, "&CorkBoard", 1, Runs(NewCorkboardCommand)},
     {1354, "&Note\tCtrl+J", 1, Runs(NewNote)},
     {1355, "B&utton\tCtrl+K", 1, Unavailable()},  // New Button
-    {1356, "&Picture", 1, Unavailable()},  // New Picture
+    {1356, "&Picture", 1, Runs(NewPicture)},
 
     // Menu 52 (Special > Arrange)
     {1665, "Align Editing Windows", 1, Runs(AlignEditingWindows)},

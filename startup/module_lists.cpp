@@ -8,6 +8,7 @@
 #include "desktop/command_arguments.h"
 #include "desktop/computed_object_queue.h"
 #include "desktop/deferred_refresh.h"
+#include "desktop/slide_strip.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_icon_rects.h"
 #include "desktop/drop_hilite.h"
@@ -207,6 +208,7 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetSliderWindowState", ResetSliderWindowState},
     // The link followed while its target's window is queued to open.
     ModuleReset{"ResetLinkState", ResetLinkState},
+    ModuleReset{"ResetSlideStripTracking", ResetSlideStripTracking},
     // The variable popups' context, which their choices read.
     ModuleReset{"ResetVariablePopupContext", ResetVariablePopupContext},
     // The generators' state, beside the random-data command's.

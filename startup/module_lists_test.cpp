@@ -59,6 +59,7 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetVariableUndoState", 15},   {"ResetFindOptions", 15},
       {"ResetVariableWindowWork", 15}, {"ResetSliderWindowState", 15},
       {"ResetLinkState", 15},
+      {"ResetSlideStripTracking", 15},
       {"ResetVariablePopupContext", 15},
       {"ResetCellSpaceState", 18},    {"ResetObjectEvents", 18},    {"ResetPropertyTableState", 19},
       // The name table, beside the property table whose -1 entries name its records.

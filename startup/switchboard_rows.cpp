@@ -9,6 +9,7 @@
 #include "desktop/icon_window_passes.h"
 #include "desktop/layout_windows.h"
 #include "desktop/paste_as_new_data.h"
+#include "desktop/picture_windows.h"
 #include "desktop/sliders.h"
 #include "desktop/sockets.h"
 #include "desktop/text_window_display.h"
@@ -133,7 +134,7 @@ constexpr Row<PictureRoutine> kRenderToPicture[] = {
     {{18}, VariableTableToPicture},
     {{20}, nullptr},              // result window
     {{31}, nullptr},              // layout
-    {{33}, nullptr},              // picture
+    {{33}, PictureWindowToPicture},
 };
 
 constexpr Row<TitleMarkRoutine> kUpdateStateCode[] = {

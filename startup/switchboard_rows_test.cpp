@@ -8,6 +8,7 @@
 
 #include "analyses/analysis_requests.h"
 #include "analyses/summary_statistics.h"
+#include "desktop/picture_windows.h"
 #include "desktop/icon_window_passes.h"
 #include "desktop/layout_windows.h"
 #include "desktop/sliders.h"
@@ -157,11 +158,11 @@ TEST_F(SwitchboardRows, RoutingByTheCurrentKind) {
                                        {14, RenderFrontTextToPicture},
                                        {15, RenderFrontTextToPicture},
                                        {18, VariableTableToPicture},
-                                       {28, RenderFrontTextToPicture}},
+                                       {28, RenderFrontTextToPicture},
+                                       {33, PictureWindowToPicture}},
                                       {{"corkboards", {12}},
                                        {"analyses", {20}},
-                                       {"layout drawing", {31}},
-                                       {"pictures", {33}}}},
+                                       {"layout drawing", {31}}}},
                "render to picture");
   EXPECT_EQ(board.renderToPicture.Fallback(), RenderPictureByDefault);
   ExpectColumn(board.updateStateCode,

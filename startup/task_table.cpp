@@ -10,6 +10,7 @@
 #include "desktop/icon_drops.h"
 #include "desktop/icon_redraw_queue.h"
 #include "desktop/icon_window_passes.h"
+#include "desktop/slide_show.h"
 #include "desktop/trash.h"
 #include "desktop/variable_window_sequence.h"
 #include "foundation/handles.h"
@@ -55,7 +56,7 @@ constexpr std::array<TaskRoutine, kTaskLevelCount> kTaskRoutines = {
     FolderScrollRefresh,         // 17
     RunIconRedrawQueue,          // 18
     RenumberEditingSequence,     // 19 renumbering the editing sequence
-    ClearOnly<20>,               // 20 slide change
+    ApplySlideChange,            // 20 slide change
     CloseTrashedWindows,         // 21
     DispatchWindowMessage,       // 22
     RunSpecialCommand,           // 23

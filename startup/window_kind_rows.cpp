@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <span>
 
+#include "desktop/corkboards.h"
 #include "desktop/icon_clicks.h"
 #include "desktop/icon_window_passes.h"
 #include "desktop/icon_windows.h"
 #include "desktop/links.h"
 #include "desktop/name_editing.h"
+#include "desktop/picture_windows.h"
 #include "desktop/sliders.h"
 #include "desktop/sockets.h"
 #include "desktop/text_window_display.h"
@@ -24,6 +26,7 @@
 #include "plots/frame_popups.h"
 #include "plots/link_window.h"
 #include "plots/note_popups.h"
+#include "plots/small_window_popups.h"
 #include "plots/slider_window.h"
 #include "plots/socket_window.h"
 #include "plots/variable_table_window.h"
@@ -58,11 +61,11 @@ constexpr WindowRoutine kUnbuilt = nullptr;
 constexpr Row kDrawContent[] = {
     {{10}, DrawDesktop},
     {{11}, DrawFolderContent},
-    {{12}, kUnbuilt},                      // corkboard
+    {{12}, DrawCorkboard},
     {{16}, DrawLink},
     {{18}, DrawVariableTable},
     {{21}, DrawSocket},
-    {{33}, kUnbuilt},                      // picture
+    {{33}, DrawPictureWindow},
     {{35}, kUnbuilt},                      // button
     {{13, 14, 15, 17, 28}, DrawTextWindow},
     {{25}, DrawVariableWindowContent},
@@ -76,10 +79,10 @@ constexpr Row kClickContent[] = {
     {{11, 14, 15, 18, 20, 25, 28, 31}, ClickScrollingWindow},  // a bar tracked or the kind's click
     {{10}, ClickDesktop},
     {{13, 17}, ClickNoteContent},
-    {{12}, kUnbuilt},                              // corkboard
+    {{12}, ClickCorkboard},
     {{16}, ClickLink},
     {{21}, ClickSocket},
-    {{33}, kUnbuilt},                              // picture
+    {{33}, ClickPictureWindow},
     {{35}, kUnbuilt},                              // button
     {{34}, ClickSliderContent},
     {{19, 22, 23, 24, 26, 27, 29}, kUnbuilt},      // plot clicks
@@ -90,7 +93,7 @@ constexpr ContentResizedRoutine kUnbuiltResize = nullptr;
 constexpr ResizeRow kContentResized[] = {
     {{10}, DesktopContentResized},
     {{11}, FolderContentResized},
-    {{12, 21, 33, 35}, kUnbuiltResize},              // one shared routine
+    {{12, 21, 33, 35}, InvalidateSmallWindowContent},
     {{13, 14, 15, 17, 28}, ResizeTextWindow},
     {{18}, VariableTableResized},
     {{25}, VariableWindowResized},
@@ -101,7 +104,7 @@ constexpr ResizeRow kContentResized[] = {
 };
 
 constexpr Row kFrameClick[] = {
-    {{12}, kUnbuilt},                          // corkboard
+    {{12}, CorkboardFrameClick},
     {{14, 15, 28}, ShowTextWindowPopup},
     {{18}, VariableTablePopup},
     {{25}, VariableWindowFrameClick},

@@ -12,6 +12,10 @@
 #include "desktop/command_arguments.h"
 #include "desktop/command_modes.h"
 #include "desktop/companion_icons.h"
+#include "desktop/corkboards.h"
+#include "desktop/picture_windows.h"
+#include "desktop/slide_show.h"
+#include "desktop/slide_strip.h"
 #include "desktop/computed_object_queue.h"
 #include "desktop/convert_file_dialog.h"
 #include "desktop/convert_file_open.h"
@@ -77,6 +81,7 @@
 #include "platform/colour_marks.h"
 #include "platform/content_resets.h"
 #include "platform/error_alerts.h"
+#include "platform/palette_drawing.h"
 #include "platform/event_pump.h"
 #include "platform/event_queue.h"
 #include "platform/floating_palettes.h"
@@ -148,6 +153,7 @@ namespace {
 void WireObjectKindTables() {
   WindowKindCreatorTable& creators = WindowKindCreators();
   creators.Fill(11, CreateFolderOfType);  // Folder (codes 0, 2)
+  creators.Fill(12, CreateCorkboardWindow);  // Corkboard (code 28)
   // The text windows, given the type code: 29 a note, 21 and 10 the formulas, any other a
   // scratch pad (code 1, and every code of class 0).
   creators.Fill(13, CreateTextWindow);
@@ -159,12 +165,14 @@ void WireObjectKindTables() {
   creators.Fill(25, CreateVariableWindow);  // Variable (codes 3, 36)
   creators.Fill(28, CreateTextWindow);
   creators.Fill(34, CreateSliderWindow);  // Slider (code 17)
+  creators.Fill(33, CreatePictureWindow);  // Picture (code 266)
   creators.Fill(18, CreateVariableTableWindow);  // Variable Table (code 6)
   creators.Fill(kLayoutWindowKind, CreateLayoutWindow);  // Layout (code 265)
   // 21: the result variable's companion variable icon, its main view. 28 the corkboard's
   // layout, 269 and 270 the XY plot's second argument and 271 the linear model's terms wait
   // for their owners.
   FillAfterCreateStep(21, GiveCompanionVariable);
+  FillAfterCreateStep(28, LayOutCorkboardObjects);
 }
 
 void ClearObjectKindTables() { ResetObjectCreators(); }
@@ -192,6 +200,7 @@ void WireObjectEvents() {
   IconFlagsChangedHook().Register(TellIconWindowsOfFlags);
   // An object taken out of its holders leaves the corkboard that holds its window.
   CorkboardRemovalUpcall().Set(RemoveFromCorkboard);
+  SlideRemovalUpcall().Set(UnlinkWindowFromSlide);
 }
 
 void ClearObjectEvents() { ResetObjectEvents(); }
@@ -307,7 +316,20 @@ void ClearDocument() { ResetDocumentEvents(); }
 // task level 22: the document's commands are the desktop's.
 void WireSpecialCommands() {
   SpecialCommandTable& commands = SpecialCommandRoutines();
+  // The slide show's steps, its popup's commands and Ctrl+U.
+  commands.Fill(0, FirstSlide);
+  commands.Fill(1, NextSlide);
+  commands.Fill(2, PreviousSlide);
+  commands.Fill(3, LastSlide);
+  commands.Fill(4, NewSlide);
   commands.Fill(5, DropSelectedIconsOnTarget);
+  commands.Fill(6, LocateSlideIcon);
+  commands.Fill(7, ToggleSlideMark);
+  commands.Fill(8, ReturnToMarkedSlide);
+  commands.Fill(9, GoToSlideNumber);
+  commands.Fill(10, ShowSelectedSlideIcon);
+  commands.Fill(11, LeaveOrFirstSlide);
+  commands.Fill(13, ToggleWindowsOnSlide);
   commands.Fill(14, NewDocumentCommand);
   commands.Fill(15, CloseDocumentCommand);
   commands.Fill(16, OpenDatafileCommand);
@@ -327,9 +349,15 @@ void WireSpecialCommands() {
   commands.Fill(28, GeneratePatternedDataCommand);
   commands.Fill(29, ReportUnavailableCommand);
   RequestedDocumentOpener().Set(OpenRequestedDocument);
+  SlideStripDrawing().Set(DrawSlideStrip);
+  SlideStripClick().Set(ClickSlideStrip);
 }
 
-void ClearSpecialCommands() { ResetSpecialCommandRoutines(); }
+void ClearSpecialCommands() {
+  ResetSpecialCommandRoutines();
+  SlideStripDrawing().Clear();
+  SlideStripClick().Clear();
+}
 
 // The window kinds whose windows show computed content: 13 to 15, 17 to 29, 31 and 34. The
 // shell's reset stands for each kind's own until the kinds keep computed content.
@@ -370,6 +398,8 @@ void WireRecordVisitors() {
   visitors.windowStates.Fill(34, SliderStateVisitor);
   visitors.windowStates.Fill(18, VariableTableStateVisitor);
   visitors.windowStates.Fill(kLayoutWindowKind, LayoutStateVisitor);
+  // The corkboard, link, socket and picture keep no state block.
+  for (int64_t kind : {12, 16, 21, 33}) visitors.windowStates.Fill(kind, EmptyRecordVisitor);
 }
 
 void ClearRecordVisitors() { ResetRecordVisitors(); }
@@ -428,6 +458,7 @@ bool DiscardFailedObject(CellId object) { return DiscardObject(object, false); }
 // object whose definition failed goes to the orphan check's discard.
 void WireInterchangeReaders() {
   InterchangePropertyReaders().Fill(11, ReadFolderProperties);
+  InterchangePropertyReaders().Fill(12, ReadCorkboardProperties);
   InterchangePropertyReaders().Fill(16, ReadLinkProperties);
   InterchangePropertyReaders().Fill(21, ReadSocketProperties);
   InterchangePropertyReaders().Fill(25, ReadVariableProperties);

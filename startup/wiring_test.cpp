@@ -8,6 +8,11 @@
 #include "action/interpreter.h"
 #include "analyses/model_caches.h"
 #include "analyses/model_iteration.h"
+#include "desktop/picture_windows.h"
+#include "desktop/corkboards.h"
+#include "desktop/slide_show.h"
+#include "desktop/slide_strip.h"
+#include "platform/palette_drawing.h"
 #include "desktop/command_arguments.h"
 #include "desktop/command_modes.h"
 #include "desktop/computed_object_queue.h"
@@ -99,6 +104,7 @@
 #include "plots/link_window.h"
 #include "plots/socket_window.h"
 #include "plots/note_popups.h"
+#include "plots/small_window_popups.h"
 #include "plots/palette_case_commands.h"
 #include "plots/plot_display.h"
 #include "plots/slider_window.h"
@@ -151,12 +157,13 @@ TEST(Wiring, EveryBuiltKindsCreatorIsFilled) {
   ResetAllModulesForTest();
   // 10 the desktop is made with the document; 17, 30 and 32 have no type code.
   ExpectRows(WindowKindCreators(),
-             {{11, 13, 14, 15, 16, 18, 20, 21, 25, 28, 31, 34},
-              {12, 19, 22, 23, 24, 26, 27, 29, 33, 35}},
+             {{11, 12, 13, 14, 15, 16, 18, 20, 21, 25, 28, 31, 33, 34},
+              {19, 22, 23, 24, 26, 27, 29, 35}},
              "creators");
   bool known = false;
   EXPECT_NE(AfterCreateStepOf(21, &known), nullptr);
-  for (ObjectTypeCode code : {28, 269, 270, 271}) {
+  EXPECT_EQ(AfterCreateStepOf(28, &known), LayOutCorkboardObjects);
+  for (ObjectTypeCode code : {269, 270, 271}) {
     EXPECT_EQ(AfterCreateStepOf(code, &known), nullptr) << code;
     EXPECT_TRUE(known) << code;
   }
@@ -187,6 +194,7 @@ TEST(Wiring, EveryHookHasItsListenersInOrder) {
   ExpectListeners(IconFlagsChangedHook(), {TellIconWindowsOfFlags}, "IconFlagsChangedHook");
   ExpectListeners(WindowOpenedOrClosedHook(), {ShowOpenLookOfView}, "WindowOpenedOrClosedHook");
   EXPECT_EQ(CorkboardRemovalUpcall().Get(), RemoveFromCorkboard);
+  EXPECT_EQ(SlideRemovalUpcall().Get(), UnlinkWindowFromSlide);
 }
 
 // A new object is queued for the orphan check while the listeners are wired; after shut-down
@@ -226,6 +234,7 @@ TEST(Wiring, AfterShutDownNoTableOrHookReachesAModule) {
   EXPECT_EQ(IconFlagsChangedHook().Count(), 0u);
   EXPECT_EQ(WindowOpenedOrClosedHook().Count(), 0u);
   EXPECT_FALSE(CorkboardRemovalUpcall().Wired());
+  EXPECT_FALSE(SlideRemovalUpcall().Wired());
   ResetAllModulesForTest();
 }
 
@@ -439,9 +448,24 @@ TEST(Wiring, AfterShutDownCleanDatafileTellsNobody) {
 TEST(Wiring, EverySpecialCommandWithAnOwnerRunsItsRoutine) {
   ResetAllModulesForTest();
   const SpecialCommandTable& commands = SpecialCommandRoutines();
-  ExpectRows(commands, {{5, 14, 15, 16, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29},
-                        {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 13}},
+  ExpectRows(commands, {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16, 18, 19, 20,
+                         21, 22, 23, 24, 25, 26, 27, 28, 29},
+                        {}},
              "special commands");
+  EXPECT_EQ(commands.Lookup(0), FirstSlide);
+  EXPECT_EQ(commands.Lookup(1), NextSlide);
+  EXPECT_EQ(commands.Lookup(2), PreviousSlide);
+  EXPECT_EQ(commands.Lookup(3), LastSlide);
+  EXPECT_EQ(commands.Lookup(4), NewSlide);
+  EXPECT_EQ(commands.Lookup(6), LocateSlideIcon);
+  EXPECT_EQ(commands.Lookup(7), ToggleSlideMark);
+  EXPECT_EQ(commands.Lookup(8), ReturnToMarkedSlide);
+  EXPECT_EQ(commands.Lookup(9), GoToSlideNumber);
+  EXPECT_EQ(commands.Lookup(10), ShowSelectedSlideIcon);
+  EXPECT_EQ(commands.Lookup(11), LeaveOrFirstSlide);
+  EXPECT_EQ(commands.Lookup(13), ToggleWindowsOnSlide);
+  EXPECT_EQ(SlideStripDrawing().Get(), DrawSlideStrip);
+  EXPECT_EQ(SlideStripClick().Get(), ClickSlideStrip);
   EXPECT_EQ(commands.Lookup(5), DropSelectedIconsOnTarget);
   EXPECT_EQ(commands.Lookup(14), NewDocumentCommand);
   EXPECT_EQ(commands.Lookup(15), CloseDocumentCommand);
@@ -463,19 +487,22 @@ TEST(Wiring, EverySpecialCommandWithAnOwnerRunsItsRoutine) {
   ShutDown();
   ExpectRows(SpecialCommandRoutines(), {{}, {}}, "special commands after shut-down");
   EXPECT_FALSE(RequestedDocumentOpener().Wired());
+  EXPECT_FALSE(SlideStripDrawing().Wired());
+  EXPECT_FALSE(SlideStripClick().Wired());
   ResetAllModulesForTest();
 }
 
 // The record walker's registry: the layouts' owners and the window kinds whose state blocks
-// hold ids (the WindowStateVisitor of the window operations by kind). 12, 16, 21, 30, 32 and
-// 33 keep no ids the walker must follow but are not described either; the analysis records (2, 5, 13, 14) and the smoother records by code
+// hold ids (the WindowStateVisitor of the window operations by kind); 12, 16, 21 and 33 keep
+// no state block, and their rows say so. The analysis records (2, 5, 13, 14) and the smoother records by code
 // (257, 259) wait for their owners.
 TEST(Wiring, EveryBuiltRecordOwnerDescribesItsRecords) {
   ResetAllModulesForTest();
   RecordVisitorTables& visitors = RecordVisitors();
   ExpectRows(visitors.layouts, {{2, 3, 5, 6, 7}, {4}}, "record layouts");
   ExpectRows(visitors.windowStates,
-             {{13, 14, 15, 18, 20, 25, 28, 31, 34}, {11, 17, 19, 22, 23, 24, 26, 27, 29}},
+             {{12, 13, 14, 15, 16, 18, 20, 21, 25, 28, 31, 33, 34},
+              {11, 17, 19, 22, 23, 24, 26, 27, 29}},
              "window state visitors");
   ExpectRows(visitors.analysisRecords, {{}, {2, 5, 13, 14}}, "analysis records");
   ExpectRows(visitors.smootherRecords, {{}, {257, 259}}, "smoother records");
@@ -502,8 +529,8 @@ TEST(Wiring, EveryBuiltKindAnswersWhatTheStoreAsks) {
   ExpectRows(RelationByCellKind(), {{50}, {}}, "relations by cell kind");
   ExpectRows(ValueDeliveryByCellKind(), {{50}, {}}, "value deliveries by cell kind");
   ExpectRows(InterchangePropertyReaders(),
-             {{11, 13, 16, 21, 25, 28},
-              {12, 14, 15, 18, 19, 20, 22, 23, 24, 26, 27, 29, 33, 34, 35}},
+             {{11, 12, 13, 16, 21, 25, 28},
+              {14, 15, 18, 19, 20, 22, 23, 24, 26, 27, 29, 33, 34, 35}},
              "interchange property readers");
   EXPECT_TRUE(DiscardFailedObjectUpcall().Wired());
 }
@@ -690,34 +717,40 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   ResetAllModulesForTest();
   const WindowKindRoutineTables& tables = WindowKindRoutines();
   const WindowOperations& ops = tables.operations;
-  ExpectRows(ops.drawContent, {{10, 11, 13, 14, 15, 16, 17, 18, 21, 25, 28, 34},
-                               {12, 19, 20, 22, 23, 24, 26, 27, 29, 31, 33, 35}},
+  ExpectRows(ops.drawContent, {{10, 11, 12, 13, 14, 15, 16, 17, 18, 21, 25, 28, 33, 34},
+                               {19, 20, 22, 23, 24, 26, 27, 29, 31, 35}},
              "DrawContent");
+  EXPECT_EQ(ops.drawContent.Lookup(12), DrawCorkboard);
   EXPECT_EQ(ops.drawContent.Lookup(16), DrawLink);
   EXPECT_EQ(ops.drawContent.Lookup(21), DrawSocket);
+  EXPECT_EQ(ops.drawContent.Lookup(33), DrawPictureWindow);
   EXPECT_EQ(ops.drawContent.Lookup(28), DrawTextWindow);
   EXPECT_EQ(ops.drawContent.Lookup(18), DrawVariableTable);
   EXPECT_EQ(ops.drawContent.Lookup(10), DrawDesktop);
   EXPECT_EQ(ops.drawContent.Lookup(11), DrawFolderContent);
   // The scrolling kinds track their bars and hand the rest to their own click.
-  ExpectRows(ops.clickContent, {{10, 11, 13, 14, 15, 16, 17, 18, 20, 21, 25, 28, 31, 34},
-                                {12, 19, 22, 23, 24, 26, 27, 29, 33, 35}},
+  ExpectRows(ops.clickContent, {{10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 25, 28, 31, 33, 34},
+                                {19, 22, 23, 24, 26, 27, 29, 35}},
              "ClickContent");
+  EXPECT_EQ(ops.clickContent.Lookup(12), ClickCorkboard);
   EXPECT_EQ(ops.clickContent.Lookup(16), ClickLink);
   EXPECT_EQ(ops.clickContent.Lookup(21), ClickSocket);
+  EXPECT_EQ(ops.clickContent.Lookup(33), ClickPictureWindow);
   EXPECT_EQ(ops.clickContent.Lookup(13), ClickNoteContent);
   EXPECT_EQ(ops.clickContent.Lookup(28), ClickScrollingWindow);
   EXPECT_EQ(ops.clickContent.Lookup(25), ClickScrollingWindow);
   EXPECT_EQ(ops.clickContent.Lookup(10), ClickDesktop);
-  ExpectRows(ops.contentResized, {{10, 11, 13, 14, 15, 17, 18, 25, 28, 34},
-                                  {12, 19, 20, 21, 22, 23, 24, 26, 27, 29, 31, 33, 35}},
+  ExpectRows(ops.contentResized, {{10, 11, 12, 13, 14, 15, 17, 18, 21, 25, 28, 33, 34, 35},
+                                  {19, 20, 22, 23, 24, 26, 27, 29, 31}},
              "ContentResized");
+  EXPECT_EQ(ops.contentResized.Lookup(21), InvalidateSmallWindowContent);
   EXPECT_EQ(ops.contentResized.Lookup(15), ResizeTextWindow);
   EXPECT_EQ(ops.contentResized.Lookup(18), VariableTableResized);
   EXPECT_EQ(ops.contentResized.Lookup(11), FolderContentResized);
   EXPECT_EQ(ops.contentResized.Lookup(10), DesktopContentResized);
   ExpectRows(ops.frameClick,
-             {{14, 15, 18, 25, 28, 34}, {12, 19, 20, 22, 23, 24, 26, 27, 29, 31}}, "FrameClick");
+             {{12, 14, 15, 18, 25, 28, 34}, {19, 20, 22, 23, 24, 26, 27, 29, 31}}, "FrameClick");
+  EXPECT_EQ(ops.frameClick.Lookup(12), CorkboardFrameClick);
   EXPECT_EQ(ops.frameClick.Lookup(14), ShowTextWindowPopup);
   EXPECT_EQ(ops.frameClick.Lookup(18), VariableTablePopup);
   EXPECT_EQ(ops.frameClick.Lookup(25), VariableWindowFrameClick);

@@ -718,7 +718,7 @@ int32_t LiveIconsOfKind(uint16_t kind) {
 // (753 ignored, 752 damaged), never the command's 702.
 TEST_F(InterchangeReader, AResultWindowThatCannotBeMadeIsLeftOut) {
   constexpr uint16_t kSocketKind = 21;
-  for (const uint8_t code : std::vector<uint8_t>{18, 19, 20, 27, 80, 90}) {
+  for (const uint8_t code : std::vector<uint8_t>{18, 19, 20, 80, 90}) {
     SCOPED_TRACE(static_cast<int>(code));
     const int32_t sockets = LiveIconsOfKind(kSocketKind);
     const InterchangeReading alone = Read(Concat({Header(), {0x06, code, 0x07, 0x01}}));

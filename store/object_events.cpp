@@ -5,6 +5,7 @@ namespace korvel {
 namespace {
 
 bool StaysInCorkboard(CellId /*object*/) { return false; }
+bool StaysOnSlide(CellId /*object*/, CellId /*slide*/) { return false; }
 
 struct ObjectEvents {
   Hook<CellId> mayBeUnheld;
@@ -16,6 +17,7 @@ struct ObjectEvents {
   Hook<CellId, CellId> leftFolder;
   Hook<CellId, uint16_t, uint16_t> iconFlagsChanged;
   Upcall<bool(CellId)> corkboardRemoval{StaysInCorkboard};
+  Upcall<bool(CellId, CellId)> slideRemoval{StaysOnSlide};
 };
 
 ObjectEvents events;
@@ -32,6 +34,7 @@ Hook<CellId, CellId>& ObjectLeavingFolderHook() { return events.leavingFolder; }
 Hook<CellId, CellId>& ObjectLeftFolderHook() { return events.leftFolder; }
 Hook<CellId, uint16_t, uint16_t>& IconFlagsChangedHook() { return events.iconFlagsChanged; }
 Upcall<bool(CellId)>& CorkboardRemovalUpcall() { return events.corkboardRemoval; }
+Upcall<bool(CellId, CellId)>& SlideRemovalUpcall() { return events.slideRemoval; }
 
 void ResetObjectEvents() { events = ObjectEvents{}; }
 

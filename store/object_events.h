@@ -35,6 +35,9 @@ Hook<CellId, uint16_t, uint16_t>& IconFlagsChangedHook();
 // Takes the object out of the corkboard that encloses it (-22); false when it cannot. Until
 // one is wired the object stays.
 Upcall<bool(CellId)>& CorkboardRemovalUpcall();
+// Takes the object off the slide that holds it (-98); false when it cannot. Until one is
+// wired the object stays.
+Upcall<bool(CellId, CellId)>& SlideRemovalUpcall();
 
 void ResetObjectEvents();
 

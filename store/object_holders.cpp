@@ -57,6 +57,10 @@ bool UnlinkObjectFromHolders(CellId object) {
       if (!CorkboardRemovalUpcall()(object)) return false;
       MarkDocumentDirty();
       if (HasProperty(object, kCorkboardHolderKey)) return false;
+    } else if (key == kSlideHolderKey) {
+      if (!SlideRemovalUpcall()(object, holder)) return false;
+      MarkDocumentDirty();
+      if (HasProperty(object, kSlideHolderKey)) return false;
     } else {
       return false;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // The holders an object is kept in: the folder that lists it in its contents (-6, the object
 // naming the folder in -2), the owner it is a sub-object of (-102) and the corkboard that
-// encloses it (-22, taken out through CorkboardRemovalUpcall). Slides and models (-98, -100)
-// have no removal routine yet, and an object they hold is not unlinked.
+// encloses it (-22, taken out through CorkboardRemovalUpcall) and the slide it lies on (-98,
+// SlideRemovalUpcall). Models (-100) have no removal routine yet, and an object they hold is
+// not unlinked.
 
 #include "store/cell_space.h"
 

@@ -210,10 +210,12 @@ TEST_F(ObjectCreation, KindsAndStepsNotBuiltYetAreRefused) {
     EXPECT_EQ(GetErrorState().errorCode, 702) << code;
   }
   ClearError();
-  for (ObjectTypeCode code : {28, 269, 270, 271}) {
+  for (ObjectTypeCode code : {269, 270, 271}) {
     EXPECT_FALSE(AfterCreate(code, ObjectCellForTest())) << code;
     ClearError();
   }
+  // A corkboard lays out its members, of which a fresh object has none.
+  EXPECT_TRUE(AfterCreate(28, ObjectCellForTest()));
   // Codes 86 and 87 make XY plots without an extra step.
   for (ObjectTypeCode code : {86, 87, 0, 12}) EXPECT_TRUE(AfterCreate(code, ObjectCellForTest()));
 }

@@ -306,7 +306,7 @@ TEST_F(RecordWalker, RecordsOfUndescribedKindsAreUnknown) {
   };
   const Case cases[] = {
       {kWindowStateLayout, 5, true},     {kWindowStateLayout, 10, true},
-      {kWindowStateLayout, 11, true},    {kWindowStateLayout, 12, false},
+      {kWindowStateLayout, 11, true},    {kWindowStateLayout, 12, true},
       {kWindowStateLayout, 22, false},   {kWindowStateLayout, 34, true},
       {kWindowStateLayout, 35, true},    {kAnalysisRecordLayout, 2, false},
       {kAnalysisRecordLayout, 5, false}, {kAnalysisRecordLayout, 13, false},

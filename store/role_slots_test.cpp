@@ -13,6 +13,7 @@
 #include "store/block_content.h"
 #include "store/cell_space_loading.h"
 #include "store/constant_cells.h"
+#include "store/object_types.h"
 #include "store/document.h"
 #include "store/property_table.h"
 #include "testing/counted_text.h"
@@ -210,7 +211,8 @@ TEST_F(RoleSlots, PendingRolesAreAdoptedOnlyWhereTheRulesAllow) {
   const CellId selector = ObjectCellForTest();
   const CellId actions = ObjectCellForTest();
   const CellId derived = ObjectCellForTest();
-  const CellId slide = ObjectCellForTest();
+  CellId slide = kNoCell;
+  ASSERT_TRUE(NewObjectOfType(27, &slide));
   const CellId trash = ObjectCellForTest();
   SetPendingRoleSlot(kSelectorRole, selector);
   SetPendingRoleSlot(kActionsFolderRole, actions);

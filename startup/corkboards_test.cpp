@@ -1,0 +1,127 @@
+// Corkboards hold the windows new notes make, keep their members over a save, and fit a
+// member's saved rect inside them.
+
+#include "desktop/corkboards.h"
+
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "desktop/text_window_commands.h"
+#include "foundation/file_system.h"
+#include "platform/event_queue.h"
+#include "platform/window_opening.h"
+#include "platform/window_walks.h"
+#include "store/cell_space.h"
+#include "store/current_window.h"
+#include "store/document.h"
+#include "store/id_lists.h"
+#include "store/object_kinds.h"
+#include "store/property_keys.h"
+#include "store/property_table.h"
+#include "testing/document_for_test.h"
+
+namespace korvel {
+namespace {
+
+constexpr uint16_t kNoteKind = 13;
+
+class Corkboards : public DocumentTestBase {
+ protected:
+  void SetUp() override {
+    DocumentTestBase::SetUp();
+    ASSERT_TRUE(NewDocument());
+    OpenQueuedWindows();
+  }
+  static void OpenQueuedWindows() {
+    const std::span<const int32_t> queued = PendingUpdateIds();
+    const std::vector<CellId> ids(queued.begin(), queued.end());
+    ClearPendingUpdates();
+    for (CellId id : ids) OpenOrSelectObjectWindow(id, true);
+  }
+  static std::vector<CellId> ObjectsOfKind(uint16_t kind) {
+    std::vector<CellId> found;
+    for (CellId id = 0; id < GetCellSpaceState().cellCount; ++id) {
+      if (IsObjectCell(id) && WindowKindOfObject(id) == kind) found.push_back(id);
+    }
+    return found;
+  }
+  static CellId BoardOf(CellId object) {
+    int32_t board = kNoCell;
+    return GetProperty(object, kWindowParentKey, &board) ? board : kNoCell;
+  }
+  static std::vector<int32_t> Members(CellId board) {
+    return IdsInProperty(board, kCorkboardMembersKey);
+  }
+};
+
+TEST_F(Corkboards, ANoteWithNoCorkboardMakesOneAndLiesInIt) {
+  ASSERT_TRUE(ObjectsOfKind(kCorkboardKind).empty());
+  NewNote();
+  const std::vector<CellId> boards = ObjectsOfKind(kCorkboardKind);
+  const std::vector<CellId> notes = ObjectsOfKind(kNoteKind);
+  ASSERT_EQ(boards.size(), 1u);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(BoardOf(notes[0]), boards[0]);
+  EXPECT_EQ(Members(boards[0]), std::vector<int32_t>{notes[0]});
+  // A second note before the corkboard has opened joins the one waiting to open.
+  NewNote();
+  EXPECT_EQ(ObjectsOfKind(kCorkboardKind).size(), 1u);
+  EXPECT_EQ(Members(boards[0]).size(), 2u);
+  OpenQueuedWindows();
+  EXPECT_TRUE(ObjectHasWindow(boards[0]));
+  for (CellId note : ObjectsOfKind(kNoteKind)) EXPECT_TRUE(ObjectHasWindow(note));
+}
+
+TEST_F(Corkboards, ANoteGoesIntoTheFrontmostOpenCorkboard) {
+  CellId back = kNoCell;
+  CellId front = kNoCell;
+  ASSERT_TRUE(NewCorkboard(&back));
+  OpenQueuedWindows();
+  ASSERT_TRUE(NewCorkboard(&front));
+  OpenQueuedWindows();
+  ASSERT_TRUE(ObjectHasWindow(front));
+  NewNote();
+  const std::vector<CellId> notes = ObjectsOfKind(kNoteKind);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(BoardOf(notes[0]), front);
+  EXPECT_TRUE(Members(back).empty());
+}
+
+TEST_F(Corkboards, MembersStayInTheirCorkboardOverASave) {
+  NewNote();
+  OpenQueuedWindows();
+  const std::string path = folder_.PathOf("boards.kvl");
+  ASSERT_TRUE(SaveDatafileCopy(path));
+  CloseDocument();
+  FileHandle file = kNoFile;
+  ASSERT_TRUE(OpenFileForReading(path, &file));
+  ASSERT_TRUE(OpenDatafileAsDocument(file, false));
+  const std::vector<CellId> boards = ObjectsOfKind(kCorkboardKind);
+  const std::vector<CellId> notes = ObjectsOfKind(kNoteKind);
+  ASSERT_EQ(boards.size(), 1u);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(BoardOf(notes[0]), boards[0]);
+  EXPECT_EQ(Members(boards[0]), std::vector<int32_t>{notes[0]});
+}
+
+TEST_F(Corkboards, LayingOutFitsAMembersRectInsideTheCorkboard) {
+  NewNote();
+  OpenQueuedWindows();
+  const CellId board = ObjectsOfKind(kCorkboardKind).at(0);
+  const CellId note = ObjectsOfKind(kNoteKind).at(0);
+  PixelRect boardRect;
+  GetOpenOrSavedWindowRect(board, &boardRect);
+  ASSERT_TRUE(LayOutCorkboardObjects(board));
+  PixelRect noteRect;
+  GetOpenOrSavedWindowRect(note, &noteRect);
+  EXPECT_GE(noteRect.left, boardRect.left);
+  EXPECT_GE(noteRect.top, boardRect.top);
+  EXPECT_LE(noteRect.right, boardRect.right);
+  EXPECT_LE(noteRect.bottom, boardRect.bottom);
+}
+
+}  // namespace
+}  // namespace korvel
