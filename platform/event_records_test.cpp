@@ -174,6 +174,8 @@ TEST_F(EventRecords, DroppingTheEventsOfAnObjectKeepsTheOthersInOrder) {
 
 TEST_F(EventRecords, WithoutTheirHandlersTheRecordsAreDropped) {
   QueuedEventRoutines().locateRequest.Clear();
+  QueuedEventRoutines().modelEvent.Clear();
+  QueuedEventRoutines().socketEvent.Clear();
   ASSERT_TRUE(PostQueuedEvent(1));
   ASSERT_TRUE(PostModelEvent());
   ASSERT_TRUE(PostSocketEvent(3));

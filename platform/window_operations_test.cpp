@@ -1,6 +1,8 @@
 #include "desktop/corkboards.h"
+#include "desktop/links.h"
 #include "desktop/picture_windows.h"
 #include "desktop/sliders.h"
+#include "desktop/sockets.h"
 #include "desktop/text_window_display.h"
 #include "desktop/text_window_editing.h"
 #include "desktop/variable_window_drawing.h"
@@ -8,9 +10,11 @@
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_records.h"
 #include "desktop/variable_window_typing.h"
-#include "plots/small_window_popups.h"
 #include "plots/frame_popups.h"
+#include "plots/link_window.h"
 #include "plots/note_popups.h"
+#include "plots/small_window_popups.h"
+#include "plots/socket_window.h"
 #include "plots/slider_window.h"
 #include "plots/variable_table_window.h"
 #include "plots/window_recompute.h"
@@ -120,6 +124,8 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
                                 : kind == 34 ? DrawSliderContent
                                 : kind == 12 ? DrawCorkboard
                                 : kind == 33 ? DrawPictureWindow
+                                : kind == 16 ? DrawLink
+                                : kind == 21 ? DrawSocket
                                 : IsText(kind) ? DrawTextWindow
                                              : empty;
     EXPECT_EQ(ops.drawContent.Lookup(kind), drawn) << "DrawContent " << kind;
@@ -130,6 +136,8 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
                                 : kind == 13 || kind == 17   ? ClickNoteContent
                                 : kind == 12                 ? ClickCorkboard
                                 : kind == 33                 ? ClickPictureWindow
+                                : kind == 16                 ? ClickLink
+                                : kind == 21                 ? ClickSocket
                                                              : empty;
     EXPECT_EQ(ops.clickContent.Lookup(kind), click) << "ClickContent " << kind;
     const bool bars = kind == 11 || kind == 18 || kind == 20;
@@ -138,6 +146,7 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
               : kind == 34   ? ActivateSliderWindow
               : bars         ? ActivateWindowScrollBars
               : IsText(kind) ? ActivateTextWindow
+              : kind == 16   ? InvertLinkFrame
                              : empty)
         << "Activate " << kind;
     const WindowRoutine deactivated = kind == 10                ? DeactivateDesktop
@@ -145,6 +154,7 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
                                       : kind == 25              ? DeactivateVariableWindow
                                       : kind == 18 || kind == 20 ? DeactivateWindowScrollBars
                                       : IsText(kind)            ? DeactivateTextWindow
+                                      : kind == 16              ? InvertLinkFrame
                                                                  : empty;
     EXPECT_EQ(tables.deactivateContent.Lookup(kind), deactivated) << "Deactivate " << kind;
     const bool ownEnter = kind == 12 || kind == 16 || kind == 21 || kind == 33 || kind == 35;
