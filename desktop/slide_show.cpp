@@ -37,7 +37,6 @@ namespace {
 constexpr TaskLevel kSlideChangeLevel = 20;
 constexpr PropertyKey kSlideWindowsKey = -99;
 constexpr int kNoMoreSlidesAlert = 4;
-constexpr int kNotASlideAlert = 5;
 constexpr int kNoMarkAlert = 7;
 constexpr int16_t kGoToSlidePrompt = 1;
 constexpr int16_t kSlideNumberField = 50;
