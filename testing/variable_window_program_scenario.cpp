@@ -90,6 +90,13 @@ void GoToCaseTwelve() {
       kGoToCaseTemplate,
       {os::DialogAction::Type(kCaseNumberField, kGoToCaseTyped), os::DialogAction::Enter()});
   QueueMenuCommand(kGoToCaseCommand);
+  // The dialog takes the focus from the program and gives it back, as on a desktop.
+  for (bool active : {false, true}) {
+    os::Event focus;
+    focus.kind = os::EventKind::Activate;
+    focus.active = active;
+    os::Headless().QueueHandEvent(focus);
+  }
 }
 
 constexpr VariableWindowProgramStep kSteps[] = {

@@ -86,6 +86,10 @@ TEST_F(KorvelOnAVariableWindow, ClicksAnArrowAndGoToCaseShowEachStepsHeadlessGol
   RunToEnd({"xdotool", "type", "--delay", "30", kGoToCaseTyped});
   Keys("Return");
   ASSERT_TRUE(WaitUntil([&] { return !x().IsWindowViewable(dialog); }));
+  // The focus leaves the program for a moment before it comes back, so that the program
+  // sees its deactivation and then its activation however loaded the machine is.
+  x().FocusWindow(x().Root());
+  PumpUntil([] { return false; }, 1500);
   x().FocusWindow(window_);
   EXPECT_TRUE(ShowsStep(4, &shown)) << Difference(4, shown);
 
