@@ -3,12 +3,11 @@
 #include <cstdint>
 
 #include "desktop/file_import.h"
-#include "desktop/text_import.h"
+#include "foundation/character_maps.h"
 #include "foundation/error_state.h"
 #include "foundation/file_specs.h"
 #include "foundation/file_system.h"
 #include "foundation/handles.h"
-#include "foundation/text_encoding.h"
 
 namespace korvel {
 
@@ -37,9 +36,7 @@ void ReadFileAsText() {
     FreeMemHandleIfAny(text);
     return;
   }
-  // The decoded text is never longer than the file.
-  const size_t decoded = DecodeOutsideText(MemHandleBytes(text));
-  TrimMemHandle(text, static_cast<int32_t>(decoded));
+  WindowsToMacRoman(MemHandleBytes(text));
   CountedString title;
   CurrentDocumentTitle(&title);
   ImportTextDialog(text, title);

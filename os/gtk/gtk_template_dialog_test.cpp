@@ -126,9 +126,6 @@ const TemplateAnswers kTemplateAnswers[] = {
     {kScaleSliderTemplate, "OK", "Cancel"},
     {kFindTemplate, "OK", "Cancel"},
     {kPatternedDataTemplate, "OK", "Cancel"},
-    {kImportVariablesTemplate, "&Use these variable names", "&Cancel"},
-    {kFixedFormatTemplate, "Next", "Cancel"}, {kCopyTableTemplate, "OK", "&Cancel"},
-    {kSetDelimitersTemplate, "OK", "Cancel"},
 };
 
 TEST_F(GtkDialogs, EveryTemplateAnswersReturnEscapeAndTheCloseBoxWithItsButtons) {
