@@ -431,6 +431,11 @@ int32_t PropertyEntryValue(int32_t index) {
 
 bool NewRuntimeAttributeList() {
   RuntimeAttributeList& list = Runtime();
+  // Empty before anything is made: a list that could not be made must take no entry into
+  // arrays it no longer has.
+  list.count = 0;
+  list.capacity = 0;
+  list.freeHead = -1;
   for (MemHandle* array : {&list.keys, &list.nexts, &list.values}) {
     FreeMemHandleVar(array);
     if (AllocEmptyMemHandle(array)) continue;
@@ -439,9 +444,6 @@ bool NewRuntimeAttributeList() {
     FreeMemHandleVar(&list.values);
     return false;
   }
-  list.count = 0;
-  list.capacity = 0;
-  list.freeHead = -1;
   return true;
 }
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "foundation/error_state.h"
+#include "foundation/handles.h"
 #include "store/cell_constructors.h"
+#include "store/cell_space.h"
 #include "store/damage_flags.h"
 #include "testing/object_store.h"
 
@@ -339,6 +341,25 @@ TEST_F(Properties, KeysTheObjectStoreActsOnHaveTheirClasses) {
 }
 
 class RuntimeAttributes : public Properties {};
+
+// A new list that runs out of memory partway leaves none: adding an attribute then fails
+// with the error rather than writing into the arrays of the list before.
+TEST_F(RuntimeAttributes, AListThatCouldNotBeMadeTakesNoAttribute) {
+  const CellId object = Object();
+  ASSERT_TRUE(AddRuntimeAttribute(object, kOpenWindowAttribute, 1));
+  for (int32_t allowed = 0; allowed < 3; ++allowed) {
+    FailAllocationsAfter(allowed);
+    EXPECT_FALSE(NewRuntimeAttributeList());
+    ClearAllocationFailures();
+    ClearError();
+    ClearRuntimeAttributes();
+    SetRuntimeAttributeHead(object, -1);
+    EXPECT_FALSE(AddRuntimeAttribute(object, kOpenWindowAttribute, 2));
+    ClearError();
+  }
+  ASSERT_TRUE(NewRuntimeAttributeList());
+  EXPECT_TRUE(AddRuntimeAttribute(object, kOpenWindowAttribute, 3));
+}
 
 TEST_F(RuntimeAttributes, AttributesAreKeptPerObjectNewestFirst) {
   const CellId object = Object();
