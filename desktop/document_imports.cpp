@@ -3,11 +3,12 @@
 #include <cstdint>
 
 #include "desktop/file_import.h"
-#include "foundation/character_maps.h"
+#include "desktop/text_import.h"
 #include "foundation/error_state.h"
 #include "foundation/file_specs.h"
 #include "foundation/file_system.h"
 #include "foundation/handles.h"
+#include "foundation/text_encoding.h"
 
 namespace korvel {
 
@@ -36,7 +37,9 @@ void ReadFileAsText() {
     FreeMemHandleIfAny(text);
     return;
   }
-  WindowsToMacRoman(MemHandleBytes(text));
+  // The decoded text is never longer than the file.
+  const size_t decoded = DecodeOutsideText(MemHandleBytes(text));
+  TrimMemHandle(text, static_cast<int32_t>(decoded));
   CountedString title;
   CurrentDocumentTitle(&title);
   ImportTextDialog(text, title);

@@ -67,27 +67,6 @@ void DefaultName(int16_t item, CellId container, int32_t* counter, CountedString
   MakeUniqueDefaultName(container, base, counter, out);
 }
 
-// The relation the new variables go into: one of n cases found (in a folder of the name
-// inside it for eight variables or more), else a new relation of the name.
-bool UseRelationForNewObjects(const CountedString& name, int32_t k, int32_t n,
-                              CellId* previous, CellId* relation) {
-  const RelationCriteria criteria{n, k};
-  CellId folder = kNoCell;
-  CellId relationObject = kNoCell;
-  if (FindDestinationRelation(criteria, &folder, &relationObject)) {
-    *relation = relationObject;
-    *previous = GetFolderWindowState().newObjectFolder;
-    SetNewObjectFolder(folder);
-    if (k < 3) return true;
-    CellId relationFolder = kNoCell;
-    return MakeResultsFolderCurrent(name, &relationFolder);
-  }
-  if (!MakeNewRelation(name, relation, n)) return false;
-  *previous = GetFolderWindowState().newObjectFolder;
-  SetNewObjectFolder(*relation);
-  return true;
-}
-
 }  // namespace
 
 const RandomDataCommandState& GetRandomDataCommandState() { return state; }
@@ -178,7 +157,8 @@ void GenerateRandomVariables(RandomDistribution distribution, int32_t n, double 
   DefaultName(kRandomRelationItem, container, &relationCounter, &relationName);
   CellId previous = kNoCell;
   CellId relation = kNoCell;
-  if (!UseRelationForNewObjects(relationName, std::max(1, k - 5), n, &previous, &relation)) {
+  if (!UseRelationForNewObjects(relationName, RelationCriteria{n, std::max(1, k - 5)}, &previous,
+                                &relation)) {
     return;
   }
   bool wasBusy = false;

@@ -68,4 +68,23 @@ bool UseRelationForCases(const RelationCriteria& criteria, CellId* previous) {
   return MakeResultsFolderCurrent(name, &relationFolder);
 }
 
+bool UseRelationForNewObjects(const CountedString& name, const RelationCriteria& criteria,
+                              CellId* previous, CellId* relationObject) {
+  CellId folder = kNoCell;
+  CellId found = kNoCell;
+  const bool existing = FindDestinationRelation(criteria, &folder, &found);
+  if (!existing) {
+    if (!GetDocumentState().documentOpen || !MakeNewRelation(name, &found, criteria.caseCount)) {
+      return false;
+    }
+    folder = found;
+  }
+  *previous = GetFolderWindowState().newObjectFolder;
+  SetNewObjectFolder(folder);
+  *relationObject = found;
+  if (!existing || criteria.variableCount < kResultsFolderVariableCount) return true;
+  CellId relationFolder = kNoCell;
+  return MakeResultsFolderCurrent(name, &relationFolder);
+}
+
 }  // namespace korvel

@@ -23,4 +23,9 @@ bool FindOrMakeRelationForCases(const RelationCriteria& criteria, CellId* previo
 // the destination.
 bool UseRelationForCases(const RelationCriteria& criteria, CellId* previous);
 
+// For objects read or imported under a name: a found relation, for three or more variables,
+// gets a new folder of the name as the destination; a relation made for them takes the name.
+bool UseRelationForNewObjects(const CountedString& name, const RelationCriteria& criteria,
+                              CellId* previous, CellId* relationObject);
+
 }  // namespace korvel

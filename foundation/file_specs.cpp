@@ -209,7 +209,7 @@ bool ChooseFileToOpen(uint8_t mode, MemHandle* spec) {
   request.filters = {
       {"All", "*.*"},
       {"Datafile", "*.kvl;*.opl"},
-      {"Text", "*.txt"},
+      {"Text", "*.txt;*.csv;*.tsv;*.tab;*.dat"},
       {"Interchange", "*.vsk"},
   };
   request.selectedFilter = mode == kOpenAsDocument ? kDatafileFilter : 0;

@@ -161,7 +161,7 @@ TEST(FileSpecs, TheOpenDialogOffersTheFourFiltersAndRequestsTheChoice) {
   ASSERT_EQ(request.filters.size(), 4u);
   const char* expected[4][2] = {{"All", "*.*"},
                                 {"Datafile", "*.kvl;*.opl"},
-                                {"Text", "*.txt"},
+                                {"Text", "*.txt;*.csv;*.tsv;*.tab;*.dat"},
                                 {"Interchange", "*.vsk"}};
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(request.filters[i].name, expected[i][0]);

@@ -68,7 +68,110 @@ std::vector<uint8_t> CollapsedLineEnds(const std::vector<uint8_t>& text) {
   return out;
 }
 
+// Writes decoded characters behind the reading position, collapsing line ends as it goes.
+class LineEndWriter {
+ public:
+  explicit LineEndWriter(std::span<uint8_t> bytes) : bytes_(bytes) {}
+  void Put(uint8_t code) {
+    const bool pairEnd = code == kLineFeed && afterCarriageReturn_;
+    afterCarriageReturn_ = code == kCarriageReturn;
+    if (pairEnd) return;
+    bytes_[written_++] = code == kLineFeed ? kCarriageReturn : code;
+  }
+  void PutCharacter(char32_t character) {
+    uint8_t code = kUnmappableCharacter;
+    UnicodeToMacRoman(character, &code);
+    Put(code);
+  }
+  size_t written() const { return written_; }
+
+ private:
+  std::span<uint8_t> bytes_;
+  size_t written_ = 0;
+  bool afterCarriageReturn_ = false;
+};
+
+bool HasUtf8Mark(std::span<const uint8_t> bytes) {
+  return bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+}
+
+std::string_view AsChars(std::span<const uint8_t> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+size_t DecodeUtf16(std::span<uint8_t> bytes, bool bigEndian) {
+  LineEndWriter out(bytes);
+  const auto unit = [&](size_t at) -> char32_t {
+    return bigEndian ? char32_t{bytes[at]} << 8 | bytes[at + 1]
+                     : char32_t{bytes[at + 1]} << 8 | bytes[at];
+  };
+  // The mark's two bytes are skipped; an odd last byte is no character.
+  for (size_t at = 2; at + 1 < bytes.size(); at += 2) {
+    char32_t character = unit(at);
+    if (character >= 0xD800 && character <= 0xDBFF && at + 3 < bytes.size()) {
+      const char32_t low = unit(at + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        character = 0x10000 + ((character - 0xD800) << 10) + (low - 0xDC00);
+        at += 2;
+      }
+    }
+    // A lone surrogate is no character: it becomes '?' through the failed lookup.
+    out.PutCharacter(character);
+  }
+  return out.written();
+}
+
 }  // namespace
+
+OutsideEncoding DetectOutsideEncoding(std::span<const uint8_t> bytes) {
+  if (HasUtf8Mark(bytes)) return OutsideEncoding::Utf8;
+  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+    return OutsideEncoding::Utf16LittleEndian;
+  }
+  if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
+    return OutsideEncoding::Utf16BigEndian;
+  }
+  if (IsValidUtf8(AsChars(bytes))) return OutsideEncoding::Utf8;
+  const bool hasCarriageReturn =
+      std::find(bytes.begin(), bytes.end(), kCarriageReturn) != bytes.end();
+  const bool hasLineFeed = std::find(bytes.begin(), bytes.end(), kLineFeed) != bytes.end();
+  return hasCarriageReturn && !hasLineFeed ? OutsideEncoding::MacRoman
+                                           : OutsideEncoding::Windows1252;
+}
+
+size_t DecodeOutsideText(std::span<uint8_t> bytes) {
+  switch (DetectOutsideEncoding(bytes)) {
+    case OutsideEncoding::Utf16LittleEndian:
+      return DecodeUtf16(bytes, false);
+    case OutsideEncoding::Utf16BigEndian:
+      return DecodeUtf16(bytes, true);
+    case OutsideEncoding::MacRoman:
+      return bytes.size();  // every line end is already a lone CR
+    case OutsideEncoding::Windows1252: {
+      WindowsToMacRoman(bytes);
+      LineEndWriter out(bytes);
+      for (size_t at = 0; at < bytes.size(); ++at) out.Put(bytes[at]);
+      return out.written();
+    }
+    case OutsideEncoding::Utf8:
+      break;
+  }
+  // Each character is read before its one byte is written at or behind it.
+  LineEndWriter out(bytes);
+  const std::string_view text = AsChars(bytes);
+  size_t at = HasUtf8Mark(bytes) ? 3 : 0;
+  while (at < text.size()) {
+    char32_t character = 0;
+    size_t length = 1;
+    if (!DecodeUtf8(text, at, &character, &length) || length == 0) {
+      character = kUnmappableCharacter;
+      length = 1;
+    }
+    out.PutCharacter(character);
+    at += length;
+  }
+  return out.written();
+}
 
 char32_t MacRomanToUnicode(uint8_t code) {
   return code < 128 ? char32_t{code} : kMacRomanHigh[code - 128u];

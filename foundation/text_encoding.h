@@ -30,6 +30,16 @@ std::vector<uint8_t> Utf8ToMacRoman(std::string_view text);
 // The same, cut at 255 Mac Roman bytes.
 void CountedFromUtf8(std::string_view text, CountedString* destination);
 
+// How an outside text file was written, as DecodeOutsideText decides it: a UTF-8 mark or
+// valid UTF-8; a UTF-16 mark (FF FE little-endian, FE FF big-endian); Mac Roman when the text
+// has line ends and every one is a lone CR; else Windows-1252.
+enum class OutsideEncoding : uint8_t { Utf8, Utf16LittleEndian, Utf16BigEndian, MacRoman, Windows1252 };
+OutsideEncoding DetectOutsideEncoding(std::span<const uint8_t> bytes);
+// Outside text decoded in place to Mac Roman with CR line ends (CR LF, CR and LF each one CR,
+// a character Mac Roman lacks '?', a mark dropped); answers the decoded length, never more
+// than the bytes given. Nothing here fails: any bytes decode to something.
+size_t DecodeOutsideText(std::span<uint8_t> bytes);
+
 // The clipboard's conversions of a text block's bytes. Outside, a line ends in LF alone: each
 // CR becomes LF and every LF inside is dropped, so text that came in as CR LF goes out with
 // one line end. In, CR LF, CR and LF each become CR.

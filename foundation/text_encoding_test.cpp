@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,69 @@ TEST(TextEncoding, CountedStringsCutAt255MacRomanBytes) {
   CountedFromUtf8(accents, &string);
   EXPECT_EQ(TextOf(string), std::string(255, '\x8E'));
   EXPECT_EQ(CountedToUtf8(Counted("\xA5 \xB0")), "\xE2\x80\xA2 \xE2\x88\x9E");  // bullet, infinity
+}
+
+// Outside text files: the encoding each is decided to be and its Mac Roman text. Mac Roman
+// codes from Apple's published table: o-umlaut 0x9A, U-umlaut 0x86; Windows-1252 has them at
+// 0xF6 and 0xDC.
+TEST(TextEncoding, OutsideTextIsDecidedAndDecodedInPlace) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    OutsideEncoding encoding;
+    std::string macRoman;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-8 with LF", "K\xC3\xB6ln\n\xC3\x9C" "bung\n", OutsideEncoding::Utf8,
+       "K\x9Aln\r\x86" "bung\r"},
+      {"UTF-8 with a mark and CR LF", "\xEF\xBB\xBF" "a\r\nb", OutsideEncoding::Utf8, "a\rb"},
+      {"a mark before bytes that are not UTF-8", "\xEF\xBB\xBF" "a\xFF", OutsideEncoding::Utf8,
+       "a?"},
+      {"a character Mac Roman lacks", "\xE2\x82\xAC" "1", OutsideEncoding::Utf8, "?1"},
+      {"UTF-16 little-endian", std::string("\xFF\xFEK\0\xF6\0\r\0\n\0x\0", 12),
+       OutsideEncoding::Utf16LittleEndian, "K\x9A\rx"},
+      {"UTF-16 big-endian", std::string("\xFE\xFF\0K\0\xF6\0\n", 8),
+       OutsideEncoding::Utf16BigEndian, "K\x9A\r"},
+      {"UTF-16 surrogate pair and lone surrogate",
+       std::string("\xFF\xFE\x3D\xD8\x00\xDE\x00\xD8" "A\0", 10),
+       OutsideEncoding::Utf16LittleEndian, "??A"},
+      {"UTF-16 with an odd last byte", std::string("\xFF\xFE" "A\0B", 5),
+       OutsideEncoding::Utf16LittleEndian, "A"},
+      {"Windows-1252 with CR LF", "K\xF6ln\r\n\xDC" "bung\r\n", OutsideEncoding::Windows1252,
+       "K\x9Aln\r\x86" "bung\r"},
+      {"Mac Roman with lone CRs", "K\x9Aln\r\x86" "bung\r", OutsideEncoding::MacRoman,
+       "K\x9Aln\r\x86" "bung\r"},
+      {"high bytes without line ends", "K\xF6ln", OutsideEncoding::Windows1252, "K\x9Aln"},
+      {"lone CRs beside a LF are Windows-1252", "\xF6\r\xF6\n", OutsideEncoding::Windows1252,
+       "\x9A\r\x9A\r"},
+      {"nothing", "", OutsideEncoding::Utf8, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = Bytes(c.bytes);
+    EXPECT_EQ(DetectOutsideEncoding(bytes), c.encoding);
+    const size_t length = DecodeOutsideText(bytes);
+    ASSERT_LE(length, bytes.size());
+    bytes.resize(length);
+    EXPECT_EQ(bytes, Bytes(c.macRoman));
+  }
+}
+
+// Seeded random valid UTF-8 (with and without a mark, with every kind of line end): the
+// file decoding equals the clipboard's.
+TEST(TextEncoding, ValidUtf8FilesDecodeAsTheClipboardDoes) {
+  std::mt19937 random(1228);
+  const std::vector<std::string> pieces = {"a", " ", "\r", "\n", "\r\n", "\xC3\xB6", "\xC3\x9C",
+                                           "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\t", "\""};
+  for (int round = 0; round < 300; ++round) {
+    std::string text = random() % 4 == 0 ? "\xEF\xBB\xBF" : "";
+    const size_t count = random() % 40;
+    for (size_t i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+    ASSERT_TRUE(IsValidUtf8(text));
+    std::vector<uint8_t> bytes = Bytes(text);
+    bytes.resize(DecodeOutsideText(bytes));
+    EXPECT_EQ(bytes, Utf8ToMacRoman(text)) << round;
+  }
 }
 
 }  // namespace

@@ -253,6 +253,15 @@ def datafile_documents():
         copy_fixtures('datafile_documents', 'store/testdata/%s/*.kvl' % folder)
 
 
+def text_import():
+    # The first byte: delimiter (0 tab, 1 space, 2 comma) plus 4 for the spaces flag.
+    for path in sorted(glob.glob('testdata/text_import/table_*')):
+        name = os.path.basename(path)
+        first = 6 if name.endswith('.csv') else 5 if 'spaces' in name else 4
+        with open(path, 'rb') as f:
+            write('text_import', name.replace('.', '_'), bytes([first]) + f.read())
+
+
 def main():
     datafile_tables()
     datafile_documents()
@@ -266,6 +275,7 @@ def main():
     bitmaps()
     preferences()
     formula_trees()
+    text_import()
 
 
 if __name__ == '__main__':

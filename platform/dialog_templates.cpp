@@ -294,6 +294,63 @@ DialogTemplate PatternedData() {
   }};
 }
 
+// The first row (8) under its caption (10); each choice button ends the dialog.
+DialogTemplate ImportVariables() {
+  return {kImportVariablesTemplate, "Import or Paste Variables:", 7, 4, 1, 2, {
+      {10, kText, "", 0, 0, 1, 4, 0},
+      {8, kText, "", 1, 0, 1, 4, 0},
+      {3, kButton, "Use &default variable names", 2, 0, 1, 2, 0},
+      {4, kButton, "&Prompt for each variable name", 2, 2, 1, 2, 0},
+      {12, kButton, "Use &Fixed Format", 3, 0, 1, 2, 0},
+      {5, kButton, "Put in &Scratchpad", 3, 2, 1, 2, 0},
+      {6, kButton, "Single &Variable", 4, 0, 1, 2, 0},
+      {7, kButton, "Se&t Delimiters", 4, 2, 1, 2, 0},
+      {13, kButton, "&Help", 5, 0, 1, 1, 0},
+      {2, kButton, "&Cancel", 5, 1, 1, 1, 0},
+      {1, kButton, "&Use these variable names", 6, 0, 1, 4, 0},
+  }};
+}
+
+DialogTemplate FixedFormat() {
+  return {kFixedFormatTemplate, "Fixed Format Field Definition", 8, 4, 1, 2, {
+      {9, kText, "Remaining Data:", 0, 0, 1, 4, 0},
+      {5, kText, "", 1, 0, 2, 4, 0},
+      {10, kText, "Field Length:", 3, 0, 1, 2, 0},
+      {11, kText, "Variable Name:", 3, 2, 1, 2, 0},
+      {6, kEdit, "", 4, 0, 1, 2, 0},
+      {7, kEdit, "", 4, 2, 1, 2, 0},
+      {8, kCheck, "Use Data As Variable Name", 5, 0, 1, 4, 0},
+      {3, kButton, "Back", 6, 0, 1, 1, 0},
+      {4, kButton, "Done", 6, 1, 1, 1, 0},
+      {2, kButton, "Cancel", 6, 2, 1, 1, 0},
+      {1, kButton, "Next", 6, 3, 1, 1, 0},
+  }};
+}
+
+DialogTemplate CopyTable() {
+  return {kCopyTableTemplate, "Copy Table", 4, 4, 1, 2, {
+      {3, kRadio, "&Text only (columns delimited by tabs)", 0, 0, 1, 4, 1},
+      {4, kRadio, "&Picture form (keeps bold and symbols)", 1, 0, 1, 4, 1},
+      {5, kButton, "&Help", 3, 0, 1, 1, 0},
+      {2, kButton, "&Cancel", 3, 2, 1, 1, 0},
+      {1, kButton, "OK", 3, 3, 1, 1, 0},
+  }};
+}
+
+DialogTemplate SetDelimiters() {
+  return {kSetDelimitersTemplate, "Set Delimiters", 6, 4, 1, 2, {
+      {3, kText, "Columns seperated by", 0, 0, 1, 4, 0},
+      {4, kRadio, "&tab", 1, 0, 1, 1, 1},
+      {5, kRadio, "s&pace", 1, 1, 1, 1, 1},
+      {6, kRadio, "co&mma", 1, 2, 1, 1, 1},
+      {7, kRadio, "&other", 2, 0, 1, 1, 1},
+      {8, kEdit, "", 2, 1, 1, 1, 0},
+      {9, kCheck, "... followed by any number of &spaces", 3, 0, 1, 4, 0},
+      {2, kButton, "Cancel", 5, 2, 1, 1, 0},
+      {1, kButton, "OK", 5, 3, 1, 1, 0},
+  }};
+}
+
 }  // namespace
 
 const std::vector<os::DialogTemplate>& DialogTemplates() {
@@ -302,6 +359,7 @@ const std::vector<os::DialogTemplate>& DialogTemplates() {
       Credits(),      About(),       Preferences(), SyntaxErrorDialog(), DuplicateNameDialog(),
       ConvertFile(),  CleanDatafile(), CleanDatafileShort(), IconInUse(), RelationInUse(),
       GoToCase(),     LocateIcon(),    ScaleSlider(),   Find(),        PatternedData(),
+      ImportVariables(), FixedFormat(), CopyTable(), SetDelimiters(),
   };
   return templates;
 }

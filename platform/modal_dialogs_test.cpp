@@ -43,6 +43,9 @@ TEST(DialogTemplates, EachNamesItsDefaultAndCancelButtons) {
       {673, "Scale Slider", 1, "Cancel"},
       {1041, "Find", 1, "Cancel"},
       {508, "Generate Patterned Data", 1, "Cancel"},
+      {602, "Import or Paste Variables:", 1, "&Cancel"},
+      {603, "Fixed Format Field Definition", 1, "Cancel"},
+      {604, "Copy Table", 1, "&Cancel"},  {730, "Set Delimiters", 1, "Cancel"},
   };
   ASSERT_EQ(DialogTemplates().size(), std::size(cases));
   for (const Case& c : cases) {

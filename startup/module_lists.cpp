@@ -8,6 +8,7 @@
 #include "desktop/command_arguments.h"
 #include "desktop/computed_object_queue.h"
 #include "desktop/deferred_refresh.h"
+#include "desktop/slide_strip.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_icon_rects.h"
 #include "desktop/drop_hilite.h"
@@ -18,9 +19,9 @@
 #include "desktop/links.h"
 #include "desktop/locate_requests.h"
 #include "desktop/random_data.h"
-#include "desktop/slide_strip.h"
 #include "desktop/text_columns.h"
 #include "desktop/text_edit_state.h"
+#include "desktop/text_import.h"
 #include "desktop/transform_commands.h"
 #include "desktop/trash.h"
 #include "desktop/variable_undo_state.h"
@@ -57,6 +58,7 @@
 #include "platform/display_globals.h"
 #include "platform/error_alerts.h"
 #include "platform/event_queue.h"
+#include "platform/floating_palettes.h"
 #include "platform/frame_buffer.h"
 #include "platform/graphics_state.h"
 #include "platform/kind_placement.h"
@@ -66,7 +68,6 @@
 #include "platform/menu_state.h"
 #include "platform/modal_dialogs.h"
 #include "platform/mouse_down_dispatch.h"
-#include "platform/floating_palettes.h"
 #include "platform/palette_records.h"
 #include "platform/pictures.h"
 #include "platform/popup_menus.h"
@@ -83,8 +84,8 @@
 #include "platform/window_operations.h"
 #include "platform/window_records.h"
 #include "plots/slider_window.h"
-#include "plots/variable_popup_items.h"
 #include "plots/smoother_queue.h"
+#include "plots/variable_popup_items.h"
 #include "startup/task_table.h"
 #include "startup/wiring.h"
 #include "store/block_args.h"
@@ -201,6 +202,7 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetFindOptions", ResetFindOptions},
     // The column delimiter, which copying the variable windows' lines joins with too.
     ModuleReset{"ResetTextColumnSettings", ResetTextColumnSettings},
+    ModuleReset{"ResetTextImportState", ResetTextImportState},
     ModuleReset{"ResetVariableWindowWork", ResetVariableWindowWork},
     // A slider moving on after its drag.
     ModuleReset{"ResetSliderWindowState", ResetSliderWindowState},

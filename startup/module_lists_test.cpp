@@ -55,6 +55,7 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetComputedObjectQueueState", 14}, {"ResetDeferredRefreshState", 14},
       {"ResetTextEditState", 14},
       {"ResetVariableWindowState", 15}, {"ResetTextColumnSettings", 15},
+      {"ResetTextImportState", 15},
       {"ResetVariableUndoState", 15},   {"ResetFindOptions", 15},
       {"ResetVariableWindowWork", 15}, {"ResetSliderWindowState", 15},
       {"ResetLinkState", 15},

@@ -8,6 +8,7 @@
 #include "analyses/summary_statistics.h"
 #include "desktop/icon_window_passes.h"
 #include "desktop/layout_windows.h"
+#include "desktop/paste_as_new_data.h"
 #include "desktop/picture_windows.h"
 #include "desktop/sliders.h"
 #include "desktop/sockets.h"
@@ -240,6 +241,7 @@ void FillSwitchboardRows() {
   Fill(board.frontEditable, kFrontEditable);
   board.generalSummarySelection.Set(SelectSummaryStatisticsDialog);
   board.plotPicture.Set(RenderPlotWindowToPicture);
+  board.pasteAsNewData.Set(PasteAsNewData);
 }
 
 }  // namespace korvel

@@ -204,7 +204,7 @@ TEST_F(SwitchboardRows, PlotCommandsByKind) {
                "select summary statistics", 30);
   EXPECT_EQ(board.generalSummarySelection.Get(), SelectSummaryStatisticsDialog);
   EXPECT_EQ(board.plotPicture.Get(), RenderPlotWindowToPicture);
-  EXPECT_FALSE(board.pasteAsNewData.Wired());  // the paste as new data
+  EXPECT_TRUE(board.pasteAsNewData.Wired());  // the paste as new data
 }
 
 TEST_F(SwitchboardRows, BroadcastsAndTheCommitBeforeClose) {

@@ -53,6 +53,7 @@ namespace korvel {
 namespace {
 
 constexpr int16_t kSaveChangesTemplate = 600;
+constexpr int16_t kImportVariablesTemplate = 602;
 constexpr PropertyKey kContentsKey = -6;  // a folder's objects
 constexpr int16_t kSaveButton = 1;
 constexpr int16_t kCancelButton = 2;
@@ -916,7 +917,7 @@ TEST_F(Document, ASavedFileIsLockedAndAHeldTargetIsRefused) {
 }
 
 // A text file opened as the document closes the datafile (asking), makes a new document and
-// imports the text into it; the text import is refused for now as an unknown format.
+// hands the text to the import dialog, which shows its first row.
 TEST_F(Document, ATextFileOpenedAsTheDocumentGoesIntoANewOne) {
   MakeRichDocument(24, 5);
   const std::string text = folder_.Make("table.txt", std::string("a\tb\n1\t2\n"));
@@ -927,7 +928,9 @@ TEST_F(Document, ATextFileOpenedAsTheDocumentGoesIntoANewOne) {
   EXPECT_EQ(headless().Dialogs().RunCount(kSaveChangesTemplate), 1);
   EXPECT_TRUE(GetDocumentState().documentOpen);
   EXPECT_FALSE(GetDocumentState().named);
-  EXPECT_NE(LastAlertText().find("The file is in an unknown format."), std::string::npos);
+  const os::DialogRunRecord* import = headless().Dialogs().LastRun(kImportVariablesTemplate);
+  ASSERT_NE(import, nullptr);
+  EXPECT_EQ(import->snapshots.front().Item(8).text, "a\tb");
   ClearError();
 
   // 2 GiB or more is refused before anything is read or allocated.

@@ -348,11 +348,15 @@ bool SplitTextBlockIntoLines(BlockId characters, TextVector* out) {
     if (!NewBlockOfLongs(lines, offsets.out())) return false;
     LockedBlock ends(offsets.id(), LockedBlock::Access::Write);
     if (!ends.ok()) return false;
+    // The byte before is read as it was: writing behind turns an earlier LF into CR.
     int32_t write = 0;
+    uint8_t before = 0;
     for (size_t k = 0; k < bytes.size(); ++k) {
-      const bool secondOfPair = bytes[k] == kLineFeed && k > 0 && bytes[k - 1] == kCarriageReturn;
+      const uint8_t code = bytes[k];
+      const bool secondOfPair = code == kLineFeed && before == kCarriageReturn;
+      before = code;
       if (secondOfPair) continue;
-      bytes[static_cast<size_t>(write++)] = bytes[k] == kLineFeed ? kCarriageReturn : bytes[k];
+      bytes[static_cast<size_t>(write++)] = code == kLineFeed ? kCarriageReturn : code;
     }
     SplitLinesIntoItems(bytes.data(), kept, bytes.data(), ElementsOf<int32_t>(ends.bytes()).data());
   }

@@ -47,6 +47,10 @@ TEST_F(TextVectorBuilders, CrLfAndCrLfEachEndOneLine) {
       {"a\r\n\nb", {"a", "", "b"}},
       {"a\n\rb", {"a", "", "b"}},
       {"x\n", {"x"}},
+      // Two LFs in a row are two line ends: the first, turned into CR in place, must not
+      // make the second look like the LF of a CR LF.
+      {"a\n\nb", {"a", "", "b"}},
+      {"\n\n\n", {"", "", ""}},
   };
   for (const auto& c : cases) EXPECT_EQ(Split(c.text), c.lines) << c.text;
 }

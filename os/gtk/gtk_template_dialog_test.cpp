@@ -126,6 +126,9 @@ const TemplateAnswers kTemplateAnswers[] = {
     {kScaleSliderTemplate, "OK", "Cancel"},
     {kFindTemplate, "OK", "Cancel"},
     {kPatternedDataTemplate, "OK", "Cancel"},
+    {kImportVariablesTemplate, "&Use these variable names", "&Cancel"},
+    {kFixedFormatTemplate, "Next", "Cancel"}, {kCopyTableTemplate, "OK", "&Cancel"},
+    {kSetDelimitersTemplate, "OK", "Cancel"},
 };
 
 TEST_F(GtkDialogs, EveryTemplateAnswersReturnEscapeAndTheCloseBoxWithItsButtons) {

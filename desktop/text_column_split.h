@@ -1,0 +1,32 @@
+#pragma once
+// A whole text cut into lines and columns in one pass, for import and paste as new data.
+// Lines end at CR LF, CR or LF. A field whose first byte (after the skipped spaces) is a
+// double quote runs to the next lone quote: a doubled quote inside is one quote, delimiters
+// stay, a line end becomes a space, and what follows the closing quote up to the delimiter
+// is kept; a quote never closed is an ordinary byte. With the space delimiter and spaces
+// skipped, spaces before a line end delimit nothing. On a text without quotes this cuts as
+// SplitTextBlockIntoLines and then SplitLinesIntoColumns do, but for that last rule.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "desktop/text_columns.h"
+
+namespace korvel {
+
+struct SplitColumn {
+  std::vector<uint8_t> characters;
+  std::vector<int32_t> ends;  // one per line
+};
+
+struct SplitText {
+  int32_t lineCount = 0;
+  std::vector<SplitColumn> columns;  // at least one when there are lines
+};
+
+// False, posting the out-of-memory error, when the text or its columns do not fit.
+bool SplitTextIntoColumns(std::span<const uint8_t> text, const TextColumnSettings& settings,
+                          SplitText* out);
+
+}  // namespace korvel

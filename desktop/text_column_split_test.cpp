@@ -1,0 +1,142 @@
+#include "desktop/text_column_split.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "foundation/error_state.h"
+#include "store/text_vector_builders.h"
+#include "testing/block_fixtures.h"
+
+namespace korvel {
+namespace {
+
+using fixtures::BlockStoreTest;
+using Columns = std::vector<std::vector<std::string>>;
+
+std::span<const uint8_t> Bytes(const std::string& text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+Columns OnePass(const std::string& text, uint8_t delimiter, bool skipSpaces) {
+  SplitText split;
+  EXPECT_TRUE(SplitTextIntoColumns(Bytes(text), TextColumnSettings{delimiter, skipSpaces}, &split));
+  Columns columns;
+  for (const SplitColumn& column : split.columns) {
+    EXPECT_EQ(column.ends.size(), static_cast<size_t>(split.lineCount));
+    std::vector<std::string> items;
+    int32_t start = 0;
+    for (int32_t end : column.ends) {
+      items.emplace_back(column.characters.begin() + start, column.characters.begin() + end);
+      start = end;
+    }
+    columns.push_back(items);
+  }
+  return columns;
+}
+
+void Gather(const TextVector& column, void* argument) {
+  static_cast<Columns*>(argument)->push_back(fixtures::ItemsOf(column));
+  FreeTextVector(column);
+}
+
+// The lines of the text block, then the columns of the lines, as the variable windows do.
+Columns TwoLoops(const std::string& text, uint8_t delimiter, bool skipSpaces) {
+  SetColumnDelimiter(delimiter);
+  SetSkipSpacesAfterDelimiter(skipSpaces);
+  const BlockId block = fixtures::MakeBlock(std::vector<uint8_t>(text.begin(), text.end()));
+  TextVector lines;
+  EXPECT_TRUE(SplitTextBlockIntoLines(block, &lines));
+  Columns columns;
+  if (lines.count > 0) {
+    EXPECT_TRUE(SplitLinesIntoColumns(lines, &columns, Gather));
+  }
+  FreeTextVector(lines);
+  return columns;
+}
+
+class TextColumnSplit : public BlockStoreTest {};
+
+TEST_F(TextColumnSplit, CutsLinesAndFieldsAsTheCasesSay) {
+  struct Case {
+    const char* what;
+    std::string text;
+    uint8_t delimiter;
+    bool skipSpaces;
+    Columns columns;
+  };
+  const std::vector<Case> cases = {
+      {"tab then two spaces", "1\t  2", 9, true, {{"1"}, {"2"}}},
+      {"runs of spaces and leading spaces", "  a   b\rc d", ' ', true, {{"a", "c"}, {"b", "d"}}},
+      {"a short last line", "a\tb\tc\rd\te\tf\rg", 9, true,
+       {{"a", "d", "g"}, {"b", "e", ""}, {"c", "f", ""}}},
+      {"CR LF, CR and LF each end a line", "a\r\nb\rc\nd", 9, true, {{"a", "b", "c", "d"}}},
+      {"an ending line end makes no line", "a\r", 9, true, {{"a"}}},
+      {"an empty line is an empty item", "a\r\rb", 9, true, {{"a", "", "b"}}},
+      {"nothing", "", 9, true, {}},
+      {"trailing blanks with the space delimiter", "a b  \rc d \r", ' ', true,
+       {{"a", "c"}, {"b", "d"}}},
+      {"trailing blanks kept without the spaces flag", "a b ", ' ', false, {{"a"}, {"b"}, {""}}},
+      {"a quoted comma stays", "\"x,y\",z", ',', true, {{"x,y"}, {"z"}}},
+      {"a doubled quote is one", "\"say \"\"hi\"\"\",2", ',', true, {{"say \"hi\""}, {"2"}}},
+      {"a line end inside quotes is a space", "\"a\r\nb\",c\rd,e", ',', true,
+       {{"a b", "d"}, {"c", "e"}}},
+      {"bytes after the closing quote are kept", "\"ab\"cd,e", ',', true, {{"abcd"}, {"e"}}},
+      {"a quote not first is an ordinary byte", "a\"b,c", ',', true, {{"a\"b"}, {"c"}}},
+      {"a quote never closed is ordinary", "\"ab,c\rd", ',', true, {{"\"ab", "d"}, {"c", ""}}},
+      {"spaces before the opening quote", "  \"a,b\",c", ',', true, {{"a,b"}, {"c"}}},
+      {"an empty quoted field", "\"\",x", ',', true, {{""}, {"x"}}},
+      {"an unclosed quote after a closed one", "\"a\",\"b\rc", ',', true,
+       {{"a", "c"}, {"\"b", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(OnePass(c.text, c.delimiter, c.skipSpaces), c.columns);
+  }
+}
+
+// A quote that never closes, above many lines with doubled quotes inside their fields, is
+// an ordinary byte and leaves the lines below as they are.
+TEST_F(TextColumnSplit, AQuoteNeverClosedLeavesTheLinesBelow) {
+  std::string text = "\"open,x\r";
+  for (int i = 0; i < 2000; ++i) text += "a\"\"" + std::to_string(i) + ",y\r";
+  const Columns columns = OnePass(text, ',', true);
+  ASSERT_EQ(columns.size(), 2u);
+  ASSERT_EQ(columns[0].size(), 2001u);
+  EXPECT_EQ(columns[0][0], "\"open");
+  EXPECT_EQ(columns[0][2000], "a\"\"1999");
+  EXPECT_EQ(columns[1][0], "x");
+  EXPECT_EQ(columns[1][2000], "y");
+}
+
+// Seeded random texts without quotes: the one pass equals the two loops. Trailing spaces
+// are left out with the space delimiter and the spaces flag, where they delimit nothing.
+TEST_F(TextColumnSplit, WithoutQuotesOnePassEqualsTheTwoLoops) {
+  std::mt19937 random(20261228);
+  const std::string alphabet = "ab1 \t,;\r\n\xe9";
+  const uint8_t delimiters[] = {9, ' ', ',', ';'};
+  for (int round = 0; round < 400; ++round) {
+    const uint8_t delimiter = delimiters[random() % 4];
+    const bool skipSpaces = random() % 2 == 0;
+    std::string text;
+    const size_t length = random() % 60;
+    for (size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+    if (delimiter == ' ' && skipSpaces) {
+      std::string trimmed;
+      for (size_t i = 0; i < text.size(); ++i) {
+        const size_t next = text.find_first_not_of(' ', i);
+        const bool beforeEnd = next == std::string::npos || text[next] == '\r' || text[next] == '\n';
+        if (text[i] == ' ' && beforeEnd) continue;
+        trimmed += text[i];
+      }
+      text = trimmed;
+    }
+    SCOPED_TRACE(testing::Message() << "round " << round << " delimiter " << int{delimiter});
+    EXPECT_EQ(OnePass(text, delimiter, skipSpaces), TwoLoops(text, delimiter, skipSpaces));
+  }
+}
+
+}  // namespace
+}  // namespace korvel
