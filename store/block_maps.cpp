@@ -412,7 +412,8 @@ void MeasureBlockSpace(int64_t* blockBytes, int64_t* estimate) {
   addMap(table.mapah[kScratchMap]);
   std::span<const uint32_t> handles = LongArray(table.residentHandles);
   std::span<const int8_t> slots = SlotArray(table.pageSlots);
-  for (size_t id = 0; id < handles.size() && id < slots.size(); ++id) {
+  const auto capacity = static_cast<size_t>(std::max(table.capacity, 0));
+  for (size_t id = 0; id < capacity && id < handles.size() && id < slots.size(); ++id) {
     if (handles[id] == 0 || slots[id] != kResidentOnlySlot) continue;
     total += MemHandleSize(MemHandle{handles[id]});
     ++count;

@@ -399,7 +399,11 @@ bool NewEmptyBlockStore() {
 // The datafile itself stays open: closing the document closes it.
 void ReleaseBlockStore() {
   AdvanceBlockStamp();
-  for (uint32_t handle : LongArray(table.residentHandles)) FreeMemHandleIfAny(MemHandle{handle});
+  // Only the table's own ids: a growth whose undo failed leaves the arrays longer, their
+  // tail unwritten.
+  std::span<const uint32_t> handles = LongArray(table.residentHandles);
+  const size_t count = std::min(handles.size(), static_cast<size_t>(std::max(table.capacity, 0)));
+  for (uint32_t handle : handles.first(count)) FreeMemHandleIfAny(MemHandle{handle});
   ReleaseScratchMap();
   for (MemHandle* array :
        {&table.regionOrNext, &table.residentHandles, &table.pageSlots,

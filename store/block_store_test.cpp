@@ -9,6 +9,9 @@
 #include "foundation/file_system.h"
 
 #include "foundation/error_state.h"
+#include "foundation/handles.h"
+#include "store/block_maps.h"
+#include "store/block_table.h"
 #include "testing/block_store_for_test.h"
 
 namespace korvel {
@@ -80,6 +83,34 @@ TEST_F(BlockStore, AFailedGrowthOfTheTableChangesNothing) {
   EXPECT_EQ(T().freeHead, kNoBlock);
   ClearError();
   EXPECT_EQ(Make(4), 20);
+}
+
+// When the growth fails after two of the id arrays grew, their undo fails as well: the arrays
+// stay longer than the table, their tail never written. Whatever it holds names no block.
+TEST_F(BlockStore, ReleaseFreesOnlyTheTablesHandlesAfterAFailedGrowth) {
+  for (int i = 0; i < 20; ++i) Make(4);
+  int64_t bytesBefore = 0;
+  int64_t estimateBefore = 0;
+  MeasureBlockSpace(&bytesBefore, &estimateBefore);
+  FailAllocationsAfter(5);
+  BlockId id = kNoBlock;
+  EXPECT_FALSE(NewBlock(4, &id));
+  ClearAllocationFailures();
+  ClearError();
+  ASSERT_EQ(T().capacity, 20);
+  const std::span<uint32_t> handles = LongArray(T().residentHandles);
+  ASSERT_GT(handles.size(), 20u);
+  MemHandle owned = kNoMemHandle;
+  ASSERT_TRUE(AllocMemHandle(8, &owned));
+  handles.back() = static_cast<uint32_t>(owned);
+  int64_t bytes = 0;
+  int64_t estimate = 0;
+  MeasureBlockSpace(&bytes, &estimate);
+  EXPECT_EQ(bytes, bytesBefore);
+  ReleaseBlockStore();
+  EXPECT_TRUE(IsLiveMemHandle(owned));
+  FreeMemHandle(owned);
+  ASSERT_TRUE(NewEmptyBlockStore());
 }
 
 TEST_F(BlockStore, SizeZeroBlocksAndBadIds) {
