@@ -64,13 +64,20 @@ bool TryNewBlock(int64_t bytes, PlainBlock* out) {
 
 bool NewBlock(int64_t bytes, PlainBlock* out) { return TryNewBlock(bytes, out) || OutOfMemory(); }
 
-// The block keeps min(old, new) bytes and may move; on failure the entry is unchanged.
+// The block keeps min(old, new) bytes and may move; on failure the entry is unchanged. A
+// block never grows back by itself, so that undoing a growth, and writing back what was made
+// room for beforehand, cannot fail: a shrink asks for no memory and keeps the block it has
+// when the allocator gives no smaller one.
 bool ResizeBlock(HandleEntry& entry, int64_t newSize) {
-  if (newSize == 0) {
-    PlainBlock empty;
-    if (!NewBlock(0, &empty)) return false;
-    entry.data = std::move(empty);
-    entry.size = 0;
+  if (newSize >= 0 && newSize <= entry.size) {
+    if (newSize == entry.size) return true;
+    if (newSize > 0) {
+      if (void* moved = std::realloc(entry.data.get(), static_cast<size_t>(newSize))) {
+        static_cast<void>(entry.data.release());
+        entry.data.reset(static_cast<uint8_t*>(moved));
+      }
+    }
+    entry.size = static_cast<int32_t>(newSize);
     return true;
   }
   if (newSize < 0 || newSize > kMaxBlockSize || !AllocationAllowed()) return OutOfMemory();

@@ -165,8 +165,6 @@ TEST_F(Handles, FailedAllocationsLeaveEverythingAsItWas) {
   const CountedString name = Counted("name");
   const Case cases[] = {
       {"resize up", [](MemHandle h, MemHandle) { return ResizeMemHandle(h, 100); }},
-      {"resize down", [](MemHandle h, MemHandle) { return ResizeMemHandle(h, 2); }},
-      {"empty", [](MemHandle h, MemHandle) { return EmptyMemHandle(h); }},
       {"grow", [](MemHandle h, MemHandle) { return GrowMemHandle(h, 7, 9); }},
       {"splice wider", [](MemHandle h, MemHandle) { return SpliceMemHandle(h, 2, 1, 3); }},
       {"splice narrower", [](MemHandle h, MemHandle) { return SpliceMemHandle(h, 2, 3, 1); }},
@@ -251,14 +249,38 @@ TEST_F(Handles, FailureHookCountsAllocations) {
   EXPECT_TRUE(AllocMemHandle(4, &a));
   EXPECT_TRUE(ResizeMemHandle(a, 8));
   EXPECT_FALSE(AllocMemHandle(4, &b));
-  EXPECT_FALSE(ResizeMemHandle(a, 2));
+  EXPECT_FALSE(ResizeMemHandle(a, 16));
   ClearAllocationFailures();
   EXPECT_TRUE(AllocMemHandle(4, &b));
   FailNextAllocations(2);
-  EXPECT_FALSE(ResizeMemHandle(a, 1));
-  EXPECT_FALSE(ResizeMemHandle(a, 1));
-  EXPECT_TRUE(ResizeMemHandle(a, 1));
-  EXPECT_EQ(MemHandleSize(a), 1);
+  EXPECT_FALSE(ResizeMemHandle(a, 32));
+  EXPECT_FALSE(ResizeMemHandle(a, 32));
+  EXPECT_TRUE(ResizeMemHandle(a, 32));
+  EXPECT_EQ(MemHandleSize(a), 32);
+}
+
+// Undoing a growth, and writing back into room made beforehand, must not fail: a shrink asks
+// for no memory, keeps the first bytes and leaves the failures set for the next allocation.
+TEST_F(Handles, AShrinkSucceedsWhileAllocationsFail) {
+  const std::pair<const char*, bool (*)(MemHandle)> shrinks[] = {
+      {"resize down", [](MemHandle h) { return ResizeMemHandle(h, 2); }},
+      {"same size", [](MemHandle h) { return ResizeMemHandle(h, 7); }},
+      {"empty", [](MemHandle h) { return EmptyMemHandle(h); }},
+  };
+  for (const auto& [name, shrink] : shrinks) {
+    ResetErrorState();
+    MemHandle handle = HandleOf("ABCDEFG");
+    FailNextAllocations(1);
+    EXPECT_TRUE(shrink(handle)) << name;
+    const std::string kept = TextOf(handle);
+    EXPECT_EQ(kept, std::string("ABCDEFG").substr(0, kept.size())) << name;
+    EXPECT_FALSE(ErrorPending()) << name;
+    MemHandle other = kNoMemHandle;
+    EXPECT_FALSE(AllocMemHandle(1, &other)) << name;
+    ClearAllocationFailures();
+    EXPECT_TRUE(ResizeMemHandle(handle, 9)) << name;
+    FreeMemHandle(handle);
+  }
 }
 
 TEST_F(Handles, ImpossibleSizesFailAsOutOfMemory) {

@@ -167,18 +167,22 @@ TEST_F(OutputBuffers, FailedWritesLeaveZeros) {
   EXPECT_EQ(stream, (Bytes{1, 0, 0, 0, 2}));
 }
 
-TEST_F(OutputBuffers, ABlockThatCannotBeTrimmedIsFreed) {
+// The collected bytes' block is trimmed to their length, which asks for no memory: a
+// collection that ends while allocations fail still hands its block over.
+TEST_F(OutputBuffers, TheTrimOfTheBlockNeedsNoMemory) {
   const int32_t before = LiveMemHandleCount();
   BlockId block = kNoBlock;
-  EXPECT_FALSE(CollectOutputIntoBlock(
+  EXPECT_TRUE(CollectOutputIntoBlock(
       [] {
         AppendOutputByte(1);
         FailNextAllocations(1);
       },
       &block));
   ClearAllocationFailures();
-  ClearError();
-  EXPECT_EQ(block, kNoBlock);
+  EXPECT_FALSE(ErrorPending());
+  ASSERT_NE(block, kNoBlock);
+  EXPECT_EQ(BlockSize(block), 1);
+  FreeBlock(block);
   EXPECT_EQ(LiveMemHandleCount(), before);
   EXPECT_EQ(GetOutputBuffer().block, kNoBlock);
 }

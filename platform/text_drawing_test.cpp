@@ -185,7 +185,7 @@ TEST(TextDrawing, AFailedAppendKeepsTheLinesMade) {
   ASSERT_TRUE(AllocEmptyMemHandle(&starts));
   ASSERT_TRUE(AppendWordToMemHandle(0, starts));
   int32_t lines = 0;
-  FailAllocationsAfter(3);  // the handle shrinks to 2 bytes, then two lines, then no more
+  FailAllocationsAfter(2);  // two lines, then no more (the shrink to 2 bytes takes no memory)
   WrapTextLines(Text("ab cd ef gh ij"), PixelRect{0, 0, 100, 18}, starts, 2, &lines);
   ClearAllocationFailures();
   EXPECT_EQ(lines, 2);

@@ -76,7 +76,7 @@ TEST_F(BlockContent, RangedEditsOutsideTheBlockFailWith712AndChangeNothing) {
   EXPECT_EQ(Bytes(id), Bytes(Counting(10)));
 }
 
-TEST_F(BlockContent, AFailedGrowOrShrinkOfARangeLeavesTheBlockAsItWas) {
+TEST_F(BlockContent, AFailedGrowthOfARangeLeavesTheBlockAsItWas) {
   const BlockId id = Counting(10);
   FailNextAllocations(1);  // the handle's growth
   EXPECT_FALSE(ResizeBlockRange(id, 2, 1, 40));
@@ -84,12 +84,13 @@ TEST_F(BlockContent, AFailedGrowOrShrinkOfARangeLeavesTheBlockAsItWas) {
   ClearError();
   EXPECT_EQ(Bytes(id), Bytes(Counting(10)));
 
-  // The kept bytes come first, then the block's shrink fails: the gap is put back.
+  // The bytes the gap's closing overwrites are saved first; the block's shrink then asks for
+  // no memory: the bytes after the range move down and the block shrinks.
   FailAllocationsAfter(1);
-  EXPECT_FALSE(ResizeBlockRange(id, 2, 5, 1));
+  EXPECT_TRUE(ResizeBlockRange(id, 2, 5, 1));
   ClearAllocationFailures();
-  ClearError();
-  EXPECT_EQ(Bytes(id), Bytes(Counting(10)));
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_EQ(Bytes(id), (std::vector<uint8_t>{0, 1, 2, 7, 8, 9}));
 }
 
 TEST_F(BlockContent, OffsetsAndCountsAreCheckedAgainstTheBlock) {

@@ -10,7 +10,6 @@
 
 #include "foundation/error_state.h"
 #include "foundation/handles.h"
-#include "store/block_maps.h"
 #include "store/block_table.h"
 #include "testing/block_store_for_test.h"
 
@@ -85,28 +84,27 @@ TEST_F(BlockStore, AFailedGrowthOfTheTableChangesNothing) {
   EXPECT_EQ(Make(4), 20);
 }
 
-// When the growth fails after two of the id arrays grew, their undo fails as well: the arrays
-// stay longer than the table, their tail never written. Whatever it holds names no block.
-TEST_F(BlockStore, ReleaseFreesOnlyTheTablesHandlesAfterAFailedGrowth) {
+// A growth of the table that fails at any of its allocations undoes itself whole: every id
+// array keeps the table's size, so that no unwritten entry can name a handle, and releasing
+// the store frees none but its own.
+TEST_F(BlockStore, AGrowthFailingAnywhereLeavesTheIdArraysAtTheTablesSize) {
   for (int i = 0; i < 20; ++i) Make(4);
-  int64_t bytesBefore = 0;
-  int64_t estimateBefore = 0;
-  MeasureBlockSpace(&bytesBefore, &estimateBefore);
-  FailAllocationsAfter(5);
-  BlockId id = kNoBlock;
-  EXPECT_FALSE(NewBlock(4, &id));
-  ClearAllocationFailures();
-  ClearError();
-  ASSERT_EQ(T().capacity, 20);
-  const std::span<uint32_t> handles = LongArray(T().residentHandles);
-  ASSERT_GT(handles.size(), 20u);
   MemHandle owned = kNoMemHandle;
   ASSERT_TRUE(AllocMemHandle(8, &owned));
-  handles.back() = static_cast<uint32_t>(owned);
-  int64_t bytes = 0;
-  int64_t estimate = 0;
-  MeasureBlockSpace(&bytes, &estimate);
-  EXPECT_EQ(bytes, bytesBefore);
+  for (int32_t allowed = 0; allowed < 8; ++allowed) {
+    SCOPED_TRACE(allowed);
+    FailAllocationsAfter(allowed);
+    BlockId id = kNoBlock;
+    const bool made = NewBlock(4, &id);
+    ClearAllocationFailures();
+    ClearError();
+    const auto capacity = static_cast<int32_t>(T().capacity);
+    EXPECT_EQ(capacity, made ? 45 : 20);
+    EXPECT_EQ(MemHandleSize(T().regionOrNext), 4 * capacity);
+    EXPECT_EQ(MemHandleSize(T().residentHandles), 4 * capacity);
+    EXPECT_EQ(MemHandleSize(T().pageSlots), capacity);
+    if (made) break;
+  }
   ReleaseBlockStore();
   EXPECT_TRUE(IsLiveMemHandle(owned));
   FreeMemHandle(owned);
