@@ -30,6 +30,7 @@
 #include "store/property_table.h"
 #include "store/relation_case_records.h"
 #include "store/relation_finding.h"
+#include "store/slot_lists.h"
 #include "store/variable_relations.h"
 
 namespace korvel {
@@ -302,8 +303,13 @@ bool ShiftCasesInWindows(int32_t code, std::span<const CellId> windows, int32_t 
   }
   // Each variable's text, set once its change has begun, must then find its state block
   // writable and a property entry for its cached text.
+  // Each window's columns are written back when the next window becomes current.
   for (CellId shifted : windows) {
     if (!ReserveVariableTextChange(shifted)) return false;
+    for (SlotListKind kind : {SlotListKind::AuxCells, SlotListKind::Blocks,
+                              SlotListKind::EightValues}) {
+      if (!ReserveSlotListWriteBack(shifted, kind)) return false;
+    }
   }
   if (!ReservePropertyEntries(static_cast<int32_t>(n)) || !BeginVariableChanges(windows)) {
     return false;

@@ -687,6 +687,8 @@ TEST_F(VariableWindowEdits, AFailureAtAnyAllocationChangesNoWindowNorTheRelation
     EXPECT_TRUE(succeeded);
     EXPECT_FALSE(ErrorPending());
   };
+  // Before either variable changed: the windows still show the variables' own texts.
+  shiftUnderFailures();
   // Something on the clipboard and undo lines, and edits pending.
   Select(relation, 4, 6);
   Edit(a, 4);

@@ -4,7 +4,9 @@
 #include <array>
 #include <cstring>
 
+#include "store/block_content.h"
 #include "store/block_properties.h"
+#include "store/block_store.h"
 #include "store/cell_space_passes.h"
 #include "store/object_kinds.h"
 #include "store/property_table.h"
@@ -155,6 +157,36 @@ bool BringSlotCache(SlotListKind kind) {
 }
 
 SlotCache& SlotCacheOf(SlotListKind kind) { return CacheOf(kind); }
+
+bool ReserveSlotListWriteBack(CellId object, SlotListKind kind) {
+  const SlotListDescriptor& list = Descriptor(kind);
+  if (list.form != SlotForm::Block || !IsObjectCell(object)) return true;
+  const int32_t full = list.capacity * list.entryBytes;
+  std::array<uint8_t, kLargestSlotList * 4> bytes{};
+  int32_t count = 0;
+  ReadBlockProperty(object, list.key, bytes, full, &count);
+  // The stored entries, then empty ones: a cache loaded from it reads the same slots.
+  for (int32_t at = count; at + list.entryBytes <= full; at += list.entryBytes) {
+    std::memcpy(&bytes[static_cast<size_t>(at)], &list.empty, static_cast<size_t>(list.entryBytes));
+  }
+  int32_t block = kNoBlock;
+  if (GetProperty(object, list.key, &block) && HoldsBlock(block)) {
+    if (BlockSize(block) >= full) return true;
+    const int32_t was = BlockSize(block);
+    if (!ResizeBlock(block, full)) return false;
+    if (WriteBlockBytes(std::span<const uint8_t>(bytes).first(static_cast<size_t>(full)), block, 0,
+                        full)) {
+      return true;
+    }
+    ResizeBlock(block, was);
+    return false;
+  }
+  BlockId made = kNoBlock;
+  if (!NewBlockFromBytes(bytes, full, &made)) return false;
+  if (SetProperty(object, list.key, made)) return true;
+  FreeBlock(made);
+  return false;
+}
 
 void WriteBackSlotCaches() {
   for (size_t kind = 0; kind < kSlotListKindCount; ++kind)

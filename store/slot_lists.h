@@ -77,6 +77,9 @@ class CurrentObjectScope {
 // when it changed, the current object's loaded. False while no object is current.
 bool BringSlotCache(SlotListKind kind);
 SlotCache& SlotCacheOf(SlotListKind kind);
+// Gives the object's list its whole size (the entries beyond the stored ones empty), so that
+// writing its cache back later needs no memory: for a change that must not fail half-way.
+bool ReserveSlotListWriteBack(CellId object, SlotListKind kind);
 // Writes back every changed cache, in the order of the kinds.
 void WriteBackSlotCaches();
 // Every cache forgets its owner and what it held, without writing back.

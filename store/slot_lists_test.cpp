@@ -66,6 +66,38 @@ TEST_F(SlotLists, CellSlotFiveWritesBackSixSlotsOf24Bytes) {
   ReleaseCell(value);
 }
 
+// Room made beforehand: a list that grows and is written back while every allocation fails
+// keeps what was stored; the slots read as they did before the room was made.
+TEST_F(SlotLists, AReservedListIsWrittenBackWithoutMemory) {
+  {
+    CurrentObjectScope scope(owner_);
+    SetEightValueSlot(1, 7);
+  }
+  Switch();
+  ASSERT_TRUE(ReserveSlotListWriteBack(owner_, SlotListKind::EightValues));
+  ASSERT_TRUE(ReserveSlotListWriteBack(owner_, SlotListKind::Blocks));  // absent: made empty
+  {
+    CurrentObjectScope scope(owner_);
+    int32_t value = 0;
+    EXPECT_TRUE(GetEightValueSlot(1, &value));
+    EXPECT_EQ(value, 7);
+    EXPECT_FALSE(GetEightValueSlot(5, &value));
+    BlockId block = kNoBlock;
+    EXPECT_FALSE(GetBlockSlot(0, &block));
+    FailAllocationsAfter(0);
+    SetEightValueSlot(6, 9);
+  }
+  Switch();
+  ClearAllocationFailures();
+  EXPECT_FALSE(ErrorPending());
+  CurrentObjectScope scope(owner_);
+  int32_t value = 0;
+  EXPECT_TRUE(GetEightValueSlot(1, &value));
+  EXPECT_EQ(value, 7);
+  EXPECT_TRUE(GetEightValueSlot(6, &value));
+  EXPECT_EQ(value, 9);
+}
+
 TEST_F(SlotLists, ClearingTheLastCellSlotRemovesTheList) {
   const CellId value = Number(2.0);
   {
