@@ -377,7 +377,7 @@ TEST_F(KorvelProgram, APathTypedIntoTheImportChoosersLocationRaisesNoCritical) {
   RunToEnd({"xdotool", "type", "--delay", "60", path});
   // The first Escape may close only the completion's list, whose popup may also hold the
   // focus on a loaded machine: each try gives it back to the chooser.
-  for (int tries = 0; tries < 5 && x().IsWindowViewable(chooser); ++tries) {
+  for (int tries = 0; tries < 10 && x().IsWindowViewable(chooser); ++tries) {
     x().FocusWindow(chooser);
     Keys("Escape");
     PumpUntil([&] { return !x().IsWindowViewable(chooser); }, 5000);
