@@ -5,6 +5,7 @@
 
 #include "desktop/folder_windows.h"
 #include "desktop/interchange_import.h"
+#include "desktop/picture_windows.h"
 #include "desktop/text_import.h"
 #include "foundation/counted_strings.h"
 #include "foundation/handles.h"
@@ -97,8 +98,12 @@ bool PasteInterchangeAsNewObjects(BlockId block) {
 
 void PasteAsNewData() {
   switch (ClipboardDisplayForm()) {
-    case ScrapForm::Picture:
+    case ScrapForm::Picture: {
+      BlockId picture = kNoBlock;
+      CellId made = kNoCell;
+      if (CopyPictureScrap(&picture)) NewPictureFromPicture(picture, &made);
       break;
+    }
     case ScrapForm::Interchange: {
       BlockId block = kNoBlock;
       if (GetScrapBlock(ScrapForm::Interchange, &block)) PasteInterchangeAsNewObjects(block);

@@ -5,13 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
 #include "desktop/corkboards.h"
+#include "desktop/document_objects.h"
+#include "desktop/paste_as_new_data.h"
+#include "foundation/error_state.h"
+#include "os/headless/headless.h"
 #include "platform/desktop_icon_area.h"
 #include "platform/event_queue.h"
 #include "platform/pictures.h"
+#include "platform/scrap.h"
 #include "platform/window_opening.h"
 #include "platform/window_walks.h"
 #include "store/block_content.h"
@@ -58,6 +64,30 @@ TEST_F(PictureWindows, APastedPictureGetsAWindowOfItsSizeAndAMargin) {
     GetProperty(object, -22, &board);
     return board;
   }())));
+}
+
+// An image another program put on the clipboard, pasted where no window takes it, becomes a
+// picture window of its size in a corkboard.
+TEST_F(PictureWindows, AnImagePastedAsNewDataMakesAPictureWindow) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(40 * 30 * 4), 0);
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  os::Headless().OtherProgramOffersImage(os::ClipboardImageData{40, 30, rgba});
+  ClipboardChangedExternally();
+  const std::vector<CellId> before = DocumentObjects();
+  PasteAsNewData();
+  EXPECT_FALSE(ErrorPending());
+  std::vector<CellId> made;
+  for (CellId object : DocumentObjects()) {
+    if (std::find(before.begin(), before.end(), object) == before.end() &&
+        PictureOf(object) != kNoBlock) {
+      made.push_back(object);
+    }
+  }
+  ASSERT_EQ(made.size(), 1u);
+  PixelRect rect;
+  GetOpenOrSavedWindowRect(made[0], &rect);
+  EXPECT_EQ(rect.right - rect.left, 40 + 8);
+  EXPECT_EQ(rect.bottom - rect.top, 30 + 8);
 }
 
 TEST_F(PictureWindows, APictureLargerThanTheIconAreaIsCutToItLessEight) {
