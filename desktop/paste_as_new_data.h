@@ -7,7 +7,7 @@
 
 namespace korvel {
 
-// By the clipboard's display form; a picture is left for the picture objects.
+// By the clipboard's display form; a picture becomes a picture window.
 void PasteAsNewData();
 // The interchange bytes (the caller's block) read as new objects named "ClipBoard": with no
 // File folder, all of them go into one made for them (the data's roles adopted) and it
