@@ -27,6 +27,7 @@
 #include "store/role_slots.h"
 #include "store/text_vectors.h"
 #include "testing/counted_text.h"
+#include "testing/document_for_test.h"
 #include "testing/object_store.h"
 #include "testing/scratch_folder.h"
 #include "foundation/text_encoding.h"
@@ -113,6 +114,21 @@ TEST_F(TextImport, UseTheseNamesTakesTheFirstRowAndNamesTheRelation) {
   EXPECT_EQ(NameOfObjectForTest(Relations()[0]), "table.txt");
   EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(Items(), (Columns{{"1", "3"}, {"2", "4"}}));
+}
+
+// Numbers, texts, an empty field and a quoted delimiter: saved and reopened, every item and
+// name is kept.
+TEST_F(TextImport, SavedAndReopenedTheImportKeepsEveryItem) {
+  TextColumnSettings settings;
+  settings.delimiter = ',';
+  Import(TextImportChoice::UseNames, "h,name\r1.5,\"a,b\"\r,K\x9Aln\r-2,\r", settings);
+  ASSERT_FALSE(ErrorPending()) << GetErrorState().errorCode;
+  const Columns items = {{"1.5", "", "-2"}, {"a,b", "K\x9Aln", ""}};
+  ASSERT_EQ(Items(), items);
+  ScratchFolderForTest folder;
+  ASSERT_TRUE(SaveAsAndReopenForTest(folder.PathOf("imported.kvl"))) << GetErrorState().errorCode;
+  EXPECT_EQ(Names(), (std::vector<std::string>{"h", "name"}));
+  EXPECT_EQ(Items(), items);
 }
 
 TEST_F(TextImport, OneLineWithNamesMakesVariablesWithoutCases) {

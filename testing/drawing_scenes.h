@@ -110,4 +110,7 @@ os::Surface RenderDrawingScene(const DrawingScene& scene);
 std::string GoldenFolder();
 std::string GoldenPath(const std::string& folder, const DrawingScene& scene);
 
+// Korvel started on a text file (testing/drawing_scenes_text_import.cpp), listed last.
+std::span<const DrawingScene> TextImportDrawingScenes();
+
 }  // namespace korvel
