@@ -8,6 +8,7 @@
 #include "desktop/icon_geometry.h"
 #include "desktop/icon_windows.h"
 #include "desktop/name_editing.h"
+#include "desktop/paste_as_new_data.h"
 #include "desktop/transform_commands.h"
 #include "foundation/task_levels.h"
 #include "platform/desktop_icon_area.h"
@@ -40,6 +41,7 @@ constexpr TaskLevel kFolderScrollBarLevel = 17;
 constexpr uint16_t kDesktopKind = 10;
 constexpr uint16_t kFolderWindowKind = 11;
 constexpr uint8_t kBackspaceKey = 8;
+constexpr int16_t kPasteItem = 5;
 constexpr int16_t kClearItem = 6;
 constexpr int32_t kSmallestDesktop = 128;
 constexpr size_t kRefreshByte = 0;
@@ -148,6 +150,8 @@ void IconWindowKey() {
 void IconWindowEditCommand(int16_t item) {
   if (NameEditingCommand(item)) return;
   if (item == kClearItem) DropsOntoTheTrash();
+  // The menu names it "Paste Variables" here: the clipboard becomes new data.
+  if (item == kPasteItem) PasteAsNewData();
 }
 
 void DesktopContentResized(const PixelRect&) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/icon_window_passes.h"
 #include "desktop/variable_relations.h"
 #include "foundation/error_state.h"
 #include "foundation/scratch_file.h"
@@ -59,6 +60,23 @@ TEST_F(PasteAsNewDataTest, ClipboardTextReachesTheImportDialogAsClipBoard) {
   std::vector<std::string> names;
   for (CellId member : RelationMembers(relations[0])) names.push_back(NameOfObjectForTest(member));
   EXPECT_EQ(names, (std::vector<std::string>{"K\x9Aln", "n"}));
+}
+
+// With a folder in front and no name being edited, Paste (named "Paste Variables" there)
+// takes the clipboard's text as new variables, as with no window in front.
+TEST_F(PasteAsNewDataTest, PasteInAnIconWindowWithoutNameEditingPastesNewData) {
+  headless().OtherProgramTakesClipboard("x\ty\n1\t2\n");
+  headless().Dialogs().Script(kImportVariablesTemplate, {os::DialogAction::Click(1)});
+  IconWindowEditCommand(5);
+  ASSERT_FALSE(ErrorPending()) << GetErrorState().errorCode;
+  ASSERT_NE(headless().Dialogs().LastRun(kImportVariablesTemplate), nullptr);
+  CellId root = kNoCell;
+  ASSERT_TRUE(GetRoleObject(kRootFolderRole, &root));
+  const std::vector<int32_t> relations = IdsInProperty(root, -75);
+  ASSERT_EQ(relations.size(), 1u);
+  std::vector<std::string> names;
+  for (CellId member : RelationMembers(relations[0])) names.push_back(NameOfObjectForTest(member));
+  EXPECT_EQ(names, (std::vector<std::string>{"x", "y"}));
 }
 
 }  // namespace

@@ -110,7 +110,10 @@ os::Surface RenderDrawingScene(const DrawingScene& scene);
 std::string GoldenFolder();
 std::string GoldenPath(const std::string& folder, const DrawingScene& scene);
 
-// Korvel started on a text file (testing/drawing_scenes_text_import.cpp), listed last.
+// Korvel started on a text file (testing/drawing_scenes_text_import.cpp), listed last, and
+// the file: a header and two rows, one field quoted around the delimiter.
+inline constexpr const char* kTextImportSceneCsv =
+    "height,weight,name\n1.5,60,ab\n-2,72.5,\"c,d\"\n";
 std::span<const DrawingScene> TextImportDrawingScenes();
 
 }  // namespace korvel

@@ -19,16 +19,13 @@ namespace korvel {
 
 namespace {
 
-// The header and two quoted fields, one holding the delimiter.
-constexpr const char* kCsvText = "height,weight,name\n1.5,60,ab\n-2,72.5,\"c,d\"\n";
-
 void DrawKorvelOnACsvFile() {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() /
       ("korvel_text_import_scene_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   const std::string path = (folder / "data.csv").string();
-  std::ofstream(path, std::ios::binary) << kCsvText;
+  std::ofstream(path, std::ios::binary) << kTextImportSceneCsv;
   ResetAllModulesForTest();
   os::Headless().Dialogs().Script(kImportVariablesTemplate, {os::DialogAction::Click(1)});
   const ScenarioStep nothing[] = {[] {}};
