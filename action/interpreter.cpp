@@ -1,5 +1,6 @@
 #include "action/interpreter.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "action/statement_nodes.h"
@@ -19,9 +20,31 @@ constexpr int32_t kFirstCapacity = 8;
 
 InterpreterState state;
 
+// The stacks' bytes, taken from their handles whenever one is made or resized: the handles
+// are this module's own, and only its pushes resize them, so a push or pop need not look
+// them up again.
+struct StackBytes {
+  std::span<uint8_t> states;
+  std::span<uint8_t> values;
+  std::span<uint8_t> nodes;
+};
+StackBytes stackBytes;
+
+std::span<uint8_t>& BytesOf(const InterpreterStack& stack) {
+  if (&stack == &state.nodeStack) return stackBytes.nodes;
+  if (&stack == &state.valueStack) return stackBytes.values;
+  return stackBytes.states;
+}
+
+void TakeStackBytes() {
+  stackBytes.states = MemHandleBytes(state.stateStack.handle);
+  stackBytes.values = MemHandleBytes(state.valueStack.handle);
+  stackBytes.nodes = MemHandleBytes(state.nodeStack.handle);
+}
+
 // The entry's bytes, or nullptr when the handle holds fewer entries than the stack counts.
 uint8_t* EntryAt(const InterpreterStack& stack, int32_t index, int32_t size) {
-  const std::span<uint8_t> bytes = MemHandleBytes(stack.handle);
+  const std::span<uint8_t> bytes = BytesOf(stack);
   const auto offset = static_cast<size_t>(index) * static_cast<size_t>(size);
   if (index < 0 || offset + static_cast<size_t>(size) > bytes.size()) return nullptr;
   return bytes.data() + offset;
@@ -30,7 +53,10 @@ uint8_t* EntryAt(const InterpreterStack& stack, int32_t index, int32_t size) {
 bool Push(InterpreterStack& stack, const void* entry, int32_t size) {
   if (stack.count >= stack.capacity) {
     const int32_t capacity = stack.capacity < kFirstCapacity ? kFirstCapacity : stack.capacity * 2;
-    if (capacity <= stack.capacity || !ResizeMemHandle(stack.handle, capacity * size)) {
+    const bool grown =
+        capacity > stack.capacity && ResizeMemHandle(stack.handle, capacity * size);
+    BytesOf(stack) = MemHandleBytes(stack.handle);
+    if (!grown) {
       PostError(kOutOfMemory);
       state.pushFailed = true;
       return false;
@@ -77,9 +103,10 @@ bool PopNodes(CellId* first, CellId* second) {
 
 void ExecuteNode() {
   CellId node = kNoCell;
-  if (!PopInterpreterNode(&node) || !IsStatementNode(node)) return;
+  uint16_t kind = 0;
+  if (!PopInterpreterNode(&node) || !StatementKindOf(node, &kind)) return;
   const CurrentObjectScope current(node);
-  StepStatement();
+  StepStatementOfKind(node, kind);
 }
 
 // While, Repeat: the body runs again while the condition's value is `again`.
@@ -133,12 +160,17 @@ void WaitOn(InterpreterStateCode code, bool waiting) {
 }  // namespace
 
 const InterpreterState& GetInterpreterState() { return state; }
-void ResetInterpreterStacks() { state = InterpreterState{}; }
+void ResetInterpreterStacks() {
+  state = InterpreterState{};
+  stackBytes = StackBytes{};
+}
 
 bool AllocateInterpreterStacks() {
-  return AllocEmptyMemHandle(&state.stateStack.handle) &&
-         AllocEmptyMemHandle(&state.valueStack.handle) &&
-         AllocEmptyMemHandle(&state.nodeStack.handle);
+  const bool made = AllocEmptyMemHandle(&state.stateStack.handle) &&
+                    AllocEmptyMemHandle(&state.valueStack.handle) &&
+                    AllocEmptyMemHandle(&state.nodeStack.handle);
+  TakeStackBytes();
+  return made;
 }
 
 void ResetInterpreter() {
@@ -200,6 +232,28 @@ void RunInterpreterState() {
   }
 }
 
+int64_t RunInterpreterStates(int64_t most) {
+  // The pump runs at most once a tick however often it is asked, so it is asked every few
+  // states; the flag, which any post sets at once, is read after every state.
+  constexpr int32_t kStatesPerPoll = 16;
+  const TaskState& tasks = GetTaskState();
+  int32_t sincePoll = 0;
+  int64_t run = 0;
+  while (run < most && state.stateStack.count > 0) {
+    state.waited = false;
+    RunInterpreterState();
+    ++run;
+    if (state.pushFailed) break;
+    if (state.waited || ++sincePoll == kStatesPerPoll) {
+      sincePoll = 0;
+      if (PollTaskPreemption() || state.waited) break;
+    } else if (tasks.preemptionFlag) {
+      break;
+    }
+  }
+  return run;
+}
+
 void RunInterpreterSlice() {
   // A push failed and no error report has reset the machine since: what is left on the
   // stacks no longer fits together.
@@ -207,12 +261,8 @@ void RunInterpreterSlice() {
     ResetInterpreter();
     return;
   }
-  while (state.stateStack.count > 0) {
-    state.waited = false;
-    RunInterpreterState();
-    if (state.pushFailed || PollTaskPreemption() || state.waited) return;
-  }
-  ClearTask(kInterpreterLevel);
+  RunInterpreterStates(INT64_MAX);
+  if (state.stateStack.count == 0) ClearTask(kInterpreterLevel);
 }
 
 void RunInterpreterNodePass(InterpreterCellStep step) { ForEachStackEntry(state.nodeStack, step); }

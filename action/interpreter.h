@@ -80,6 +80,8 @@ void RunInterpreterState();
 // Task level 2: states until the state stack empties (level 2 cleared), a higher level is
 // pending, a push failed or a waiting state tested its condition (one test per turn).
 void RunInterpreterSlice();
+// The slice's states, at most `most` of them; answers how many ran.
+int64_t RunInterpreterStates(int64_t most);
 
 // The ids of the node stack without a reference: marked, checked (a dead id becomes -1) and
 // renumbered with the store, never counted.

@@ -14,7 +14,16 @@ constexpr uint16_t kCommandViewSubkind = 16;
 }  // namespace
 
 bool IsStatementNode(CellId id) {
-  return id >= 0 && IsLiveCell(id) && GetCellKind(id) == CellKind::KindStatement;
+  uint16_t kind = 0;
+  return StatementKindOf(id, &kind);
+}
+
+// One look at the cell: run for every statement the interpreter pops.
+bool StatementKindOf(CellId id, uint16_t* kind) {
+  const Cell* cell = id >= 0 ? FindLiveCell(id) : nullptr;
+  if (cell == nullptr || cell->kind != static_cast<uint16_t>(CellKind::KindStatement)) return false;
+  *kind = static_cast<uint16_t>(static_cast<uint32_t>(cell->fcdr));
+  return true;
 }
 
 bool IsActionButton(CellId object) { return WindowKindOfObject(object) == kButtonWindowKind; }
@@ -25,8 +34,8 @@ bool IsActionObject(CellId object) {
 }
 
 uint16_t CurrentStatementKind() {
-  const CellId node = CurrentSlotObject();
-  return IsStatementNode(node) ? GetCellCode(node) : 0xFFFF;
+  uint16_t kind = 0xFFFF;
+  return StatementKindOf(CurrentSlotObject(), &kind) ? kind : 0xFFFF;
 }
 
 }  // namespace korvel

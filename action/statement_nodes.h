@@ -47,6 +47,8 @@ enum StatementKind : uint16_t {
 
 // A live cell of kind 52.
 bool IsStatementNode(CellId id);
+// The statement kind of a live statement node; false for any other id.
+bool StatementKindOf(CellId id, uint16_t* kind);
 // The objects that hold a program in -101: buttons (window kind 35) and action objects
 // (result windows of subkind 16).
 bool IsActionButton(CellId object);

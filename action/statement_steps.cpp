@@ -131,9 +131,9 @@ bool EvaluateCondition(CellId node) {
   return result;
 }
 
-void StepStatement() {
-  const CellId node = CurrentSlotObject();
-  const uint16_t kind = CurrentStatementKind();
+void StepStatement() { StepStatementOfKind(CurrentSlotObject(), CurrentStatementKind()); }
+
+void StepStatementOfKind(CellId node, uint16_t kind) {
   switch (kind) {
     case kCloseAllWindowsStatement: CloseAllWindows(); break;
     case kBlockStatement: RunBlock(node); break;

@@ -8,6 +8,8 @@
 namespace korvel {
 
 void StepStatement();
+// The same for the current node and its kind, read by the caller.
+void StepStatementOfKind(CellId node, uint16_t kind);
 // The node's computed value tested for truth (the missing value is true) and released;
 // false when the node gives no value.
 bool EvaluateCondition(CellId node);
