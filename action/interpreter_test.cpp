@@ -416,6 +416,33 @@ TEST_F(InterpreterInDocument, AStatementDiscardedWhileItsProgramWaitsIsSkipped) 
 
 // The node stack's ids are roots without a reference: marked, checked and renumbered, never
 // counted; a dead id becomes -1.
+// A button's action replaced while its program waits: the old program and everything it owns
+// go, and what of it was still to run is skipped.
+TEST_F(InterpreterInDocument, AnActionReplacedWhileItsProgramWaitsIsSkipped) {
+  const CellId condition = Condition(1);
+  ASSERT_TRUE(SetProperty(condition, kShownInFolderKey, desktop_));  // a variable that stays
+  const CellId wait = Statement(kWhileStatement);
+  Refer(wait, kFirstArgumentKey, condition);
+  const CellId later = Marker();
+  const CellId nested = Marker();
+  const CellId old = Block({wait, later, With(kBodyBlockStatement, kStatementBodyKey, nested)});
+  const CellId holder = Holder(old);
+  RunActionStatement(old);
+  RunTurns(3);
+  const CellId replacement = Marker();
+  ASSERT_TRUE(ReplaceSubObject(holder, replacement, kStatementBodyKey));
+  RunTaskNow(1);  // the orphan check
+  ASSERT_FALSE(IsLiveCell(old));
+  ASSERT_FALSE(IsLiveCell(later));
+  Holder(Marker());
+  Holder(Marker());
+  SetCondition(condition, 0);
+  RunTurns(10);
+  EXPECT_TRUE(ran.empty());
+  EXPECT_TRUE(Idle());
+  EXPECT_TRUE(IsLiveCell(replacement));
+}
+
 TEST_F(InterpreterInDocument, ClosingTheDatafileWhileAProgramWaitsLeavesTheInterpreterIdle) {
   const CellId wait = Statement(kLoopStatement);
   Holder(wait);
