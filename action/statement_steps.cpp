@@ -1,6 +1,7 @@
 #include "action/statement_steps.h"
 
-#include <vector>
+#include <cstring>
+#include <span>
 
 #include "action/interpreter.h"
 #include "action/statement_executors.h"
@@ -9,7 +10,7 @@
 #include "lang/object_answers.h"
 #include "lang/value_readers.h"
 #include "platform/window_closing.h"
-#include "store/id_lists.h"
+#include "store/block_store.h"
 #include "store/object_values.h"
 #include "store/property_table.h"
 #include "store/slot_lists.h"
@@ -25,10 +26,18 @@ bool Part(CellId node, PropertyKey key, CellId* out) {
   return true;
 }
 
+// The statements are scheduled from the last, so that they run from the first; straight from
+// the list's block, since a loop's body runs its block on every turn.
 void RunBlock(CellId node) {
-  const std::vector<int32_t> statements = IdsInProperty(node, kSubObjectListKey);
-  for (auto it = statements.rbegin(); it != statements.rend(); ++it) {
-    ScheduleNode(*it);
+  int32_t list = kNoBlock;
+  if (!GetProperty(node, kSubObjectListKey, &list)) return;
+  const LockedBlock block(list, LockedBlock::Access::Read);
+  if (!block.ok()) return;
+  const std::span<const uint8_t> bytes = block.bytes();
+  for (size_t i = bytes.size() / sizeof(CellId); i-- > 0;) {
+    CellId statement = kNoCell;
+    std::memcpy(&statement, bytes.data() + i * sizeof(CellId), sizeof(CellId));
+    ScheduleNode(statement);
     if (GetInterpreterState().pushFailed) return;
   }
 }
