@@ -294,6 +294,21 @@ DialogTemplate PatternedData() {
   }};
 }
 
+// No title: the two factors, each between its texts.
+DialogTemplate RepeatVariables() {
+  return {kRepeatVariablesTemplate, "", 3, 3, 1, 2, {
+      {4, kText, "Replicate each number in the sequence", 0, 0, 1, 1, 0},
+      {5, kEdit, "", 0, 1, 1, 1, 0},
+      {6, kText, "time(s).", 0, 2, 1, 1, 0},
+      {7, kText, "Replicate the entire sequence", 1, 0, 1, 1, 0},
+      {8, kEdit, "", 1, 1, 1, 1, 0},
+      {9, kText, "time(s).", 1, 2, 1, 1, 0},
+      {10, kButton, "&Help", 2, 0, 1, 1, 0},
+      {2, kButton, "Cancel", 2, 1, 1, 1, 0},
+      {1, kButton, "OK", 2, 2, 1, 1, 0},
+  }};
+}
+
 }  // namespace
 
 const std::vector<os::DialogTemplate>& DialogTemplates() {
@@ -302,6 +317,7 @@ const std::vector<os::DialogTemplate>& DialogTemplates() {
       Credits(),      About(),       Preferences(), SyntaxErrorDialog(), DuplicateNameDialog(),
       ConvertFile(),  CleanDatafile(), CleanDatafileShort(), IconInUse(), RelationInUse(),
       GoToCase(),     LocateIcon(),    ScaleSlider(),   Find(),        PatternedData(),
+      RepeatVariables(),
   };
   return templates;
 }
