@@ -6,9 +6,11 @@
 //   (goal: within 2 times);
 // - Split of 10 number variables of 1e6 cases by 1,000 categories against a counting sort
 //   of the codes plus a gather per variable and category (goal: within 2 times);
-// - Transpose of 100 X variables of 100,000 cases against a loop writing the same items
-//   into 100,000 text vectors (goal: within 4 times).
-// The commands make new relations each time, so each runs a fixed few iterations.
+// - Transpose of 100 X variables of 10,000 cases against a loop writing the same items
+//   into 10,000 text vectors (goal: within 4 times).
+// The commands make new relations each time, so each runs a fixed few iterations, in a
+// document of its own. A document names at most 32,767 objects: Transpose cannot make
+// 100,000 variables, and Split's 11,001 new objects a run allow two runs.
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +27,7 @@
 #include "foundation/error_state.h"
 #include "foundation/preferences_store.h"
 #include "lang/object_answers.h"
+#include "os/headless/headless.h"
 #include "store/block_content.h"
 #include "store/block_views.h"
 #include "store/cell_readers.h"
@@ -39,7 +42,7 @@ constexpr int kIterations = 3;
 const int32_t kAppendCases = bench::ScaledCount32(1000000, 10);
 const int32_t kRepeatItems = bench::ScaledCount32(1000000, 10);
 const int32_t kSplitCases = bench::ScaledCount32(1000000, 2000);
-const int32_t kTransposeCases = bench::ScaledCount32(100000, 10);
+const int32_t kTransposeCases = bench::ScaledCount32(10000, 10);
 constexpr int32_t kVariables = 10;
 constexpr int32_t kTransposeVariables = 100;
 constexpr int32_t kCategories = 1000;
@@ -89,6 +92,10 @@ CellId NumberVariable(CellId relation, int32_t n, int32_t seed, const std::strin
   return MakeVariableFromVector(relation, block, Name(name), &variable) ? variable : kNoCell;
 }
 
+std::string Failed(const std::string& what) {
+  return what + " failed with error " + std::to_string(GetErrorState().errorCode);
+}
+
 BlockId IdBlock(const std::vector<CellId>& ids) {
   BlockId block = kNoBlock;
   if (!NewBlock(0, &block)) return kNoBlock;
@@ -117,7 +124,8 @@ TextSources MakeTextSources(int32_t count, int32_t n) {
   if (!MakeNewRelation(Name("Source"), &relation, n)) return sources;
   for (int32_t k = 0; k < count; ++k) {
     sources.plain.push_back(ItemsFrom(n, k));
-    sources.variables.push_back(TextVariable(relation, sources.plain.back(), "v" + std::to_string(k)));
+    sources.variables.push_back(
+        TextVariable(relation, sources.plain.back(), "v" + std::to_string(k)));
     if (sources.variables.back() == kNoCell) return sources;
   }
   WarmText(sources.variables);
@@ -131,7 +139,7 @@ void BM_AppendAndMakeGroup(benchmark::State& state) {
   const BlockId list = IdBlock(sources.variables);
   for (auto _ : state) {
     AppendAndMakeGroup(list, kNoCell);
-    if (ErrorPending()) return state.SkipWithError("append failed");
+    if (ErrorPending()) return state.SkipWithError(Failed("append").c_str());
   }
 }
 
@@ -165,7 +173,7 @@ void BM_Repeat(benchmark::State& state) {
   const BlockId list = IdBlock(sources.variables);
   for (auto _ : state) {
     RepeatVariablesBy(list, 2, 5);
-    if (ErrorPending()) return state.SkipWithError("repeat failed");
+    if (ErrorPending()) return state.SkipWithError(Failed("repeat").c_str());
   }
 }
 
@@ -235,7 +243,7 @@ void BM_Split(benchmark::State& state) {
   const BlockId xs = IdBlock({sources.group});
   for (auto _ : state) {
     SplitByGroup(ys, xs, kNoCell);
-    if (ErrorPending()) return state.SkipWithError("split failed");
+    if (ErrorPending()) return state.SkipWithError(Failed("split").c_str());
   }
 }
 
@@ -270,8 +278,9 @@ void BM_Transpose(benchmark::State& state) {
   const BlockId ys = IdBlock({});
   const BlockId xs = IdBlock(sources.variables);
   for (auto _ : state) {
+    os::Headless().ScriptMessageBoxAnswer(os::MessageBoxAnswer::Yes);  // "generate ... variables?"
     TransposeVariables(ys, xs, kNoCell);
-    if (ErrorPending()) return state.SkipWithError("transpose failed");
+    if (ErrorPending()) return state.SkipWithError(Failed("transpose").c_str());
   }
 }
 
@@ -297,8 +306,8 @@ BENCHMARK(BM_AppendAndMakeGroup)->Iterations(kIterations)->Unit(benchmark::kMill
 BENCHMARK(BM_AppendPlainLoop)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Repeat)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepeatPlainLoop)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Split)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SplitPlainLoop)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Split)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitPlainLoop)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Transpose)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransposePlainLoop)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
 

@@ -247,6 +247,93 @@ bool AppendList(BlockId list, AppendResult* result) {
                                               Listed(kNamesList, kGroupsItem), &result->groups);
 }
 
+// The included cases (mask byte 0, a group in range) ordered by group in one counting sort,
+// case order kept within each: group k's cases are order[starts[k], starts[k + 1]).
+bool SortCasesByGroup(const CaseGroups& groups, BlockId mask, int32_t n,
+                      std::vector<int32_t>* starts, std::vector<int32_t>* order) {
+  LockedBlock codes(groups.groups, LockedBlock::Access::Read);
+  LockedBlock excluded(mask, LockedBlock::Access::Read);
+  if (!codes.ok() || !excluded.ok()) return false;
+  const std::span<const int32_t> code = ElementsOf<const int32_t>(codes.bytes());
+  const std::span<const uint8_t> out = excluded.bytes();
+  if (n < 0 || code.size() < static_cast<size_t>(n) || out.size() < static_cast<size_t>(n)) {
+    return RefuseBadArgument();
+  }
+  const auto groupOf = [&](size_t i) {
+    const int32_t k = code[i];
+    return out[i] == 0 && k >= 0 && k < groups.count ? k : -1;
+  };
+  starts->assign(static_cast<size_t>(groups.count) + 1, 0);
+  for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+    const int32_t k = groupOf(i);
+    if (k >= 0) ++(*starts)[static_cast<size_t>(k) + 1];
+  }
+  for (size_t k = 1; k < starts->size(); ++k) (*starts)[k] += (*starts)[k - 1];
+  std::vector<int32_t> next(starts->begin(), starts->end() - 1);
+  order->resize(static_cast<size_t>(starts->back()));
+  for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+    const int32_t k = groupOf(i);
+    if (k >= 0)
+      (*order)[static_cast<size_t>(next[static_cast<size_t>(k)]++)] = static_cast<int32_t>(i);
+  }
+  return true;
+}
+
+// The blocks of case indices, one per group, freed with it.
+struct GroupIndexBlocks {
+  std::vector<BlockId> blocks;
+  ~GroupIndexBlocks() {
+    for (const BlockId block : blocks) FreeBlockIfAny(block);
+  }
+};
+
+// A folder named after the group variable, made the destination, holding a relation per
+// group named by its label, each holding every Y variable's cases of that group. The
+// relations are made first and then filled variable by variable, so that each source is
+// read while it is in the cache.
+void SplitGroups(const std::vector<int32_t>& ys, CellId group, const CaseGroups& groups,
+                 BlockId mask, int32_t n) {
+  std::vector<int32_t> starts;
+  std::vector<int32_t> order;
+  TextVector labels;
+  CellId before = kNoCell;
+  if (!SortCasesByGroup(groups, mask, n, &starts, &order) ||
+      !GetTextVectorOfCell(groups.labels, &labels) ||
+      !MakeResultsFolderCurrent(NameOf(group), &before)) {
+    return;
+  }
+  const CellId groupFolder = GetNewObjectFolder();
+  const auto count = static_cast<size_t>(groups.count);
+  std::vector<CountedString> names(count);
+  std::vector<CellId> relations(count, kNoCell);
+  GroupIndexBlocks indices;
+  indices.blocks.assign(count, kNoBlock);
+  for (size_t k = 0; k < count && !ErrorPending(); ++k) {
+    const int32_t cases = starts[k + 1] - starts[k];
+    if (!GetTextVectorItem(labels, static_cast<int32_t>(k), &names[k]) ||
+        !NewBlockOfLongs(cases, &indices.blocks[k])) {
+      continue;
+    }
+    {
+      LockedBlock written(indices.blocks[k], LockedBlock::Access::Write);
+      if (!written.ok()) continue;
+      std::copy_n(order.begin() + starts[k], cases, ElementsOf<int32_t>(written.bytes()).begin());
+    }
+    MakeNewRelation(names[k], &relations[k], cases);
+  }
+  for (const CellId y : ys) {
+    const CountedString yName = NameOf(y);
+    for (size_t k = 0; k < count && !ErrorPending(); ++k) {
+      if (relations[k] == kNoCell || indices.blocks[k] == kNoBlock) continue;
+      ChangeNewObjectFolder(relations[k]);
+      CarryVariableThroughIndex(y, relations[k], Joined(names[k], yName), indices.blocks[k],
+                                starts[k + 1] - starts[k], n);
+    }
+    ChangeNewObjectFolder(groupFolder);
+  }
+  ChangeNewObjectFolder(before);
+}
+
 }  // namespace
 
 bool AcceptNewCaseCount(int64_t count, int32_t* out) {
@@ -517,66 +604,8 @@ void SplitByGroup(BlockId yList, BlockId xList, CellId selector) {
     }
     CaseGroups groups;
     if (!GroupCasesByCategory(group, mask.id(), n, &groups)) continue;
-    // One counting sort by category, case order kept within each.
-    std::vector<int32_t> starts(static_cast<size_t>(groups.count) + 1, 0);
-    std::vector<int32_t> order;
-    bool read = false;
-    {
-      LockedBlock codes(groups.groups, LockedBlock::Access::Read);
-      LockedBlock excluded(mask.id(), LockedBlock::Access::Read);
-      if (codes.ok() && excluded.ok()) {
-        const std::span<const int32_t> code = ElementsOf<const int32_t>(codes.bytes());
-        const std::span<const uint8_t> out = excluded.bytes();
-        read = code.size() >= static_cast<size_t>(n) && out.size() >= static_cast<size_t>(n);
-        const auto included = [&](int32_t i) {
-          const int32_t k = code[static_cast<size_t>(i)];
-          return out[static_cast<size_t>(i)] == 0 && k >= 0 && k < groups.count;
-        };
-        for (int32_t i = 0; read && i < n; ++i) {
-          if (included(i)) ++starts[static_cast<size_t>(code[static_cast<size_t>(i)]) + 1];
-        }
-        for (size_t k = 1; read && k < starts.size(); ++k) starts[k] += starts[k - 1];
-        if (read) order.resize(static_cast<size_t>(starts.back()));
-        std::vector<int32_t> next(starts.begin(), starts.end() - 1);
-        for (int32_t i = 0; read && i < n; ++i) {
-          if (included(i)) order[static_cast<size_t>(next[static_cast<size_t>(code[static_cast<size_t>(i)])]++)] = i;
-        }
-      }
-    }
-    TextVector labels;
-    CellId groupFolder = kNoCell;
-    if (!read || !GetTextVectorOfCell(groups.labels, &labels)) {
-      FreeCaseGroups(&groups);
-      continue;
-    }
-    CellId before = kNoCell;
-    if (!MakeResultsFolderCurrent(NameOf(group), &before)) {
-      FreeCaseGroups(&groups);
-      continue;
-    }
-    groupFolder = GetNewObjectFolder();
-    for (int32_t k = 0; k < groups.count && !ErrorPending(); ++k) {
-      const int32_t first = starts[static_cast<size_t>(k)];
-      const int32_t count = starts[static_cast<size_t>(k) + 1] - first;
-      CountedString label;
-      OwnedBlock indices;
-      CellId relation = kNoCell;
-      if (!GetTextVectorItem(labels, k, &label) || !NewBlockOfLongs(count, indices.out())) continue;
-      {
-        LockedBlock written(indices.id(), LockedBlock::Access::Write);
-        if (!written.ok()) continue;
-        std::copy_n(order.begin() + first, count, ElementsOf<int32_t>(written.bytes()).begin());
-      }
-      if (!MakeNewRelation(label, &relation, count)) continue;
-      ChangeNewObjectFolder(relation);
-      for (const CellId y : ys) {
-        if (ErrorPending()) break;
-        CarryVariableThroughIndex(y, relation, Joined(label, NameOf(y)), indices.id(), count, n);
-      }
-      ChangeNewObjectFolder(groupFolder);
-    }
+    SplitGroups(ys, group, groups, mask.id(), n);
     FreeCaseGroups(&groups);
-    ChangeNewObjectFolder(before);
   }
 }
 

@@ -24,16 +24,12 @@
 #include "numeric/special_values.h"
 #include "os/headless/headless.h"
 #include "platform/dialog_templates.h"
-#include "store/block_content.h"
-#include "store/block_views.h"
-#include "store/cell_readers.h"
 #include "store/id_lists.h"
-#include "store/owned_value.h"
 #include "store/property_keys.h"
-#include "testing/block_fixtures.h"
 #include "testing/counted_text.h"
 #include "testing/dialog_log.h"
 #include "testing/document_for_test.h"
+#include "testing/member_variables.h"
 #include "testing/object_store.h"
 #include "testing/scratch_folder.h"
 
@@ -95,13 +91,6 @@ void ExpectItems(const std::vector<std::string>& ours, const std::vector<std::st
   }
 }
 
-std::vector<std::string> ItemsOfObject(CellId object) {
-  OwnedValue text;
-  TextVector vector;
-  if (!TextOfObject(object, text.out()) || !GetTextVectorOfCell(text.id(), &vector)) return {};
-  return fixtures::ItemsOf(vector);
-}
-
 BlockId IdBlock(const std::vector<CellId>& ids) {
   BlockId block = kNoBlock;
   EXPECT_TRUE(NewBlock(0, &block));
@@ -145,20 +134,12 @@ class Reshape : public NewDocumentTest {
   }
   // A number variable of the relation from R's input line of the name.
   static CellId Numbers(CellId relation, const std::string& name) {
-    const std::vector<std::string>& items = R("input." + name);
-    BlockId block = kNoBlock;
-    EXPECT_TRUE(NewBlockOfDoubles(static_cast<int32_t>(items.size()), &block));
-    {
-      LockedBlock locked(block, LockedBlock::Access::Write);
-      std::span<double> values = ElementsOf<double>(locked.bytes());
-      for (size_t i = 0; i < items.size(); ++i) {
-        double value = 0;
-        values[i] = ParsedNumber(items[i], &value) ? value : MissingValue;
-      }
+    std::vector<double> values;
+    for (const std::string& item : R("input." + name)) {
+      double value = 0;
+      values.push_back(ParsedNumber(item, &value) ? value : MissingValue);
     }
-    CellId variable = kNoCell;
-    EXPECT_TRUE(MakeVariableFromVector(relation, block, fixtures::Counted(name), &variable));
-    return variable;
+    return fixtures::NumberMemberForTest(relation, name, values);
   }
   BlockId Ids(const std::vector<CellId>& ids) {
     blocks_.push_back(IdBlock(ids));
@@ -172,13 +153,10 @@ class Reshape : public NewDocumentTest {
     EXPECT_EQ(found.size(), 1u) << name;
     return found.empty() ? kNoCell : found.back();
   }
-  // The member variable of the name in the relation.
   static CellId Member(CellId relation, const std::string& name) {
-    for (const CellId member : RelationMembers(relation)) {
-      if (NameOfObjectForTest(member) == name) return member;
-    }
-    ADD_FAILURE() << "no member " << name;
-    return kNoCell;
+    const CellId member = fixtures::MemberNamedForTest(relation, name);
+    EXPECT_NE(member, kNoCell) << name;
+    return member;
   }
   static int32_t Cases(CellId object) {
     int32_t n = -1;
@@ -225,7 +203,7 @@ TEST_F(Reshape, RepeatMatchesRsRep) {
     FindNamed(desktop_, name, 0, &made);
     ASSERT_EQ(made.size(), 2u) << c.key;  // the source and its repeat
     const CellId repeated = made[0] == *c.variable ? made[1] : made[0];
-    ExpectItems(ItemsOfObject(repeated), R(c.key), c.key);
+    ExpectItems(fixtures::TextOfMember(repeated), R(c.key), c.key);
     EXPECT_EQ(Cases(repeated), static_cast<int32_t>(R(c.key).size())) << c.key;
   }
 }
@@ -239,24 +217,24 @@ TEST_F(Reshape, RepeatOfTwoValuesFillsTheRelationOfTwelveCases) {
   std::vector<CellId> made;
   FindNamed(first_, "ab", 0, &made);
   ASSERT_EQ(made.size(), 1u);  // in the fixture's relation of 12 cases
-  EXPECT_EQ(ItemsOfObject(made[0]), (std::vector<std::string>{"a", "a", "b", "b", "a", "a", "b",
-                                                              "b", "a", "a", "b", "b"}));
+  EXPECT_EQ(fixtures::TextOfMember(made[0]),
+            (std::vector<std::string>{"a", "a", "b", "b", "a", "a", "b", "b", "a", "a", "b", "b"}));
 }
 
 // rep(y, times = x), named "y:x"; a negative count is refused with its message, a pair of
 // two relations with 717, and nothing is made.
 TEST_F(Reshape, ReplicateMatchesRsRepTimes) {
   ReplicateYByX(t_, k_, kNoCell);
-  ExpectItems(ItemsOfObject(Named("t:k")), R("replicate.t.by.k"), "t by k");
+  ExpectItems(fixtures::TextOfMember(Named("t:k")), R("replicate.t.by.k"), "t by k");
   ReplicateYByX(x_, k_, kNoCell);
-  ExpectItems(ItemsOfObject(Named("x:k")), R("replicate.x.by.k"), "x by k");
+  ExpectItems(fixtures::TextOfMember(Named("x:k")), R("replicate.x.by.k"), "x by k");
   EXPECT_FALSE(ErrorPending());
 
   const CellId three = RelationOnDesktopForTest(3);
   const CellId y = MemberOfItemsForTest(three, "y", {"p", "q", "r"});
   const CellId counts = MemberOfItemsForTest(three, "c", {"2", "0", "1"});
   ReplicateYByX(y, counts, kNoCell);
-  EXPECT_EQ(ItemsOfObject(Named("y:c")), (std::vector<std::string>{"p", "p", "r"}));
+  EXPECT_EQ(fixtures::TextOfMember(Named("y:c")), (std::vector<std::string>{"p", "p", "r"}));
 
   const CellId negative = MemberOfItemsForTest(three, "n", {"2", "-1", "1"});
   ReplicateYByX(y, negative, kNoCell);
@@ -277,8 +255,8 @@ TEST_F(Reshape, AppendAndMakeGroupMatchesRsC) {
   ASSERT_FALSE(ErrorPending());
   const CellId append = Named("Append");
   EXPECT_EQ(Cases(append), 17);
-  ExpectItems(ItemsOfObject(Member(append, "Data")), R("append.x.u.data"), "data");
-  ExpectItems(ItemsOfObject(Member(append, "Groups")), R("append.x.u.groups"), "groups");
+  ExpectItems(fixtures::TextOfMember(Member(append, "Data")), R("append.x.u.data"), "data");
+  ExpectItems(fixtures::TextOfMember(Member(append, "Groups")), R("append.x.u.groups"), "groups");
 }
 
 TEST_F(Reshape, AppendSelectedVariablesAddsTheSeries) {
@@ -289,9 +267,9 @@ TEST_F(Reshape, AppendSelectedVariablesAddsTheSeries) {
   CellId groups = kNoCell;
   CellId series = kNoCell;
   ASSERT_TRUE(AppendSelectedVariables(&data, &groups, &series));
-  ExpectItems(ItemsOfObject(data), R("append.t.v.x.data"), "data");
-  ExpectItems(ItemsOfObject(groups), R("append.t.v.x.groups"), "groups");
-  ExpectItems(ItemsOfObject(series), R("append.series"), "series");
+  ExpectItems(fixtures::TextOfMember(data), R("append.t.v.x.data"), "data");
+  ExpectItems(fixtures::TextOfMember(groups), R("append.t.v.x.groups"), "groups");
+  ExpectItems(fixtures::TextOfMember(series), R("append.series"), "series");
   EXPECT_EQ(NameOfObjectForTest(series), "Series");
   EXPECT_EQ(CountArgumentList(GetCommandArgumentLists().allList), 0);
 }
@@ -311,9 +289,9 @@ TEST_F(Reshape, ParallelAppendMatchesRsC) {
   ASSERT_FALSE(ErrorPending());
   const CellId parallel = Named("Parallel Append");
   EXPECT_EQ(Cases(parallel), 17);
-  ExpectItems(ItemsOfObject(Member(parallel, "x")), R("parallel.x"), "x");
-  ExpectItems(ItemsOfObject(Member(parallel, "k")), R("parallel.k"), "k");
-  ExpectItems(ItemsOfObject(Member(parallel, "Groups")), R("parallel.groups"), "groups");
+  ExpectItems(fixtures::TextOfMember(Member(parallel, "x")), R("parallel.x"), "x");
+  ExpectItems(fixtures::TextOfMember(Member(parallel, "k")), R("parallel.k"), "k");
+  ExpectItems(fixtures::TextOfMember(Member(parallel, "Groups")), R("parallel.groups"), "groups");
 
   ParallelAppend(Ids({x_, u_}), Ids({v_}), kNoCell);
   EXPECT_EQ(TakeError(), 717);
@@ -325,7 +303,7 @@ TEST_F(Reshape, ParallelAppendMatchesRsC) {
 TEST_F(Reshape, ParallelAppendPairsLaterYsWithTheLastX) {
   ParallelAppend(Ids({x_, k_, t_}), Ids({u_}), kNoCell);
   const CellId parallel = Named("Parallel Append");
-  const std::vector<std::string> items = ItemsOfObject(Member(parallel, "t"));
+  const std::vector<std::string> items = fixtures::TextOfMember(Member(parallel, "t"));
   ASSERT_EQ(items.size(), 17u);
   EXPECT_EQ(items[0], "b");
   EXPECT_EQ(items[12], "7");
@@ -381,8 +359,10 @@ TEST_F(Reshape, SplitMatchesRsSplitPerCategory) {
     std::vector<CellId> found;
     FindNamed(folder, level, 0, &found);
     ASSERT_EQ(found.size(), 1u);
-    ExpectItems(ItemsOfObject(Member(found[0], level + ":x")), R("split.x." + level), level);
-    ExpectItems(ItemsOfObject(Member(found[0], level + ":t")), R("split.t." + level), level);
+    ExpectItems(fixtures::TextOfMember(Member(found[0], level + ":x")), R("split.x." + level),
+                level);
+    ExpectItems(fixtures::TextOfMember(Member(found[0], level + ":t")), R("split.t." + level),
+                level);
   }
 }
 
@@ -395,8 +375,10 @@ TEST_F(Reshape, SplitUnderASelectorKeepsOnlyItsCases) {
     FindNamed(folder, level, 0, &found);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(Cases(found[0]), static_cast<int32_t>(R("split.sel.x." + level).size()));
-    ExpectItems(ItemsOfObject(Member(found[0], level + ":x")), R("split.sel.x." + level), level);
-    ExpectItems(ItemsOfObject(Member(found[0], level + ":k")), R("split.sel.k." + level), level);
+    ExpectItems(fixtures::TextOfMember(Member(found[0], level + ":x")), R("split.sel.x." + level),
+                level);
+    ExpectItems(fixtures::TextOfMember(Member(found[0], level + ":k")), R("split.sel.k." + level),
+                level);
   }
 }
 
@@ -422,13 +404,14 @@ TEST_F(Reshape, TransposeMatchesRsT) {
   ASSERT_FALSE(ErrorPending());
   const CellId relation = Named("Transpose");
   EXPECT_EQ(Cases(relation), 2);
-  EXPECT_EQ(ItemsOfObject(Member(relation, "Variables")), (std::vector<std::string>{"x", "k"}));
+  EXPECT_EQ(fixtures::TextOfMember(Member(relation, "Variables")),
+            (std::vector<std::string>{"x", "k"}));
   const std::vector<CellId> members = RelationMembers(relation);
   ASSERT_EQ(members.size(), 13u);
   const std::vector<std::string>& names = R("input.t");
   for (size_t c = 0; c < names.size(); ++c) {
     EXPECT_EQ(NameOfObjectForTest(members[c + 1]), names[c]);
-    ExpectItems(ItemsOfObject(members[c + 1]), R("transpose.case" + std::to_string(c + 1)),
+    ExpectItems(fixtures::TextOfMember(members[c + 1]), R("transpose.case" + std::to_string(c + 1)),
                 "case " + std::to_string(c + 1));
   }
 }
@@ -444,7 +427,7 @@ TEST_F(Reshape, TransposeUnderASelectorTakesItsCasesAndName) {
   ASSERT_EQ(members.size(), cases.size() + 1);
   for (size_t i = 0; i < cases.size(); ++i) {
     EXPECT_EQ(NameOfObjectForTest(members[i + 1]), "Case" + cases[i]);
-    ExpectItems(ItemsOfObject(members[i + 1]), R("transpose.case" + cases[i]), cases[i]);
+    ExpectItems(fixtures::TextOfMember(members[i + 1]), R("transpose.case" + cases[i]), cases[i]);
   }
 }
 
@@ -458,9 +441,11 @@ TEST_F(Reshape, TransposeWithoutAYNamesTheCases) {
   const CellId relation = Named("Transpose");
   EXPECT_EQ(Cases(relation), 3);
   std::vector<std::string> names;
-  for (const CellId member : RelationMembers(relation)) names.push_back(NameOfObjectForTest(member));
+  for (const CellId member : RelationMembers(relation))
+    names.push_back(NameOfObjectForTest(member));
   EXPECT_EQ(names, (std::vector<std::string>{"Variables", "Case1", "Case2", "Case3", "Case4"}));
-  EXPECT_EQ(ItemsOfObject(Member(relation, "Case2")), (std::vector<std::string>{"2", "6", "10"}));
+  EXPECT_EQ(fixtures::TextOfMember(Member(relation, "Case2")),
+            (std::vector<std::string>{"2", "6", "10"}));
 }
 
 // Two Ys, no variable, and arguments of two relations are refused; 150 cases ask first,
@@ -531,14 +516,14 @@ TEST_F(RepeatDialog, RefusesFactorsThatAreNoPositiveIntegers) {
 }
 
 TEST_F(RepeatDialog, RepeatVariablesRunsWhatTheDialogSays) {
-  dialogs().Script(kRepeatVariablesTemplate,
-                   {DialogAction::Type(5, "3"), DialogAction::Type(8, "2"), DialogAction::Click(1)});
+  dialogs().Script(kRepeatVariablesTemplate, {DialogAction::Type(5, "3"),
+                                              DialogAction::Type(8, "2"), DialogAction::Click(1)});
   RepeatVariables(Ids({x_}), kNoCell);
   std::vector<CellId> made;
   FindNamed(desktop_, "x", 0, &made);
   ASSERT_EQ(made.size(), 2u);
   const CellId repeated = made[0] == x_ ? made[1] : made[0];
-  ExpectItems(ItemsOfObject(repeated), R("repeat.x.each3.whole2"), "x");
+  ExpectItems(fixtures::TextOfMember(repeated), R("repeat.x.each3.whole2"), "x");
 
   dialogs().Script(kRepeatVariablesTemplate, {DialogAction::Escape()});
   RepeatVariables(Ids({t_}), kNoCell);

@@ -3,31 +3,24 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "desktop/desktop_roles.h"
 #include "desktop/icon_selection.h"
-#include "desktop/variable_relations.h"
 #include "foundation/error_state.h"
-#include "lang/object_answers.h"
 #include "os/headless/headless.h"
 #include "platform/dialog_templates.h"
 #include "platform/menu_commands.h"
 #include "platform/special_commands.h"
-#include "store/block_content.h"
-#include "store/block_views.h"
-#include "store/cell_readers.h"
 #include "store/document.h"
 #include "store/id_lists.h"
-#include "store/owned_value.h"
 #include "store/property_keys.h"
 #include "store/role_slots.h"
-#include "testing/block_fixtures.h"
 #include "testing/counted_text.h"
 #include "testing/dialog_log.h"
 #include "testing/document_for_test.h"
+#include "testing/member_variables.h"
 #include "testing/object_store.h"
 
 namespace korvel {
@@ -38,13 +31,6 @@ using os::DialogAction;
 void Choose(uint16_t id) {
   HandleMenuCommand((CommandWord{static_cast<uint16_t>(id / 32)} << 16) | (id % 32));
   RunSpecialCommand();
-}
-
-std::vector<std::string> Items(CellId object) {
-  OwnedValue text;
-  TextVector vector;
-  if (!TextOfObject(object, text.out()) || !GetTextVectorOfCell(text.id(), &vector)) return {};
-  return fixtures::ItemsOf(vector);
 }
 
 void FindNamed(CellId folder, const std::string& name, int depth, std::vector<CellId>* out) {
@@ -63,25 +49,6 @@ std::vector<CellId> Named(const std::string& name) {
   return found;
 }
 
-CellId Member(CellId relation, const std::string& name) {
-  for (const CellId member : RelationMembers(relation)) {
-    if (NameOfObjectForTest(member) == name) return member;
-  }
-  return kNoCell;
-}
-
-CellId NumberMember(CellId relation, const std::string& name, const std::vector<double>& values) {
-  BlockId block = kNoBlock;
-  EXPECT_TRUE(NewBlockOfDoubles(static_cast<int32_t>(values.size()), &block));
-  {
-    LockedBlock locked(block, LockedBlock::Access::Write);
-    std::ranges::copy(values, ElementsOf<double>(locked.bytes()).begin());
-  }
-  CellId variable = kNoCell;
-  EXPECT_TRUE(MakeVariableFromVector(relation, block, fixtures::Counted(name), &variable));
-  return variable;
-}
-
 class ReshapeMenuRuns : public NewDocumentTest {
  protected:
   void SetUp() override {
@@ -90,7 +57,8 @@ class ReshapeMenuRuns : public NewDocumentTest {
     cases_ = RelationOnDesktopForTest(3);
     a_ = MemberOfItemsForTest(cases_, "a", {"p", "q", "r"});
     b_ = MemberOfItemsForTest(cases_, "b", {"m", "f", "m"});
-    n_ = NumberMember(cases_, "n", {2, 0, 1});
+    n_ = fixtures::NumberMemberForTest(cases_, "n", {2, 0, 1});
+    c_ = MemberOfItemsForTest(cases_, "c", {"u", "v", "w"});
     ASSERT_FALSE(ErrorPending());
   }
   static void ExpectNoError(uint16_t id) {
@@ -102,6 +70,7 @@ class ReshapeMenuRuns : public NewDocumentTest {
   CellId a_ = kNoCell;
   CellId b_ = kNoCell;
   CellId n_ = kNoCell;
+  CellId c_ = kNoCell;
 };
 
 TEST_F(ReshapeMenuRuns, EachCommandRunsFromItsMenuItem) {
@@ -111,15 +80,18 @@ TEST_F(ReshapeMenuRuns, EachCommandRunsFromItsMenuItem) {
   SelectOnlyIcon(a_);
   Choose(201);
   ExpectNoError(201);
-  ASSERT_EQ(Named("a").size(), 2u);
-  EXPECT_EQ(Items(Named("a")[1]), (std::vector<std::string>{"p", "p", "q", "q", "r", "r"}));
+  std::vector<CellId> repeated = Named("a");
+  std::erase(repeated, a_);
+  ASSERT_EQ(repeated.size(), 1u);
+  EXPECT_EQ(fixtures::TextOfMember(repeated[0]),
+            (std::vector<std::string>{"p", "p", "q", "q", "r", "r"}));
 
   SelectOnlyIcon(a_);
   SelectIconAsX(n_);
   Choose(202);
   ExpectNoError(202);
   ASSERT_EQ(Named("a:n").size(), 1u);
-  EXPECT_EQ(Items(Named("a:n")[0]), (std::vector<std::string>{"p", "p", "r"}));
+  EXPECT_EQ(fixtures::TextOfMember(Named("a:n")[0]), (std::vector<std::string>{"p", "p", "r"}));
 
   // One Y and two X: everything appended.
   SelectOnlyIcon(a_);
@@ -128,19 +100,19 @@ TEST_F(ReshapeMenuRuns, EachCommandRunsFromItsMenuItem) {
   Choose(203);
   ExpectNoError(203);
   ASSERT_EQ(Named("Append").size(), 1u);
-  EXPECT_EQ(Items(Member(Named("Append")[0], "Groups")),
+  EXPECT_EQ(fixtures::TextOfMember(fixtures::MemberNamedForTest(Named("Append")[0], "Groups")),
             (std::vector<std::string>{"a", "a", "a", "b", "b", "b", "n", "n", "n"}));
 
   // Two Y and two X pair up.
   SelectOnlyIcon(a_);
   SelectIconAsY(b_);
   SelectIconAsX(n_);
-  SelectIconAsX(a_);
+  SelectIconAsX(c_);
   Choose(203);
   ExpectNoError(203);
   ASSERT_EQ(Named("Parallel Append").size(), 1u);
-  EXPECT_EQ(Items(Member(Named("Parallel Append")[0], "b")),
-            (std::vector<std::string>{"m", "f", "m", "p", "q", "r"}));
+  EXPECT_EQ(fixtures::TextOfMember(fixtures::MemberNamedForTest(Named("Parallel Append")[0], "b")),
+            (std::vector<std::string>{"m", "f", "m", "u", "v", "w"}));
 
   SelectOnlyIcon(a_);
   SelectIconAsX(b_);
@@ -149,14 +121,14 @@ TEST_F(ReshapeMenuRuns, EachCommandRunsFromItsMenuItem) {
   std::vector<CellId> folder = Named("b");
   ASSERT_EQ(folder.size(), 3u);  // the group variable, the folder and Parallel Append's b
   EXPECT_EQ(Named("f:a").size(), 1u);
-  EXPECT_EQ(Items(Named("m:a")[0]), (std::vector<std::string>{"p", "r"}));
+  EXPECT_EQ(fixtures::TextOfMember(Named("m:a")[0]), (std::vector<std::string>{"p", "r"}));
 
   SelectOnlyIcon(a_);
   SelectIconAsX(n_);
   Choose(205);
   ExpectNoError(205);
   ASSERT_EQ(Named("Transpose").size(), 1u);
-  EXPECT_EQ(Items(Named("q")[0]), (std::vector<std::string>{"0"}));
+  EXPECT_EQ(fixtures::TextOfMember(Named("q")[0]), (std::vector<std::string>{"0"}));
 }
 
 // Text, number and integer variables made by the commands keep their values through a save
@@ -176,14 +148,16 @@ TEST_F(ReshapeMenuRuns, WhatTheCommandsMadeSurvivesSaveAndReopen) {
   ASSERT_TRUE(SaveAsAndReopenForTest(folder_.PathOf("reshaped.kvl")));
 
   ASSERT_EQ(Named("m:a").size(), 1u);
-  EXPECT_EQ(Items(Named("m:a")[0]), (std::vector<std::string>{"p", "r"}));
+  EXPECT_EQ(fixtures::TextOfMember(Named("m:a")[0]), (std::vector<std::string>{"p", "r"}));
   ASSERT_EQ(Named("m:n").size(), 1u);
-  EXPECT_EQ(Items(Named("m:n")[0]), (std::vector<std::string>{"2", "1"}));
+  EXPECT_EQ(fixtures::TextOfMember(Named("m:n")[0]), (std::vector<std::string>{"2", "1"}));
   ASSERT_EQ(Named("a:n").size(), 1u);
-  EXPECT_EQ(Items(Named("a:n")[0]), (std::vector<std::string>{"p", "p", "r"}));
+  EXPECT_EQ(fixtures::TextOfMember(Named("a:n")[0]), (std::vector<std::string>{"p", "p", "r"}));
   ASSERT_EQ(Named("Transpose").size(), 1u);
-  EXPECT_EQ(Items(Member(Named("Transpose")[0], "Variables")), (std::vector<std::string>{"n"}));
-  EXPECT_EQ(Items(Named("r")[0]), (std::vector<std::string>{"1"}));
+  EXPECT_EQ(
+      fixtures::TextOfMember(fixtures::MemberNamedForTest(Named("Transpose")[0], "Variables")),
+      (std::vector<std::string>{"n"}));
+  EXPECT_EQ(fixtures::TextOfMember(Named("r")[0]), (std::vector<std::string>{"1"}));
 }
 
 }  // namespace

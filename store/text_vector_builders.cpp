@@ -417,7 +417,8 @@ bool ConcatenateTextVectors(std::span<const TextVector> parts, TextVector* out) 
     int32_t base = 0;
     for (const std::optional<LockedTextVector>& part : locked) {
       const int32_t length = part->CharCount();
-      if (length > 0) std::memcpy(write + base, part->characters().data(), static_cast<size_t>(length));
+      if (length > 0)
+        std::memcpy(write + base, part->characters().data(), static_cast<size_t>(length));
       const int32_t* from = part->ends().data();
       const int32_t n = part->count();
       for (int32_t i = 0; i < n; ++i) end[i] = from[i] + base;
