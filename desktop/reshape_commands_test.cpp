@@ -249,6 +249,22 @@ TEST_F(Reshape, ReplicateMatchesRsRepTimes) {
   EXPECT_TRUE(none.empty());
 }
 
+// An argument of no relation leaves none to share, which the commands say with 717 rather
+// than ending without a word.
+TEST_F(Reshape, AnArgumentOfNoRelationPosts717) {
+  const CellId loose = NamedObjectForTest("loose");
+  ReplicateYByX(loose, k_, kNoCell);
+  EXPECT_EQ(TakeError(), 717);
+  ParallelAppend(Ids({x_, k_}), Ids({u_, loose}), kNoCell);
+  EXPECT_EQ(TakeError(), 717);
+  TransposeVariables(Ids({}), Ids({x_, loose}), kNoCell);
+  EXPECT_EQ(TakeError(), 717);
+  std::vector<CellId> none;
+  FindNamed(desktop_, "Parallel Append", 0, &none);
+  FindNamed(desktop_, "Transpose", 0, &none);
+  EXPECT_TRUE(none.empty());
+}
+
 // c() of two relations' variables and its labels; of three, numbers and text together.
 TEST_F(Reshape, AppendAndMakeGroupMatchesRsC) {
   AppendAndMakeGroup(Ids({x_, u_}), kNoCell);
