@@ -24,6 +24,7 @@
 #include "numeric/special_values.h"
 #include "os/headless/headless.h"
 #include "platform/dialog_templates.h"
+#include "platform/error_alerts.h"
 #include "store/id_lists.h"
 #include "store/property_keys.h"
 #include "testing/counted_text.h"
@@ -238,7 +239,12 @@ TEST_F(Reshape, ReplicateMatchesRsRepTimes) {
 
   const CellId negative = MemberOfItemsForTest(three, "n", {"2", "-1", "1"});
   ReplicateYByX(y, negative, kNoCell);
-  EXPECT_EQ(TakeError(), 751);
+  ASSERT_EQ(GetErrorState().errorCode, 751);
+  ReportErrorTask();
+  EXPECT_EQ(LastAlertText(),
+            "The counts argument to the replicate command may contain only non-negative "
+            "integers.");
+  ClearLastErrorCode();
   std::vector<CellId> none;
   FindNamed(desktop_, "y:n", 0, &none);
   EXPECT_TRUE(none.empty());
