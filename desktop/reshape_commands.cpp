@@ -143,8 +143,6 @@ class ObjectText {
     ok_ = locked_->ok();
   }
   bool ok() const { return ok_; }
-  CellId cell() const { return cell_.id(); }
-  const TextVector& vector() const { return vector_; }
   int32_t count() const { return ok_ ? locked_->count() : 0; }
   // An empty item past the end.
   std::span<const uint8_t> Item(int32_t i) const {
@@ -620,12 +618,7 @@ void TransposeVariables(BlockId yList, BlockId xList, CellId selector) {
     PostError(kNoVariableError);
     return;
   }
-  CellId relationCell = kNoCell;
-  if (!RelationOfParts(yList, xList, selector, &relationCell)) {
-    if (!ErrorPending()) PostError(kRelationsDifferError);
-    return;
-  }
-  ReleaseCell(relationCell);
+  if (!CommonRelation(yList, xList, selector)) return;
   int32_t cases = 0;
   if (!CaseCountOfObject(xs.empty() ? ys.front() : xs.front(), &cases)) return;
   if (cases > kAskBeyondCases &&
