@@ -8,6 +8,7 @@
 #include "desktop/variable_objects.h"
 #include "desktop/variable_values.h"
 #include "store/cell_constructors.h"
+#include "store/cell_readers.h"
 #include "store/object_names.h"
 #include "store/object_values.h"
 #include "foundation/shared_helpers.h"
@@ -240,12 +241,23 @@ bool MakeVariableFromText(CellId relationObject, const TextVector& text,
     FreeTextVector(text);
     return false;
   }
-  int32_t count = text.count;
-  bool made = AcceptCaseCount(relationObject, &count) &&
-              NewMemberVariable(relationObject, cell, name, out);
+  const bool made = MakeTextVariableFromCell(relationObject, cell, name, out);
   ReleaseCell(cell);
-  if (made) PlaceNewObject(*out);
   return made;
+}
+
+bool MakeTextVariableFromCell(CellId relationObject, CellId text, const CountedString& name,
+                              CellId* out) {
+  *out = kNoCell;
+  TextVector vector;
+  if (!GetTextVectorOfCell(text, &vector)) return false;
+  int32_t count = vector.count;
+  if (!AcceptCaseCount(relationObject, &count) ||
+      !NewMemberVariable(relationObject, text, name, out)) {
+    return false;
+  }
+  PlaceNewObject(*out);
+  return true;
 }
 
 }  // namespace korvel

@@ -72,5 +72,9 @@ bool MakeVariableFromVector(CellId relationObject, BlockId doubles, const Counte
 // text's from then on (freed on failure). Its item count must fit the relation's cases.
 bool MakeVariableFromText(CellId relationObject, const TextVector& text,
                           const CountedString& name, CellId* out);
+// The same from a text vector cell, which the new member holds a reference to (the caller
+// keeps its own).
+bool MakeTextVariableFromCell(CellId relationObject, CellId text, const CountedString& name,
+                              CellId* out);
 
 }  // namespace korvel

@@ -126,14 +126,33 @@ bool GatherTypedElements(CellId vector, std::span<const int32_t> indices, CellId
     LockedBlock target(block, LockedBlock::Access::Write);
     if (!target.ok()) return false;
     const std::span<uint8_t> to = target.bytes();
-    for (size_t k = 0; k < indices.size(); ++k) {
-      const int32_t j = indices[k];
-      const std::span<uint8_t> element = to.subspan(k * size, size);
-      if (j >= 0 && j < view.count) {
-        std::memcpy(element.data(), from.data() + static_cast<size_t>(j) * size, size);
-      } else {
-        FillOutside(view.elementType(), element);
+    // The element size as a constant, so that each copy is one move rather than a call.
+    const auto gather = [&]<size_t kSize>() {
+      for (size_t k = 0; k < indices.size(); ++k) {
+        const int32_t j = indices[k];
+        uint8_t* element = to.data() + k * kSize;
+        if (j >= 0 && j < view.count) {
+          std::memcpy(element, from.data() + static_cast<size_t>(j) * kSize, kSize);
+        } else {
+          FillOutside(view.elementType(), std::span<uint8_t>(element, kSize));
+        }
       }
+    };
+    switch (size) {
+      case 8: gather.template operator()<8>(); break;
+      case 4: gather.template operator()<4>(); break;
+      case 2: gather.template operator()<2>(); break;
+      case 1: gather.template operator()<1>(); break;
+      default:
+        for (size_t k = 0; k < indices.size(); ++k) {
+          const int32_t j = indices[k];
+          const std::span<uint8_t> element = to.subspan(k * size, size);
+          if (j >= 0 && j < view.count) {
+            std::memcpy(element.data(), from.data() + static_cast<size_t>(j) * size, size);
+          } else {
+            FillOutside(view.elementType(), element);
+          }
+        }
     }
   }
   *out = result.Release();

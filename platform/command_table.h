@@ -47,6 +47,11 @@ constexpr CommandTarget RunsWithCommand(CommandHandler handler) {
   target.command = handler;
   return target;
 }
+constexpr CommandTarget RunsOnLists(ListsHandler handler) {
+  CommandTarget target{TargetKind::Lists};
+  target.lists = handler;
+  return target;
+}
 constexpr CommandTarget RunsOnAll(AllHandler handler) {
   CommandTarget target{TargetKind::All};
   target.all = handler;

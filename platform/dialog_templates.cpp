@@ -348,6 +348,18 @@ DialogTemplate SetDelimiters() {
       {9, kCheck, "... followed by any number of &spaces", 3, 0, 1, 4, 0},
       {2, kButton, "Cancel", 5, 2, 1, 1, 0},
       {1, kButton, "OK", 5, 3, 1, 1, 0},
+// No title: the two factors, each between its texts.
+DialogTemplate RepeatVariables() {
+  return {kRepeatVariablesTemplate, "", 3, 3, 1, 2, {
+      {4, kText, "Replicate each number in the sequence", 0, 0, 1, 1, 0},
+      {5, kEdit, "", 0, 1, 1, 1, 0},
+      {6, kText, "time(s).", 0, 2, 1, 1, 0},
+      {7, kText, "Replicate the entire sequence", 1, 0, 1, 1, 0},
+      {8, kEdit, "", 1, 1, 1, 1, 0},
+      {9, kText, "time(s).", 1, 2, 1, 1, 0},
+      {10, kButton, "&Help", 2, 0, 1, 1, 0},
+      {2, kButton, "Cancel", 2, 1, 1, 1, 0},
+      {1, kButton, "OK", 2, 2, 1, 1, 0},
   }};
 }
 
@@ -360,6 +372,7 @@ const std::vector<os::DialogTemplate>& DialogTemplates() {
       ConvertFile(),  CleanDatafile(), CleanDatafileShort(), IconInUse(), RelationInUse(),
       GoToCase(),     LocateIcon(),    ScaleSlider(),   Find(),        PatternedData(),
       ImportVariables(), FixedFormat(), CopyTable(), SetDelimiters(),
+      RepeatVariables(),
   };
   return templates;
 }

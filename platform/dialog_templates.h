@@ -33,6 +33,7 @@ inline constexpr int16_t kImportVariablesTemplate = 602;
 inline constexpr int16_t kFixedFormatTemplate = 603;
 inline constexpr int16_t kCopyTableTemplate = 604;
 inline constexpr int16_t kSetDelimitersTemplate = 730;
+inline constexpr int16_t kRepeatVariablesTemplate = 129;
 
 // nullptr for a number without a template.
 const os::DialogTemplate* FindDialogTemplate(int16_t id);

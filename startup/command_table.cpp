@@ -4,6 +4,7 @@
 #include "desktop/corkboards.h"
 #include "desktop/crossed_variable_commands.h"
 #include "desktop/picture_windows.h"
+#include "desktop/reshape_commands.h"
 #include "desktop/slide_show.h"
 #include "desktop/derived_variable_commands.h"
 #include "desktop/desktop_roles.h"
@@ -108,12 +109,12 @@ constexpr CommandRow kCommandRows[] = {
     {197, "&Rank", 7, Unavailable()},  // Rank
     {198, "&Generate Random Numbers...", kSpecial, Special(27)},
     {199, "Generate &Patterned Data...", kSpecial, Special(28)},
-    {201, "Rep&eat Variables...", 8, Unavailable()},  // Repeat Variables
-    {202, "Replic&ate Y by X", 1, Unavailable()},  // Replicate Y by X
-    {203, "Appe&nd and Make Group Variable", 1, Unavailable(), kListsPairUp},  // Parallel Append
-    {203, "Appe&nd and Make Group Variable", 1, Unavailable(), kListsDoNotPairUp},
-    {204, "Sp&lit into Variables by Group ...", 5, Unavailable()},  // Split into Variables by Group
-    {205, "Transpose Varia&bles", 1, Unavailable()},  // Transpose Variables
+    {201, "Rep&eat Variables...", 8, RunsOnAll(RepeatVariables)},
+    {202, "Replic&ate Y by X", 1, Runs(ReplicateCommand)},
+    {203, "Appe&nd and Make Group Variable", 1, Runs(ParallelAppendCommand), kListsPairUp},
+    {203, "Appe&nd and Make Group Variable", 1, Runs(AppendAndMakeGroupCommand), kListsDoNotPairUp},
+    {204, "Sp&lit into Variables by Group ...", 5, RunsOnLists(SplitByGroup)},
+    {205, "Transpose Varia&bles", 1, Runs(TransposeCommand)},
     {206, "Sa&mple ...", kSpecial, Special(29)},
     {208, "Make &Variable Table", 8, RunsOnAll(MakeVariableTableCommand)},
     {209, "Ma&ke Scalar Table", 8, RunsOnAll(MakeScalarTableCommand)},

@@ -62,6 +62,11 @@ TEST_F(RelationFinding, AnArgumentWithoutARelationLeavesNoneAndPostsNothing) {
                               fixtures::MakeBlock(std::vector<int32_t>{x}), x, &relation));
   EXPECT_EQ(fixtures::DescribeValue(relation), "rel:2");
   ReleaseCell(relation);
+  // -1 is no third object, not one without a relation.
+  EXPECT_TRUE(RelationOfParts(fixtures::MakeBlock(std::vector<int32_t>{x}), kNoBlock, kNoCell,
+                              &relation));
+  EXPECT_EQ(fixtures::DescribeValue(relation), "rel:2");
+  ReleaseCell(relation);
   const CellId y = NumberVariable("y", {1, 2});
   EXPECT_FALSE(RelationOfParts(fixtures::MakeBlock(std::vector<int32_t>{x}),
                                fixtures::MakeBlock(std::vector<int32_t>{y}), x, &relation));

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "foundation/error_state.h"
 #include "numeric/case_state_kernels.h"
@@ -388,6 +390,54 @@ bool JoinTextVectorItems(const TextVector& vector, uint8_t separator, BlockId* o
   }
   *out = joined.Release();
   return true;
+}
+
+bool ConcatenateTextVectors(std::span<const TextVector> parts, TextVector* out) {
+  std::vector<std::optional<LockedTextVector>> locked(parts.size());
+  int64_t count = 0;
+  int64_t characters = 0;
+  for (size_t p = 0; p < parts.size(); ++p) {
+    locked[p].emplace(parts[p], kRead, kFull);
+    if (!locked[p]->ok()) return false;
+    count += locked[p]->count();
+    characters += locked[p]->CharCount();
+  }
+  if (count * static_cast<int64_t>(sizeof(int32_t)) > kMaxBlockBytes ||
+      characters > kMaxBlockBytes) {
+    return TooLarge();
+  }
+  OwnedBlock text;
+  OwnedBlock offsets;
+  if (!NewBlockOfBytes(static_cast<int32_t>(characters), text.out()) ||
+      !NewBlockOfLongs(static_cast<int32_t>(count), offsets.out())) {
+    return false;
+  }
+  {
+    LockedBlock chars(text.id(), LockedBlock::Access::Write);
+    LockedBlock ends(offsets.id(), LockedBlock::Access::Write);
+    if (!chars.ok() || !ends.ok()) return false;
+    uint8_t* write = chars.bytes().data();
+    int32_t* end = ElementsOf<int32_t>(ends.bytes()).data();
+    int32_t base = 0;
+    for (const std::optional<LockedTextVector>& part : locked) {
+      const int32_t length = part->CharCount();
+      if (length > 0)
+        std::memcpy(write + base, part->characters().data(), static_cast<size_t>(length));
+      const int32_t* from = part->ends().data();
+      const int32_t n = part->count();
+      for (int32_t i = 0; i < n; ++i) end[i] = from[i] + base;
+      end += n;
+      base += length;
+    }
+  }
+  *out = TextVector{text.Release(), offsets.Release(), static_cast<int32_t>(count)};
+  return true;
+}
+
+bool TextVectorFromItems(std::span<const std::span<const uint8_t>> items, TextVector* out) {
+  return BuildTextVector(
+      static_cast<int64_t>(items.size()),
+      [&](int64_t k) { return ItemPieces{items[static_cast<size_t>(k)], {}}; }, out);
 }
 
 }  // namespace korvel

@@ -7,6 +7,7 @@
 // Flag bytes, counts and case-state words are blocks with at least one element per item.
 
 #include <cstdint>
+#include <span>
 
 #include "foundation/counted_strings.h"
 #include "store/text_vectors.h"
@@ -45,6 +46,10 @@ bool ConcatTextVectorsItemwise(const TextVector& a, const TextVector& b, TextVec
 // ends with a line end has no empty last item. The block becomes the new vector's character
 // block (it stays the caller's when the split fails).
 bool SplitTextBlockIntoLines(BlockId characters, TextVector* out);
+// Every item of every vector, the vectors one after another.
+bool ConcatenateTextVectors(std::span<const TextVector> parts, TextVector* out);
+// Item k holds the bytes items[k].
+bool TextVectorFromItems(std::span<const std::span<const uint8_t>> items, TextVector* out);
 // Every item in order, one separator byte between neighbours.
 bool JoinTextVectorItems(const TextVector& vector, uint8_t separator, BlockId* out);
 

@@ -182,5 +182,30 @@ TEST_F(TextVectorBuilders, OneItemAndRangesOfABlock) {
   EXPECT_EQ(GetErrorState().errorCode, kInternalInconsistency);
 }
 
+// Vectors one after another, empty ones and empty items included, their offsets rebased.
+TEST_F(TextVectorBuilders, ConcatenateKeepsEveryItemOfEveryVectorInOrder) {
+  const std::vector<TextVector> parts = {MakeTextVector({"ab", "", "c"}), MakeTextVector({}),
+                                         MakeTextVector({"", "de"}), MakeTextVector({"f"})};
+  TextVector joined;
+  ASSERT_TRUE(ConcatenateTextVectors(parts, &joined));
+  EXPECT_EQ(ItemsOf(joined), (Items{"ab", "", "c", "", "de", "f"}));
+  ASSERT_TRUE(ConcatenateTextVectors({}, &joined));
+  EXPECT_EQ(joined.count, 0);
+  EXPECT_FALSE(ErrorPending());
+}
+
+TEST_F(TextVectorBuilders, FromItemsHoldsEachByteRange) {
+  const std::string a = "xy";
+  const std::string b;
+  const std::string c = "\xA5z";
+  const std::span<const uint8_t> items[] = {
+      {reinterpret_cast<const uint8_t*>(a.data()), a.size()},
+      {reinterpret_cast<const uint8_t*>(b.data()), b.size()},
+      {reinterpret_cast<const uint8_t*>(c.data()), c.size()}};
+  TextVector vector;
+  ASSERT_TRUE(TextVectorFromItems(items, &vector));
+  EXPECT_EQ(ItemsOf(vector), (Items{"xy", "", "\xA5z"}));
+}
+
 }  // namespace
 }  // namespace korvel

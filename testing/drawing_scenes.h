@@ -89,6 +89,9 @@ std::span<const DrawingScene> DesktopProgramDrawingScenes();
 // last.
 std::span<const DrawingScene> TypingProgramDrawingScenes();
 std::span<const DrawingScene> PalettesProgramDrawingScenes();
+// Split's group folder in the running program (testing/drawing_scenes_reshape.cpp), listed
+// after those.
+std::span<const DrawingScene> ReshapeDrawingScenes();
 
 // The titled windows' scene: a started program, then unnamed windows that the kinds title
 // themselves, each with another update mark. Its step, which opens them, is shared with the

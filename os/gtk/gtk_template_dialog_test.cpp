@@ -129,6 +129,7 @@ const TemplateAnswers kTemplateAnswers[] = {
     {kImportVariablesTemplate, "&Use these variable names", "&Cancel"},
     {kFixedFormatTemplate, "Next", "Cancel"}, {kCopyTableTemplate, "OK", "&Cancel"},
     {kSetDelimitersTemplate, "OK", "Cancel"},
+    {kRepeatVariablesTemplate, "OK", "Cancel"},
 };
 
 TEST_F(GtkDialogs, EveryTemplateAnswersReturnEscapeAndTheCloseBoxWithItsButtons) {
