@@ -348,6 +348,9 @@ DialogTemplate SetDelimiters() {
       {9, kCheck, "... followed by any number of &spaces", 3, 0, 1, 4, 0},
       {2, kButton, "Cancel", 5, 2, 1, 1, 0},
       {1, kButton, "OK", 5, 3, 1, 1, 0},
+  }};
+}
+
 // No title: the two factors, each between its texts.
 DialogTemplate RepeatVariables() {
   return {kRepeatVariablesTemplate, "", 3, 3, 1, 2, {
