@@ -47,6 +47,11 @@ constexpr CommandTarget RunsWithCommand(CommandHandler handler) {
   target.command = handler;
   return target;
 }
+constexpr CommandTarget RunsOnEach(EachHandler handler) {
+  CommandTarget target{TargetKind::Each};
+  target.each = handler;
+  return target;
+}
 constexpr CommandTarget RunsOnAll(AllHandler handler) {
   CommandTarget target{TargetKind::All};
   target.all = handler;
