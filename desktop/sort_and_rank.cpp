@@ -176,7 +176,8 @@ void SortOnYCarryX(BlockId list, CellId selector) {
   AppendSelectorName(selector, &relationName);
   CellId relation = kNoCell;
   if (!MakeNewRelation(relationName, &relation, m)) return;
-  const CellId previous = GetNewObjectFolder();
+  // The destination as it was, unset included, comes back when the sort ends.
+  NewObjectFolderScope destination;
   SetNewObjectFolder(relation);
   for (const CellId variable : variables) {
     if (AnyPending()) break;
@@ -185,7 +186,6 @@ void SortOnYCarryX(BlockId list, CellId selector) {
     CarryVariableThroughIndex(variable, relation, name, indices.id(), m, n);
   }
   if (!ErrorPending()) MakeUnsortIndices(relation, indices.Release(), m);
-  ChangeNewObjectFolder(previous);
 }
 
 void SortOnYCarryXCommand() { RunOnAll(SortOnYCarryX); }

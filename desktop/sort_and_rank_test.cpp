@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "desktop/document_objects.h"
+#include "desktop/folder_windows.h"
 #include "desktop/icon_selection.h"
 #include "desktop/variable_relations.h"
 #include "foundation/error_state.h"
@@ -346,6 +347,23 @@ TEST_F(SortAndRank, ATextOfAnotherRelationIsSkippedWithABeep) {
             (std::vector<std::string>{"x", "y", "Unsort Indices"}));
   EXPECT_EQ(fixtures::NumbersOfMember(fixtures::MemberNamedForTest(sorted, "y")),
             (std::vector<double>{4, 3, 2, 1}));
+}
+
+// The sorted relation's folder is the destination only while the sort runs: an unset
+// destination stays unset, so that every sort files its relation where new relations go.
+TEST_F(SortAndRank, EverySortFilesItsRelationAlikeAndLeavesTheDestinationAsItWas) {
+  const CellId source = NewRelationForTest("source", 3);
+  const CellId x = fixtures::NumberMemberForTest(source, "x", {3, 1, 2});
+  ASSERT_EQ(GetFolderWindowState().newObjectFolder, kNoCell);
+  const CellId first = Sorted({x}, kNoCell);
+  EXPECT_EQ(GetFolderWindowState().newObjectFolder, kNoCell);
+  const CellId second = Sorted({x}, kNoCell);
+  ASSERT_NE(first, kNoCell);
+  ASSERT_NE(second, kNoCell);
+  EXPECT_EQ(GetPropertyOr(second, kShownInFolderKey, kNoCell),
+            GetPropertyOr(first, kShownInFolderKey, kNoCell));
+  EXPECT_EQ(GetPropertyOr(first, kShownInFolderKey, kNoCell),
+            GetPropertyOr(source, kShownInFolderKey, kNoCell));
 }
 
 TEST_F(SortAndRank, AnEmptyListPosts720AndMakesNothing) {
