@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/error_state.h"
@@ -105,6 +106,31 @@ void FillOutside(ElementType type, std::span<uint8_t> element) {
   }
 }
 
+// The elements at the indices, one element of `size` bytes each; Word, when not void, is an
+// unsigned type of that size, so that the copy of each element is one load and one store
+// rather than a call.
+template <typename Word>
+void GatherElements(std::span<const uint8_t> from, std::span<uint8_t> to,
+                    std::span<const int32_t> indices, int32_t count, size_t size,
+                    ElementType type) {
+  if constexpr (!std::is_void_v<Word>) size = sizeof(Word);
+  for (size_t k = 0; k < indices.size(); ++k) {
+    const int32_t j = indices[k];
+    uint8_t* element = to.data() + k * size;
+    if (j >= 0 && j < count) {
+      if constexpr (std::is_void_v<Word>) {
+        std::memcpy(element, from.data() + static_cast<size_t>(j) * size, size);
+      } else {
+        Word word;
+        std::memcpy(&word, from.data() + static_cast<size_t>(j) * sizeof(Word), sizeof(Word));
+        std::memcpy(element, &word, sizeof(Word));
+      }
+    } else {
+      FillOutside(type, std::span<uint8_t>(element, size));
+    }
+  }
+}
+
 bool GatherTypedElements(CellId vector, std::span<const int32_t> indices, CellId* out) {
   TypedVectorView view;
   if (!ViewTypedVector(vector, &view) || !IsKnownElementType(view.type)) {
@@ -126,33 +152,17 @@ bool GatherTypedElements(CellId vector, std::span<const int32_t> indices, CellId
     LockedBlock target(block, LockedBlock::Access::Write);
     if (!target.ok()) return false;
     const std::span<uint8_t> to = target.bytes();
-    // The element size as a constant, so that each copy is one move rather than a call.
-    const auto gather = [&]<size_t kSize>() {
-      for (size_t k = 0; k < indices.size(); ++k) {
-        const int32_t j = indices[k];
-        uint8_t* element = to.data() + k * kSize;
-        if (j >= 0 && j < view.count) {
-          std::memcpy(element, from.data() + static_cast<size_t>(j) * kSize, kSize);
-        } else {
-          FillOutside(view.elementType(), std::span<uint8_t>(element, kSize));
-        }
-      }
-    };
+    if (to.size() < indices.size() * size ||
+        from.size() < static_cast<size_t>(std::max(view.count, 0)) * size) {
+      return RefuseBadArgument();
+    }
+    const ElementType type = view.elementType();
     switch (size) {
-      case 8: gather.template operator()<8>(); break;
-      case 4: gather.template operator()<4>(); break;
-      case 2: gather.template operator()<2>(); break;
-      case 1: gather.template operator()<1>(); break;
-      default:
-        for (size_t k = 0; k < indices.size(); ++k) {
-          const int32_t j = indices[k];
-          const std::span<uint8_t> element = to.subspan(k * size, size);
-          if (j >= 0 && j < view.count) {
-            std::memcpy(element.data(), from.data() + static_cast<size_t>(j) * size, size);
-          } else {
-            FillOutside(view.elementType(), element);
-          }
-        }
+      case 1: GatherElements<uint8_t>(from, to, indices, view.count, size, type); break;
+      case 2: GatherElements<uint16_t>(from, to, indices, view.count, size, type); break;
+      case 4: GatherElements<uint32_t>(from, to, indices, view.count, size, type); break;
+      case 8: GatherElements<uint64_t>(from, to, indices, view.count, size, type); break;
+      default: GatherElements<void>(from, to, indices, view.count, size, type); break;
     }
   }
   *out = result.Release();

@@ -52,6 +52,12 @@ constexpr CommandTarget RunsOnLists(ListsHandler handler) {
   target.lists = handler;
   return target;
 }
+
+constexpr CommandTarget RunsOnEach(EachHandler handler) {
+  CommandTarget target{TargetKind::Each};
+  target.each = handler;
+  return target;
+}
 constexpr CommandTarget RunsOnAll(AllHandler handler) {
   CommandTarget target{TargetKind::All};
   target.all = handler;

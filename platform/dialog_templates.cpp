@@ -366,6 +366,37 @@ DialogTemplate RepeatVariables() {
   }};
 }
 
+// Each option is a pair of radio buttons: the first sets its byte to 1, the second to 0.
+DialogTemplate OptionPairs(int16_t id, const char* title, const char* const texts[6],
+                           const char* defaults) {
+  return {id, title, 5, 3, 1, 2, {
+      {4, kRadio, texts[0], 0, 0, 1, 1, 1},
+      {5, kRadio, texts[1], 0, 1, 1, 2, 1},
+      {6, kRadio, texts[2], 1, 0, 1, 1, 2},
+      {7, kRadio, texts[3], 1, 1, 1, 2, 2},
+      {8, kRadio, texts[4], 2, 0, 1, 1, 3},
+      {9, kRadio, texts[5], 2, 1, 1, 2, 3},
+      {10, kCheck, defaults, 3, 0, 1, 3, 0},
+      {12, kButton, "&Help", 4, 0, 1, 1, 0},
+      {2, kButton, "Cancel", 4, 1, 1, 1, 0},
+      {1, kButton, "OK", 4, 2, 1, 1, 0},
+  }};
+}
+
+DialogTemplate SortingOptions() {
+  static constexpr const char* kTexts[6] = {"&Numeric", "&Alphabetic", "A&scending",
+                                            "Desc&ending", "A&ppend missing cases to end",
+                                            "&Omit missing cases"};
+  return OptionPairs(kSortingOptionsTemplate, "Sorting Options", kTexts, "Set &Default");
+}
+
+DialogTemplate RankingOptions() {
+  static constexpr const char* kTexts[6] = {"&Numeric", "&Alphabetic", "A&scending",
+                                            "D&escending", "A&verage tied ranks",
+                                            "&Rank ties in original order"};
+  return OptionPairs(kRankingOptionsTemplate, "Ranking Options", kTexts, "Set &Defaults");
+}
+
 }  // namespace
 
 const std::vector<os::DialogTemplate>& DialogTemplates() {
@@ -376,6 +407,7 @@ const std::vector<os::DialogTemplate>& DialogTemplates() {
       GoToCase(),     LocateIcon(),    ScaleSlider(),   Find(),        PatternedData(),
       ImportVariables(), FixedFormat(), CopyTable(), SetDelimiters(),
       RepeatVariables(),
+      SortingOptions(), RankingOptions(),
   };
   return templates;
 }

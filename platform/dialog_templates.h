@@ -34,6 +34,8 @@ inline constexpr int16_t kFixedFormatTemplate = 603;
 inline constexpr int16_t kCopyTableTemplate = 604;
 inline constexpr int16_t kSetDelimitersTemplate = 730;
 inline constexpr int16_t kRepeatVariablesTemplate = 129;
+inline constexpr int16_t kSortingOptionsTemplate = 650;
+inline constexpr int16_t kRankingOptionsTemplate = 750;
 
 // nullptr for a number without a template.
 const os::DialogTemplate* FindDialogTemplate(int16_t id);

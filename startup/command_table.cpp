@@ -17,6 +17,7 @@
 #include "desktop/sliders.h"
 #include "desktop/substitute_commands.h"
 #include "desktop/sockets.h"
+#include "desktop/sort_and_rank.h"
 #include "desktop/trash.h"
 #include "desktop/variable_commands.h"
 #include "desktop/variable_tables/variable_table_commands.h"
@@ -105,8 +106,8 @@ constexpr CommandRow kCommandRows[] = {
     {164, "Slide Sho&w", 1, Runs(OpenSlideStrip)},
 
     // Menu 6 (Manip)
-    {196, "&Sort on Y, Carry X's", 1, Unavailable()},  // Sort on Y, carry X's
-    {197, "&Rank", 7, Unavailable()},  // Rank
+    {196, "&Sort on Y, Carry X's", 1, Runs(SortOnYCarryXCommand)},
+    {197, "&Rank", 7, RunsOnEach(RankVariable)},
     {198, "&Generate Random Numbers...", kSpecial, Special(27)},
     {199, "Generate &Patterned Data...", kSpecial, Special(28)},
     {201, "Rep&eat Variables...", 8, RunsOnAll(RepeatVariables)},
@@ -217,8 +218,8 @@ constexpr CommandRow kCommandRows[] = {
     {1925, "1/sqrt(y)", 1, Runs(InverseSqrtCommand)},
 
     // Menu 61 (Manip > Manipulation Options)
-    {1953, "Sorting Options...", 1, Unavailable()},  // Sorting Options
-    {1954, "Ranking Options...", 1, Unavailable()},  // Ranking Options
+    {1953, "Sorting Options...", 1, Runs(SortingOptionsCommand)},
+    {1954, "Ranking Options...", 1, Runs(RankingOptionsCommand)},
 
     // Menu 62 (Manip > Transform > Arithmetic)
     {1985, "y + x", 4, Function(70, "+")},

@@ -309,6 +309,7 @@ std::span<const DrawingScene> DrawingScenes() {
     for (const DrawingScene& scene : VariableTableProgramDrawingScenes()) {
       scenes.push_back(scene);
     }
+    for (const DrawingScene& scene : SortRankProgramDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : TypingProgramDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : PalettesProgramDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : TextImportDrawingScenes()) scenes.push_back(scene);

@@ -1,12 +1,14 @@
 // The scenes of whole runs of the program on a datafile that a run of its own made first, one
 // scene after each step of a user's: the trash and the selector role, a variable window
-// clicked, scrolled and sent to a case, and a variable table made from two icons and scrolled.
+// clicked, scrolled and sent to a case, a variable table made from two icons and scrolled,
+// and two variables sorted and ranked.
 
 #include <string>
 #include <vector>
 
 #include "testing/datafile_step_scenes.h"
 #include "testing/drawing_scenes.h"
+#include "testing/sort_rank_program_scenario.h"
 #include "testing/trash_scenario.h"
 #include "testing/variable_table_program_scenario.h"
 #include "testing/variable_window_program_scenario.h"
@@ -23,6 +25,9 @@ os::Surface RunVariableWindow(const std::string& datafile, size_t steps) {
 }
 os::Surface RunVariableTable(const std::string& datafile, size_t steps) {
   return RunVariableTableProgramScenario(datafile, steps);
+}
+os::Surface RunSortRank(const std::string& datafile, size_t steps) {
+  return RunSortRankProgramScenario(datafile, steps);
 }
 
 }  // namespace
@@ -47,6 +52,14 @@ std::span<const DrawingScene> VariableTableProgramDrawingScenes() {
       StepScenes<WriteVariableTableDatafile, RunVariableTable>(
           VariableTableProgramSteps(), kVariableTableProgramWidth, kVariableTableProgramHeight,
           std::make_index_sequence<kVariableTableProgramStepCount>());
+  return all;
+}
+
+std::span<const DrawingScene> SortRankProgramDrawingScenes() {
+  static const std::vector<DrawingScene> all =
+      StepScenes<WriteSortRankDatafile, RunSortRank>(
+          SortRankProgramSteps(), kSortRankProgramWidth, kSortRankProgramHeight,
+          std::make_index_sequence<kSortRankProgramStepCount>());
   return all;
 }
 

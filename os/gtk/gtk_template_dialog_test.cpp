@@ -130,6 +130,7 @@ const TemplateAnswers kTemplateAnswers[] = {
     {kFixedFormatTemplate, "Next", "Cancel"}, {kCopyTableTemplate, "OK", "&Cancel"},
     {kSetDelimitersTemplate, "OK", "Cancel"},
     {kRepeatVariablesTemplate, "OK", "Cancel"},
+    {kSortingOptionsTemplate, "OK", "Cancel"}, {kRankingOptionsTemplate, "OK", "Cancel"},
 };
 
 TEST_F(GtkDialogs, EveryTemplateAnswersReturnEscapeAndTheCloseBoxWithItsButtons) {
