@@ -16,9 +16,12 @@
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "testing/object_store.h"
+#include "testing/plain_samples.h"
 
 namespace korvel {
 namespace {
+
+using fixtures::PlainSample;
 
 constexpr RandomGeneratorKind kAllKinds[] = {kLinearCongruentialGenerator, kUltraGenerator,
                                              kMotherGenerator};
@@ -27,37 +30,6 @@ void StartGenerator(RandomGeneratorKind kind, double seed) {
   SetWordPreference(kGeneratorKindPreference, static_cast<uint16_t>(kind));
   ResetRandomGenerator();
   SetTypedRandomSeed(seed);
-}
-
-// The sample as the command is described, one deviate at a time: k := max(1, trunc(p% of
-// n)); with replacement k draws of trunc(n u); without, the smaller of k and n - k cases
-// marked by redrawing until that many differ, then the marked (or unmarked) cases in order.
-std::vector<int32_t> PlainSample(double percent, bool withReplacement, int32_t n) {
-  const int32_t k = std::max(1, static_cast<int32_t>(percent * 0.01 * n));
-  std::vector<int32_t> sample;
-  if (withReplacement) {
-    for (int32_t i = 0; i < k; ++i) {
-      double u = 0;
-      UniformDeviate(&u);
-      sample.push_back(static_cast<int32_t>(n * u));
-    }
-    return sample;
-  }
-  const int32_t marked = k > n / 2 ? n - k : k;
-  std::vector<bool> drawn(static_cast<size_t>(n), false);
-  for (int32_t count = 0; count < marked;) {
-    double u = 0;
-    UniformDeviate(&u);
-    const auto i = static_cast<size_t>(n * u);
-    if (!drawn[i]) {
-      drawn[i] = true;
-      ++count;
-    }
-  }
-  for (int32_t i = 0; i < n; ++i) {
-    if (drawn[static_cast<size_t>(i)] == (marked == k)) sample.push_back(i);
-  }
-  return sample;
 }
 
 std::vector<int32_t> LongsOf(BlockId block) {

@@ -152,7 +152,7 @@ bool RelationOfParts(BlockId a, BlockId b, CellId c, CellId* out) {
   SharedRelation shared(SharedRelation::Rule::AllSame, kArgumentRelationsDifferError);
   shared.TakeAll(IdsInBlock(a));
   shared.TakeAll(IdsInBlock(b));
-  shared.Take(c);
+  if (c != kNoCell) shared.Take(c);
   *out = shared.Release();
   return *out != kNoCell;
 }

@@ -38,7 +38,7 @@ bool FindRelationByValue(CellId relation, CellId* out);
 // False, with 746, when both objects have relations, they differ and neither is the
 // single-case relation.
 bool CheckSameRelation(CellId a, CellId b);
-// The one relation shared by the objects of both blocks and the object c.
+// The one relation shared by the objects of both blocks and the object c (-1 for none).
 bool RelationOfParts(BlockId a, BlockId b, CellId c, CellId* out);
 // The object itself when it has a front data block (-63), else the nearest object up its
 // shown-object chain that has one.
