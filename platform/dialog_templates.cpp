@@ -397,6 +397,30 @@ DialogTemplate RankingOptions() {
   return OptionPairs(kRankingOptionsTemplate, "Ranking Options", kTexts, "Set &Defaults");
 }
 
+// The random sample's percent (5) and the systematic sample's start (7) and period (8)
+// stand beside their texts; typing into either kind's fields chooses that kind.
+DialogTemplate Sampling() {
+  return {kSamplingTemplate, "Sampling", 8, 4, 1, 2, {
+      {3, kRadio, "&Random Sample", 0, 0, 1, 2, 1},
+      {4, kRadio, "&Systematic Sample", 0, 2, 1, 2, 1},
+      {11, kText, "Percent of cases to be sampled:", 1, 0, 1, 3, 0},
+      {5, kEdit, "", 1, 3, 1, 1, 0},
+      {6, kCheck, "Sample &with replacement", 2, 0, 1, 4, 0},
+      {12, kText, "Start at Case:", 3, 0, 1, 3, 0},
+      {7, kEdit, "", 3, 3, 1, 1, 0},
+      {13, kText, "Sample Every", 4, 0, 1, 1, 0},
+      {8, kEdit, "", 4, 1, 1, 1, 0},
+      {14, kText, "Case", 4, 2, 1, 1, 0},
+      {15, kText, "Draw", 5, 0, 1, 1, 0},
+      {9, kEdit, "", 5, 1, 1, 1, 0},
+      {16, kText, "Samples", 5, 2, 1, 1, 0},
+      {10, kCheck, "Create Sample &Indices", 6, 0, 1, 4, 0},
+      {18, kButton, "&Help", 7, 0, 1, 1, 0},
+      {2, kButton, "Cancel", 7, 2, 1, 1, 0},
+      {1, kButton, "OK", 7, 3, 1, 1, 0},
+  }};
+}
+
 }  // namespace
 
 const std::vector<os::DialogTemplate>& DialogTemplates() {
@@ -408,6 +432,7 @@ const std::vector<os::DialogTemplate>& DialogTemplates() {
       ImportVariables(), FixedFormat(), CopyTable(), SetDelimiters(),
       RepeatVariables(),
       SortingOptions(), RankingOptions(),
+      Sampling(),
   };
   return templates;
 }

@@ -36,6 +36,7 @@ inline constexpr int16_t kSetDelimitersTemplate = 730;
 inline constexpr int16_t kRepeatVariablesTemplate = 129;
 inline constexpr int16_t kSortingOptionsTemplate = 650;
 inline constexpr int16_t kRankingOptionsTemplate = 750;
+inline constexpr int16_t kSamplingTemplate = 160;
 
 // nullptr for a number without a template.
 const os::DialogTemplate* FindDialogTemplate(int16_t id);

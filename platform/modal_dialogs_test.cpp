@@ -48,6 +48,7 @@ TEST(DialogTemplates, EachNamesItsDefaultAndCancelButtons) {
       {604, "Copy Table", 1, "&Cancel"},  {730, "Set Delimiters", 1, "Cancel"},
       {129, "", 1, "Cancel"},
       {650, "Sorting Options", 1, "Cancel"}, {750, "Ranking Options", 1, "Cancel"},
+      {160, "Sampling", 1, "Cancel"},
   };
   ASSERT_EQ(DialogTemplates().size(), std::size(cases));
   for (const Case& c : cases) {

@@ -37,6 +37,7 @@
 #include "testing/dialog_log.h"
 #include "testing/document_for_test.h"
 #include "testing/evaluation_trees.h"
+#include "testing/member_variables.h"
 #include "testing/object_store.h"
 #include "testing/window_records_for_test.h"
 #include "testing/test_support.h"
@@ -171,11 +172,10 @@ TEST_F(CommandTableRuns, FileCleanDatafileOpensItsDialog) {
   EXPECT_FALSE(ErrorPending());
 }
 
-// Manip > Generate Random Numbers... and Sample ..., and Plot Options > Show White-On-Black
-// with no plot in front, say that they are not there, through the Problem alert, instead of
-// doing nothing.
+// Manip > Generate Random Numbers..., and Plot Options > Show White-On-Black with no plot
+// in front, say that they are not there, through the Problem alert, instead of doing nothing.
 TEST_F(CommandTableRuns, UnbuiltCommandsReportThemselvesUnavailable) {
-  for (const uint16_t id : {uint16_t{198}, uint16_t{206}, uint16_t{2625}}) {
+  for (const uint16_t id : {uint16_t{198}, uint16_t{2625}}) {
     ClearAlertLogs();
     Choose(id);
     EXPECT_EQ(GetErrorState().errorCode, kUnavailableCommandError) << id;
@@ -191,6 +191,22 @@ TEST_F(CommandTableRuns, GeneratePatternedDataOpensItsDialog) {
   headless().Dialogs().Script(kPatternedDataTemplate, {os::DialogAction::Click(2)});
   Choose(199);
   EXPECT_EQ(headless().Dialogs().RunCount(kPatternedDataTemplate), 1);
+  EXPECT_FALSE(ErrorPending());
+}
+
+// Manip > Sample ... takes the selected variables: with none it says so, with one it asks
+// how to sample.
+TEST_F(CommandTableRuns, SampleTakesTheSelectedVariables) {
+  ClearAlertLogs();
+  Choose(206);
+  EXPECT_EQ(GetErrorState().errorCode, 720);
+  EXPECT_EQ(headless().Dialogs().RunCount(kSamplingTemplate), 0);
+  ClearError();
+  const CellId relation = fixtures::NewRelationForTest("r", 4);
+  SelectOnlyIcon(fixtures::NumberMemberForTest(relation, "x", {1, 2, 3, 4}));
+  headless().Dialogs().Script(kSamplingTemplate, {os::DialogAction::Click(2)});
+  Choose(206);
+  EXPECT_EQ(headless().Dialogs().RunCount(kSamplingTemplate), 1);
   EXPECT_FALSE(ErrorPending());
 }
 

@@ -41,6 +41,7 @@
 #include "desktop/name_editing.h"
 #include "desktop/object_release.h"
 #include "desktop/patterned_data_dialog.h"
+#include "desktop/sample_command.h"
 #include "desktop/role_folder_refiling.h"
 #include "desktop/sockets.h"
 #include "desktop/syntax_error_dialogs.h"
@@ -486,7 +487,7 @@ TEST(Wiring, EverySpecialCommandWithAnOwnerRunsItsRoutine) {
   EXPECT_EQ(commands.Lookup(26), ReportUnavailableCommand);
   EXPECT_EQ(commands.Lookup(27), ReportUnavailableCommand);
   EXPECT_EQ(commands.Lookup(28), GeneratePatternedDataCommand);
-  EXPECT_EQ(commands.Lookup(29), ReportUnavailableCommand);
+  EXPECT_EQ(commands.Lookup(29), SampleSelectedVariables);
   EXPECT_EQ(RequestedDocumentOpener().Get(), OpenRequestedDocument);
   ASSERT_TRUE(StartUp());
   ShutDown();

@@ -131,6 +131,7 @@ const TemplateAnswers kTemplateAnswers[] = {
     {kSetDelimitersTemplate, "OK", "Cancel"},
     {kRepeatVariablesTemplate, "OK", "Cancel"},
     {kSortingOptionsTemplate, "OK", "Cancel"}, {kRankingOptionsTemplate, "OK", "Cancel"},
+    {kSamplingTemplate, "OK", "Cancel"},
 };
 
 TEST_F(GtkDialogs, EveryTemplateAnswersReturnEscapeAndTheCloseBoxWithItsButtons) {
