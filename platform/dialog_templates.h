@@ -29,6 +29,7 @@ inline constexpr int16_t kLocateIconTemplate = 615;
 inline constexpr int16_t kScaleSliderTemplate = 673;
 inline constexpr int16_t kFindTemplate = 1041;
 inline constexpr int16_t kPatternedDataTemplate = 508;
+inline constexpr int16_t kRandomDataTemplate = 503;
 
 // nullptr for a number without a template.
 const os::DialogTemplate* FindDialogTemplate(int16_t id);

@@ -44,6 +44,7 @@
 #include "desktop/name_editing.h"
 #include "desktop/object_release.h"
 #include "desktop/patterned_data_dialog.h"
+#include "desktop/random_numbers_dialog.h"
 #include "desktop/relation_records.h"
 #include "desktop/role_folder_refiling.h"
 #include "desktop/sliders.h"
@@ -343,10 +344,9 @@ void WireSpecialCommands() {
   commands.Fill(24, SelectCasesWithPaletteColour);
   commands.Fill(25, PlotScaleByKind);
   commands.Fill(26, ReportUnavailableCommand);
-  // Generate Random Numbers... and Sample ... are not built: their menu items say so instead
-  // of doing nothing.
-  commands.Fill(27, ReportUnavailableCommand);
+  commands.Fill(27, GenerateRandomNumbersCommand);
   commands.Fill(28, GeneratePatternedDataCommand);
+  // Sample ... is not built: its menu item says so instead of doing nothing.
   commands.Fill(29, ReportUnavailableCommand);
   RequestedDocumentOpener().Set(OpenRequestedDocument);
   SlideStripDrawing().Set(DrawSlideStrip);
