@@ -43,6 +43,7 @@ TEST(DialogTemplates, EachNamesItsDefaultAndCancelButtons) {
       {673, "Scale Slider", 1, "Cancel"},
       {1041, "Find", 1, "Cancel"},
       {508, "Generate Patterned Data", 1, "Cancel"},
+      {503, "Generate Random Data", 1, "Cancel"},
   };
   ASSERT_EQ(DialogTemplates().size(), std::size(cases));
   for (const Case& c : cases) {

@@ -40,6 +40,7 @@
 #include "desktop/name_editing.h"
 #include "desktop/object_release.h"
 #include "desktop/patterned_data_dialog.h"
+#include "desktop/random_numbers_dialog.h"
 #include "desktop/role_folder_refiling.h"
 #include "desktop/sockets.h"
 #include "desktop/syntax_error_dialogs.h"
@@ -479,7 +480,7 @@ TEST(Wiring, EverySpecialCommandWithAnOwnerRunsItsRoutine) {
   EXPECT_EQ(commands.Lookup(24), SelectCasesWithPaletteColour);
   EXPECT_EQ(commands.Lookup(25), PlotScaleByKind);
   EXPECT_EQ(commands.Lookup(26), ReportUnavailableCommand);
-  EXPECT_EQ(commands.Lookup(27), ReportUnavailableCommand);
+  EXPECT_EQ(commands.Lookup(27), GenerateRandomNumbersCommand);
   EXPECT_EQ(commands.Lookup(28), GeneratePatternedDataCommand);
   EXPECT_EQ(commands.Lookup(29), ReportUnavailableCommand);
   EXPECT_EQ(RequestedDocumentOpener().Get(), OpenRequestedDocument);

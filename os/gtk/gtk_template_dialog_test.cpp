@@ -126,6 +126,7 @@ const TemplateAnswers kTemplateAnswers[] = {
     {kScaleSliderTemplate, "OK", "Cancel"},
     {kFindTemplate, "OK", "Cancel"},
     {kPatternedDataTemplate, "OK", "Cancel"},
+    {kRandomDataTemplate, "OK", "Cancel"},
 };
 
 TEST_F(GtkDialogs, EveryTemplateAnswersReturnEscapeAndTheCloseBoxWithItsButtons) {
