@@ -346,6 +346,16 @@ TEST_F(RandomNumbersDialog, ATypedSeedGivesWhatAPlainLoopFromThatSeedGives) {
   ClearError();
 }
 
+// A case count whose doubles no block holds is taken by the dialog and posts 710 before any
+// relation is found or made.
+TEST_F(RandomNumbersDialog, ACaseCountBeyondOneBlockPosts710AndMakesNothing) {
+  const std::vector<CellId> before = LiveCells();
+  Run({DialogAction::Type(kCases, "300000000"), DialogAction::Enter()});
+  EXPECT_EQ(GetErrorState().errorCode, 710);
+  EXPECT_EQ(LiveCells(), before);
+  ClearError();
+}
+
 // Choosing another generator hands it the seed of the one in force.
 TEST_F(RandomNumbersDialog, AnotherGeneratorIsSeededWithTheSeedInForce) {
   SetTypedRandomSeed(777.0);
