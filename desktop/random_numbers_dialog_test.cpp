@@ -28,6 +28,7 @@
 #include "testing/block_fixtures.h"
 #include "testing/dialog_log.h"
 #include "testing/document_for_test.h"
+#include "testing/evaluation_trees.h"
 #include "testing/object_store.h"
 #include "testing/scratch_folder.h"
 
@@ -83,17 +84,6 @@ class RandomNumbersDialog : public DocumentTestBase {
       marks.push_back(snapshot.Item(item).checked);
     }
     return marks;
-  }
-  static std::vector<double> NumbersOf(CellId object) {
-    OwnedValue value;
-    OwnedValue numbers;
-    if (!ValueOfCell(object, value.out())) return {};
-    BlockId block = kNoBlock;
-    int32_t count = 0;
-    EXPECT_TRUE(NumberVectorParts(value.id(), numbers.out(), &block, &count));
-    std::vector<double> read = fixtures::ReadBlock<double>(block);
-    read.resize(static_cast<size_t>(count));
-    return read;
   }
 };
 
@@ -331,8 +321,8 @@ TEST_F(RandomNumbersDialog, ATypedSeedGivesWhatAPlainLoopFromThatSeedGives) {
           EXPECT_EQ(LastAlertText(), "");
           const std::vector<CellId> selected = SelectedIcons();
           ASSERT_EQ(selected.size(), 2u);
-          std::vector<double> values = NumbersOf(selected[0]);
-          const std::vector<double> second = NumbersOf(selected[1]);
+          std::vector<double> values = fixtures::NumbersOfObject(selected[0]);
+          const std::vector<double> second = fixtures::NumbersOfObject(selected[1]);
           values.insert(values.end(), second.begin(), second.end());
           made.push_back(values);
         }
@@ -361,7 +351,7 @@ TEST_F(RandomNumbersDialog, AnotherGeneratorIsSeededWithTheSeedInForce) {
   SetTypedRandomSeed(777.0);
   Run({DialogAction::Choose(kGenerator, kUltraGenerator), DialogAction::Enter()});
   ASSERT_EQ(SelectedIcons().size(), 1u);
-  const std::vector<double> made = NumbersOf(SelectedIcons()[0]);
+  const std::vector<double> made = fixtures::NumbersOfObject(SelectedIcons()[0]);
   EXPECT_EQ(GetWordPreference(kGeneratorKindPreference), kUltraGenerator);
   EXPECT_EQ(Bits(made), Bits(PlainDraws(kUltraGenerator, 777.0, kUniformButton, 100)));
 }

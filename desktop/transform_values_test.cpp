@@ -61,17 +61,6 @@ class TransformValues : public DocumentTestBase {
     for (const TransformCase& c : kCases) values.push_back(c.*field);
     return values;
   }
-  static std::vector<double> NumbersOf(CellId object) {
-    OwnedValue value;
-    OwnedValue numbers;
-    if (!ValueOfCell(object, value.out())) return {};
-    BlockId block = kNoBlock;
-    int32_t count = 0;
-    EXPECT_TRUE(NumberVectorParts(value.id(), numbers.out(), &block, &count));
-    std::vector<double> read = fixtures::ReadBlock<double>(block);
-    read.resize(static_cast<size_t>(count));
-    return read;
-  }
   static CellId OnlySelected() {
     const std::vector<CellId> selected = SelectedIcons();
     EXPECT_EQ(selected.size(), 1u);
@@ -119,15 +108,15 @@ TEST_F(TransformValues, FixedFormulasEqualRs) {
   ASSERT_EQ(std::size(kCases), 1000u);
   SelectOnlyIcon(y);
   MakeTransformVariables(38);
-  ExpectColumn(NumbersOf(OnlySelected()), &TransformCase::log10, "log");
+  ExpectColumn(fixtures::NumbersOfObject(OnlySelected()), &TransformCase::log10, "log");
   TransformNegInverse(y, kNoCell);
-  ExpectColumn(NumbersOf(OnlySelected()), &TransformCase::negInverse, "-1/y");
+  ExpectColumn(fixtures::NumbersOfObject(OnlySelected()), &TransformCase::negInverse, "-1/y");
   TransformInverseSqrt(y, kNoCell);
-  ExpectColumn(NumbersOf(OnlySelected()), &TransformCase::inverseSqrt, "1/sqrt(y)");
+  ExpectColumn(fixtures::NumbersOfObject(OnlySelected()), &TransformCase::inverseSqrt, "1/sqrt(y)");
   TransformTenPower(y, kNoCell);
-  ExpectColumn(NumbersOf(OnlySelected()), &TransformCase::tenPower, "10^y");
+  ExpectColumn(fixtures::NumbersOfObject(OnlySelected()), &TransformCase::tenPower, "10^y");
   TransformDotProduct(y, x, kNoCell);
-  const std::vector<double> dot = NumbersOf(OnlySelected());
+  const std::vector<double> dot = fixtures::NumbersOfObject(OnlySelected());
   ASSERT_EQ(dot.size(), 1u);
   EXPECT_NEAR(dot[0], kCases[0].dot, 1e-13 * std::fabs(kCases[0].dot));
   EXPECT_FALSE(ErrorPending());
@@ -143,7 +132,7 @@ TEST_F(TransformValues, DynamicTransformsEqualRsAtEachSliderValue) {
     const CellId slider = SliderOf(made);
     for (const Setting& setting : settings) {
       SetSlider(slider, setting.value);
-      ExpectColumn(NumbersOf(made), setting.field, what + " at " + std::to_string(setting.value));
+      ExpectColumn(fixtures::NumbersOfObject(made), setting.field, what + " at " + std::to_string(setting.value));
     }
   };
   TransformBoxCox(y, kNoCell);
@@ -200,7 +189,7 @@ TEST_F(TransformValues, DynamicTransformsComeBackFromTheirDatafile) {
     EXPECT_EQ(NameOfObjectForTest(folder), m.folder);
     EXPECT_EQ(NameOfObjectForTest(GetPropertyOr(folder, kShownInFolderKey, kNoCell)), "Derived");
     EXPECT_EQ(fixtures::TreeText(GetPropertyOr(m.variable, kComputedObjectKey, kNoCell)), m.tree);
-    ExpectColumn(NumbersOf(m.variable), m.field, "reopened");
+    ExpectColumn(fixtures::NumbersOfObject(m.variable), m.field, "reopened");
   }
   EXPECT_FALSE(ErrorPending());
 }

@@ -27,6 +27,7 @@
 #include "store/document.h"
 #include "store/owned_value.h"
 #include "testing/block_fixtures.h"
+#include "testing/evaluation_trees.h"
 #include "testing/object_store.h"
 
 namespace korvel::os {
@@ -62,17 +63,6 @@ class GtkGeneratedData : public ProgramOnGtkTest {
     Script().TapWith(shown, GDK_KEY_Control_L, GDK_KEY_a);
     Script().Type(shown, text);
   }
-  static std::vector<double> NumbersOf(CellId object) {
-    OwnedValue value;
-    OwnedValue numbers;
-    if (!ValueOfCell(object, value.out())) return {};
-    BlockId block = kNoBlock;
-    int32_t count = 0;
-    EXPECT_TRUE(NumberVectorParts(value.id(), numbers.out(), &block, &count));
-    std::vector<double> read = fixtures::ReadBlock<double>(block);
-    read.resize(static_cast<size_t>(count));
-    return read;
-  }
 
  private:
   std::unique_ptr<ScreenScript> script_;
@@ -103,7 +93,7 @@ TEST_F(GtkGeneratedData, RandomNumbersTypedInMakeWhatThePlainLoopDraws) {
   for (double& x : plain) x = x * 2 + 10;
   for (size_t v = 0; v < 3; ++v) {
     EXPECT_EQ(NameOfObjectForTest(made[v]), "Norm" + std::to_string(v + 1));
-    const std::vector<double> values = NumbersOf(made[v]);
+    const std::vector<double> values = fixtures::NumbersOfObject(made[v]);
     ASSERT_EQ(values.size(), 50u);
     for (size_t i = 0; i < 50; ++i) {
       EXPECT_EQ(std::bit_cast<uint64_t>(values[i]), std::bit_cast<uint64_t>(plain[v * 50 + i]));
@@ -126,7 +116,7 @@ TEST_F(GtkGeneratedData, PatternedDataTypedInMakesItsSequence) {
   const std::vector<CellId> made = SelectedIcons();
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(NameOfObjectForTest(made[0]), "Pattern");
-  EXPECT_EQ(NumbersOf(made[0]),
+  EXPECT_EQ(fixtures::NumbersOfObject(made[0]),
             (std::vector<double>{10, 10, 7, 7, 4, 4, 1, 1, 10, 10, 7, 7, 4, 4, 1, 1}));
 }
 
