@@ -6,12 +6,10 @@
 #include "desktop/random_data.h"
 #include "foundation/counted_strings.h"
 #include "foundation/file_specs.h"
-#include "lang/object_answers.h"
 #include "platform/dialog_templates.h"
 #include "platform/field_checks.h"
 #include "platform/message_boxes.h"
 #include "platform/modal_dialogs.h"
-#include "store/current_window.h"
 
 namespace korvel {
 
@@ -36,15 +34,13 @@ constexpr int16_t kComplainZero = 11;  // "^0 cannot be zero." of list 35
 constexpr int kTotalAlertList = 24;
 constexpr int kTotalAlertItem = 2;  // "The total number of values generated may not exceed ^0."
 
-constexpr int32_t kDefaultTo = 100;
-
 struct PatternRequest : DialogDescriptor {
   double from = 0;
   double to = 0;
   double step = 0;
   int32_t each = 1;
   int32_t whole = 1;
-  int32_t defaultTo = kDefaultTo;
+  int32_t defaultTo = 0;
   bool accepted = false;
 };
 
@@ -105,8 +101,7 @@ void GeneratePatternedDataCommand() {
   PatternRequest request;
   request.templateId = kPatternedDataTemplate;
   request.handler = PatternHandler;
-  int32_t cases = 0;
-  if (CaseCountOfObject(GetCurrentWindow(), &cases) && cases > 0) request.defaultTo = cases;
+  request.defaultTo = DefaultNewDataCaseCount();
   RunModalDialog(request);
   if (!request.accepted) return;
   GeneratePatternedVariable(request.from, request.to, request.step, request.each,

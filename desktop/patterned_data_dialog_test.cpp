@@ -93,9 +93,16 @@ TEST_F(PatternedDataDialog, BadEntriesAreRefusedWithTheirComplaints) {
     actions.push_back(DialogAction::Click(2));
     dialogs().Script(kPatternedDataTemplate, actions);
     const std::vector<CellId> before = LiveCells();
+    const int problemAlerts = dialogs().RunCount(kProblemAlertTemplate);
     GeneratePatternedDataCommand();
     EXPECT_NE(LastAlertText().find(c.complaint), std::string::npos) << LastAlertText();
     EXPECT_EQ(LiveCells(), before);
+    if (c.complaint.starts_with("The total")) {
+      // A stop message of its own, which has no Help button.
+      EXPECT_EQ(dialogs().RunCount(kProblemAlertTemplate), problemAlerts);
+      ASSERT_EQ(os::Headless().MessageBoxLog().size(), 1u);
+      EXPECT_EQ(os::Headless().MessageBoxLog()[0].kind, os::MessageBoxKind::StopOk);
+    }
   }
 }
 

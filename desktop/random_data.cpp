@@ -17,6 +17,7 @@
 #include "foundation/number_text.h"
 #include "foundation/string_lists.h"
 #include "lang/default_names.h"
+#include "lang/object_answers.h"
 #include "numeric/double_kernels.h"
 #include "numeric/random_deviates.h"
 #include "numeric/random_generators.h"
@@ -26,6 +27,7 @@
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/block_views.h"
+#include "store/current_window.h"
 #include "store/relation_finding.h"
 
 namespace korvel {
@@ -116,6 +118,13 @@ bool DoublesFitOneBlock(int64_t count) {
   if (count >= 0 && count <= INT32_MAX / static_cast<int64_t>(sizeof(double))) return true;
   PostError(kBlockTooLarge);
   return false;
+}
+
+int32_t DefaultNewDataCaseCount() {
+  constexpr int32_t kNoWindowCases = 100;
+  int32_t cases = 0;
+  if (CaseCountOfObject(GetCurrentWindow(), &cases) && cases > 0) return cases;
+  return kNoWindowCases;
 }
 
 void FillRandomDeviates(RandomDistribution distribution, double first, double second,

@@ -38,6 +38,10 @@ int64_t PatternTotal(int64_t m, int64_t each, int64_t whole);
 // Whether a block of the count of doubles can be had: posts 710 when it cannot.
 bool DoublesFitOneBlock(int64_t count);
 
+// The case count of the relation the front window shows, else 100: what the random and
+// patterned data dialogs offer.
+int32_t DefaultNewDataCaseCount();
+
 // Distribution 1 uniform, 2 normal, 3 Bernoulli, 4 binomial, 5 Poisson.
 enum class RandomDistribution : int16_t {
   Uniform = 1,

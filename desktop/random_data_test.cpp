@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -170,6 +172,53 @@ TEST_F(PatternBlocks, RepeatEachThenWholeRunsFromFromTowardsTo) {
   ASSERT_EQ(tenths.size(), 11u);
   EXPECT_NEAR(tenths.back(), 1.0, 1e-12);
   FreeBlock(block);
+}
+
+struct PatternRow {
+  double from, to, by;
+  int32_t each, times;
+  std::vector<double> values;
+};
+
+// R's rep(seq(from, to, by), each, times) for 20 rows of arguments.
+const PatternRow kPatternRows[] = {
+#include "testdata/transforms/patterned_sequences.inc"
+};
+
+// The sequence as generated: 1 + floor((to - from) / step x 1.0000000001) values by repeated
+// addition, each written each times, the run copied whole times.
+std::vector<double> PlainPattern(double from, double to, double step, int32_t each,
+                                 int32_t whole) {
+  const auto m = static_cast<int64_t>(1 + std::floor((to - from) / step * 1.0000000001));
+  std::vector<double> run;
+  double value = from;
+  for (int64_t i = 0; i < m; ++i) {
+    for (int32_t j = 0; j < each; ++j) run.push_back(value);
+    value += step;
+  }
+  std::vector<double> all;
+  for (int32_t k = 0; k < whole; ++k) all.insert(all.end(), run.begin(), run.end());
+  return all;
+}
+
+// Every other row is given its step's magnitude only: the sign is turned to run from from
+// towards to.
+TEST_F(PatternBlocks, PatternsEqualAPlainLoopAndRsRepOfSeq) {
+  ASSERT_EQ(std::size(kPatternRows), 20u);
+  for (size_t row = 0; row < std::size(kPatternRows); ++row) {
+    const PatternRow& r = kPatternRows[row];
+    SCOPED_TRACE(row);
+    const double given = row % 2 == 0 ? std::fabs(r.by) : r.by;
+    BlockId block = kNoBlock;
+    ASSERT_TRUE(NewPatternBlock(r.from, r.to, given, r.each, r.times, &block));
+    const std::vector<double> made = DoublesOf(block);
+    FreeBlock(block);
+    EXPECT_EQ(made, PlainPattern(r.from, r.to, r.by, r.each, r.times));
+    ASSERT_EQ(made.size(), r.values.size());
+    for (size_t i = 0; i < made.size(); ++i) {
+      EXPECT_NEAR(made[i], r.values[i], 1e-12 * std::max(1.0, std::fabs(r.values[i]))) << i;
+    }
+  }
 }
 
 TEST_F(PatternBlocks, ATotalBeyondOneBlockPosts710AndMakesNothing) {

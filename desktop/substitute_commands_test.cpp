@@ -74,6 +74,27 @@ TEST_F(Substitute, EveryListedReferenceAndListElementMovesToY) {
   EXPECT_TRUE(LastAlertText().empty());
 }
 
+// Saved and opened again, the users still name y and y's users list still holds them.
+TEST_F(Substitute, SubstitutedUsersStillNameYAfterReopening) {
+  const CellId derived = NamedObjectForTest("d");
+  ASSERT_TRUE(SetFirstArgument(derived, x_));
+  const CellId plot = NamedObjectForTest("p");
+  ASSERT_TRUE(AppendToFirstList(plot, x_));
+  ASSERT_TRUE(AppendToFirstList(plot, z_));
+  SubstituteInPair(y_, x_, kNoCell);
+  ASSERT_FALSE(ErrorPending());
+  ASSERT_TRUE(SaveAsAndReopenForTest(folder_.PathOf("substituted.kvl")))
+      << GetErrorState().errorCode;
+  EXPECT_EQ(Reference(derived, kFirstArgumentKey), y_);
+  EXPECT_EQ(IdsInProperty(plot, kFirstListKey), (std::vector<int32_t>{y_, z_}));
+  std::vector<int32_t> users = UsersOf(y_);
+  std::sort(users.begin(), users.end());
+  std::vector<int32_t> expected = {derived, plot};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(users, expected);
+  EXPECT_TRUE(UsersOf(x_).empty());
+}
+
 TEST_F(Substitute, AUserInAnUnlistedKeyEndsTheLoopLeavingItAndTheUsersBefore) {
   const CellId first = ObjectCellForTest();
   ASSERT_TRUE(SetFirstArgument(first, x_));

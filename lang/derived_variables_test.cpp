@@ -94,24 +94,13 @@ class DerivedVariables : public ObjectStoreTest {
     LockedBlock locked(GetCellFcar(state.textCell), LockedBlock::Access::Read);
     return {locked.bytes().begin(), locked.bytes().end()};
   }
-  static std::vector<double> NumbersOfObject(CellId object) {
-    OwnedValue value;
-    OwnedValue numbers;
-    if (!ValueOfCell(object, value.out())) return {};
-    BlockId block = kNoBlock;
-    int32_t count = 0;
-    EXPECT_TRUE(NumberVectorParts(value.id(), numbers.out(), &block, &count));
-    std::vector<double> read = fixtures::ReadBlock<double>(block);
-    read.resize(static_cast<size_t>(count));
-    return read;
-  }
   CellId x = kNoCell;
 };
 
 TEST_F(DerivedVariables, AFormulaIsCompiledOnFirstDemandWithItsVariableAsOwner) {
   const CellId derived = TextWindowObject(10, "twice", "x*2+1");
   EXPECT_FALSE(HasProperty(derived, kComputedObjectKey));
-  EXPECT_EQ(NumbersOfObject(derived), (std::vector<double>{3, 5, 7}));
+  EXPECT_EQ(fixtures::NumbersOfObject(derived), (std::vector<double>{3, 5, 7}));
   CellId tree = kNoCell;
   ASSERT_TRUE(GetProperty(derived, kComputedObjectKey, &tree));
   EXPECT_EQ(fixtures::TreeText(tree), "+(*('x',2),1)");
@@ -144,7 +133,7 @@ TEST_F(DerivedVariables, ASyntaxErrorShowsItsDialogAndEditSelectsTheSpan) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.formula);
     const CellId derived = TextWindowObject(10, "d", c.formula);
-    EXPECT_TRUE(NumbersOfObject(derived).empty());
+    EXPECT_TRUE(fixtures::NumbersOfObject(derived).empty());
     EXPECT_FALSE(HasProperty(derived, kComputedObjectKey));
     EXPECT_EQ(GetErrorState().errorCode, kSyntaxError);
     EXPECT_TRUE(IsRoleObject(kSyntaxErrorRole, derived));
@@ -169,7 +158,7 @@ TEST_F(DerivedVariables, AnAmbiguousNameShowsTheDuplicateNameDialog) {
   for (const DialogAction& action :
        {DialogAction::Click(1), DialogAction::Click(2), DialogAction::Click(3)}) {
     const CellId derived = TextWindowObject(10, "d", "1+v*2");
-    EXPECT_TRUE(NumbersOfObject(derived).empty());
+    EXPECT_TRUE(fixtures::NumbersOfObject(derived).empty());
     Dialogs().Script(kDuplicateNameDialog, {action});
     ClearLastErrorCode();
     ReportErrorTask();
@@ -190,7 +179,7 @@ TEST_F(DerivedVariables, AnAmbiguousNameShowsTheDuplicateNameDialog) {
 TEST_F(DerivedVariables, AFormulaNamingAVariableThatUsesItIsCircular) {
   const CellId first = TextWindowObject(10, "first", "x+1");
   const CellId second = TextWindowObject(10, "second", "first*2");
-  EXPECT_EQ(NumbersOfObject(second), (std::vector<double>{4, 6, 8}));
+  EXPECT_EQ(fixtures::NumbersOfObject(second), (std::vector<double>{4, 6, 8}));
   // first's formula is edited to name second, whose formula uses first.
   int32_t block = kNoBlock;
   ASSERT_TRUE(GetProperty(first, kWindowStateKey, &block));
@@ -205,7 +194,7 @@ TEST_F(DerivedVariables, AFormulaNamingAVariableThatUsesItIsCircular) {
   }
   ASSERT_TRUE(UnlinkReference(first, kComputedObjectKey));
   FlushCachedValues(first);
-  EXPECT_TRUE(NumbersOfObject(first).empty());
+  EXPECT_TRUE(fixtures::NumbersOfObject(first).empty());
   EXPECT_EQ(GetErrorState().errorCode, kSyntaxError);
   EXPECT_EQ(GetSyntaxErrorRecord().code, kCircularReferenceError);
   Dialogs().Script(kSyntaxErrorDialog, {DialogAction::Click(2)});
@@ -218,7 +207,7 @@ TEST_F(DerivedVariables, AFormulaNamingAVariableThatUsesItIsCircular) {
 
 TEST_F(DerivedVariables, AReplacedFormulasTreeIsDiscardedAtLevelOne) {
   const CellId derived = TextWindowObject(10, "d", "(x+1)*2");
-  ASSERT_EQ(NumbersOfObject(derived).size(), 3u);
+  ASSERT_EQ(fixtures::NumbersOfObject(derived).size(), 3u);
   CellId tree = kNoCell;
   ASSERT_TRUE(GetProperty(derived, kComputedObjectKey, &tree));
   CellId inner = kNoCell;
@@ -233,7 +222,7 @@ TEST_F(DerivedVariables, AReplacedFormulasTreeIsDiscardedAtLevelOne) {
   // The new tree, the variable and x stay.
   EXPECT_EQ(fixtures::TreeText(other.tree), "-('x',1)");
   FlushCachedValues(derived);
-  EXPECT_EQ(NumbersOfObject(derived), (std::vector<double>{0, 1, 2}));
+  EXPECT_EQ(fixtures::NumbersOfObject(derived), (std::vector<double>{0, 1, 2}));
   EXPECT_TRUE(IsLiveCell(x));
 }
 

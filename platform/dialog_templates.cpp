@@ -421,6 +421,40 @@ DialogTemplate Sampling() {
   }};
 }
 
+// The distributions' radio buttons 23-27 stand each on the row of its parameter fields.
+DialogTemplate RandomData() {
+  return {kRandomDataTemplate, "Generate Random Data", 10, 5, 1, 2, {
+      {4, kText, "Generate", 0, 0, 1, 1, 0},
+      {5, kEdit, "", 0, 1, 1, 1, 0},
+      {6, kText, "variables with", 0, 2, 1, 1, 0},
+      {7, kEdit, "", 0, 3, 1, 1, 0},
+      {8, kText, "cases.", 0, 4, 1, 1, 0},
+      {23, kRadio, "&Uniform", 1, 0, 1, 2, 1},
+      {24, kRadio, "&Normal", 2, 0, 1, 1, 1},
+      {10, kText, "mu =", 2, 1, 1, 1, 0},
+      {11, kEdit, "", 2, 2, 1, 1, 0},
+      {12, kText, "sigma =", 2, 3, 1, 1, 0},
+      {13, kEdit, "", 2, 4, 1, 1, 0},
+      {25, kRadio, "&Bernoulli trials: Prob(success) =", 3, 0, 1, 3, 1},
+      {14, kEdit, "", 3, 3, 1, 1, 0},
+      {26, kRadio, "Bi&nomial experiments:", 4, 0, 1, 3, 1},
+      {15, kText, "# Bernoulli trials / experiment =", 5, 1, 1, 3, 0},
+      {16, kEdit, "", 5, 4, 1, 1, 0},
+      {17, kText, "Probability (success) =", 6, 1, 1, 3, 0},
+      {18, kEdit, "", 6, 4, 1, 1, 0},
+      {27, kRadio, "&Poisson:", 7, 0, 1, 1, 1},
+      {20, kText, "lambda =", 7, 1, 1, 1, 0},
+      {19, kEdit, "", 7, 2, 1, 1, 0},
+      {22, kText, "Seed =", 8, 0, 1, 1, 0},
+      {21, kEdit, "", 8, 1, 1, 1, 0},
+      {28, kText, "Generator", 8, 2, 1, 1, 0},
+      {29, kList, "", 8, 3, 1, 2, 0},
+      {32, kButton, "&Help", 9, 0, 1, 1, 0},
+      {2, kButton, "Cancel", 9, 3, 1, 1, 0},
+      {1, kButton, "OK", 9, 4, 1, 1, 0},
+  }};
+}
+
 }  // namespace
 
 const std::vector<os::DialogTemplate>& DialogTemplates() {
@@ -433,6 +467,7 @@ const std::vector<os::DialogTemplate>& DialogTemplates() {
       RepeatVariables(),
       SortingOptions(), RankingOptions(),
       Sampling(),
+      RandomData(),
   };
   return templates;
 }

@@ -37,6 +37,7 @@ inline constexpr int16_t kRepeatVariablesTemplate = 129;
 inline constexpr int16_t kSortingOptionsTemplate = 650;
 inline constexpr int16_t kRankingOptionsTemplate = 750;
 inline constexpr int16_t kSamplingTemplate = 160;
+inline constexpr int16_t kRandomDataTemplate = 503;
 
 // nullptr for a number without a template.
 const os::DialogTemplate* FindDialogTemplate(int16_t id);

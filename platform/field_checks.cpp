@@ -56,8 +56,8 @@ void ComposeFieldComplaint(int16_t fieldName, int16_t complaint) {
   ShowComplaint(fieldName, complaint, 0);
 }
 
-void ComplainAboutField(int16_t item, int16_t fieldName, int16_t complaint) {
-  Complain(item, fieldName, complaint);
+void ComplainAboutField(int16_t item, int16_t fieldName, int16_t complaint, int32_t limit) {
+  Complain(item, fieldName, complaint, limit);
 }
 
 bool ReadNumberFieldText(int16_t item, int16_t fieldName, double* value) {

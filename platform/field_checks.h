@@ -17,6 +17,7 @@ inline constexpr int16_t kComplainNotPositive = 4;
 inline constexpr int16_t kComplainInfinite = 5;
 inline constexpr int16_t kComplainTooLargeInteger = 6;
 inline constexpr int16_t kComplainNotOpenUnit = 7;
+inline constexpr int16_t kComplainNotIntegerBetween = 8;
 inline constexpr int16_t kComplainNotOpenPercent = 9;
 inline constexpr int16_t kComplainEmpty = 10;
 inline constexpr int16_t kComplainNegative = 14;
@@ -29,7 +30,8 @@ void FieldComplaintText(int16_t fieldName, int16_t complaint, int32_t limit,
                         CountedString* text);
 // The complaint in the Problem alert, without Help.
 void ComposeFieldComplaint(int16_t fieldName, int16_t complaint);
-void ComplainAboutField(int16_t item, int16_t fieldName, int16_t complaint);
+// ^1 of the complaint is the limit.
+void ComplainAboutField(int16_t item, int16_t fieldName, int16_t complaint, int32_t limit = 0);
 
 bool ReadNumberFieldText(int16_t item, int16_t fieldName, double* value);
 bool ReadNumberField(int16_t item, int16_t fieldName, double* value);

@@ -49,6 +49,7 @@ TEST(DialogTemplates, EachNamesItsDefaultAndCancelButtons) {
       {129, "", 1, "Cancel"},
       {650, "Sorting Options", 1, "Cancel"}, {750, "Ranking Options", 1, "Cancel"},
       {160, "Sampling", 1, "Cancel"},
+      {503, "Generate Random Data", 1, "Cancel"},
   };
   ASSERT_EQ(DialogTemplates().size(), std::size(cases));
   for (const Case& c : cases) {

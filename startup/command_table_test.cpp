@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <utility>
 #include <set>
 #include <string>
 #include <string_view>
@@ -20,28 +22,29 @@
 #include "os/headless/headless.h"
 #include "platform/dialog_templates.h"
 #include "platform/error_alerts.h"
+#include "platform/kind_switchboard.h"
 #include "platform/main_window.h"
 #include "platform/menu_commands.h"
-#include "platform/kind_switchboard.h"
 #include "platform/special_commands.h"
-#include "platform/window_records.h"
 #include "platform/window_port.h"
+#include "platform/window_records.h"
 #include "store/current_window.h"
+#include "store/document.h"
 #include "store/expression_nodes.h"
 #include "store/id_lists.h"
 #include "store/property_keys.h"
 #include "store/property_table.h"
 #include "store/role_slots.h"
-#include "store/document.h"
 #include "testing/counted_text.h"
 #include "testing/dialog_log.h"
 #include "testing/document_for_test.h"
 #include "testing/evaluation_trees.h"
+#include "testing/formula_fixtures.h"
 #include "testing/member_variables.h"
 #include "testing/object_store.h"
-#include "testing/window_records_for_test.h"
 #include "testing/test_support.h"
 #include "testing/value_fixtures.h"
+#include "testing/window_records_for_test.h"
 
 namespace korvel {
 namespace {
@@ -97,6 +100,53 @@ TEST(CommandTable, EachTransformNamesItsFunctionAsTheLanguageDoes) {
     EXPECT_EQ(TextOf(name), row.target.functionName) << row.id;
   }
   EXPECT_EQ(transforms, 69);
+}
+
+struct TransformRow {
+  std::string text;  // empty for a row no menu shows
+  int16_t mode;
+  int16_t function;
+};
+
+// The transform table: each submenu's items in order with their mode (3 one variable, 4 a
+// Y-X pair) and built-in number; Summary's four last rows stand in no menu.
+const std::vector<TransformRow> kTransformRows = {
+    {"Sqrt(y)", 3, 0}, {"Log(y)", 3, 38}, {"1/y", 3, 25},
+    {"y + x", 4, 70}, {"y - x", 4, 71}, {"y * x", 4, 72}, {"y / x", 4, 73},
+    {"- y (negate)", 3, 24}, {"Lesser(y,x)", 4, 85}, {"Greater(y,x)", 4, 86},
+    {"y DIV x", 4, 74},
+    {"y ^ 2", 3, 1}, {"ln(y)", 3, 7}, {"exp(y)", 3, 6}, {"y ^ x", 4, 84},
+    {"ln(y + 1)", 3, 9}, {"exp(y) - 1", 3, 8},
+    {"y < x", 4, 76}, {"y <= x", 4, 77}, {"y = x", 4, 80}, {"y >= x", 4, 78},
+    {"y > x", 4, 79}, {"y <> x", 4, 81}, {"NOT y", 3, 23}, {"y AND x", 4, 82},
+    {"y OR x", 4, 83}, {"y XOR x", 4, 87},
+    {"ABS(y)", 3, 2}, {"INT(y)", 3, 39}, {"FLOOR(y)", 3, 4}, {"CEILING(y)", 3, 5},
+    {"SIGN(y)", 3, 36}, {"RoundEven(y)", 3, 41}, {"RoundUp(y)", 3, 40},
+    {"RoundDown(y)", 3, 3},
+    {"Min(y)", 3, 27}, {"Max(y)", 3, 26}, {"Sum(y)", 3, 28}, {"SSQ(y)", 3, 31},
+    {"CumSum(y)", 3, 52}, {"Mean(y)", 3, 29}, {"Median(y)", 3, 34}, {"StdDev(y)", 3, 30},
+    {"Var(y)", 3, 35}, {"", 3, 54}, {"", 3, 51}, {"", 3, 32}, {"", 3, 33},
+    {"sin(y)", 3, 10}, {"cos(y)", 3, 11}, {"tan(y)", 3, 13}, {"arcsin(y)", 3, 15},
+    {"arccos(y)", 3, 16}, {"arctan(y)", 3, 14},
+    {"sinh(y)", 3, 17}, {"cosh(y)", 3, 18}, {"tanh(y)", 3, 19}, {"arcsinh(y)", 3, 20},
+    {"arccosh(y)", 3, 21}, {"arctanh(y)", 3, 22},
+    {"Rank(y)", 3, 119}, {"Nscores(y)", 3, 37}, {"ZScores(y)", 3, 53}, {"Nest(y,x)", 3, 127},
+    {"Year", 3, 192}, {"Quarter", 3, 193}, {"Months", 3, 194}, {"Days", 3, 195},
+    {"Seconds", 3, 197},
+};
+
+TEST(CommandTable, TheTransformRowsAreTheTransformTable) {
+  std::vector<TransformRow> rows;
+  for (const CommandRow& row : CommandTable()) {
+    if (row.mode != 3 && row.mode != 4) continue;
+    rows.push_back({row.item == nullptr ? "" : row.item, row.mode, row.target.number});
+  }
+  ASSERT_EQ(rows.size(), kTransformRows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].text, kTransformRows[i].text) << i;
+    EXPECT_EQ(rows[i].mode, kTransformRows[i].mode) << kTransformRows[i].text;
+    EXPECT_EQ(rows[i].function, kTransformRows[i].function) << kTransformRows[i].text;
+  }
 }
 
 TEST(CommandTable, TenRowsPostSpecialCommandsAndSixRunAtOnce) {
@@ -172,10 +222,10 @@ TEST_F(CommandTableRuns, FileCleanDatafileOpensItsDialog) {
   EXPECT_FALSE(ErrorPending());
 }
 
-// Manip > Generate Random Numbers..., and Plot Options > Show White-On-Black with no plot
-// in front, say that they are not there, through the Problem alert, instead of doing nothing.
+// Plot Options > Show White-On-Black with no plot in front says that it is not there,
+// through the Problem alert, instead of doing nothing.
 TEST_F(CommandTableRuns, UnbuiltCommandsReportThemselvesUnavailable) {
-  for (const uint16_t id : {uint16_t{198}, uint16_t{2625}}) {
+  for (const uint16_t id : {uint16_t{2625}}) {
     ClearAlertLogs();
     Choose(id);
     EXPECT_EQ(GetErrorState().errorCode, kUnavailableCommandError) << id;
@@ -186,12 +236,46 @@ TEST_F(CommandTableRuns, UnbuiltCommandsReportThemselvesUnavailable) {
   }
 }
 
-// Manip > Generate Patterned Data... asks for the sequence.
-TEST_F(CommandTableRuns, GeneratePatternedDataOpensItsDialog) {
-  headless().Dialogs().Script(kPatternedDataTemplate, {os::DialogAction::Click(2)});
-  Choose(199);
-  EXPECT_EQ(headless().Dialogs().RunCount(kPatternedDataTemplate), 1);
-  EXPECT_FALSE(ErrorPending());
+// Manip > Generate Random Numbers... and Generate Patterned Data... ask for what to make.
+TEST_F(CommandTableRuns, GenerateRandomAndPatternedDataOpenTheirDialogs) {
+  for (const auto& [id, dialog] : {std::pair<uint16_t, int16_t>{198, kRandomDataTemplate},
+                                   std::pair<uint16_t, int16_t>{199, kPatternedDataTemplate}}) {
+    ClearAlertLogs();
+    headless().Dialogs().Script(dialog, {os::DialogAction::Click(2)});
+    Choose(id);
+    EXPECT_EQ(headless().Dialogs().RunCount(dialog), 1) << id;
+    EXPECT_EQ(headless().Dialogs().RunCount(kProblemAlertTemplate), 0) << id;
+    EXPECT_FALSE(ErrorPending()) << id;
+  }
+}
+
+// Every transform row chosen from its menu with y selected as Y and x as X: a one-variable
+// row calls its built-in on each of them, a pair row on (y, x) in that order.
+TEST_F(CommandTableRuns, EachTransformRowCallsItsBuiltinOnTheSelection) {
+  const CellId y = fixtures::NumberVariable("y", {1, 2, 3});
+  const CellId x = fixtures::NumberVariable("x", {4, 5, 6});
+  for (const CommandRow& row : CommandTable()) {
+    if (row.mode != 3 && row.mode != 4) continue;
+    SCOPED_TRACE(row.id);
+    DeselectAllIcons();
+    SelectIconAsY(y);
+    SelectIconAsX(x);
+    Choose(row.id);
+    ClearError();
+    std::vector<std::string> trees;
+    for (const CellId made : SelectedIcons()) {
+      const CellId tree = GetPropertyOr(made, kComputedObjectKey, kNoCell);
+      EXPECT_EQ(GetCellCode(tree), row.target.number);
+      trees.push_back(fixtures::TreeText(tree));
+    }
+    std::sort(trees.begin(), trees.end());
+    const std::string name = row.target.functionName;
+    if (row.mode == 3) {
+      EXPECT_EQ(trees, (std::vector<std::string>{name + "('x')", name + "('y')"}));
+    } else {
+      EXPECT_EQ(trees, (std::vector<std::string>{name + "('y','x')"}));
+    }
+  }
 }
 
 // Manip > Sample ... takes the selected variables: with none it says so, with one it asks

@@ -13,13 +13,10 @@
 #include "desktop/command_arguments.h"
 #include "desktop/command_modes.h"
 #include "desktop/companion_icons.h"
-#include "desktop/corkboards.h"
-#include "desktop/picture_windows.h"
-#include "desktop/slide_show.h"
-#include "desktop/slide_strip.h"
 #include "desktop/computed_object_queue.h"
 #include "desktop/convert_file_dialog.h"
 #include "desktop/convert_file_open.h"
+#include "desktop/corkboards.h"
 #include "desktop/deferred_refresh.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_roles.h"
@@ -45,9 +42,13 @@
 #include "desktop/name_editing.h"
 #include "desktop/object_release.h"
 #include "desktop/patterned_data_dialog.h"
-#include "desktop/sample_command.h"
+#include "desktop/picture_windows.h"
+#include "desktop/random_numbers_dialog.h"
 #include "desktop/relation_records.h"
 #include "desktop/role_folder_refiling.h"
+#include "desktop/sample_command.h"
+#include "desktop/slide_show.h"
+#include "desktop/slide_strip.h"
 #include "desktop/sliders.h"
 #include "desktop/sockets.h"
 #include "desktop/syntax_error_dialogs.h"
@@ -83,20 +84,20 @@
 #include "platform/colour_marks.h"
 #include "platform/content_resets.h"
 #include "platform/error_alerts.h"
-#include "platform/palette_drawing.h"
 #include "platform/event_pump.h"
 #include "platform/event_queue.h"
 #include "platform/floating_palettes.h"
 #include "platform/kind_placement.h"
 #include "platform/kind_switchboard.h"
-#include "platform/result_content.h"
 #include "platform/menu_commands.h"
 #include "platform/menu_handlers.h"
 #include "platform/menu_state.h"
 #include "platform/message_boxes.h"
 #include "platform/mouse_down_dispatch.h"
+#include "platform/palette_drawing.h"
 #include "platform/popup_menus.h"
 #include "platform/record_placement.h"
+#include "platform/result_content.h"
 #include "platform/scrap.h"
 #include "platform/scroll_bars.h"
 #include "platform/shell_time.h"
@@ -126,10 +127,10 @@
 #include "plots/smoother_records.h"
 #include "plots/smoother_results.h"
 #include "plots/variable_table_window.h"
+#include "startup/action_rows.h"
 #include "startup/command_table.h"
 #include "startup/module_lists.h"
 #include "startup/scroll_routing_rows.h"
-#include "startup/action_rows.h"
 #include "startup/switchboard_rows.h"
 #include "startup/window_kind_rows.h"
 #include "store/case_flags.h"
@@ -349,9 +350,7 @@ void WireSpecialCommands() {
   commands.Fill(24, SelectCasesWithPaletteColour);
   commands.Fill(25, PlotScaleByKind);
   commands.Fill(26, ReportUnavailableCommand);
-  // Generate Random Numbers... is not built: its menu item says so instead of doing
-  // nothing.
-  commands.Fill(27, ReportUnavailableCommand);
+  commands.Fill(27, GenerateRandomNumbersCommand);
   commands.Fill(28, GeneratePatternedDataCommand);
   commands.Fill(29, SampleSelectedVariables);
   RequestedDocumentOpener().Set(OpenRequestedDocument);

@@ -9,16 +9,12 @@
 #include "action/statement_executors.h"
 #include "analyses/model_caches.h"
 #include "analyses/model_iteration.h"
-#include "desktop/picture_windows.h"
-#include "desktop/corkboards.h"
-#include "desktop/slide_show.h"
-#include "desktop/slide_strip.h"
-#include "platform/palette_drawing.h"
 #include "desktop/command_arguments.h"
 #include "desktop/command_modes.h"
 #include "desktop/computed_object_queue.h"
 #include "desktop/convert_file_dialog.h"
 #include "desktop/convert_file_open.h"
+#include "desktop/corkboards.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_roles.h"
 #include "desktop/document_commands.h"
@@ -41,8 +37,12 @@
 #include "desktop/name_editing.h"
 #include "desktop/object_release.h"
 #include "desktop/patterned_data_dialog.h"
-#include "desktop/sample_command.h"
+#include "desktop/picture_windows.h"
+#include "desktop/random_numbers_dialog.h"
 #include "desktop/role_folder_refiling.h"
+#include "desktop/sample_command.h"
+#include "desktop/slide_show.h"
+#include "desktop/slide_strip.h"
 #include "desktop/sockets.h"
 #include "desktop/syntax_error_dialogs.h"
 #include "desktop/template_steps.h"
@@ -82,6 +82,7 @@
 #include "platform/menu_state.h"
 #include "platform/message_boxes.h"
 #include "platform/mouse_down_dispatch.h"
+#include "platform/palette_drawing.h"
 #include "platform/record_placement.h"
 #include "platform/scrap.h"
 #include "platform/scroll_bars.h"
@@ -104,14 +105,14 @@
 #include "plots/case_selection.h"
 #include "plots/frame_popups.h"
 #include "plots/link_window.h"
-#include "plots/socket_window.h"
 #include "plots/note_popups.h"
-#include "plots/small_window_popups.h"
 #include "plots/palette_case_commands.h"
 #include "plots/plot_display.h"
 #include "plots/slider_window.h"
+#include "plots/small_window_popups.h"
 #include "plots/smoother_queue.h"
 #include "plots/smoother_results.h"
+#include "plots/socket_window.h"
 #include "plots/variable_table_window.h"
 #include "plots/window_recompute.h"
 #include "startup/command_table.h"
@@ -449,8 +450,8 @@ TEST(Wiring, AfterShutDownCleanDatafileTellsNobody) {
 
 // The special commands whose owners exist; 5 drops the selection on the target of role 9;
 // 21 to 24 give the palettes' symbol and colour or select by them; 0 to 13 the slide show
-// waits for its own; 25, Plot Scale..., goes by the window kind; 28 asks for patterned data;
-// 27 and 29, random data and sampling, which menu items post, report that they are not built.
+// waits for its own; 25, Plot Scale..., goes by the window kind; 27 asks for random data, 28
+// for patterned data and 29 for a sample.
 TEST(Wiring, EverySpecialCommandWithAnOwnerRunsItsRoutine) {
   ResetAllModulesForTest();
   const SpecialCommandTable& commands = SpecialCommandRoutines();
@@ -485,7 +486,7 @@ TEST(Wiring, EverySpecialCommandWithAnOwnerRunsItsRoutine) {
   EXPECT_EQ(commands.Lookup(24), SelectCasesWithPaletteColour);
   EXPECT_EQ(commands.Lookup(25), PlotScaleByKind);
   EXPECT_EQ(commands.Lookup(26), ReportUnavailableCommand);
-  EXPECT_EQ(commands.Lookup(27), ReportUnavailableCommand);
+  EXPECT_EQ(commands.Lookup(27), GenerateRandomNumbersCommand);
   EXPECT_EQ(commands.Lookup(28), GeneratePatternedDataCommand);
   EXPECT_EQ(commands.Lookup(29), SampleSelectedVariables);
   EXPECT_EQ(RequestedDocumentOpener().Get(), OpenRequestedDocument);

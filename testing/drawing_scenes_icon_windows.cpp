@@ -1,5 +1,6 @@
 // The scenes of the desktop and folder windows in the running program: the role boxes, a
-// folder scrolled, and the icons a rubber band selected, each a run through the main loop.
+// folder scrolled, the icons a rubber band selected, and the variables and folders the
+// transforms make, each a run through the main loop.
 
 #include <vector>
 
@@ -117,6 +118,27 @@ void ShrinkTheMainWindow() {
   os::Headless().QueueEvent(size);
 }
 
+// a and c selected as Y, b as X, then Manip > Transform > Log(y).
+constexpr uint16_t kLogCommand = 1923;
+void PlaceThreeAndSelect() {
+  const CellId a = OnDesktop("a", 60, 40);
+  const CellId b = OnDesktop("b", 60, 100);
+  const CellId c = OnDesktop("c", 60, 160);
+  SelectIconAsY(a);
+  SelectIconAsX(b);
+  SelectIconAsY(c);
+}
+void ChooseLog() { QueueMenuCommand(kLogCommand); }
+
+// height selected as Y, weight as X, then Manip > Transform > Dynamic > Mix X and Y.
+constexpr uint16_t kMixCommand = 2242;
+void SelectHeightAndWeight() {
+  PlaceHeightAndWeight();
+  SelectIconAsY(height);
+  SelectIconAsX(weight);
+}
+void ChooseMix() { QueueMenuCommand(kMixCommand); }
+
 constexpr ScenarioStep kRoleBoxes[] = {SetBothRoles, Nothing};
 constexpr ScenarioStep kSelectorAssigned[] = {PlaceHeightAndWeight, AssignSelector, Nothing};
 constexpr ScenarioStep kGroupAssigned[] = {PlaceHeightAndWeight, AssignSelector, AssignGroup,
@@ -124,6 +146,8 @@ constexpr ScenarioStep kGroupAssigned[] = {PlaceHeightAndWeight, AssignSelector,
 constexpr ScenarioStep kFolderScrolled[] = {FileTwelveIcons, ScrollFileBySeven, Nothing};
 constexpr ScenarioStep kBand[] = {PlaceFourIcons, DragBandOverThree, Nothing};
 constexpr ScenarioStep kShrunk[] = {PlaceFourIcons, ShrinkTheMainWindow, Nothing};
+constexpr ScenarioStep kLogOfThree[] = {PlaceThreeAndSelect, ChooseLog, Nothing};
+constexpr ScenarioStep kMixFolder[] = {SelectHeightAndWeight, ChooseMix, Nothing};
 
 void DrawRoleBoxes() { Run(kRoleBoxes); }
 void DrawSelectorAssigned() { Run(kSelectorAssigned); }
@@ -131,6 +155,8 @@ void DrawGroupAssigned() { Run(kGroupAssigned); }
 void DrawFolderScrolled() { Run(kFolderScrolled); }
 void DrawBandSelection() { Run(kBand); }
 void DrawShrunkDesktop() { Run(kShrunk); }
+void DrawLogOfThree() { Run(kLogOfThree); }
+void DrawMixFolder() { Run(kMixFolder); }
 
 constexpr DrawingScene kScenes[] = {
     {"icon_role_boxes",
@@ -158,6 +184,16 @@ constexpr DrawingScene kScenes[] = {
      "the four variables, then the main window made 300 by 180: the trash at the new corner "
      "limits, the File window following the right edge, the variables where they were",
      kShrunkWidth, kShrunkHeight, DrawShrunkDesktop},
+    {"transform_log_of_three",
+     "a and c selected as Y and b as X on the desktop, then Manip > Transform > Log(y): three "
+     "new variables in the Derived folder named by their formulas' short names, La and Lc "
+     "selected as Y and Lb as X, the folder open to show the last",
+     kWidth, kHeight, DrawLogOfThree},
+    {"transform_mix_folder",
+     "Height selected as Y and Weight as X, then Manip > Transform > Dynamic > Mix X and Y: "
+     "the folder \"Height+p* Weight\" inside Derived holding the slider p and the variable "
+     "pHeight+Weight, selected alone",
+     kWidth, kHeight, DrawMixFolder},
 };
 
 }  // namespace

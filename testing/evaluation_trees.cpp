@@ -7,6 +7,7 @@
 #include "desktop/text_windows.h"
 #include "foundation/error_state.h"
 #include "lang/object_answers.h"
+#include "lang/value_coercions.h"
 #include "platform/event_queue.h"
 #include "store/cell_constructors.h"
 #include "store/expression_nodes.h"
@@ -15,6 +16,7 @@
 #include "store/object_values.h"
 #include "store/owned_value.h"
 #include "store/property_table.h"
+#include "testing/block_fixtures.h"
 #include "testing/counted_text.h"
 #include "testing/object_store.h"
 #include "testing/value_description.h"
@@ -37,6 +39,18 @@ CellId VariableOf(std::string_view name, CellId value, CellId relation) {
 
 CellId NumberVariable(std::string_view name, const std::vector<double>& values) {
   return VariableOf(name, NumbersOf(values), RelationOf(static_cast<int32_t>(values.size())));
+}
+
+std::vector<double> NumbersOfObject(CellId object) {
+  OwnedValue value;
+  OwnedValue numbers;
+  if (!ValueOfCell(object, value.out())) return {};
+  BlockId block = kNoBlock;
+  int32_t count = 0;
+  EXPECT_TRUE(NumberVectorParts(value.id(), numbers.out(), &block, &count));
+  std::vector<double> read = ReadBlock<double>(block);
+  read.resize(static_cast<size_t>(count));
+  return read;
 }
 
 CellId NumberConstant(double x) {

@@ -22,6 +22,8 @@ CellId RelationOf(int32_t cases);
 CellId VariableOf(std::string_view name, CellId value, CellId relation);
 // A variable of numbers in a new relation of as many cases.
 CellId NumberVariable(std::string_view name, const std::vector<double>& values);
+// The object's value as numbers, case by case; empty when it has no value.
+std::vector<double> NumbersOfObject(CellId object);
 CellId NumberConstant(double x);
 CellId TextConstant(const std::string& text);
 // A call node with its arguments as -36, -37 and -64.

@@ -132,6 +132,7 @@ const TemplateAnswers kTemplateAnswers[] = {
     {kRepeatVariablesTemplate, "OK", "Cancel"},
     {kSortingOptionsTemplate, "OK", "Cancel"}, {kRankingOptionsTemplate, "OK", "Cancel"},
     {kSamplingTemplate, "OK", "Cancel"},
+    {kRandomDataTemplate, "OK", "Cancel"},
 };
 
 TEST_F(GtkDialogs, EveryTemplateAnswersReturnEscapeAndTheCloseBoxWithItsButtons) {

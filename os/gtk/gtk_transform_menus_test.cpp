@@ -1,0 +1,130 @@
+// The transforms, Substitute Y for X and New Derived Variable chosen from the menu bar on the
+// screen: the command each item queues, run as the main loop runs it, makes what the
+// headless runs make.
+
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop/icon_selection.h"
+#include "foundation/error_state.h"
+#include "foundation/scratch_file.h"
+#include "os/gtk/testing/gtk_test_fixture.h"
+#include "os/gtk/testing/menu_bar_reading.h"
+#include "os/gtk/testing/screen_script.h"
+#include "platform/command_handlers.h"
+#include "platform/menu_bar.h"
+#include "platform/menu_commands.h"
+#include "platform/menu_state.h"
+#include "platform/special_commands.h"
+#include "platform/window_manager.h"
+#include "store/document.h"
+#include "store/object_references.h"
+#include "store/property_keys.h"
+#include "store/property_table.h"
+#include "testing/evaluation_trees.h"
+#include "testing/formula_fixtures.h"
+#include "testing/object_store.h"
+
+namespace korvel::os {
+namespace {
+
+using Shown = ScreenScript::Shown;
+
+class GtkTransformMenus : public ProgramOnGtkTest {
+ protected:
+  void SetUp() override {
+    ProgramOnGtkTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(InitWindowManager());
+    ASSERT_TRUE(CreateScratchFile());
+    ASSERT_TRUE(NewDocument());
+    InstallMenuBar();
+    SetMenuOpeningHandler(AdjustMenus);
+    script_ = std::make_unique<ScreenScript>(x());
+  }
+  void TearDown() override {
+    script_.reset();
+    CloseDocument();
+    CloseScratchFile();
+    ProgramOnGtkTest::TearDown();
+  }
+  ScreenScript& Script() { return *script_; }
+
+  // The item activated on the bar; the command it queues handled as the main loop handles
+  // it, a special command it posts run as task level 23 runs it.
+  void Choose(unsigned id) {
+    AdjustMenus();
+    const ShownBar bar = ReadMenuBar(gtk().MenuBarWidget());
+    const ShownMenuItem* item = FindShown(bar, id);
+    ASSERT_NE(item, nullptr) << id;
+    ASSERT_TRUE(item->sensitive) << id;
+    gtk_menu_item_activate(GTK_MENU_ITEM(item->widget));
+    const std::vector<Event> events = GatherEventsUntil([](const std::vector<Event>& gathered) {
+      return std::any_of(gathered.begin(), gathered.end(),
+                         [](const Event& e) { return e.kind == EventKind::Command; });
+    });
+    const auto command = std::find_if(events.begin(), events.end(),
+                                      [](const Event& e) { return e.kind == EventKind::Command; });
+    ASSERT_NE(command, events.end());
+    ASSERT_EQ(command->command, id);
+    HandleMenuCommand((CommandWord{static_cast<int32_t>(id / 32)} << 16) |
+                      static_cast<int32_t>(id % 32));
+    RunSpecialCommand();
+  }
+  static std::string TreeOf(CellId variable) {
+    return fixtures::TreeText(GetPropertyOr(variable, kComputedObjectKey, kNoCell));
+  }
+
+ private:
+  std::unique_ptr<ScreenScript> script_;
+};
+
+TEST_F(GtkTransformMenus, LogOfThreeFromTheMenuTakesEachOnesLog) {
+  const CellId a = fixtures::NumberVariable("a", {1, 2, 3});
+  const CellId b = fixtures::NumberVariable("b", {4, 5, 6});
+  const CellId c = fixtures::NumberVariable("c", {7, 8, 9});
+  SelectIconAsY(a);
+  SelectIconAsX(b);
+  SelectIconAsY(c);
+  Choose(1923);  // Manip > Transform > Log(y)
+  ASSERT_FALSE(ErrorPending());
+  std::vector<std::string> trees;
+  for (const CellId made : SelectedIcons()) trees.push_back(TreeOf(made));
+  std::sort(trees.begin(), trees.end());
+  EXPECT_EQ(trees, (std::vector<std::string>{"log('a')", "log('b')", "log('c')"}));
+}
+
+TEST_F(GtkTransformMenus, SubstituteFromTheMenuMovesTheUsersToY) {
+  const CellId y = fixtures::NumberVariable("y", {1, 2, 3});
+  const CellId x = fixtures::NumberVariable("x", {4, 5, 6});
+  const CellId user = NamedObjectForTest("user");
+  ASSERT_TRUE(SetFirstArgument(user, x));
+  SelectIconAsY(y);
+  SelectIconAsX(x);
+  Choose(137);  // Data > Substitute Y for X
+  ASSERT_FALSE(ErrorPending());
+  EXPECT_EQ(GetPropertyOr(user, kFirstArgumentKey, kNoCell), y);
+}
+
+TEST_F(GtkTransformMenus, NewDerivedVariableFromTheMenuAsksForItsName) {
+  Script().When("Prompt for Text", [this](const Shown& shown) {
+    Script().Tap(shown, GDK_KEY_Return);
+  });
+  Choose(1921);  // Manip > Transform > New Derived Variable
+  EXPECT_TRUE(Script().Finished());
+  ASSERT_FALSE(ErrorPending());
+  const std::vector<CellId> cells = LiveCells();
+  EXPECT_EQ(std::count_if(cells.begin(), cells.end(),
+                          [](CellId cell) {
+                            return IsObjectCell(cell) && NameOfObjectForTest(cell) == "Derived1";
+                          }),
+            1);
+}
+
+}  // namespace
+}  // namespace korvel::os
