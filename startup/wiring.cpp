@@ -16,6 +16,7 @@
 #include "desktop/picture_windows.h"
 #include "desktop/slide_show.h"
 #include "desktop/slide_strip.h"
+#include "desktop/show_plot_info.h"
 #include "desktop/computed_object_queue.h"
 #include "desktop/convert_file_dialog.h"
 #include "desktop/convert_file_open.h"
@@ -173,9 +174,13 @@ void WireObjectKindTables() {
   // for their owners.
   FillAfterCreateStep(21, GiveCompanionVariable);
   FillAfterCreateStep(28, LayOutCorkboardObjects);
+  PlotInfoWindowMaker().Set(MakePlotInfoWindowBlock);
 }
 
-void ClearObjectKindTables() { ResetObjectCreators(); }
+void ClearObjectKindTables() {
+  ResetObjectCreators();
+  PlotInfoWindowMaker().Clear();
+}
 
 // What the store tells of objects: the orphan check takes those nothing may hold, the
 // window caches are written back before walks over the stored objects, and the update queue

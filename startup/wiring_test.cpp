@@ -12,6 +12,8 @@
 #include "desktop/corkboards.h"
 #include "desktop/slide_show.h"
 #include "desktop/slide_strip.h"
+#include "desktop/show_plot_info.h"
+#include "analyses/analysis_windows.h"
 #include "platform/palette_drawing.h"
 #include "desktop/command_arguments.h"
 #include "desktop/command_modes.h"
@@ -163,6 +165,7 @@ TEST(Wiring, EveryBuiltKindsCreatorIsFilled) {
   bool known = false;
   EXPECT_NE(AfterCreateStepOf(21, &known), nullptr);
   EXPECT_EQ(AfterCreateStepOf(28, &known), LayOutCorkboardObjects);
+  EXPECT_EQ(PlotInfoWindowMaker().Get(), MakePlotInfoWindowBlock);
   for (ObjectTypeCode code : {269, 270, 271}) {
     EXPECT_EQ(AfterCreateStepOf(code, &known), nullptr) << code;
     EXPECT_TRUE(known) << code;
@@ -224,6 +227,7 @@ TEST(Wiring, AfterShutDownNoTableOrHookReachesAModule) {
   }
   bool known = false;
   EXPECT_EQ(AfterCreateStepOf(21, &known), nullptr);
+  EXPECT_FALSE(PlotInfoWindowMaker().Wired());
   EXPECT_EQ(ObjectMayBeUnheldHook().Count(), 0u);
   EXPECT_EQ(StoredStateNeededHook().Count(), 0u);
   EXPECT_EQ(CachedValuesFlushingHook().Count(), 0u);
