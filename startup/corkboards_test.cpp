@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "desktop/picture_windows.h"
 #include "desktop/text_window_commands.h"
+#include "foundation/handles.h"
+#include "platform/pictures.h"
 #include "foundation/file_system.h"
 #include "platform/event_queue.h"
 #include "platform/window_opening.h"
@@ -121,6 +124,76 @@ TEST_F(Corkboards, LayingOutFitsAMembersRectInsideTheCorkboard) {
   EXPECT_GE(noteRect.top, boardRect.top);
   EXPECT_LE(noteRect.right, boardRect.right);
   EXPECT_LE(noteRect.bottom, boardRect.bottom);
+}
+
+// A picture of the board: each member's own picture at its place inside the board, and none
+// of the members' temporary pictures left behind, drawn or not.
+MemHandle gBoardPicture = kNoMemHandle;
+bool gBoardPictureMade = false;
+
+TEST_F(Corkboards, ABoardsPictureShowsEachMemberAtItsPlaceAndKeepsNoTemporaries) {
+  constexpr int32_t kWidth = 6;
+  constexpr int32_t kHeight = 4;
+  const std::vector<uint32_t> red(kWidth * kHeight, 0x00FF0000);
+  BlockId picture = kNoBlock;
+  ASSERT_TRUE(BitmapToPicture(ImageView{kWidth, kHeight, red, {}}, &picture));
+  BlockId copy = kNoBlock;
+  {
+    const LockedBlock locked(picture, LockedBlock::Access::Read);
+    ASSERT_TRUE(locked.ok());
+    ASSERT_TRUE(NewBlockFromHandleCopy(locked.handle(), &copy));
+  }
+  const uint8_t redIndex = [&] {
+    const LockedBlock locked(copy, LockedBlock::Access::Read);
+    return locked.bytes()[kPictureHeaderBytes];
+  }();
+  CellId member = kNoCell;
+  ASSERT_TRUE(NewPictureFromPicture(picture, &member));
+  NewPicture();  // an empty one: it renders nothing, and the board is drawn all the same
+  OpenQueuedWindows();
+  const CellId board = BoardOf(member);
+  ASSERT_NE(board, kNoCell);
+  ASSERT_EQ(Members(board).size(), 2u);
+  RunInObjectWindow(board, [] { gBoardPictureMade = CorkboardToPicture(&gBoardPicture); });
+  ASSERT_TRUE(gBoardPictureMade);
+  for (int32_t id : Members(board)) {
+    EXPECT_FALSE(HasRuntimeAttribute(id, kCorkboardValueAttribute)) << id;
+  }
+  BlockId drawn = kNoBlock;
+  ASSERT_TRUE(AdoptHandleAsBlock(gBoardPicture, &drawn));
+  gBoardPicture = kNoMemHandle;
+  PictureHeader header;
+  ASSERT_TRUE(ReadPictureHeader(drawn, &header));
+  PixelRect boardRect;
+  PixelRect memberRect;
+  GetOpenOrSavedWindowRect(board, &boardRect);
+  GetOpenOrSavedWindowRect(member, &memberRect);
+  const int32_t left = memberRect.left - boardRect.left - header.frame.left;
+  const int32_t top = memberRect.top - boardRect.top - header.frame.top;
+  ASSERT_GE(left, 0);
+  ASSERT_GE(top, 0);
+  const LockedBlock locked(drawn, LockedBlock::Access::Read);
+  ASSERT_TRUE(locked.ok());
+  const auto pixel = [&](int32_t v, int32_t h) {
+    return locked.bytes()[static_cast<size_t>(kPictureHeaderBytes + v * header.rowBytes + h)];
+  };
+  EXPECT_EQ(pixel(top, left), redIndex);
+  EXPECT_EQ(pixel(top + kHeight - 1, left + kWidth - 1), redIndex);
+  if (left + kWidth < header.frame.right - header.frame.left) {
+    EXPECT_NE(pixel(top, left + kWidth), redIndex);  // the picture at its own size
+  }
+  FreeBlock(copy);
+  FreeBlock(drawn);
+}
+
+// Without a record there is nothing to draw, and nothing is rendered or kept.
+TEST_F(Corkboards, AClosedBoardGivesNoPicture) {
+  CellId board = kNoCell;
+  ASSERT_TRUE(NewCorkboard(&board));
+  ClearPendingUpdates();
+  RunInObjectWindow(board, [] { gBoardPictureMade = CorkboardToPicture(&gBoardPicture); });
+  EXPECT_FALSE(gBoardPictureMade);
+  EXPECT_EQ(gBoardPicture, kNoMemHandle);
 }
 
 }  // namespace
