@@ -241,8 +241,10 @@ TEST_F(SwitchboardRows, BroadcastsAndTheCommitBeforeClose) {
 TEST_F(SwitchboardRows, TheStoresColumnsByKind) {
   ExpectColumn(ValueReceiverByKind(),
                Column<KindRoutine>{Join(Same<KindRoutine>({14, 15}, DeliverValueToFormulaWindow),
-                                        {{25, DeliverVariableValue}, {34, DeliverValueToSlider}}),
-                                   {{"sockets", {21}}}},
+                                        {{21, DeliverToSocket},
+                                         {25, DeliverVariableValue},
+                                         {34, DeliverValueToSlider}}),
+                                   {}},
                "deliver value");
 }
 

@@ -383,6 +383,7 @@ void WireCleanDatafile() {
   discards.Fill(14, FormulaWindowDataChanged);
   discards.Fill(15, FormulaWindowDataChanged);
   discards.Fill(18, DiscardVariableTableComputations);
+  discards.Fill(21, SocketDataChanged);
 }
 
 void ClearCleanDatafile() { ResetCleanDatafileEvents(); }
@@ -431,6 +432,7 @@ void WireObjectKinds() {
   for (int64_t kind : {14, 15}) ValueReceiverByKind().Fill(kind, DeliverValueToFormulaWindow);
   ValueReceiverByKind().Fill(25, DeliverVariableValue);
   ValueReceiverByKind().Fill(34, DeliverValueToSlider);
+  ValueReceiverByKind().Fill(21, DeliverToSocket);
   for (int64_t kind : {19, 22, 23, 24, 26, 27, 29}) DefaultNameByKind().Fill(kind, DefaultKindName);
   ResultItemOfFunctionByKind().Fill(20, FunctionToResultItem);
   FunctionOfResultItemByKind().Fill(20, ResultItemToFunction);

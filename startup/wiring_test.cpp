@@ -428,6 +428,7 @@ TEST(Wiring, CleanDatafileHandsEachStepToItsOwner) {
              "computation discards");
   EXPECT_EQ(discards.Lookup(25), DiscardVariableComputations);
   EXPECT_EQ(discards.Lookup(18), DiscardVariableTableComputations);
+  EXPECT_EQ(discards.Lookup(21), SocketDataChanged);
 }
 
 TEST(Wiring, AfterShutDownCleanDatafileTellsNobody) {
@@ -522,7 +523,7 @@ TEST(Wiring, EveryBuiltKindAnswersWhatTheStoreAsks) {
              "object requests");
   ExpectRows(ResultItemRequestByKind(), {{20}, {22, 23, 27}}, "result item requests");
   ExpectRows(ComputedObjectByKind(), {{15, 28}, {}}, "computed objects");
-  ExpectRows(ValueReceiverByKind(), {{14, 15, 25, 34}, {21}}, "value receivers");
+  ExpectRows(ValueReceiverByKind(), {{14, 15, 21, 25, 34}, {}}, "value receivers");
   ExpectRows(DefaultNameByKind(), {{19, 22, 23, 24, 26, 27, 29}, {}}, "default names");
   ExpectRows(ResultItemOfFunctionByKind(), {{20, 22, 23, 27}, {}}, "items of functions");
   ExpectRows(FunctionOfResultItemByKind(), {{20, 22, 23, 27}, {}}, "functions of items");
