@@ -229,5 +229,25 @@ TEST_F(SlideShow, TheDiscardedCurrentSlideLeavesTheShowWithoutClosingWindows) {
   EXPECT_TRUE(ObjectHasWindow(pad));
 }
 
+// Queuing a window that lies on a slide switches the show to that slide; one on no slide, or
+// whose -98 names no slide, leaves the show where it is.
+TEST_F(SlideShow, QueuingAWindowOnASlideMakesItsSlideCurrent) {
+  const CellId first = MakeSlide();
+  const CellId pad = MakePad("Pad");
+  AddWindowToSlide(pad, first);
+  const CellId second = MakeSlide();
+  ASSERT_EQ(Current(), second);
+  QueueObjectUpdate(pad);
+  EXPECT_EQ(Current(), first);
+  const CellId loose = MakePad("Loose");
+  SetCurrentSlide(second);
+  QueueObjectUpdate(loose);
+  EXPECT_EQ(Current(), second);
+  ASSERT_TRUE(SetProperty(loose, kSlideKey, loose));
+  QueueObjectUpdate(loose);
+  EXPECT_EQ(Current(), second);
+  RemoveProperty(loose, kSlideKey);
+}
+
 }  // namespace
 }  // namespace korvel

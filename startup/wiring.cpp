@@ -16,6 +16,7 @@
 #include "desktop/picture_windows.h"
 #include "desktop/slide_show.h"
 #include "desktop/slide_strip.h"
+#include "platform/queued_update_slides.h"
 #include "desktop/show_plot_info.h"
 #include "desktop/computed_object_queue.h"
 #include "desktop/convert_file_dialog.h"
@@ -588,6 +589,7 @@ void WireWindowManager() {
   QueuedEventRoutines().locateRequest.Set(HandleLocateRequest);
   // Kind 4: the links clicked, followed to their targets.
   QueuedEventRoutines().socketEvent.Set(FollowLink);
+  QueuedObjectSlideSwitcher().Set(SwitchToSlideOfObject);
   IconUpdatePassUpcall().Set(IconUpdatePass);
   KindPlacementRows& placements = KindPlacementRoutines();
   placements.folderPlacement.Set(FolderDefaultWindowRect);
@@ -604,6 +606,7 @@ void ClearWindowManager() {
   SelectionBoxPressUpcall().Clear();
   QueuedEventRoutines().locateRequest.Clear();
   QueuedEventRoutines().socketEvent.Clear();
+  QueuedObjectSlideSwitcher().Clear();
   ResetWindowKindRoutines();
   ResetKindSwitchboard();
   ResetScrollRouting();

@@ -12,6 +12,7 @@
 #include "desktop/corkboards.h"
 #include "desktop/slide_show.h"
 #include "desktop/slide_strip.h"
+#include "platform/queued_update_slides.h"
 #include "desktop/show_plot_info.h"
 #include "analyses/analysis_windows.h"
 #include "platform/palette_drawing.h"
@@ -714,6 +715,7 @@ TEST(Wiring, TheStoreReachesTheWindowManagerThroughItsUpcalls) {
   ExpectWired(SelectionBoxPressUpcall(), SelectionBoxPress, "SelectionBoxPress");
   ExpectWired(QueuedEventRoutines().locateRequest, HandleLocateRequest, "HandleLocateRequest");
   ExpectWired(QueuedEventRoutines().socketEvent, FollowLink, "FollowLink");
+  ExpectWired(QueuedObjectSlideSwitcher(), SwitchToSlideOfObject, "SwitchToSlideOfObject");
 }
 
 // The rows of the tables by window kind: which kinds' owners are built, and the rows left to
@@ -842,6 +844,7 @@ TEST(Wiring, AfterShutDownTheWindowManagerIsReachedNoMore) {
   EXPECT_FALSE(SelectionBoxPressUpcall().Wired());
   EXPECT_FALSE(QueuedEventRoutines().locateRequest.Wired());
   EXPECT_FALSE(QueuedEventRoutines().socketEvent.Wired());
+  EXPECT_FALSE(QueuedObjectSlideSwitcher().Wired());
   const WindowKindRoutineTables& tables = WindowKindRoutines();
   ExpectEmpty(tables.operations.portEnter, "PortEnter");
   ExpectEmpty(tables.selectAll, "SelectAll");
