@@ -15,7 +15,10 @@
 #include "desktop/text_window_commands.h"
 #include "foundation/error_state.h"
 #include "foundation/handles.h"
+#include "foundation/hooks.h"
+#include "foundation/task_levels.h"
 #include "platform/event_queue.h"
+#include "platform/kind_switchboard.h"
 #include "platform/window_opening.h"
 #include "store/cell_space.h"
 #include "store/current_window.h"
@@ -247,6 +250,26 @@ TEST_F(SlideShow, QueuingAWindowOnASlideMakesItsSlideCurrent) {
   QueueObjectUpdate(loose);
   EXPECT_EQ(Current(), second);
   RemoveProperty(loose, kSlideKey);
+}
+
+// A window whose kind refuses to close stops the closing walk of level 20: the windows of the
+// slide left stay open, the new slide is current all the same and the level is done.
+bool RefuseToClose() { return false; }
+
+TEST_F(SlideShow, AKindRefusingToCloseStopsTheClosingWalk) {
+  constexpr uint16_t kScratchPadKind = 28;
+  const CellId first = MakeSlide();
+  const CellId pad = MakePad("Pad");
+  const CellId other = MakePad("Other");
+  AddWindowToSlide(pad, first);
+  AddWindowToSlide(other, first);
+  const SwappedRow refuse(Switchboard().commitBeforeClose, kScratchPadKind, RefuseToClose);
+  const CellId second = MakeSlide();
+  EXPECT_EQ(Current(), second);
+  EXPECT_TRUE(ObjectHasWindow(pad));
+  EXPECT_TRUE(ObjectHasWindow(other));
+  EXPECT_FALSE(TaskIsPending(20));
+  ClearError();
 }
 
 }  // namespace
