@@ -17,6 +17,8 @@
 #include "foundation/handles.h"
 #include "foundation/hooks.h"
 #include "foundation/task_levels.h"
+#include "os/headless/headless.h"
+#include "platform/dialog_templates.h"
 #include "platform/event_queue.h"
 #include "platform/kind_switchboard.h"
 #include "platform/window_opening.h"
@@ -28,6 +30,7 @@
 #include "store/property_table.h"
 #include "store/role_slots.h"
 #include "testing/counted_text.h"
+#include "testing/dialog_log.h"
 #include "testing/document_for_test.h"
 
 namespace korvel {
@@ -270,6 +273,29 @@ TEST_F(SlideShow, AKindRefusingToCloseStopsTheClosingWalk) {
   EXPECT_TRUE(ObjectHasWindow(other));
   EXPECT_FALSE(TaskIsPending(20));
   ClearError();
+}
+
+// Go To Slide # on a show of five: the field starts at the current slide, 1-based; 6 is
+// refused inside the prompt and 2 shows the second slide. With no slide current the field
+// starts empty, and Cancel leaves the show as it was.
+TEST_F(SlideShow, GoToSlideTakesOneToTheCountAndShowsThatSlide) {
+  std::vector<CellId> slides;
+  for (int i = 0; i < 5; ++i) slides.push_back(MakeSlide());
+  os::HeadlessDialogs& dialogs = os::Headless().Dialogs();
+  dialogs.Script(kEntryPromptTemplate, {os::DialogAction::Type(4, "6"), os::DialogAction::Click(1),
+                                        os::DialogAction::Type(4, "2"), os::DialogAction::Click(1)});
+  GoToSlideNumber();
+  EXPECT_EQ(dialogs.LastRun(kEntryPromptTemplate)->snapshots.front().Item(4).text, "5");
+  EXPECT_EQ(LastProblemAlertText(), "The slide number must be less than or equal to 5.");
+  ApplySlideChange();
+  EXPECT_EQ(Current(), slides[1]);
+
+  SetCurrentSlide(kNoCell);
+  ApplySlideChange();
+  dialogs.Script(kEntryPromptTemplate, {os::DialogAction::Escape()});
+  GoToSlideNumber();
+  EXPECT_EQ(dialogs.LastRun(kEntryPromptTemplate)->snapshots.front().Item(4).text, "");
+  EXPECT_EQ(Current(), kNoCell);
 }
 
 }  // namespace
