@@ -292,6 +292,7 @@ void WireDocument() {
   DocumentContentsReplacedHook().Register(ForceTrashIconRefresh);
   DocumentLoadedHook().Register(RefreshPalettes);
   NewDocumentShownHook().Register(OpenFileFolder);
+  NewDocumentShownHook().Register(RedrawSlideStrip);
   DocumentClosingHook().Register(ErrorCleanUp);
   DocumentClosingHook().Register(AbandonNameEditing);
   DocumentClosingHook().Register(ReleaseScrapHandles);

@@ -344,7 +344,8 @@ TEST(Wiring, TheDocumentsHooksHaveTheirListenersInOrder) {
   ExpectListeners(DocumentContentsReplacedHook(), {ForceTrashIconRefresh},
                   "DocumentContentsReplacedHook");
   ExpectListeners(DocumentLoadedHook(), {RefreshPalettes}, "DocumentLoadedHook");
-  ExpectListeners(NewDocumentShownHook(), {OpenFileFolder}, "NewDocumentShownHook");
+  ExpectListeners(NewDocumentShownHook(), {OpenFileFolder, RedrawSlideStrip},
+                  "NewDocumentShownHook");
   ExpectListeners(DocumentClosingHook(), {ErrorCleanUp, AbandonNameEditing, ReleaseScrapHandles},
                   "DocumentClosingHook");
   ExpectListeners(DocumentTablesFreeingHook(), {CloseDesktop}, "DocumentTablesFreeingHook");
