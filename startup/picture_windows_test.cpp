@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <span>
+#include <string>
 #include <vector>
 
 #include "desktop/corkboards.h"
 #include "platform/desktop_icon_area.h"
+#include "os/headless/headless.h"
 #include "platform/event_queue.h"
+#include "platform/popup_menus.h"
 #include "platform/pictures.h"
 #include "platform/window_opening.h"
 #include "platform/window_walks.h"
@@ -18,6 +21,7 @@
 #include "store/current_window.h"
 #include "store/document.h"
 #include "store/property_table.h"
+#include "plots/small_window_popups.h"
 #include "testing/counted_text.h"
 #include "testing/document_for_test.h"
 
@@ -113,6 +117,47 @@ TEST_F(PictureWindows, TheSameLibraryNameDoesNotReloadAndRefreshDoes) {
   EXPECT_EQ(CompareCountedStrings(stored, name), 0);
   SetPicture(Picture(4, 4));
   EXPECT_FALSE(HasProperty(object, kLibraryNameKey));
+}
+
+// The picture popup's items, read off the popup the headless backend was shown, the item
+// (1-based, 0 none) chosen.
+std::vector<std::string> PicturePopupItems(CellId picture, int choose = 0) {
+  EnterWindowPort(picture);
+  os::Headless().ScriptPopupAnswer({choose});
+  const size_t before = os::Headless().PopupLog().size();
+  RunPopupAtPoint(10, 10, BuildPicturePopup);
+  std::vector<std::string> texts;
+  if (os::Headless().PopupLog().size() == before) return texts;
+  for (const os::MenuItem& entry : os::Headless().PopupLog().back().popup.menus.front().items) {
+    texts.push_back(entry.text);
+  }
+  return texts;
+}
+
+// Unlocked: "Paste", then the Library items by whether a name is set, then the note-like
+// windows' items; locked, the popup starts with the Lock/Unlock item.
+TEST_F(PictureWindows, ThePopupOffersTheLibraryItemsByTheNameAndNoneWhenLocked) {
+  CellId object = kNoCell;
+  ASSERT_TRUE(NewPictureFromPicture(Picture(8, 8), &object));
+  std::vector<std::string> items = PicturePopupItems(object);
+  ASSERT_GE(items.size(), 3u);
+  EXPECT_EQ(items[0], "Paste");
+  EXPECT_EQ(items[1], "Choose Lib");
+  EXPECT_EQ(items[2], "Lock");
+  EnterWindowPort(object);
+  SetLibraryName(fixtures::Counted("nowhere"));
+  items = PicturePopupItems(object, 4);  // Lock
+  ASSERT_GE(items.size(), 4u);
+  EXPECT_EQ(items[1], "Change Lib");
+  EXPECT_EQ(items[2], "Refresh");
+  EXPECT_EQ(items[3], "Lock");
+  items = PicturePopupItems(object);
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items[0], "Unlock");
+  for (const std::string& text : items) {
+    EXPECT_NE(text, "Paste");
+    EXPECT_NE(text.find("Lib"), 0u) << text;
+  }
 }
 
 }  // namespace
