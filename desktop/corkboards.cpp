@@ -219,7 +219,11 @@ void ReadCorkboardProperties(CellId corkboard) {
       continue;
     }
     std::vector<CellId> members;
-    if (!ReadPropertyObjects(&members)) continue;
+    if (!ReadPropertyObjects(&members)) {
+      // Members given in another form (references, a block) are not members.
+      if (!InterchangeFailed()) NoteInterchangeIgnored();
+      continue;
+    }
     for (CellId member : members) {
       if (!IsObjectCell(member) || !AddToCorkboard(member, corkboard)) NoteInterchangeIgnored();
     }
