@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "desktop/corkboards.h"
+#include "desktop/folder_windows.h"
+#include "foundation/error_state.h"
+#include "store/block_store.h"
+#include "store/cell_space.h"
 #include "platform/desktop_icon_area.h"
 #include "os/headless/headless.h"
 #include "platform/event_queue.h"
@@ -20,6 +24,9 @@
 #include "store/block_content.h"
 #include "store/current_window.h"
 #include "store/document.h"
+#include "store/object_kinds.h"
+#include "store/object_types.h"
+#include "store/property_keys.h"
 #include "store/property_table.h"
 #include "plots/small_window_popups.h"
 #include "testing/counted_text.h"
@@ -158,6 +165,53 @@ TEST_F(PictureWindows, ThePopupOffersTheLibraryItemsByTheNameAndNoneWhenLocked) 
     EXPECT_NE(text, "Paste");
     EXPECT_NE(text.find("Lib"), 0u) << text;
   }
+}
+
+std::vector<uint8_t> BlockBytes(BlockId block) {
+  const LockedBlock locked(block, LockedBlock::Access::Read);
+  if (!locked.ok()) return {};
+  return {locked.bytes().begin(), locked.bytes().end()};
+}
+
+// Over a save and reopen: a picture keeps its pixels (-132), a Library picture its name
+// (-110), and a link its target (-35).
+TEST_F(PictureWindows, PicturesAndALinkKeepWhatTheyHoldOverASave) {
+  CellId pixels = kNoCell;
+  ASSERT_TRUE(NewPictureFromPicture(Picture(3, 2), &pixels));
+  const std::vector<uint8_t> bytes = BlockBytes(PictureOf(pixels));
+  ASSERT_FALSE(bytes.empty());
+  CellId named = kNoCell;
+  ASSERT_TRUE(NewPictureFromPicture(Picture(4, 4), &named));
+  EnterWindowPort(named);
+  SetLibraryName(fixtures::Counted("nowhere"));
+  LeaveWindowPort();
+  constexpr int32_t kLinkTypeCode = 267;
+  CellId link = kNoCell;
+  ASSERT_TRUE(NewObjectOfType(kLinkTypeCode, &link));
+  ASSERT_TRUE(SetProperty(link, kLinkTargetKey, pixels));
+  PlaceAndQueueNewObject(link);
+
+  ASSERT_TRUE(SaveAsAndReopenForTest(folder_.PathOf("pictures.kvl"))) << GetErrorState().errorCode;
+  CellId reopenedPixels = kNoCell;
+  CellId reopenedNamed = kNoCell;
+  CellId reopenedLink = kNoCell;
+  for (CellId id = 0; id < GetCellSpaceState().cellCount; ++id) {
+    if (!IsObjectCell(id)) continue;
+    if (WindowKindOfObject(id) == 16) reopenedLink = id;
+    if (WindowKindOfObject(id) != 33) continue;
+    if (HasProperty(id, kLibraryNameKey)) reopenedNamed = id;
+    if (HasProperty(id, kPictureKey)) reopenedPixels = id;
+  }
+  ASSERT_NE(reopenedPixels, kNoCell);
+  ASSERT_NE(reopenedNamed, kNoCell);
+  ASSERT_NE(reopenedLink, kNoCell);
+  EXPECT_EQ(BlockBytes(PictureOf(reopenedPixels)), bytes);
+  EnterWindowPort(reopenedNamed);
+  CountedString name;
+  ASSERT_TRUE(GetLibraryName(&name));
+  LeaveWindowPort();
+  EXPECT_EQ(fixtures::TextOf(name), "nowhere");
+  EXPECT_EQ(GetPropertyOr(reopenedLink, kLinkTargetKey, kNoCell), reopenedPixels);
 }
 
 }  // namespace
