@@ -298,5 +298,24 @@ TEST_F(SlideShow, GoToSlideTakesOneToTheCountAndShowsThatSlide) {
   EXPECT_EQ(Current(), kNoCell);
 }
 
+// Over a save and reopen a slide keeps its windows (-99), each window its slide (-98), and
+// the show its current and marked slides (roles 3 and 4).
+TEST_F(SlideShow, SlidesKeepTheirWindowsAndTheShowItsSlidesOverASave) {
+  const CellId first = MakeSlide();
+  const CellId pad = MakePad("Pad");
+  AddWindowToSlide(pad, first);
+  ToggleSlideMark();
+  const CellId second = MakeSlide();
+  ASSERT_TRUE(SaveAsAndReopenForTest(folder_.PathOf("slides.kvl"))) << GetErrorState().errorCode;
+  EXPECT_EQ(Current(), second);
+  CellId marked = kNoCell;
+  ASSERT_TRUE(GetRoleObject(kMarkedSlideRole, &marked));
+  EXPECT_EQ(marked, first);
+  EXPECT_TRUE(IsSlide(first));
+  EXPECT_EQ(IdsInProperty(first, -99), std::vector<int32_t>{pad});
+  EXPECT_EQ(Holder(pad, kSlideKey), first);
+  EXPECT_TRUE(IdsInProperty(second, -99).empty());
+}
+
 }  // namespace
 }  // namespace korvel
