@@ -9,6 +9,7 @@
 #include "store/property_table.h"
 #include "store/record_walker.h"
 #include "store/slot_lists.h"
+#include "store/window_update.h"
 
 namespace korvel {
 
@@ -16,6 +17,7 @@ namespace {
 
 constexpr PropertyKey kPendingCodeByteKey = -159;
 constexpr int32_t kCrossedVariableCode = 268;
+constexpr uint16_t kPlotInfoSubkind = 9;
 
 }  // namespace
 
@@ -44,6 +46,12 @@ bool OpenCrossWindow(CellId object) {
 }
 
 bool MakeSlideWindowBlock(CellId slide) { return OpenAnalysisWindow(slide, kSlideSubkind, 0); }
+
+bool MakePlotInfoWindowBlock(CellId object) {
+  if (!OpenAnalysisWindow(object, kPlotInfoSubkind, 0)) return false;
+  SetAutomaticUpdate(object, 1);
+  return true;
+}
 
 bool CreateResultWindow(CellId object, int32_t typeCode) {
   switch (typeCode) {

@@ -52,6 +52,9 @@ bool OpenAnalysisWindow(CellId object, uint16_t subkind, int32_t extra);
 bool OpenCrossWindow(CellId object);
 // A slide's window: the analysis window of subkind 12.
 bool MakeSlideWindowBlock(CellId slide);
+// An object's information window: the analysis window of subkind 9, automatic update on,
+// so that it follows every change of what it describes.
+bool MakePlotInfoWindowBlock(CellId object);
 // The window kind's creator for the analysis type codes: 268 the crossed variable, 27 a
 // slide. FIXME: the
 // other analyses come with their subkinds; their codes make nothing yet, and false comes

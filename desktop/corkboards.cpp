@@ -12,10 +12,14 @@
 #include "platform/event_queue.h"
 #include "platform/frame_buffer.h"
 #include "platform/graphics_state.h"
+#include "platform/kind_switchboard.h"
+#include "platform/pictures.h"
 #include "platform/mouse_down_dispatch.h"
 #include "platform/pixel_rects.h"
 #include "platform/shell_state.h"
 #include "platform/small_icons.h"
+#include "store/block_store.h"
+#include "store/property_table.h"
 #include "platform/window_corkboards.h"
 #include "platform/window_geometry.h"
 #include "platform/window_invalidation.h"
@@ -55,6 +59,7 @@ void DrawCorkInRender() {
 }
 
 CellId fittedCorkboard = kNoCell;
+MemHandle renderedMemberPicture = kNoMemHandle;
 void FitMember(int32_t member) { KeepInsideCorkboard(member, fittedCorkboard); }
 
 // The rubber band's rect in the corkboard's port and each member's rect (open or saved) in
@@ -93,7 +98,77 @@ void SelectMembersInBand() {
   if (!bandSelection.any && !saved.xModifier && !saved.yModifier) DeselectAllIcons();
 }
 
+// A member's window rendered to a picture, kept as a block in its runtime attribute 12 for the
+// drawing of the whole board.
+void DropMemberPicture(int32_t member);
+
+void RenderMemberPicture(int32_t member) {
+  DropMemberPicture(member);
+  RunInObjectWindow(member, [] {
+    if (!RenderWindowToPicture(&renderedMemberPicture)) FreeMemHandleVar(&renderedMemberPicture);
+  });
+  const MemHandle handle = renderedMemberPicture;
+  renderedMemberPicture = kNoMemHandle;
+  BlockId block = kNoBlock;
+  if (handle == kNoMemHandle) return;
+  if (!AdoptHandleAsBlock(handle, &block)) {
+    FreeMemHandle(handle);
+    return;
+  }
+  if (!SetRuntimeAttribute(member, kCorkboardValueAttribute, block)) FreeBlock(block);
+}
+
+void DropMemberPicture(int32_t member) {
+  int32_t block = kNoBlock;
+  if (!GetRuntimeAttribute(member, kCorkboardValueAttribute, &block)) return;
+  RemoveRuntimeAttribute(member, kCorkboardValueAttribute);
+  FreeBlock(block);
+}
+
+// Inside the render: the board's content, its members' rects (in the main window) moved by
+// the board's origin.
+struct BoardDrawing {
+  PixelRect content;
+  PixelRect board;
+};
+BoardDrawing boardDrawing;
+
+void DrawMemberPicture(int32_t member) {
+  int32_t block = kNoBlock;
+  PixelRect frame;
+  if (!GetRuntimeAttribute(member, kCorkboardValueAttribute, &block) ||
+      !GetPictureBounds(block, &frame)) {
+    return;
+  }
+  PixelRect rect;
+  GetOpenOrSavedWindowRect(member, &rect);
+  const int32_t left = rect.left - boardDrawing.board.left + boardDrawing.content.left;
+  const int32_t top = rect.top - boardDrawing.board.top + boardDrawing.content.top;
+  DrawPicture(PixelRect{PinToShort(top), PinToShort(left),
+                        PinToShort(top + int32_t{frame.bottom} - frame.top),
+                        PinToShort(left + int32_t{frame.right} - frame.left)},
+              block);
+}
+
+void DrawBoardPictures(void* corkboard) {
+  EraseRectToBackground(boardDrawing.content);
+  ForEachIdInProperty(*static_cast<const CellId*>(corkboard), kCorkboardMembersKey,
+                      DrawMemberPicture);
+}
+
 }  // namespace
+
+bool CorkboardToPicture(MemHandle* picture) {
+  *picture = kNoMemHandle;
+  if (!HasCurrentWindowRecord()) return false;
+  CellId corkboard = GetCurrentWindow();
+  ForEachIdInProperty(corkboard, kCorkboardMembersKey, RenderMemberPicture);
+  GetCurrentWindowLocalRect(&boardDrawing.content);
+  GetOpenOrSavedWindowRect(corkboard, &boardDrawing.board);
+  const bool made = RenderToPicture(boardDrawing.content, &corkboard, DrawBoardPictures, picture);
+  ForEachIdInProperty(corkboard, kCorkboardMembersKey, DropMemberPicture);
+  return made;
+}
 
 bool CreateCorkboardWindow(CellId object, int32_t) {
   return CreateObjectWindow(object, kCorkboardKind, {});
@@ -144,7 +219,11 @@ void ReadCorkboardProperties(CellId corkboard) {
       continue;
     }
     std::vector<CellId> members;
-    if (!ReadPropertyObjects(&members)) continue;
+    if (!ReadPropertyObjects(&members)) {
+      // Members given in another form (references, a block) are not members.
+      if (!InterchangeFailed()) NoteInterchangeIgnored();
+      continue;
+    }
     for (CellId member : members) {
       if (!IsObjectCell(member) || !AddToCorkboard(member, corkboard)) NoteInterchangeIgnored();
     }

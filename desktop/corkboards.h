@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "foundation/handles.h"
 #include "foundation/pixel_geometry.h"
 #include "platform/window_records.h"
 #include "store/cell_space.h"
@@ -30,6 +31,12 @@ bool LayOutCorkboardObjects(CellId corkboard);
 
 // Kind 12's interchange reader: the window objects of property 0 pinned, then laid out.
 void ReadCorkboardProperties(CellId corkboard);
+
+// The current corkboard's content as a new picture in a handle the caller owns: each member's
+// window rendered and drawn at its place, at the picture's own size, over an erased board.
+// The members' temporary pictures (runtime attribute 12) are gone afterwards, whatever
+// failed. False, nothing made, without a record.
+bool CorkboardToPicture(MemHandle* picture);
 
 void DrawCorkboard();
 void ClickCorkboard();

@@ -154,10 +154,12 @@ void ReadLinkProperties(CellId link) {
   while (ReadPropertyHeader(&number)) {
     if (number == 0) {
       CellId target = kNoCell;
-      // The first target read stays; the id is checked when the link is followed.
-      if (ReadPropertyTarget(&target) && !HasProperty(link, kLinkTargetKey)) {
-        SetProperty(link, kLinkTargetKey, target);
+      if (!ReadPropertyTarget(&target)) {
+        if (!InterchangeFailed()) NoteInterchangeIgnored();
+        continue;
       }
+      // The first target read stays; the id is checked when the link is followed.
+      if (!HasProperty(link, kLinkTargetKey)) SetProperty(link, kLinkTargetKey, target);
     } else {
       ReadCommonProperty(link, number);
     }

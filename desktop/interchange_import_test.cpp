@@ -17,6 +17,7 @@
 #include "store/id_lists.h"
 #include "store/interchange_reader.h"
 #include "store/object_names.h"
+#include "store/property_keys.h"
 #include "store/property_table.h"
 #include "store/role_slots.h"
 #include "testing/counted_text.h"
@@ -145,6 +146,49 @@ TEST_F(InterchangeImport, ANoteAndAScratchPadTakeTheirTextFromProperty0) {
 
 TEST(InterchangeTextWindows, TheRecountAndValidationFindTheTextCellsWhereTheyAre) {
   EXPECT_EQ(CheckInterchangeInput(Fixture("text_windows.vsk")), nullptr);
+}
+
+// A corkboard holding a socket and a link, and a link at the top, each link to the socket
+// "a" of the stream: the members name their corkboard, the links their target.
+TEST_F(InterchangeImport, ACorkboardTakesItsMembersAndALinkItsTarget) {
+  constexpr uint16_t kCorkboardKind = 12;
+  constexpr uint16_t kLinkKind = 16;
+  const InterchangeReading reading = ReadInterchangeBytesAsBlock(Fixture("small_windows.vsk"));
+  ASSERT_TRUE(reading.read);
+  EXPECT_EQ(reading.posted, 0);
+  ASSERT_EQ(reading.objects.size(), 3u);
+  const CellId socket = reading.objects[0];
+  const CellId board = reading.objects[1];
+  const CellId solo = reading.objects[2];
+  EXPECT_EQ(Name(socket), "a");
+  ASSERT_EQ(GetCellSubtype(board), kCorkboardKind);
+  ASSERT_EQ(GetCellSubtype(solo), kLinkKind);
+  EXPECT_EQ(GetPropertyOr(solo, kLinkTargetKey, kNoCell), socket);
+  const std::vector<int32_t> members = IdsInProperty(board, kCorkboardMembersKey);
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_EQ(Name(members[0]), "inside");
+  EXPECT_EQ(Name(members[1]), "ln");
+  EXPECT_EQ(GetPropertyOr(members[1], kLinkTargetKey, kNoCell), socket);
+  for (int32_t member : members) EXPECT_EQ(GetPropertyOr(member, kWindowParentKey, kNoCell), board);
+}
+
+// Members given as references and a link's target given as a block are skipped, and the read
+// says it ignored something (753); the rest of each object is read.
+TEST_F(InterchangeImport, SmallWindowsOfADamagedStreamSkipWhatTheyCannotTake) {
+  const InterchangeReading reading =
+      ReadInterchangeBytesAsBlock(Fixture("small_windows_damaged.vsk"));
+  ASSERT_TRUE(reading.read);
+  EXPECT_EQ(reading.posted, kInterchangeIgnoredError);
+  ASSERT_EQ(reading.objects.size(), 3u);
+  EXPECT_EQ(Name(reading.objects[1]), "board");
+  EXPECT_EQ(IdCountInProperty(reading.objects[1], kCorkboardMembersKey), 0);
+  EXPECT_EQ(Name(reading.objects[2]), "solo");
+  EXPECT_FALSE(HasProperty(reading.objects[2], kLinkTargetKey));
+}
+
+TEST(InterchangeSmallWindows, TheRecountAndValidationFindNoDamage) {
+  EXPECT_EQ(CheckInterchangeInput(Fixture("small_windows.vsk")), nullptr);
+  EXPECT_EQ(CheckInterchangeInput(Fixture("small_windows_damaged.vsk")), nullptr);
 }
 
 }  // namespace

@@ -105,6 +105,12 @@ bool IsSlide(CellId object) {
          GetAnalysisSubkind(object) == kSlideSubkind;
 }
 
+void SwitchToSlideOfObject(CellId object) {
+  int32_t slide = kNoCell;
+  // A -98 from a damaged file, or one whose slide was since discarded, names no slide.
+  if (GetProperty(object, kSlideKey, &slide) && IsSlide(slide)) SetCurrentSlide(slide);
+}
+
 bool GetSlideList(SlideList* out) {
   const CellId folder = SlideFolder();
   if (folder < 0 || !IsObjectCell(folder) || !HasProperty(folder, kFolderContentsKey)) {

@@ -36,6 +36,9 @@ int32_t SlideStepIndex(SlideStep step, int32_t position, int32_t count);
 // When it differs from role 3: role 3 := slide (or -1) and task level 20 is posted.
 void SetCurrentSlide(CellId slide);
 void EndSlideShow();
+// When the object lies on a slide (-98), that slide becomes the current one: run for every
+// object queued to open.
+void SwitchToSlideOfObject(CellId object);
 // Task level 20.
 void ApplySlideChange();
 void RedrawSlideStrip();

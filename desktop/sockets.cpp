@@ -7,6 +7,7 @@
 #include "desktop/window_popups.h"
 #include "foundation/counted_strings.h"
 #include "foundation/string_lists.h"
+#include "lang/cached_values.h"
 #include "lang/formula_names.h"
 #include "platform/colours.h"
 #include "platform/frame_buffer.h"
@@ -26,6 +27,7 @@
 #include "store/object_values.h"
 #include "store/property_table.h"
 #include "store/slot_lists.h"
+#include "store/value_delivery.h"
 
 namespace korvel {
 
@@ -169,6 +171,13 @@ bool SubstituteSocket(CellId variable) {
 void SubstituteSocketCommand() {
   ForEachSelectedIcon([](CellId icon) { SubstituteSocket(icon); });
 }
+
+void DeliverToSocket() {
+  CellId variable = kNoCell;
+  if (HeldVariable(GetCurrentWindow(), &variable)) DeliverValueToObject(variable);
+}
+
+void SocketDataChanged(CellId socket) { FlushCachedValues(socket); }
 
 void SocketChanged(CellId socket) {
   InvalidateAllContexts(socket);

@@ -40,6 +40,12 @@ void ThrowAwaySocket();
 
 // The socket's window: its name, then the held variable's name (or "Drag in a variable")
 // past a bar, on colour 79 inside a double frame.
+// Kind 21's receipt of a delivered value (an action statement assigning to the socket): the
+// value goes on to the variable the socket holds; an empty socket takes nothing.
+void DeliverToSocket();
+// Kind 21's data changed: what the socket cached of its variable goes.
+void SocketDataChanged(CellId socket);
+
 void DrawSocket();
 
 }  // namespace korvel

@@ -1,4 +1,5 @@
 #include "platform/event_queue.h"
+#include "platform/queued_update_slides.h"
 
 #include <algorithm>
 
@@ -250,7 +251,17 @@ bool AppendPendingUpdate(CellId object) {
   return true;
 }
 
-void QueueObjectUpdate(CellId object) { AppendPendingUpdate(object); }
+namespace {
+void NoSlideToSwitch(CellId) {}
+Upcall<void(CellId)> queuedObjectSlideSwitcher{NoSlideToSwitch};
+}  // namespace
+
+Upcall<void(CellId)>& QueuedObjectSlideSwitcher() { return queuedObjectSlideSwitcher; }
+
+void QueueObjectUpdate(CellId object) {
+  queuedObjectSlideSwitcher(object);
+  AppendPendingUpdate(object);
+}
 
 void QueueBoundObjectUpdate(CellId object) { QueueObjectUpdate(BoundObjectOrSelf(object)); }
 

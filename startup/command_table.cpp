@@ -6,6 +6,7 @@
 #include "desktop/picture_windows.h"
 #include "desktop/reshape_commands.h"
 #include "desktop/slide_show.h"
+#include "desktop/show_plot_info.h"
 #include "desktop/derived_variable_commands.h"
 #include "desktop/desktop_roles.h"
 #include "desktop/document_commands.h"
@@ -88,7 +89,7 @@ constexpr CommandRow kCommandRows[] = {
 
     // Menu 4 (Data)
     {130, "&Open\tCtrl+O", 1, Runs(OpenSelectedIcons)},
-    {131, "&Info...\tCtrl+I", 1, Unavailable()},  // Info
+    {131, "&Info...\tCtrl+I", 1, Runs(InfoCommand)},
     {132, "&Duplicate\tCtrl+D", 1, Runs(DuplicateSelectedIcons)},
     {133, "&Close\tCtrl+W", 1, Runs(CloseCommand)},
     {136, "Ev&aluate Derived Variable\tAlt+=", 1, Runs(CompileExpressionWindow),

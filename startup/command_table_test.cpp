@@ -166,7 +166,7 @@ TEST(CommandTable, TenRowsPostSpecialCommandsAndSixRunAtOnce) {
 // owner's work binds it, and then leaves this list.
 TEST(CommandTable, TheseCommandsWaitForTheirOwners) {
   const std::set<uint16_t> waiting = {
-      78, 131,
+      78,
       227, 228, 231,
       233, 234, 235, 236, 238, 239, 258, 259, 260, 261, 262, 264, 265, 266, 267, 268, 269, 271,
       272, 274, 1317,

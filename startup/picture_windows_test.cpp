@@ -7,22 +7,31 @@
 
 #include <algorithm>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "desktop/corkboards.h"
 #include "desktop/document_objects.h"
+#include "desktop/folder_windows.h"
 #include "desktop/paste_as_new_data.h"
 #include "foundation/error_state.h"
 #include "os/headless/headless.h"
 #include "platform/desktop_icon_area.h"
 #include "platform/event_queue.h"
 #include "platform/pictures.h"
+#include "platform/popup_menus.h"
 #include "platform/scrap.h"
 #include "platform/window_opening.h"
 #include "platform/window_walks.h"
+#include "plots/small_window_popups.h"
 #include "store/block_content.h"
+#include "store/block_store.h"
+#include "store/cell_space.h"
 #include "store/current_window.h"
 #include "store/document.h"
+#include "store/object_kinds.h"
+#include "store/object_types.h"
+#include "store/property_keys.h"
 #include "store/property_table.h"
 #include "testing/counted_text.h"
 #include "testing/document_for_test.h"
@@ -143,6 +152,94 @@ TEST_F(PictureWindows, TheSameLibraryNameDoesNotReloadAndRefreshDoes) {
   EXPECT_EQ(CompareCountedStrings(stored, name), 0);
   SetPicture(Picture(4, 4));
   EXPECT_FALSE(HasProperty(object, kLibraryNameKey));
+}
+
+// The picture popup's items, read off the popup the headless backend was shown, the item
+// (1-based, 0 none) chosen.
+std::vector<std::string> PicturePopupItems(CellId picture, int choose = 0) {
+  EnterWindowPort(picture);
+  os::Headless().ScriptPopupAnswer({choose});
+  const size_t before = os::Headless().PopupLog().size();
+  RunPopupAtPoint(10, 10, BuildPicturePopup);
+  std::vector<std::string> texts;
+  if (os::Headless().PopupLog().size() == before) return texts;
+  for (const os::MenuItem& entry : os::Headless().PopupLog().back().popup.menus.front().items) {
+    texts.push_back(entry.text);
+  }
+  return texts;
+}
+
+// Unlocked: "Paste", then the Library items by whether a name is set, then the note-like
+// windows' items; locked, the popup starts with the Lock/Unlock item.
+TEST_F(PictureWindows, ThePopupOffersTheLibraryItemsByTheNameAndNoneWhenLocked) {
+  CellId object = kNoCell;
+  ASSERT_TRUE(NewPictureFromPicture(Picture(8, 8), &object));
+  std::vector<std::string> items = PicturePopupItems(object);
+  ASSERT_GE(items.size(), 3u);
+  EXPECT_EQ(items[0], "Paste");
+  EXPECT_EQ(items[1], "Choose Lib");
+  EXPECT_EQ(items[2], "Lock");
+  EnterWindowPort(object);
+  SetLibraryName(fixtures::Counted("nowhere"));
+  items = PicturePopupItems(object, 4);  // Lock
+  ASSERT_GE(items.size(), 4u);
+  EXPECT_EQ(items[1], "Change Lib");
+  EXPECT_EQ(items[2], "Refresh");
+  EXPECT_EQ(items[3], "Lock");
+  items = PicturePopupItems(object);
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items[0], "Unlock");
+  for (const std::string& text : items) {
+    EXPECT_NE(text, "Paste");
+    EXPECT_NE(text.find("Lib"), 0u) << text;
+  }
+}
+
+std::vector<uint8_t> BlockBytes(BlockId block) {
+  const LockedBlock locked(block, LockedBlock::Access::Read);
+  if (!locked.ok()) return {};
+  return {locked.bytes().begin(), locked.bytes().end()};
+}
+
+// Over a save and reopen: a picture keeps its pixels (-132), a Library picture its name
+// (-110), and a link its target (-35).
+TEST_F(PictureWindows, PicturesAndALinkKeepWhatTheyHoldOverASave) {
+  CellId pixels = kNoCell;
+  ASSERT_TRUE(NewPictureFromPicture(Picture(3, 2), &pixels));
+  const std::vector<uint8_t> bytes = BlockBytes(PictureOf(pixels));
+  ASSERT_FALSE(bytes.empty());
+  CellId named = kNoCell;
+  ASSERT_TRUE(NewPictureFromPicture(Picture(4, 4), &named));
+  EnterWindowPort(named);
+  SetLibraryName(fixtures::Counted("nowhere"));
+  LeaveWindowPort();
+  constexpr int32_t kLinkTypeCode = 267;
+  CellId link = kNoCell;
+  ASSERT_TRUE(NewObjectOfType(kLinkTypeCode, &link));
+  ASSERT_TRUE(SetProperty(link, kLinkTargetKey, pixels));
+  PlaceAndQueueNewObject(link);
+
+  ASSERT_TRUE(SaveAsAndReopenForTest(folder_.PathOf("pictures.kvl"))) << GetErrorState().errorCode;
+  CellId reopenedPixels = kNoCell;
+  CellId reopenedNamed = kNoCell;
+  CellId reopenedLink = kNoCell;
+  for (CellId id = 0; id < GetCellSpaceState().cellCount; ++id) {
+    if (!IsObjectCell(id)) continue;
+    if (WindowKindOfObject(id) == 16) reopenedLink = id;
+    if (WindowKindOfObject(id) != 33) continue;
+    if (HasProperty(id, kLibraryNameKey)) reopenedNamed = id;
+    if (HasProperty(id, kPictureKey)) reopenedPixels = id;
+  }
+  ASSERT_NE(reopenedPixels, kNoCell);
+  ASSERT_NE(reopenedNamed, kNoCell);
+  ASSERT_NE(reopenedLink, kNoCell);
+  EXPECT_EQ(BlockBytes(PictureOf(reopenedPixels)), bytes);
+  EnterWindowPort(reopenedNamed);
+  CountedString name;
+  ASSERT_TRUE(GetLibraryName(&name));
+  LeaveWindowPort();
+  EXPECT_EQ(fixtures::TextOf(name), "nowhere");
+  EXPECT_EQ(GetPropertyOr(reopenedLink, kLinkTargetKey, kNoCell), reopenedPixels);
 }
 
 }  // namespace

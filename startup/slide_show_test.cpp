@@ -15,7 +15,12 @@
 #include "desktop/text_window_commands.h"
 #include "foundation/error_state.h"
 #include "foundation/handles.h"
+#include "foundation/hooks.h"
+#include "foundation/task_levels.h"
+#include "os/headless/headless.h"
+#include "platform/dialog_templates.h"
 #include "platform/event_queue.h"
+#include "platform/kind_switchboard.h"
 #include "platform/window_opening.h"
 #include "store/cell_space.h"
 #include "store/current_window.h"
@@ -25,6 +30,7 @@
 #include "store/property_table.h"
 #include "store/role_slots.h"
 #include "testing/counted_text.h"
+#include "testing/dialog_log.h"
 #include "testing/document_for_test.h"
 
 namespace korvel {
@@ -227,6 +233,88 @@ TEST_F(SlideShow, TheDiscardedCurrentSlideLeavesTheShowWithoutClosingWindows) {
   LeaveSlideShow();
   EXPECT_EQ(Current(), kNoCell);
   EXPECT_TRUE(ObjectHasWindow(pad));
+}
+
+// Queuing a window that lies on a slide switches the show to that slide; one on no slide, or
+// whose -98 names no slide, leaves the show where it is.
+TEST_F(SlideShow, QueuingAWindowOnASlideMakesItsSlideCurrent) {
+  const CellId first = MakeSlide();
+  const CellId pad = MakePad("Pad");
+  AddWindowToSlide(pad, first);
+  const CellId second = MakeSlide();
+  ASSERT_EQ(Current(), second);
+  QueueObjectUpdate(pad);
+  EXPECT_EQ(Current(), first);
+  const CellId loose = MakePad("Loose");
+  SetCurrentSlide(second);
+  QueueObjectUpdate(loose);
+  EXPECT_EQ(Current(), second);
+  ASSERT_TRUE(SetProperty(loose, kSlideKey, loose));
+  QueueObjectUpdate(loose);
+  EXPECT_EQ(Current(), second);
+  RemoveProperty(loose, kSlideKey);
+}
+
+// A window whose kind refuses to close stops the closing walk of level 20: the windows of the
+// slide left stay open, the new slide is current all the same and the level is done.
+bool RefuseToClose() { return false; }
+
+TEST_F(SlideShow, AKindRefusingToCloseStopsTheClosingWalk) {
+  constexpr uint16_t kScratchPadKind = 28;
+  const CellId first = MakeSlide();
+  const CellId pad = MakePad("Pad");
+  const CellId other = MakePad("Other");
+  AddWindowToSlide(pad, first);
+  AddWindowToSlide(other, first);
+  const SwappedRow refuse(Switchboard().commitBeforeClose, kScratchPadKind, RefuseToClose);
+  const CellId second = MakeSlide();
+  EXPECT_EQ(Current(), second);
+  EXPECT_TRUE(ObjectHasWindow(pad));
+  EXPECT_TRUE(ObjectHasWindow(other));
+  EXPECT_FALSE(TaskIsPending(20));
+  ClearError();
+}
+
+// Go To Slide # on a show of five: the field starts at the current slide, 1-based; 6 is
+// refused inside the prompt and 2 shows the second slide. With no slide current the field
+// starts empty, and Cancel leaves the show as it was.
+TEST_F(SlideShow, GoToSlideTakesOneToTheCountAndShowsThatSlide) {
+  std::vector<CellId> slides;
+  for (int i = 0; i < 5; ++i) slides.push_back(MakeSlide());
+  os::HeadlessDialogs& dialogs = os::Headless().Dialogs();
+  dialogs.Script(kEntryPromptTemplate, {os::DialogAction::Type(4, "6"), os::DialogAction::Click(1),
+                                        os::DialogAction::Type(4, "2"), os::DialogAction::Click(1)});
+  GoToSlideNumber();
+  EXPECT_EQ(dialogs.LastRun(kEntryPromptTemplate)->snapshots.front().Item(4).text, "5");
+  EXPECT_EQ(LastProblemAlertText(), "The slide number must be less than or equal to 5.");
+  ApplySlideChange();
+  EXPECT_EQ(Current(), slides[1]);
+
+  SetCurrentSlide(kNoCell);
+  ApplySlideChange();
+  dialogs.Script(kEntryPromptTemplate, {os::DialogAction::Escape()});
+  GoToSlideNumber();
+  EXPECT_EQ(dialogs.LastRun(kEntryPromptTemplate)->snapshots.front().Item(4).text, "");
+  EXPECT_EQ(Current(), kNoCell);
+}
+
+// Over a save and reopen a slide keeps its windows (-99), each window its slide (-98), and
+// the show its current and marked slides (roles 3 and 4).
+TEST_F(SlideShow, SlidesKeepTheirWindowsAndTheShowItsSlidesOverASave) {
+  const CellId first = MakeSlide();
+  const CellId pad = MakePad("Pad");
+  AddWindowToSlide(pad, first);
+  ToggleSlideMark();
+  const CellId second = MakeSlide();
+  ASSERT_TRUE(SaveAsAndReopenForTest(folder_.PathOf("slides.kvl"))) << GetErrorState().errorCode;
+  EXPECT_EQ(Current(), second);
+  CellId marked = kNoCell;
+  ASSERT_TRUE(GetRoleObject(kMarkedSlideRole, &marked));
+  EXPECT_EQ(marked, first);
+  EXPECT_TRUE(IsSlide(first));
+  EXPECT_EQ(IdsInProperty(first, -99), std::vector<int32_t>{pad});
+  EXPECT_EQ(Holder(pad, kSlideKey), first);
+  EXPECT_TRUE(IdsInProperty(second, -99).empty());
 }
 
 }  // namespace

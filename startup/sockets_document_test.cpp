@@ -22,6 +22,8 @@
 #include "store/property_keys.h"
 #include "store/property_table.h"
 #include "store/text_vectors.h"
+#include "store/value_delivery.h"
+#include "store/object_types.h"
 #include "testing/counted_text.h"
 #include "testing/object_store.h"
 #include "testing/value_description.h"
@@ -172,6 +174,29 @@ TEST_F(Sockets, AnEmptySocketAnswersNothingUntilAVariableIsPluggedIn) {
     PlugIntoSocket(x);
   }
   EXPECT_EQ(DataOf(sum), Expected(Sum(kX, kZ)));
+}
+
+// A value an action statement assigns to a socket reaches the variable it holds; an empty
+// socket takes nothing. What the socket cached of its variable goes when its data changes.
+TEST_F(Sockets, AValueSentToTheSocketReachesItsVariable) {
+  constexpr int32_t kActionVariableTypeCode = 36;
+  CellId variable = kNoCell;
+  ASSERT_TRUE(NewObjectOfType(kActionVariableTypeCode, &variable));
+  CellId socket = kNoCell;
+  ASSERT_TRUE(NewObjectOfType(kSocketTypeCode, &socket));
+  const CellId number = NumberCellForTest(42);
+  SendValueToObject(socket, number, kNoCell);  // empty: nothing to take it
+  EXPECT_NE(GetPropertyOr(variable, kCachedDataKey, kNoCell), number);
+  ClearError();
+  ASSERT_TRUE(PutObjectInSocket(socket, variable));
+  SendValueToObject(socket, number, kNoCell);
+  EXPECT_EQ(GetPropertyOr(variable, kCachedDataKey, kNoCell), number);
+  EXPECT_EQ(DataOf(socket), "n:42");
+  ASSERT_TRUE(HasProperty(socket, kCachedDataKey));
+  SocketDataChanged(socket);
+  EXPECT_FALSE(HasProperty(socket, kCachedDataKey));
+  EXPECT_EQ(DataOf(socket), "n:42");
+  ReleaseCell(number);
 }
 
 }  // namespace

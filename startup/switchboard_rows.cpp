@@ -6,6 +6,7 @@
 
 #include "analyses/analysis_requests.h"
 #include "analyses/summary_statistics.h"
+#include "desktop/corkboards.h"
 #include "desktop/icon_window_passes.h"
 #include "desktop/layout_windows.h"
 #include "desktop/paste_as_new_data.h"
@@ -129,7 +130,7 @@ constexpr Row<EditItemRoutine> kEditCommand[] = {
 };
 
 constexpr Row<PictureRoutine> kRenderToPicture[] = {
-    {{12}, nullptr},              // corkboard
+    {{12}, CorkboardToPicture},
     {{13, 14, 15, 28}, RenderFrontTextToPicture},
     {{18}, VariableTableToPicture},
     {{20}, nullptr},              // result window

@@ -8,6 +8,7 @@
 
 #include "analyses/analysis_requests.h"
 #include "analyses/summary_statistics.h"
+#include "desktop/corkboards.h"
 #include "desktop/picture_windows.h"
 #include "desktop/icon_window_passes.h"
 #include "desktop/layout_windows.h"
@@ -154,14 +155,14 @@ TEST_F(SwitchboardRows, RoutingByTheCurrentKind) {
                "edit commands");
   EXPECT_EQ(board.editCommand.Fallback(), EditCommandDefault);
   ExpectColumn(board.renderToPicture,
-               Column<PictureRoutine>{{{13, RenderFrontTextToPicture},
+               Column<PictureRoutine>{{{12, CorkboardToPicture},
+                                       {13, RenderFrontTextToPicture},
                                        {14, RenderFrontTextToPicture},
                                        {15, RenderFrontTextToPicture},
                                        {18, VariableTableToPicture},
                                        {28, RenderFrontTextToPicture},
                                        {33, PictureWindowToPicture}},
-                                      {{"corkboards", {12}},
-                                       {"analyses", {20}},
+                                      {{"analyses", {20}},
                                        {"layout drawing", {31}}}},
                "render to picture");
   EXPECT_EQ(board.renderToPicture.Fallback(), RenderPictureByDefault);
@@ -240,8 +241,10 @@ TEST_F(SwitchboardRows, BroadcastsAndTheCommitBeforeClose) {
 TEST_F(SwitchboardRows, TheStoresColumnsByKind) {
   ExpectColumn(ValueReceiverByKind(),
                Column<KindRoutine>{Join(Same<KindRoutine>({14, 15}, DeliverValueToFormulaWindow),
-                                        {{25, DeliverVariableValue}, {34, DeliverValueToSlider}}),
-                                   {{"sockets", {21}}}},
+                                        {{21, DeliverToSocket},
+                                         {25, DeliverVariableValue},
+                                         {34, DeliverValueToSlider}}),
+                                   {}},
                "deliver value");
 }
 

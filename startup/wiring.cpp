@@ -47,6 +47,7 @@
 #include "desktop/relation_records.h"
 #include "desktop/role_folder_refiling.h"
 #include "desktop/sample_command.h"
+#include "desktop/show_plot_info.h"
 #include "desktop/slide_show.h"
 #include "desktop/slide_strip.h"
 #include "desktop/sliders.h"
@@ -96,6 +97,7 @@
 #include "platform/mouse_down_dispatch.h"
 #include "platform/palette_drawing.h"
 #include "platform/popup_menus.h"
+#include "platform/queued_update_slides.h"
 #include "platform/record_placement.h"
 #include "platform/result_content.h"
 #include "platform/scrap.h"
@@ -178,9 +180,13 @@ void WireObjectKindTables() {
   // for their owners.
   FillAfterCreateStep(21, GiveCompanionVariable);
   FillAfterCreateStep(28, LayOutCorkboardObjects);
+  PlotInfoWindowMaker().Set(MakePlotInfoWindowBlock);
 }
 
-void ClearObjectKindTables() { ResetObjectCreators(); }
+void ClearObjectKindTables() {
+  ResetObjectCreators();
+  PlotInfoWindowMaker().Clear();
+}
 
 // What the store tells of objects: the orphan check takes those nothing may hold, the
 // window caches are written back before walks over the stored objects, and the update queue
@@ -293,6 +299,7 @@ void WireDocument() {
   DocumentContentsReplacedHook().Register(ForceTrashIconRefresh);
   DocumentLoadedHook().Register(RefreshPalettes);
   NewDocumentShownHook().Register(OpenFileFolder);
+  NewDocumentShownHook().Register(RedrawSlideStrip);
   DocumentClosingHook().Register(ErrorCleanUp);
   DocumentClosingHook().Register(AbandonNameEditing);
   DocumentClosingHook().Register(ReleaseScrapHandles);
@@ -383,6 +390,7 @@ void WireCleanDatafile() {
   discards.Fill(14, FormulaWindowDataChanged);
   discards.Fill(15, FormulaWindowDataChanged);
   discards.Fill(18, DiscardVariableTableComputations);
+  discards.Fill(21, SocketDataChanged);
 }
 
 void ClearCleanDatafile() { ResetCleanDatafileEvents(); }
@@ -431,6 +439,7 @@ void WireObjectKinds() {
   for (int64_t kind : {14, 15}) ValueReceiverByKind().Fill(kind, DeliverValueToFormulaWindow);
   ValueReceiverByKind().Fill(25, DeliverVariableValue);
   ValueReceiverByKind().Fill(34, DeliverValueToSlider);
+  ValueReceiverByKind().Fill(21, DeliverToSocket);
   for (int64_t kind : {19, 22, 23, 24, 26, 27, 29}) DefaultNameByKind().Fill(kind, DefaultKindName);
   ResultItemOfFunctionByKind().Fill(20, FunctionToResultItem);
   FunctionOfResultItemByKind().Fill(20, ResultItemToFunction);
@@ -587,6 +596,7 @@ void WireWindowManager() {
   QueuedEventRoutines().locateRequest.Set(HandleLocateRequest);
   // Kind 4: the links clicked, followed to their targets.
   QueuedEventRoutines().socketEvent.Set(FollowLink);
+  QueuedObjectSlideSwitcher().Set(SwitchToSlideOfObject);
   IconUpdatePassUpcall().Set(IconUpdatePass);
   KindPlacementRows& placements = KindPlacementRoutines();
   placements.folderPlacement.Set(FolderDefaultWindowRect);
@@ -603,6 +613,7 @@ void ClearWindowManager() {
   SelectionBoxPressUpcall().Clear();
   QueuedEventRoutines().locateRequest.Clear();
   QueuedEventRoutines().socketEvent.Clear();
+  QueuedObjectSlideSwitcher().Clear();
   ResetWindowKindRoutines();
   ResetKindSwitchboard();
   ResetScrollRouting();

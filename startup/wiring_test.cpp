@@ -7,6 +7,7 @@
 
 #include "action/interpreter.h"
 #include "action/statement_executors.h"
+#include "analyses/analysis_windows.h"
 #include "analyses/model_caches.h"
 #include "analyses/model_iteration.h"
 #include "desktop/command_arguments.h"
@@ -41,6 +42,7 @@
 #include "desktop/random_numbers_dialog.h"
 #include "desktop/role_folder_refiling.h"
 #include "desktop/sample_command.h"
+#include "desktop/show_plot_info.h"
 #include "desktop/slide_show.h"
 #include "desktop/slide_strip.h"
 #include "desktop/sockets.h"
@@ -83,6 +85,7 @@
 #include "platform/message_boxes.h"
 #include "platform/mouse_down_dispatch.h"
 #include "platform/palette_drawing.h"
+#include "platform/queued_update_slides.h"
 #include "platform/record_placement.h"
 #include "platform/scrap.h"
 #include "platform/scroll_bars.h"
@@ -166,6 +169,7 @@ TEST(Wiring, EveryBuiltKindsCreatorIsFilled) {
   bool known = false;
   EXPECT_NE(AfterCreateStepOf(21, &known), nullptr);
   EXPECT_EQ(AfterCreateStepOf(28, &known), LayOutCorkboardObjects);
+  EXPECT_EQ(PlotInfoWindowMaker().Get(), MakePlotInfoWindowBlock);
   for (ObjectTypeCode code : {269, 270, 271}) {
     EXPECT_EQ(AfterCreateStepOf(code, &known), nullptr) << code;
     EXPECT_TRUE(known) << code;
@@ -228,6 +232,7 @@ TEST(Wiring, AfterShutDownNoTableOrHookReachesAModule) {
   }
   bool known = false;
   EXPECT_EQ(AfterCreateStepOf(21, &known), nullptr);
+  EXPECT_FALSE(PlotInfoWindowMaker().Wired());
   EXPECT_EQ(ObjectMayBeUnheldHook().Count(), 0u);
   EXPECT_EQ(ObjectDiscardedHook().Count(), 0u);
   EXPECT_FALSE(StatementExecutorByKind().Filled(33));
@@ -346,7 +351,8 @@ TEST(Wiring, TheDocumentsHooksHaveTheirListenersInOrder) {
   ExpectListeners(DocumentContentsReplacedHook(), {ForceTrashIconRefresh},
                   "DocumentContentsReplacedHook");
   ExpectListeners(DocumentLoadedHook(), {RefreshPalettes}, "DocumentLoadedHook");
-  ExpectListeners(NewDocumentShownHook(), {OpenFileFolder}, "NewDocumentShownHook");
+  ExpectListeners(NewDocumentShownHook(), {OpenFileFolder, RedrawSlideStrip},
+                  "NewDocumentShownHook");
   ExpectListeners(DocumentClosingHook(), {ErrorCleanUp, AbandonNameEditing, ReleaseScrapHandles},
                   "DocumentClosingHook");
   ExpectListeners(DocumentTablesFreeingHook(), {CloseDesktop}, "DocumentTablesFreeingHook");
@@ -431,6 +437,7 @@ TEST(Wiring, CleanDatafileHandsEachStepToItsOwner) {
              "computation discards");
   EXPECT_EQ(discards.Lookup(25), DiscardVariableComputations);
   EXPECT_EQ(discards.Lookup(18), DiscardVariableTableComputations);
+  EXPECT_EQ(discards.Lookup(21), SocketDataChanged);
 }
 
 TEST(Wiring, AfterShutDownCleanDatafileTellsNobody) {
@@ -525,7 +532,7 @@ TEST(Wiring, EveryBuiltKindAnswersWhatTheStoreAsks) {
              "object requests");
   ExpectRows(ResultItemRequestByKind(), {{20}, {22, 23, 27}}, "result item requests");
   ExpectRows(ComputedObjectByKind(), {{15, 28}, {}}, "computed objects");
-  ExpectRows(ValueReceiverByKind(), {{14, 15, 25, 34}, {21}}, "value receivers");
+  ExpectRows(ValueReceiverByKind(), {{14, 15, 21, 25, 34}, {}}, "value receivers");
   ExpectRows(DefaultNameByKind(), {{19, 22, 23, 24, 26, 27, 29}, {}}, "default names");
   ExpectRows(ResultItemOfFunctionByKind(), {{20, 22, 23, 27}, {}}, "items of functions");
   ExpectRows(FunctionOfResultItemByKind(), {{20, 22, 23, 27}, {}}, "functions of items");
@@ -719,6 +726,7 @@ TEST(Wiring, TheStoreReachesTheWindowManagerThroughItsUpcalls) {
   ExpectWired(SelectionBoxPressUpcall(), SelectionBoxPress, "SelectionBoxPress");
   ExpectWired(QueuedEventRoutines().locateRequest, HandleLocateRequest, "HandleLocateRequest");
   ExpectWired(QueuedEventRoutines().socketEvent, FollowLink, "FollowLink");
+  ExpectWired(QueuedObjectSlideSwitcher(), SwitchToSlideOfObject, "SwitchToSlideOfObject");
 }
 
 // The rows of the tables by window kind: which kinds' owners are built, and the rows left to
@@ -847,6 +855,7 @@ TEST(Wiring, AfterShutDownTheWindowManagerIsReachedNoMore) {
   EXPECT_FALSE(SelectionBoxPressUpcall().Wired());
   EXPECT_FALSE(QueuedEventRoutines().locateRequest.Wired());
   EXPECT_FALSE(QueuedEventRoutines().socketEvent.Wired());
+  EXPECT_FALSE(QueuedObjectSlideSwitcher().Wired());
   const WindowKindRoutineTables& tables = WindowKindRoutines();
   ExpectEmpty(tables.operations.portEnter, "PortEnter");
   ExpectEmpty(tables.selectAll, "SelectAll");

@@ -499,6 +499,27 @@ TEXT_WINDOWS = (HEADER
                                  one_object(0, text_node(1, [b"x = 1", b"y"]))])
                 + TOP_LEVEL_END)
 
+# A socket "a" (id 1); a corkboard (type 28) "board" holding, as its property 0, the socket
+# "inside" and a link (type 267) "ln" to the socket "a"; a link "solo" to "a" at the top.
+SMALL_WINDOWS = (HEADER
+                 + socket(0, b"a", 1)
+                 + top_object(28, [name_property(b"board"),
+                                   object_list(0, [socket(1, b"inside"),
+                                                   top_object(267, [name_property(b"ln"),
+                                                                    reference(0, 1)],
+                                                              depth=1)])])
+                 + top_object(267, [name_property(b"solo"), reference(0, 1)])
+                 + TOP_LEVEL_END)
+
+# The same objects with a property 0 in a form their readers cannot take: the corkboard's a
+# reference list, the link's a block of bytes. Each is skipped, the stream partly ignored.
+SMALL_WINDOWS_DAMAGED = (HEADER
+                         + socket(0, b"a", 1)
+                         + top_object(28, [name_property(b"board"), reference_list(0, [1])])
+                         + top_object(267, [name_property(b"solo"),
+                                            [0x40] + number(2) + list(b"xy")])
+                         + TOP_LEVEL_END)
+
 STREAMS = {
     "send_two_columns.vsk": TWO_COLUMNS,
     "dialog_send.vsk": DIALOG_SEND,
@@ -512,6 +533,8 @@ STREAMS = {
     "flags.vsk": FLAGS,
     "loops.vsk": LOOPS,
     "text_windows.vsk": TEXT_WINDOWS,
+    "small_windows.vsk": SMALL_WINDOWS,
+    "small_windows_damaged.vsk": SMALL_WINDOWS_DAMAGED,
 }
 STREAMS.update({"damaged_%02d.vsk" % code: stream for code, stream in DAMAGED.items()})
 
