@@ -7,6 +7,9 @@
 #include "analyses/analysis_requests.h"
 #include "analyses/summary_statistics.h"
 #include "desktop/icon_window_passes.h"
+#include "desktop/layout_drawing.h"
+#include "desktop/layout_edit_commands.h"
+#include "desktop/layout_view.h"
 #include "desktop/layout_windows.h"
 #include "desktop/picture_windows.h"
 #include "desktop/sliders.h"
@@ -98,7 +101,7 @@ constexpr W kRecompute[] = {
     {{19, 22, 23, 24, 26, 27}, kUnbuiltWindow},  // ComputePlotWindow
     {{20, 29}, kUnbuiltWindow},                  // the analyses' and the cluster tree's
     {{25}, RecomputeNumbersView},
-    {{31}, kUnbuiltWindow},                      // layout
+    {{31}, RecomputeLayout},
 };
 
 constexpr Row<CaseCountRoutine> kCaseCountChanged[] = {
@@ -124,7 +127,7 @@ constexpr Row<EditItemRoutine> kEditCommand[] = {
     {{10, 11}, IconWindowEditCommand},
     {{13, 14, 15, 17, 28}, TextWindowEditCommand},
     {{25}, VariableWindowEditItem},
-    {{31}, nullptr},                 // layout
+    {{31}, LayoutEditCommand},
 };
 
 constexpr Row<PictureRoutine> kRenderToPicture[] = {
@@ -132,7 +135,7 @@ constexpr Row<PictureRoutine> kRenderToPicture[] = {
     {{13, 14, 15, 28}, RenderFrontTextToPicture},
     {{18}, VariableTableToPicture},
     {{20}, nullptr},              // result window
-    {{31}, nullptr},              // layout
+    {{31}, RenderLayoutToPicture},
     {{33}, PictureWindowToPicture},
 };
 
@@ -204,6 +207,11 @@ constexpr Row<CommitRoutine> kCommitBeforeClose[] = {
     {{34}, CommitSlider},
 };
 
+constexpr W kResetWindowState[] = {
+    {{19, 22, 23, 24, 26, 27, 29}, kUnbuiltWindow},  // the plots' own
+    {{31}, UnlockLayout},
+};
+
 constexpr Row<FrontTestRoutine> kFrontEditable[] = {
     {{25}, VariableFrontEditable},
     {{34}, nullptr},  // the slider's
@@ -238,6 +246,7 @@ void FillSwitchboardRows() {
   Fill(board.goToCase, kGoToCase);
   Fill(board.commitBeforeClose, kCommitBeforeClose);
   Fill(board.frontEditable, kFrontEditable);
+  Fill(board.resetWindowState, kResetWindowState);
   board.generalSummarySelection.Set(SelectSummaryStatisticsDialog);
   board.plotPicture.Set(RenderPlotWindowToPicture);
 }

@@ -35,6 +35,7 @@
 #include "desktop/icon_window_passes.h"
 #include "desktop/icon_windows.h"
 #include "desktop/interchange_import.h"
+#include "desktop/layout_drops.h"
 #include "desktop/layout_records.h"
 #include "desktop/layout_windows.h"
 #include "desktop/library_objects.h"
@@ -285,6 +286,7 @@ void WireDocument() {
   DocumentNameChangedHook().Register(SetMainWindowTitle);
   DocumentContentsReplacedHook().Register(ForceTrashIconRefresh);
   DocumentLoadedHook().Register(RefreshPalettes);
+  DocumentLoadedHook().Register(ResetDocumentWindowStates);
   NewDocumentShownHook().Register(OpenFileFolder);
   DocumentClosingHook().Register(ErrorCleanUp);
   DocumentClosingHook().Register(AbandonNameEditing);
@@ -378,6 +380,7 @@ void WireCleanDatafile() {
   discards.Fill(14, FormulaWindowDataChanged);
   discards.Fill(15, FormulaWindowDataChanged);
   discards.Fill(18, DiscardVariableTableComputations);
+  PictureConversionsByKind().Fill(kLayoutWindowKind, ConvertLayoutPictures);
 }
 
 void ClearCleanDatafile() { ResetCleanDatafileEvents(); }
