@@ -6,6 +6,7 @@
 #include "desktop/drop_hilite.h"
 #include "desktop/folder_windows.h"
 #include "desktop/icon_selection.h"
+#include "desktop/layout_clicks.h"
 #include "desktop/layout_drawing.h"
 #include "desktop/layout_geometry.h"
 #include "desktop/layout_picture_items.h"
@@ -14,11 +15,11 @@
 #include "desktop/window_snapshots.h"
 #include "foundation/list_messages.h"
 #include "foundation/text_encoding.h"
-#include "platform/cursors.h"
 #include "platform/message_boxes.h"
 #include "platform/mouse_down_dispatch.h"
 #include "platform/pictures.h"
 #include "platform/shell_state.h"
+#include "platform/window_port.h"
 #include "platform/window_walks.h"
 #include "store/block_store.h"
 #include "store/current_window.h"
@@ -154,8 +155,8 @@ void ConvertCurrentLayoutPictures() {
 
 void ClickLayoutContent() {
   const int16_t phase = GetClickPhase();
-  if (phase == kCursorPhase) {
-    SelectCursor(kArrowCursor);
+  if (phase == kCursorPhase || phase == kMouseDownPhase) {
+    ClickLayoutPress(LocalMousePoint());
     return;
   }
   if (phase != kDragOverPhase && phase != kDropPhase) return;

@@ -9,8 +9,8 @@
 
 namespace korvel {
 
-// The content click once no scroll bar took it: a drag over and a drop on an unlocked
-// layout, the cursor; presses are the editing's.
+// The content click once no scroll bar took it: presses and the cursor, a drag over and a
+// drop on an unlocked layout.
 void ClickLayoutContent();
 void DropIconsOnLayout();
 

@@ -4,9 +4,11 @@
 #include "desktop/layout_picture_items.h"
 #include "desktop/layout_view.h"
 #include "desktop/layout_windows.h"
+#include "desktop/text_edit_state.h"
 #include "foundation/shared_helpers.h"
 #include "platform/kind_switchboard.h"
 #include "platform/scrap.h"
+#include "platform/shell_state.h"
 #include "store/current_window.h"
 
 namespace korvel {
@@ -21,7 +23,27 @@ enum EditItem : int16_t {
   kSelectAllItem = 7,
 };
 
+constexpr int16_t kLayoutEditState = 4;
+constexpr uint8_t kBackspace = 8;
+
+// A Clear that took items leaves the layout the owner of Undo.
+void ClearLayoutSelection(LayoutState& state) {
+  if (!ClearSelectedItems(GetCurrentWindow(), state)) return;
+  MutableTextEditState().editWindow = GetCurrentWindow();
+  SetEditState(kLayoutEditState);
+}
+
 }  // namespace
+
+void LayoutKeyPressed() {
+  LayoutState state;
+  if (!ReadCurrentLayout(&state) || state.locked != 0) return;
+  if (GetEventModifiers().keyCharacter != kBackspace || state.editedItem >= 0) return;
+  ClearLayoutSelection(state);
+  WriteCurrentLayout(state);
+  InvalidateLayoutContent(state);
+  UpdateLayoutScrollBars(state);
+}
 
 void LayoutEditCommand(int16_t item) {
   ClearEditState();
@@ -38,7 +60,7 @@ void LayoutEditCommand(int16_t item) {
       PasteIntoLayout();
       return;
     case kClearItem:
-      ClearSelectedItems(GetCurrentWindow(), state);
+      ClearLayoutSelection(state);
       break;
     case kSelectAllItem:
       SelectAllItems(state);

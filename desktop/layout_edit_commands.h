@@ -14,5 +14,7 @@ void LayoutSelectAll();
 // The clipboard's picture as a plain item centred in the view.
 void PasteIntoLayout();
 void ToggleLayoutLock();
+// Backspace clears the selected items; a locked layout takes no key.
+void LayoutKeyPressed();
 
 }  // namespace korvel

@@ -30,6 +30,7 @@
 #include "platform/text_drawing.h"
 #include "platform/text_styles.h"
 #include "platform/window_port.h"
+#include "platform/window_records.h"
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/current_window.h"
@@ -294,6 +295,72 @@ void AddTwoPicturesAndRender() {
 
 TEST_F(LayoutRun, ThePictureOfTwoSelectedItemsIsCutToThemAndTheEditCommandsWork) {
   const ScenarioStep steps[] = {MakeLayout, Wait, AddTwoPicturesAndRender};
+  Run(steps);
+}
+
+PixelRect content;
+std::vector<LayoutItem> seen;
+
+void NoteItems() {
+  InLayout([] {
+    LayoutState state;
+    ReadCurrentLayout(&state);
+    seen.clear();
+    ReadLayoutItems(state, &seen);
+  });
+}
+
+void AddThreeAndClickTheFirst() {
+  InLayout([] {
+    LayoutState state;
+    ReadCurrentLayout(&state);
+    AddPictureItem(state, PictureOf(30, 20, kRed), 10, 10, true);
+    AddPictureItem(state, PictureOf(30, 20, kBlue), 100, 10, true);
+    AddPictureItem(state, PictureOf(30, 20, kRed), 200, 10, true);
+    DeselectAllItems(state);
+    WriteCurrentLayout(state);
+  });
+  WindowRecordId record = kNoWindowRecord;
+  if (!GetObjectWindowRecord(layout, &record)) return;
+  content = WindowRecordOf(record)->rect;
+  QueueLeftClick(content.left + 15, content.top + 15);
+}
+
+void ShiftClickTheSecond() {
+  NoteItems();
+  Check(seen.size() == 3 && seen[0].selected == 1 && seen[1].selected == 0 &&
+            seen[2].selected == 0,
+        "a click selects the item under it alone");
+  QueueShiftClick(content.left + 105, content.top + 15);
+}
+
+void DragTheSecond() {
+  NoteItems();
+  Check(seen.size() == 3 && seen[0].selected == 1 && seen[1].selected == 1 &&
+            seen[2].selected == 0,
+        "Shift adds the item to the selection");
+  QueueLeftDrag(content.left + 105, content.top + 15, content.left + 135, content.top + 35, 6);
+}
+
+void ClickTheThird() {
+  NoteItems();
+  Check(seen.size() == 3 && seen[0].left == 40 && seen[0].top == 30 && seen[1].left == 130 &&
+            seen[1].top == 30 && seen[2].left == 200 && seen[2].top == 10,
+        "the drag moves the selected items");
+  QueueLeftClick(content.left + 205, content.top + 15);
+}
+
+void LookAtTheThird() {
+  NoteItems();
+  Check(seen.size() == 3 && seen[0].selected == 0 && seen[1].selected == 0 &&
+            seen[2].selected == 1,
+        "a click elsewhere selects that item alone");
+}
+
+TEST_F(LayoutRun, ClicksSelectShiftAddsAndADragMovesTheSelection) {
+  const ScenarioStep steps[] = {MakeLayout,    Wait,          AddThreeAndClickTheFirst,
+                                ShiftClickTheSecond, DragTheSecond, ClickTheThird,
+                                LookAtTheThird};
   Run(steps);
 }
 

@@ -157,7 +157,7 @@ constexpr Row kKeyPressed[] = {
     {{10, 11}, IconWindowKey},
     {{13, 14, 15, 17, 28}, TextWindowKeyPressed},
     {{25}, VariableWindowKey},
-    {{31}, kUnbuilt},                 // layout
+    {{31}, LayoutKeyPressed},
     {{34}, SliderKeyPressed},
     {{19, 22}, kUnbuilt},             // plots
 };

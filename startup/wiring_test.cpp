@@ -778,7 +778,7 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   EXPECT_EQ(ops.idleTick.Lookup(11), FetchFrontTextRecord);
   EXPECT_EQ(ops.idleTick.Lookup(25), VariableWindowIdleTick);
   EXPECT_EQ(ops.keyPressed.Lookup(10), IconWindowKey);
-  ExpectRows(ops.keyPressed, {{10, 11, 13, 14, 15, 17, 25, 28, 34}, {19, 22, 31}},
+  ExpectRows(ops.keyPressed, {{10, 11, 13, 14, 15, 17, 25, 28, 31, 34}, {19, 22}},
              "KeyPressed");
   EXPECT_EQ(ops.keyPressed.Lookup(13), TextWindowKeyPressed);
   EXPECT_EQ(ops.keyPressed.Lookup(25), VariableWindowKey);
