@@ -9,6 +9,7 @@
 #include "platform/window_port.h"
 #include "platform/window_records.h"
 #include "store/case_flags.h"
+#include "store/cell_space.h"
 #include "store/change_propagation.h"
 #include "store/current_window.h"
 #include "store/document.h"
@@ -114,6 +115,18 @@ void EditCommandByKind(CommandWord command) {
 bool RenderWindowToPicture(MemHandle* picture) {
   FlagScope forPicture(MutableGraphicsState().drawingForPicture, true);
   return board.renderToPicture.Lookup(Kind())(picture);
+}
+
+void ResetWindowStateByKind() { board.resetWindowState.Lookup(Kind())(); }
+
+void ResetDocumentWindowStates() {
+  const int32_t cells = GetCellSpaceState().cellCount;
+  for (CellId id = 0; id < cells; ++id) {
+    if (!IsObjectCell(id) || GetCellKind(id) != CellKind::KindIconObject) continue;
+    if (board.resetWindowState.Filled(GetCellSubtype(id))) {
+      RunInObjectWindow(id, ResetWindowStateByKind);
+    }
+  }
 }
 
 uint16_t UpdateStateCodeByKind() { return board.updateStateCode.Lookup(Kind())(); }

@@ -59,6 +59,9 @@ struct KindSwitchboard {
   WindowKindTable<CommitRoutine> commitBeforeClose;
   // The kinds whose windows answer for themselves whether they are editable (25, 34).
   WindowKindTable<FrontTestRoutine> frontEditable;
+  // Run in each window of a document just opened: what a kind keeps that must not outlive
+  // a session (a layout's lock).
+  WindowKindTable<WindowRoutine> resetWindowState{DoNothing};
   // What the defaults above reach in higher layers: the general summary-statistics
   // selection, the plots' rendering of a window into a picture, and the paste of the
   // clipboard as new data with no window in front.
@@ -94,6 +97,9 @@ void RedrawFrontPlotArea();
 void EditCommandByKind(CommandWord command);
 // The drawing-for-a-picture flag is set while the kind's routine runs.
 bool RenderWindowToPicture(MemHandle* picture);
+void ResetWindowStateByKind();
+// ResetWindowStateByKind in every window object of the document whose kind has a row.
+void ResetDocumentWindowStates();
 uint16_t UpdateStateCodeByKind();
 void HideAxesByKind();
 void HideAxisNamesByKind();

@@ -3,6 +3,8 @@
 #include <span>
 
 #include "desktop/icon_selection.h"
+#include "desktop/layout_edit_commands.h"
+#include "desktop/layout_windows.h"
 #include "desktop/result_popup_items.h"
 #include "lang/result_variables.h"
 #include "platform/cursors.h"
@@ -21,6 +23,8 @@ constexpr int16_t kWindowPopupList = 2;
 constexpr int16_t kShowCommentsItem = 4;
 constexpr int16_t kMakeCommentsItem = 5;
 constexpr int16_t kMakeMainViewItem = 6;
+constexpr int16_t kLockLayoutItem = 33;
+constexpr int16_t kUnlockLayoutItem = 34;
 constexpr int16_t kUpdateTextList = 47;
 constexpr int16_t kUpdateThisWindowItem = 17;
 constexpr int16_t kRedoInNewWindowItem = 18;
@@ -39,6 +43,14 @@ void BuildVariableWindowPopup() {
   AddUpdatePopupItems();
   if (IsCompanionVariable(GetCurrentWindow())) AddAutoUpdatePopupItem();
   AddCommentAndMainViewPopupItems();
+}
+
+void BuildLayoutFramePopup() {
+  AddCommentAndMainViewPopupItems();
+  LayoutState state;
+  const bool locked = ReadCurrentLayout(&state) && state.locked != 0;
+  AppendPopupListItem(kWindowPopupList, locked ? kUnlockLayoutItem : kLockLayoutItem,
+                      ToggleLayoutLock);
 }
 
 }  // namespace
@@ -87,5 +99,7 @@ void AddCommentAndMainViewPopupItems() {
 }
 
 void VariableWindowFrameClick() { ShowFramePopup(BuildVariableWindowPopup); }
+
+void ShowLayoutPopup() { ShowFramePopup(BuildLayoutFramePopup); }
 
 }  // namespace korvel

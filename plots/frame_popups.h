@@ -30,5 +30,7 @@ void AddCommentAndMainViewPopupItems();
 // numbers view only (an edited variable has no computation to update), then the comments
 // and main-view items.
 void VariableWindowFrameClick();
+// The layout's FrameClick: the comments and main-view items, then Lock or Unlock Layout.
+void ShowLayoutPopup();
 
 }  // namespace korvel

@@ -20,6 +20,7 @@
 #include "store/block_store.h"
 #include "store/cell_constructors.h"
 #include "store/cell_space.h"
+#include "store/current_window.h"
 #include "store/document.h"
 #include "store/id_lists.h"
 #include "store/object_names.h"
@@ -154,6 +155,17 @@ TEST_F(LayoutReopen, ItemsLinksFlagsLockAndListedObjectsComeBack) {
   ASSERT_FALSE(ErrorPending()) << GetErrorState().errorCode;
 
   EXPECT_EQ(Contents(layout), before);
+  // The lock was saved; the layout opens unlocked all the same, as the document's windows
+  // are reset when it opens.
+  {
+    const SavedWindowState saved;
+    EnterWindowPort(layout);
+    LayoutState opened;
+    ASSERT_TRUE(ReadCurrentLayout(&opened));
+    EXPECT_EQ(opened.locked, 0);
+  }
+  std::vector<std::vector<uint8_t>> unlocked = before;
+  unlocked.front().front() = 0;
 
   // A complete Clean Datafile compacts the store: the layout's blocks and its linked object
   // are renumbered, and nothing of them counts as damage.
@@ -167,7 +179,7 @@ TEST_F(LayoutReopen, ItemsLinksFlagsLockAndListedObjectsComeBack) {
             "Clean data file has completed. No problems were found.");
   const CellId cleaned = Named("Pages");
   ASSERT_NE(cleaned, kNoCell);
-  EXPECT_EQ(Contents(cleaned), before);
+  EXPECT_EQ(Contents(cleaned), unlocked);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "desktop/icon_redraw_queue.h"
 #include "desktop/icon_selection.h"
 #include "desktop/icon_windows.h"
+#include "desktop/layout_view.h"
 #include "desktop/links.h"
 #include "desktop/locate_requests.h"
 #include "desktop/random_data.h"
@@ -196,6 +197,8 @@ constexpr std::array kModuleResets = {
     ModuleReset{"ResetDeferredRefreshState", ResetDeferredRefreshState},
     // The text windows' edited window and the range their Undo restores.
     ModuleReset{"ResetTextEditState", ResetTextEditState},
+    // The layouts' popup item, draw-all flag and update rectangle.
+    ModuleReset{"ResetLayoutViewState", ResetLayoutViewState},
     ModuleReset{"ResetVariableWindowState", ResetVariableWindowState},
     // The variable windows' Undo and Find, beside their lists.
     ModuleReset{"ResetVariableUndoState", ResetVariableUndoState},

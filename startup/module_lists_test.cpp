@@ -53,7 +53,7 @@ const std::map<std::string, int>& ResetOrder() {
       {"ResetPrintingState", 12},
       {"ResetPaletteWindowsState", 13}, {"ResetTrashState", 14},
       {"ResetComputedObjectQueueState", 14}, {"ResetDeferredRefreshState", 14},
-      {"ResetTextEditState", 14},
+      {"ResetTextEditState", 14}, {"ResetLayoutViewState", 14},
       {"ResetVariableWindowState", 15}, {"ResetTextColumnSettings", 15},
       {"ResetTextImportState", 15},
       {"ResetVariableUndoState", 15},   {"ResetFindOptions", 15},

@@ -6,6 +6,8 @@
 
 #include "desktop/icon_clicks.h"
 #include "desktop/icon_windows.h"
+#include "desktop/layout_drops.h"
+#include "desktop/layout_view.h"
 #include "desktop/text_window_clicks.h"
 #include "desktop/text_window_display.h"
 #include "desktop/variable_window_clicks.h"
@@ -46,7 +48,7 @@ constexpr Row<StepScrollRoutine> kStepScroll[] = {
     {{18}, StepScrollVariableTable},
     {{20}, kUnbuiltStep},                  // analysis window
     {{25}, StepScrollVariableWindow},
-    {{31}, kUnbuiltStep},                  // layout
+    {{31}, StepLayoutScrollRow},
 };
 
 constexpr Row<ScrollToValueRoutine> kScrollToValue[] = {
@@ -55,7 +57,7 @@ constexpr Row<ScrollToValueRoutine> kScrollToValue[] = {
     {{18}, ScrollVariableTableToValue},
     {{20}, kUnbuiltScrollTo},
     {{25}, ScrollVariableWindowToBarValue},
-    {{31}, kUnbuiltScrollTo},
+    {{31}, ScrollLayoutToBarValue},
 };
 
 constexpr Row<WindowRoutine> kContentClick[] = {
@@ -64,7 +66,7 @@ constexpr Row<WindowRoutine> kContentClick[] = {
     {{18}, ClickVariableTableContent},
     {{20}, kUnbuiltClick},  // the analysis window's
     {{25}, VariableWindowClick},
-    {{31}, kUnbuiltClick},  // the layout click
+    {{31}, ClickLayoutContent},
 };
 
 constexpr Row<WindowRoutine> kNumberBoxClick[] = {

@@ -8,6 +8,9 @@
 #include "analyses/summary_statistics.h"
 #include "desktop/corkboards.h"
 #include "desktop/icon_window_passes.h"
+#include "desktop/layout_drawing.h"
+#include "desktop/layout_edit_commands.h"
+#include "desktop/layout_view.h"
 #include "desktop/layout_windows.h"
 #include "desktop/paste_as_new_data.h"
 #include "desktop/picture_windows.h"
@@ -100,7 +103,7 @@ constexpr W kRecompute[] = {
     {{19, 22, 23, 24, 26, 27}, kUnbuiltWindow},  // ComputePlotWindow
     {{20, 29}, kUnbuiltWindow},                  // the analyses' and the cluster tree's
     {{25}, RecomputeNumbersView},
-    {{31}, kUnbuiltWindow},                      // layout
+    {{31}, RecomputeLayout},
 };
 
 constexpr Row<CaseCountRoutine> kCaseCountChanged[] = {
@@ -126,7 +129,7 @@ constexpr Row<EditItemRoutine> kEditCommand[] = {
     {{10, 11}, IconWindowEditCommand},
     {{13, 14, 15, 17, 28}, TextWindowEditCommand},
     {{25}, VariableWindowEditItem},
-    {{31}, nullptr},                 // layout
+    {{31}, LayoutEditCommand},
 };
 
 constexpr Row<PictureRoutine> kRenderToPicture[] = {
@@ -134,7 +137,7 @@ constexpr Row<PictureRoutine> kRenderToPicture[] = {
     {{13, 14, 15, 28}, RenderFrontTextToPicture},
     {{18}, VariableTableToPicture},
     {{20}, nullptr},              // result window
-    {{31}, nullptr},              // layout
+    {{31}, RenderLayoutToPicture},
     {{33}, PictureWindowToPicture},
 };
 
@@ -206,6 +209,11 @@ constexpr Row<CommitRoutine> kCommitBeforeClose[] = {
     {{34}, CommitSlider},
 };
 
+constexpr W kResetWindowState[] = {
+    {{19, 22, 23, 24, 26, 27, 29}, kUnbuiltWindow},  // the plots' own
+    {{31}, UnlockLayout},
+};
+
 constexpr Row<FrontTestRoutine> kFrontEditable[] = {
     {{25}, VariableFrontEditable},
     {{34}, nullptr},  // the slider's
@@ -240,6 +248,7 @@ void FillSwitchboardRows() {
   Fill(board.goToCase, kGoToCase);
   Fill(board.commitBeforeClose, kCommitBeforeClose);
   Fill(board.frontEditable, kFrontEditable);
+  Fill(board.resetWindowState, kResetWindowState);
   board.generalSummarySelection.Set(SelectSummaryStatisticsDialog);
   board.plotPicture.Set(RenderPlotWindowToPicture);
   board.pasteAsNewData.Set(PasteAsNewData);

@@ -11,6 +11,9 @@
 #include "desktop/corkboards.h"
 #include "desktop/picture_windows.h"
 #include "desktop/icon_window_passes.h"
+#include "desktop/layout_drawing.h"
+#include "desktop/layout_edit_commands.h"
+#include "desktop/layout_view.h"
 #include "desktop/layout_windows.h"
 #include "desktop/sliders.h"
 #include "desktop/sockets.h"
@@ -124,10 +127,10 @@ TEST_F(SwitchboardRows, RoutingByTheCurrentKind) {
                Column<WindowRoutine>{{{14, RecomputeFormulaWindow},
                                       {15, RecomputeFormulaWindow},
                                       {18, ComputeVariableTable},
-                                      {25, RecomputeNumbersView}},
+                                      {25, RecomputeNumbersView},
+                                      {31, RecomputeLayout}},
                                      {{"plots", {19, 22, 23, 24, 26, 27}},
-                                      {"analyses", {20, 29}},
-                                      {"layouts", {31}}}},
+                                      {"analyses", {20, 29}}}},
                "recompute");
   ExpectColumn(board.caseCountChanged,
                Column<CaseCountRoutine>{{{20, AnswerTrueForCount}},
@@ -150,8 +153,9 @@ TEST_F(SwitchboardRows, RoutingByTheCurrentKind) {
                                                                   TextWindowEditCommand),
                                             {{10, IconWindowEditCommand},
                                              {11, IconWindowEditCommand},
-                                             {25, VariableWindowEditItem}}),
-                                       {{"layout editing", {31}}}},
+                                             {25, VariableWindowEditItem},
+                                             {31, LayoutEditCommand}}),
+                                       {}},
                "edit commands");
   EXPECT_EQ(board.editCommand.Fallback(), EditCommandDefault);
   ExpectColumn(board.renderToPicture,
@@ -161,9 +165,9 @@ TEST_F(SwitchboardRows, RoutingByTheCurrentKind) {
                                        {15, RenderFrontTextToPicture},
                                        {18, VariableTableToPicture},
                                        {28, RenderFrontTextToPicture},
+                                       {31, RenderLayoutToPicture},
                                        {33, PictureWindowToPicture}},
-                                      {{"analyses", {20}},
-                                       {"layout drawing", {31}}}},
+                                      {{"analyses", {20}}}},
                "render to picture");
   EXPECT_EQ(board.renderToPicture.Fallback(), RenderPictureByDefault);
   ExpectColumn(board.updateStateCode,
@@ -234,6 +238,10 @@ TEST_F(SwitchboardRows, BroadcastsAndTheCommitBeforeClose) {
   ExpectColumn(board.frontEditable,
                Column<FrontTestRoutine>{{{25, VariableFrontEditable}}, {{"sliders", {34}}}},
                "front editable");
+  ExpectColumn(board.resetWindowState,
+               Column<WindowRoutine>{{{31, UnlockLayout}},
+                                     {{"plots", {19, 22, 23, 24, 26, 27, 29}}}},
+               "reset window state");
 }
 
 // The store's tables that the switchboard's columns share: delivered values and the

@@ -8,6 +8,9 @@
 #include "desktop/icon_clicks.h"
 #include "desktop/icon_window_passes.h"
 #include "desktop/icon_windows.h"
+#include "desktop/layout_drawing.h"
+#include "desktop/layout_edit_commands.h"
+#include "desktop/layout_view.h"
 #include "desktop/links.h"
 #include "desktop/name_editing.h"
 #include "desktop/picture_windows.h"
@@ -69,7 +72,7 @@ constexpr Row kDrawContent[] = {
     {{35}, kUnbuilt},                      // button
     {{13, 14, 15, 17, 28}, DrawTextWindow},
     {{25}, DrawVariableWindowContent},
-    {{31}, kUnbuilt},                      // layout
+    {{31}, DrawLayoutContent},
     {{34}, DrawSliderContent},
     {{19, 22, 23, 24, 26, 27, 29}, kUnbuilt},  // the plot's draw
     {{20}, kUnbuilt},                      // the result window's draw
@@ -97,7 +100,7 @@ constexpr ResizeRow kContentResized[] = {
     {{13, 14, 15, 17, 28}, ResizeTextWindow},
     {{18}, VariableTableResized},
     {{25}, VariableWindowResized},
-    {{31}, kUnbuiltResize},                          // layout
+    {{31}, ResizeLayout},
     {{34}, SliderContentResized},
     {{19, 22, 23, 24, 26, 27, 29}, kUnbuiltResize},  // plots
     {{20}, kUnbuiltResize},                          // result window
@@ -108,7 +111,7 @@ constexpr Row kFrameClick[] = {
     {{14, 15, 28}, ShowTextWindowPopup},
     {{18}, VariableTablePopup},
     {{25}, VariableWindowFrameClick},
-    {{31}, kUnbuilt},                          // layout
+    {{31}, ShowLayoutPopup},
     {{34}, SliderFrameClick},
     {{19, 22, 23, 24, 26, 27, 29}, kUnbuilt},  // plots
     {{20}, kUnbuilt},                          // result window
@@ -117,17 +120,17 @@ constexpr Row kFrameClick[] = {
 // One shared routine: recompute when an update was requested. The variable window's numbers
 // views have their compute; the other kinds join its row as theirs are built.
 constexpr Row kRecompute[] = {
-    {{14, 15, 18, 25, 28}, RecomputeIfRequested},
+    {{14, 15, 18, 25, 28, 31}, RecomputeIfRequested},
     {{19, 20, 22, 23, 24, 26, 27}, kUnbuilt},
-    {{29, 31}, kUnbuilt},
+    {{29}, kUnbuilt},
 };
 
 // Before a window opens it computes what an update was asked for: a numbers view has no
 // lines to show until then.
 constexpr Row kRecomputeBeforeOpen[] = {
-    {{13, 14, 15, 17, 18, 25, 28}, RecomputeIfRequested},
+    {{13, 14, 15, 17, 18, 25, 28, 31}, RecomputeIfRequested},
     {{19, 20, 22, 23, 24, 26, 27}, kUnbuilt},
-    {{29, 31}, kUnbuilt},
+    {{29}, kUnbuilt},
 };
 
 // These kinds load no scratch record; the variable window copies its own into its working
@@ -145,7 +148,7 @@ constexpr Row kIdleTick[] = {
     {{10, 11}, FetchFrontTextRecord},  // the current window's text record
     {{13, 14, 15, 17, 28}, FetchFrontTextRecord},  // the same, with the text windows
     {{25}, VariableWindowIdleTick},
-    {{31}, kUnbuilt},                         // the layout's text item
+    {{31}, LayoutIdleTick},
     {{34}, SliderIdleTick},
     {{19, 22, 23, 24, 27}, kUnbuilt},         // plots
 };
@@ -154,7 +157,7 @@ constexpr Row kKeyPressed[] = {
     {{10, 11}, IconWindowKey},
     {{13, 14, 15, 17, 28}, TextWindowKeyPressed},
     {{25}, VariableWindowKey},
-    {{31}, kUnbuilt},                 // layout
+    {{31}, LayoutKeyPressed},
     {{34}, SliderKeyPressed},
     {{19, 22}, kUnbuilt},             // plots
 };
@@ -175,7 +178,7 @@ constexpr OpenCloseRow kOpenCloseHook[] = {
     {{13, 14, 15, 17, 28}, OpenCloseTextWindow},
     {{18}, AttachVariableTableScrollBars},
     {{25}, VariableWindowOpenClose},
-    {{31}, kUnbuiltOpenClose},                  // layout
+    {{31}, OpenCloseLayout},
     {{34}, SliderOpenClose},
     {{19, 22, 23, 26, 27}, kUnbuiltOpenClose},  // plots
     {{24, 29}, kUnbuiltOpenClose},              // one routine of the two plots
@@ -188,7 +191,7 @@ constexpr Row kActivateContent[] = {
     {{16}, InvertLinkFrame},          // the link's thick frame
     {{19, 22}, kUnbuilt},             // plots
     {{25}, ActivateVariableWindow},
-    {{31}, kUnbuilt},                 // layout
+    {{31}, ActivateLayout},
     {{34}, ActivateSliderWindow},
 };
 
@@ -200,7 +203,7 @@ constexpr Row kDeactivateContent[] = {
     {{16}, InvertLinkFrame},          // the routine of its activation
     {{19, 22}, kUnbuilt},             // plots
     {{25}, DeactivateVariableWindow},
-    {{31}, kUnbuilt},                 // layout
+    {{31}, DeactivateLayout},
 };
 
 constexpr Row kSelectAll[] = {
@@ -208,13 +211,13 @@ constexpr Row kSelectAll[] = {
     {{13, 14, 15, 17, 28}, SelectAllTextWindow},                      // all text
     {{19, 20, 22, 23, 24, 26, 27, 29}, SelectAllFrontRelationCases},  // the relation's cases
     {{25}, VariableWindowSelectAll},
-    {{31}, kUnbuilt},                                                // the layout's, code 7
+    {{31}, LayoutSelectAll},
 };
 
 // Undo by the undo owner: 1 text editing, 2 icons, 3 the variable window, 4 the layout's
 // command routine with code 1.
 constexpr std::array<WindowRoutine, kUndoOwnerTableSize> kUndoByOwner = {
-    nullptr, UndoTextWindowEdit, UndoNameEditing, VariableWindowUndo, kUnbuilt};
+    nullptr, UndoTextWindowEdit, UndoNameEditing, VariableWindowUndo, LayoutUndo};
 
 }  // namespace
 

@@ -33,6 +33,7 @@
 #include "desktop/icon_window_passes.h"
 #include "desktop/icon_windows.h"
 #include "desktop/interchange_import.h"
+#include "desktop/layout_drops.h"
 #include "desktop/layout_records.h"
 #include "desktop/layout_windows.h"
 #include "desktop/library_objects.h"
@@ -298,6 +299,7 @@ void WireDocument() {
   DocumentNameChangedHook().Register(SetMainWindowTitle);
   DocumentContentsReplacedHook().Register(ForceTrashIconRefresh);
   DocumentLoadedHook().Register(RefreshPalettes);
+  DocumentLoadedHook().Register(ResetDocumentWindowStates);
   NewDocumentShownHook().Register(OpenFileFolder);
   NewDocumentShownHook().Register(RedrawSlideStrip);
   DocumentClosingHook().Register(ErrorCleanUp);
@@ -391,6 +393,7 @@ void WireCleanDatafile() {
   discards.Fill(15, FormulaWindowDataChanged);
   discards.Fill(18, DiscardVariableTableComputations);
   discards.Fill(21, SocketDataChanged);
+  PictureConversionsByKind().Fill(kLayoutWindowKind, ConvertLayoutPictures);
 }
 
 void ClearCleanDatafile() { ResetCleanDatafileEvents(); }

@@ -31,6 +31,9 @@
 #include "desktop/icon_selection.h"
 #include "desktop/icon_window_passes.h"
 #include "desktop/icon_windows.h"
+#include "desktop/layout_drawing.h"
+#include "desktop/layout_edit_commands.h"
+#include "desktop/layout_view.h"
 #include "desktop/library_objects.h"
 #include "desktop/links.h"
 #include "desktop/locate_commands.h"
@@ -350,7 +353,8 @@ TEST(Wiring, TheDocumentsHooksHaveTheirListenersInOrder) {
   ExpectListeners(DocumentNameChangedHook(), {SetMainWindowTitle}, "DocumentNameChangedHook");
   ExpectListeners(DocumentContentsReplacedHook(), {ForceTrashIconRefresh},
                   "DocumentContentsReplacedHook");
-  ExpectListeners(DocumentLoadedHook(), {RefreshPalettes}, "DocumentLoadedHook");
+  ExpectListeners(DocumentLoadedHook(), {RefreshPalettes, ResetDocumentWindowStates},
+                  "DocumentLoadedHook");
   ExpectListeners(NewDocumentShownHook(), {OpenFileFolder, RedrawSlideStrip},
                   "NewDocumentShownHook");
   ExpectListeners(DocumentClosingHook(), {ErrorCleanUp, AbandonNameEditing, ReleaseScrapHandles},
@@ -735,8 +739,8 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   ResetAllModulesForTest();
   const WindowKindRoutineTables& tables = WindowKindRoutines();
   const WindowOperations& ops = tables.operations;
-  ExpectRows(ops.drawContent, {{10, 11, 12, 13, 14, 15, 16, 17, 18, 21, 25, 28, 33, 34},
-                               {19, 20, 22, 23, 24, 26, 27, 29, 31, 35}},
+  ExpectRows(ops.drawContent, {{10, 11, 12, 13, 14, 15, 16, 17, 18, 21, 25, 28, 31, 33, 34},
+                               {19, 20, 22, 23, 24, 26, 27, 29, 35}},
              "DrawContent");
   EXPECT_EQ(ops.drawContent.Lookup(12), DrawCorkboard);
   EXPECT_EQ(ops.drawContent.Lookup(16), DrawLink);
@@ -758,8 +762,8 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   EXPECT_EQ(ops.clickContent.Lookup(28), ClickScrollingWindow);
   EXPECT_EQ(ops.clickContent.Lookup(25), ClickScrollingWindow);
   EXPECT_EQ(ops.clickContent.Lookup(10), ClickDesktop);
-  ExpectRows(ops.contentResized, {{10, 11, 12, 13, 14, 15, 17, 18, 21, 25, 28, 33, 34, 35},
-                                  {19, 20, 22, 23, 24, 26, 27, 29, 31}},
+  ExpectRows(ops.contentResized, {{10, 11, 12, 13, 14, 15, 17, 18, 21, 25, 28, 31, 33, 34, 35},
+                                  {19, 20, 22, 23, 24, 26, 27, 29}},
              "ContentResized");
   EXPECT_EQ(ops.contentResized.Lookup(21), InvalidateSmallWindowContent);
   EXPECT_EQ(ops.contentResized.Lookup(15), ResizeTextWindow);
@@ -767,17 +771,17 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   EXPECT_EQ(ops.contentResized.Lookup(11), FolderContentResized);
   EXPECT_EQ(ops.contentResized.Lookup(10), DesktopContentResized);
   ExpectRows(ops.frameClick,
-             {{12, 14, 15, 18, 25, 28, 34}, {19, 20, 22, 23, 24, 26, 27, 29, 31}}, "FrameClick");
+             {{12, 14, 15, 18, 25, 28, 31, 34}, {19, 20, 22, 23, 24, 26, 27, 29}}, "FrameClick");
   EXPECT_EQ(ops.frameClick.Lookup(12), CorkboardFrameClick);
   EXPECT_EQ(ops.frameClick.Lookup(14), ShowTextWindowPopup);
   EXPECT_EQ(ops.frameClick.Lookup(18), VariableTablePopup);
   EXPECT_EQ(ops.frameClick.Lookup(25), VariableWindowFrameClick);
   EXPECT_EQ(ops.frameClick.Lookup(34), SliderFrameClick);
-  ExpectRows(ops.recompute, {{14, 15, 18, 25, 28}, {19, 20, 22, 23, 24, 26, 27, 29, 31}},
+  ExpectRows(ops.recompute, {{14, 15, 18, 25, 28, 31}, {19, 20, 22, 23, 24, 26, 27, 29}},
              "Recompute");
   EXPECT_EQ(ops.recompute.Lookup(18), RecomputeIfRequested);
   ExpectRows(tables.recomputeBeforeOpen,
-             {{13, 14, 15, 17, 18, 25, 28}, {19, 20, 22, 23, 24, 26, 27, 29, 31}},
+             {{13, 14, 15, 17, 18, 25, 28, 31}, {19, 20, 22, 23, 24, 26, 27, 29}},
              "RecomputeBeforeOpen");
   EXPECT_EQ(tables.recomputeBeforeOpen.Lookup(14), RecomputeIfRequested);
   EXPECT_EQ(tables.recomputeBeforeOpen.Lookup(18), RecomputeIfRequested);
@@ -786,49 +790,58 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   ExpectRows(ops.portEnter, {{12, 16, 21, 25, 33, 35}, {}}, "PortEnter");
   EXPECT_EQ(ops.portEnter.Lookup(25), EnterVariableWindowPort);
   ExpectRows(ops.portLeave, {{25}, {}}, "PortLeave");
-  ExpectRows(ops.idleTick, {{10, 11, 13, 14, 15, 17, 25, 28, 34}, {19, 22, 23, 24, 27, 31}},
+  ExpectRows(ops.idleTick, {{10, 11, 13, 14, 15, 17, 25, 28, 31, 34}, {19, 22, 23, 24, 27}},
              "IdleTick");
   EXPECT_EQ(ops.idleTick.Lookup(17), FetchFrontTextRecord);
   EXPECT_EQ(ops.idleTick.Lookup(11), FetchFrontTextRecord);
   EXPECT_EQ(ops.idleTick.Lookup(25), VariableWindowIdleTick);
   EXPECT_EQ(ops.keyPressed.Lookup(10), IconWindowKey);
-  ExpectRows(ops.keyPressed, {{10, 11, 13, 14, 15, 17, 25, 28, 34}, {19, 22, 31}},
+  ExpectRows(ops.keyPressed, {{10, 11, 13, 14, 15, 17, 25, 28, 31, 34}, {19, 22}},
              "KeyPressed");
   EXPECT_EQ(ops.keyPressed.Lookup(13), TextWindowKeyPressed);
   EXPECT_EQ(ops.keyPressed.Lookup(25), VariableWindowKey);
   ExpectRows(ops.keyReleased, {{}, {19}}, "KeyReleased");
   ExpectRows(ops.applyAxisSettings, {{34}, {19, 22, 23, 24, 26, 27}}, "ApplyAxisSettings");
   ExpectRows(tables.openCloseHook,
-             {{11, 13, 14, 15, 17, 18, 25, 28, 34}, {19, 20, 22, 23, 24, 26, 27, 29, 31}},
+             {{11, 13, 14, 15, 17, 18, 25, 28, 31, 34}, {19, 20, 22, 23, 24, 26, 27, 29}},
              "OpenCloseHook");
   EXPECT_EQ(tables.openCloseHook.Lookup(28), OpenCloseTextWindow);
   EXPECT_EQ(tables.openCloseHook.Lookup(18), AttachVariableTableScrollBars);
   EXPECT_EQ(tables.openCloseHook.Lookup(11), OpenCloseFolderWindow);
   ExpectRows(tables.activateContent,
-             {{11, 13, 14, 15, 16, 17, 18, 20, 25, 28, 34}, {19, 22, 31}}, "ActivateContent");
+             {{11, 13, 14, 15, 16, 17, 18, 20, 25, 28, 31, 34}, {19, 22}}, "ActivateContent");
   EXPECT_EQ(tables.activateContent.Lookup(16), InvertLinkFrame);
   EXPECT_EQ(tables.activateContent.Lookup(13), ActivateTextWindow);
   EXPECT_EQ(tables.activateContent.Lookup(11), ActivateWindowScrollBars);
   EXPECT_EQ(tables.activateContent.Lookup(34), ActivateSliderWindow);
   ExpectRows(tables.deactivateContent,
-             {{10, 11, 13, 14, 15, 16, 17, 18, 20, 25, 28}, {19, 22, 31}}, "DeactivateContent");
+             {{10, 11, 13, 14, 15, 16, 17, 18, 20, 25, 28, 31}, {19, 22}}, "DeactivateContent");
   EXPECT_EQ(tables.deactivateContent.Lookup(16), InvertLinkFrame);
   EXPECT_EQ(tables.deactivateContent.Lookup(13), DeactivateTextWindow);
   EXPECT_EQ(tables.deactivateContent.Lookup(20), DeactivateWindowScrollBars);
   EXPECT_EQ(tables.deactivateContent.Lookup(10), DeactivateDesktop);
   EXPECT_EQ(tables.deactivateContent.Lookup(11), DeactivateFolderWindow);
   ExpectRows(tables.selectAll,
-             {{10, 11, 13, 14, 15, 17, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29}, {31}},
+             {{10, 11, 13, 14, 15, 17, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 31}, {}},
              "SelectAll");
   EXPECT_EQ(tables.selectAll.Lookup(28), SelectAllTextWindow);
   EXPECT_EQ(tables.selectAll.Lookup(10), SelectAllInIconWindow);
   EXPECT_EQ(tables.selectAll.Lookup(11), SelectAllInIconWindow);
   EXPECT_EQ(tables.selectAll.Lookup(22), SelectAllFrontRelationCases);
   EXPECT_EQ(tables.selectAll.Lookup(25), VariableWindowSelectAll);
-  ExpectRows(tables.undoByOwner, {{1, 2, 3}, {4}}, "Undo");
+  ExpectRows(tables.undoByOwner, {{1, 2, 3, 4}, {}}, "Undo");
   EXPECT_EQ(tables.undoByOwner.Lookup(1), UndoTextWindowEdit);
   EXPECT_EQ(tables.undoByOwner.Lookup(2), UndoNameEditing);
   EXPECT_EQ(tables.undoByOwner.Lookup(3), VariableWindowUndo);
+  EXPECT_EQ(tables.undoByOwner.Lookup(4), LayoutUndo);
+  EXPECT_EQ(ops.drawContent.Lookup(31), DrawLayoutContent);
+  EXPECT_EQ(ops.contentResized.Lookup(31), ResizeLayout);
+  EXPECT_EQ(ops.frameClick.Lookup(31), ShowLayoutPopup);
+  EXPECT_EQ(ops.idleTick.Lookup(31), LayoutIdleTick);
+  EXPECT_EQ(tables.openCloseHook.Lookup(31), OpenCloseLayout);
+  EXPECT_EQ(tables.activateContent.Lookup(31), ActivateLayout);
+  EXPECT_EQ(tables.deactivateContent.Lookup(31), DeactivateLayout);
+  EXPECT_EQ(tables.selectAll.Lookup(31), LayoutSelectAll);
 }
 
 TEST(Wiring, AfterShutDownTheWindowManagerIsReachedNoMore) {

@@ -215,6 +215,9 @@ bool Chosen(CleanStep step) { return On(step) && !GetErrorState().userCancel; }
 
 void RunCleanSteps() {
   state.contentChanged = false;
+  for (CellId object : ObjectCells()) {
+    if (IsWindowObject(object)) PictureConversionsByKind().Lookup(WindowKindOf(object))(object);
+  }
   if (Chosen(CleanStep::CheckIndices)) RunStep([] { CheckDocument(); });
   if (Chosen(CleanStep::FindOrphans)) {
     RunStep([] { FindOrphans(); });

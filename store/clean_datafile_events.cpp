@@ -12,6 +12,7 @@ struct CleanDatafileEvents {
   Hook<CellId> socketNeedsEmptying;
   Hook<> templateCleaned;
   ComputationDiscardTable computationDiscards{DoNothing<CellId>};
+  PictureConversionTable pictureConversions{DoNothing<CellId>};
 };
 
 CleanDatafileEvents events;
@@ -23,6 +24,7 @@ Hook<CellId>& VariableNeedsClearingHook() { return events.variableNeedsClearing;
 Hook<CellId>& SocketNeedsEmptyingHook() { return events.socketNeedsEmptying; }
 Hook<>& TemplateCleanedHook() { return events.templateCleaned; }
 ComputationDiscardTable& ComputationDiscardsByKind() { return events.computationDiscards; }
+PictureConversionTable& PictureConversionsByKind() { return events.pictureConversions; }
 
 void ResetCleanDatafileEvents() { events = CleanDatafileEvents{}; }
 

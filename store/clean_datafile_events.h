@@ -26,6 +26,12 @@ using ComputationDiscard = void (*)(CellId object);
 using ComputationDiscardTable = KindTable<ComputationDiscard, 36>;
 ComputationDiscardTable& ComputationDiscardsByKind();
 
+// By window kind: what brings the pictures the object's window keeps to the current form.
+// Every Clean Datafile runs it over the window objects before its steps.
+using PictureConversion = void (*)(CellId object);
+using PictureConversionTable = KindTable<PictureConversion, 36>;
+PictureConversionTable& PictureConversionsByKind();
+
 void ResetCleanDatafileEvents();
 
 }  // namespace korvel
