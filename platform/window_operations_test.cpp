@@ -1,5 +1,9 @@
 #include "desktop/corkboards.h"
+#include "desktop/layout_drawing.h"
+#include "desktop/layout_edit_commands.h"
+#include "desktop/layout_view.h"
 #include "desktop/links.h"
+#include "plots/frame_popups.h"
 #include "desktop/picture_windows.h"
 #include "desktop/sliders.h"
 #include "desktop/sockets.h"
@@ -93,12 +97,13 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
                                              ? FetchFrontTextRecord
                                          : kind == 25 ? VariableWindowIdleTick
                                          : kind == 34 ? SliderIdleTick
+                                         : kind == 31 ? LayoutIdleTick
                                                       : empty)
         << "IdleTick " << kind;
   }
   // The icon windows' and the variable window's own.
   ExpectTable<WindowRoutine>(ops.portLeave, empty, {25}, LeaveVariableWindowPort, "PortLeave");
-  ExpectTable<WindowRoutine>(ops.recompute, empty, {14, 15, 18, 25, 28}, RecomputeIfRequested,
+  ExpectTable<WindowRoutine>(ops.recompute, empty, {14, 15, 18, 25, 28, 31}, RecomputeIfRequested,
                              "Recompute");
   for (int64_t kind : EveryKind()) {
     EXPECT_EQ(ops.frameClick.Lookup(kind),
@@ -107,6 +112,7 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
               : kind == 34                            ? SliderFrameClick
               : kind == 14 || kind == 15 || kind == 28 ? ShowTextWindowPopup
               : kind == 12                            ? CorkboardFrameClick
+              : kind == 31                            ? ShowLayoutPopup
                                                        : empty)
         << "FrameClick " << kind;
   }
@@ -115,6 +121,7 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
                                            : kind == 25             ? VariableWindowKey
                                            : kind == 34             ? SliderKeyPressed
                                            : IsText(kind)           ? TextWindowKeyPressed
+                                           : kind == 31             ? LayoutKeyPressed
                                                                     : empty)
         << "KeyPressed " << kind;
     const WindowRoutine drawn = kind == 10   ? DrawDesktop
@@ -126,6 +133,7 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
                                 : kind == 33 ? DrawPictureWindow
                                 : kind == 16 ? DrawLink
                                 : kind == 21 ? DrawSocket
+                                : kind == 31 ? DrawLayoutContent
                                 : IsText(kind) ? DrawTextWindow
                                              : empty;
     EXPECT_EQ(ops.drawContent.Lookup(kind), drawn) << "DrawContent " << kind;
@@ -147,6 +155,7 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
               : bars         ? ActivateWindowScrollBars
               : IsText(kind) ? ActivateTextWindow
               : kind == 16   ? InvertLinkFrame
+              : kind == 31   ? ActivateLayout
                              : empty)
         << "Activate " << kind;
     const WindowRoutine deactivated = kind == 10                ? DeactivateDesktop
@@ -155,6 +164,7 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
                                       : kind == 18 || kind == 20 ? DeactivateWindowScrollBars
                                       : IsText(kind)            ? DeactivateTextWindow
                                       : kind == 16              ? InvertLinkFrame
+                                      : kind == 31              ? DeactivateLayout
                                                                  : empty;
     EXPECT_EQ(tables.deactivateContent.Lookup(kind), deactivated) << "Deactivate " << kind;
     const bool ownEnter = kind == 12 || kind == 16 || kind == 21 || kind == 33 || kind == 35;
@@ -167,6 +177,7 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
                                           : kind == 25 ? VariableWindowResized
                                           : kind == 34 ? SliderContentResized
                                           : IsText(kind) ? ResizeTextWindow
+                                          : kind == 31 ? ResizeLayout
                                           : kind == 12 || kind == 21 || kind == 33 || kind == 35
                                               ? InvalidateSmallWindowContent
                                                        : DoNothing<const PixelRect&>;
@@ -176,6 +187,7 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
                                        : kind == 25 ? VariableWindowOpenClose
                                        : kind == 34 ? SliderOpenClose
                                        : IsText(kind) ? OpenCloseTextWindow
+                                       : kind == 31 ? OpenCloseLayout
                                                     : InvertOpenByte;
     EXPECT_EQ(tables.openCloseHook.Lookup(kind), openClose) << "OpenClose " << kind;
     const std::set<int64_t> relations = {19, 20, 22, 23, 24, 26, 27, 29};
@@ -183,6 +195,7 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
                               : kind == 25                   ? VariableWindowSelectAll
                               : relations.count(kind) == 1 ? SelectAllFrontRelationCases
                               : IsText(kind)               ? SelectAllTextWindow
+                              : kind == 31                 ? LayoutSelectAll
                                                            : empty;
     EXPECT_EQ(tables.selectAll.Lookup(kind), all) << "SelectAll " << kind;
   }
@@ -190,6 +203,7 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
     EXPECT_EQ(tables.undoByOwner.Lookup(owner), owner == 1   ? UndoTextWindowEdit
                                                 : owner == 2 ? UndoNameEditing
                                                 : owner == 3 ? VariableWindowUndo
+                                                : owner == 4 ? LayoutUndo
                                                              : empty)
         << owner;
   }
