@@ -1,3 +1,4 @@
+#include "desktop/buttons.h"
 #include "desktop/corkboards.h"
 #include "desktop/links.h"
 #include "desktop/picture_windows.h"
@@ -10,6 +11,7 @@
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_records.h"
 #include "desktop/variable_window_typing.h"
+#include "plots/button_window.h"
 #include "plots/frame_popups.h"
 #include "plots/link_window.h"
 #include "plots/note_popups.h"
@@ -126,6 +128,7 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
                                 : kind == 33 ? DrawPictureWindow
                                 : kind == 16 ? DrawLink
                                 : kind == 21 ? DrawSocket
+                                : kind == 35 ? DrawButtonWindow
                                 : IsText(kind) ? DrawTextWindow
                                              : empty;
     EXPECT_EQ(ops.drawContent.Lookup(kind), drawn) << "DrawContent " << kind;
@@ -138,6 +141,7 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
                                 : kind == 33                 ? ClickPictureWindow
                                 : kind == 16                 ? ClickLink
                                 : kind == 21                 ? ClickSocket
+                                : kind == 35                 ? ClickButton
                                                              : empty;
     EXPECT_EQ(ops.clickContent.Lookup(kind), click) << "ClickContent " << kind;
     const bool bars = kind == 11 || kind == 18 || kind == 20;

@@ -9,6 +9,7 @@
 #include "analyses/model_iteration.h"
 #include "analyses/model_result_choices.h"
 #include "analyses/result_items.h"
+#include "desktop/buttons.h"
 #include "desktop/command_arguments.h"
 #include "desktop/command_modes.h"
 #include "desktop/companion_icons.h"
@@ -166,6 +167,7 @@ void WireObjectKindTables() {
   creators.Fill(28, CreateTextWindow);
   creators.Fill(34, CreateSliderWindow);  // Slider (code 17)
   creators.Fill(33, CreatePictureWindow);  // Picture (code 266)
+  creators.Fill(kButtonKind, CreateButtonWindow);  // Button (code 31)
   creators.Fill(18, CreateVariableTableWindow);  // Variable Table (code 6)
   creators.Fill(kLayoutWindowKind, CreateLayoutWindow);  // Layout (code 265)
   // 21: the result variable's companion variable icon, its main view. 28 the corkboard's
@@ -175,7 +177,10 @@ void WireObjectKindTables() {
   FillAfterCreateStep(28, LayOutCorkboardObjects);
 }
 
-void ClearObjectKindTables() { ResetObjectCreators(); }
+void ClearObjectKindTables() {
+  ResetObjectCreators();
+  ResetButtonStatements();
+}
 
 // What the store tells of objects: the orphan check takes those nothing may hold, the
 // window caches are written back before walks over the stored objects, and the update queue

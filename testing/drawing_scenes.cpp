@@ -311,6 +311,7 @@ std::span<const DrawingScene> DrawingScenes() {
     }
     for (const DrawingScene& scene : TypingProgramDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : PalettesProgramDrawingScenes()) scenes.push_back(scene);
+    for (const DrawingScene& scene : ButtonDrawingScenes()) scenes.push_back(scene);
     return scenes;
   }();
   return all;

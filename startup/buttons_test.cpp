@@ -1,0 +1,290 @@
+// Buttons: Data > New > Button names one and puts it into a corkboard; a press runs its
+// action only when released on its face; drops and the popup follow the lock, the selection
+// and the marked slide.
+
+#include "desktop/buttons.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "desktop/corkboards.h"
+#include "desktop/icon_selection.h"
+#include "foundation/error_state.h"
+#include "os/client_surface.h"
+#include "os/headless/headless.h"
+#include "os/menu.h"
+#include "platform/dialog_templates.h"
+#include "platform/event_queue.h"
+#include "platform/mouse_down_dispatch.h"
+#include "platform/window_opening.h"
+#include "store/cell_constructors.h"
+#include "store/current_window.h"
+#include "store/id_lists.h"
+#include "store/object_kinds.h"
+#include "store/object_names.h"
+#include "store/object_types.h"
+#include "store/property_keys.h"
+#include "store/property_table.h"
+#include "store/role_slots.h"
+#include "store/slot_lists.h"
+#include "store/sub_objects.h"
+#include "testing/counted_text.h"
+#include "testing/object_store.h"
+#include "testing/variable_windows_for_test.h"
+
+namespace korvel {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+constexpr int16_t kNameField = 5;
+constexpr int32_t kLockedBit = 0;
+constexpr PixelRect kButtonRect{60, 40, 100, 160};  // 120 by 40
+constexpr int32_t kMiddleH = 60;
+constexpr int32_t kMiddleV = 20;
+
+std::vector<CellId> ran;
+void RecordRun(CellId statement) { ran.push_back(statement); }
+
+class Buttons : public VariableWindowTest {
+ protected:
+  void SetUp() override {
+    VariableWindowTest::SetUp();
+    ran.clear();
+    savedRun_ = ButtonStatements().run.Get();
+    ButtonStatements().run.Set(RecordRun);
+  }
+  void TearDown() override {
+    ButtonStatements().run.Set(savedRun_);
+    VariableWindowTest::TearDown();
+  }
+  static CellId MakeButton(const char* name) {
+    CellId button = kNoCell;
+    EXPECT_TRUE(NewObjectOfType(kButtonTypeCode, &button));
+    NameNewObject(button, fixtures::Counted(name));
+    return button;
+  }
+  CellId OpenButton(const char* name) {
+    const CellId button = MakeButton(name);
+    OpenAt(button, kButtonRect);
+    return button;
+  }
+  // A statement for the action: any live cell stands for one here.
+  static CellId GiveAction(CellId button) {
+    const CellId statement = IntegerCellForTest(1);
+    EXPECT_TRUE(AttachSubObject(button, statement, kButtonActionKey));
+    return statement;
+  }
+  static std::vector<uint32_t> ContentPixels(const PixelRect& rect) {
+    std::vector<uint32_t> pixels;
+    for (int32_t v = rect.top; v < rect.bottom; ++v) {
+      for (int32_t h = rect.left; h < rect.right; ++h) {
+        pixels.push_back(os::SurfacePixel(os::ClientSurface(), h, v));
+      }
+    }
+    return pixels;
+  }
+  static Texts Offered(size_t before) {
+    Texts texts;
+    if (os::Headless().PopupLog().size() == before) return texts;
+    for (const os::MenuItem& entry : os::Headless().PopupLog().back().popup.menus.front().items) {
+      texts.push_back(entry.text);
+    }
+    return texts;
+  }
+  // The right button pressed on the button's face: what its popup offered.
+  Texts RightPress(CellId button, int answer = 0) {
+    EnterWindowPort(button);
+    if (answer != 0) os::Headless().ScriptPopupAnswer({answer});
+    const size_t before = os::Headless().PopupLog().size();
+    DragThrough({{kMiddleV, kMiddleH}}, true);
+    EnterWindowPort(button);
+    return Offered(before);
+  }
+  static std::vector<CellId> ObjectsOfKind(uint16_t kind) {
+    std::vector<CellId> found;
+    for (CellId id = 0; id < GetCellSpaceState().cellCount; ++id) {
+      if (IsObjectCell(id) && WindowKindOfObject(id) == kind) found.push_back(id);
+    }
+    return found;
+  }
+  static CellId BoardOf(CellId object) {
+    return GetPropertyOr(object, kWindowParentKey, kNoCell);
+  }
+  static void OpenQueuedWindows() {
+    const std::span<const int32_t> queued = PendingUpdateIds();
+    const std::vector<CellId> ids(queued.begin(), queued.end());
+    ClearPendingUpdates();
+    for (CellId id : ids) OpenOrSelectObjectWindow(id, true);
+  }
+  static void ScriptName(const char* name) {
+    os::Headless().Dialogs().Script(
+        kTextPromptTemplate,
+        {os::DialogAction::Type(kNameField, name), os::DialogAction::Enter()});
+  }
+
+  Upcall<void(CellId)>::Routine savedRun_ = nullptr;
+};
+
+// The hand's path after the press at the face's middle, in local points, and whether the
+// release runs the action. The face is the content less 3 pixels on every side.
+TEST_F(Buttons, APressRunsTheActionOnlyWhenReleasedOnTheFace) {
+  struct Case {
+    const char* what;
+    std::vector<PixelPoint> path;  // the press first
+    bool runs;
+  };
+  const PixelPoint middle{kMiddleV, kMiddleH};
+  const PixelPoint outside{kMiddleV, -10};
+  const PixelPoint margin{kMiddleV, 2};  // inside the content, outside the face
+  const Case cases[] = {
+      {"released where pressed", {middle}, true},
+      {"moved out and released there", {middle, outside}, false},
+      {"moved out and back in", {middle, outside, middle}, true},
+      {"released in the 3-pixel margin", {middle, margin}, false},
+      {"released on the face's last pixel", {middle, {36, 116}}, true},
+      {"released just past it", {middle, {37, 116}}, false},
+  };
+  const CellId button = OpenButton("Go");
+  const CellId action = GiveAction(button);
+  const PixelRect content = ContentOf(button);
+  const std::vector<uint32_t> before = ContentPixels(content);
+  for (const Case& c : cases) {
+    ran.clear();
+    EnterWindowPort(button);
+    DragThrough(c.path);
+    EXPECT_EQ(ran, c.runs ? std::vector<CellId>{action} : std::vector<CellId>{}) << c.what;
+    // Whatever the path, the face is shown released again.
+    EXPECT_EQ(ContentPixels(content), before) << c.what;
+  }
+  EXPECT_FALSE(ErrorPending());
+}
+
+TEST_F(Buttons, APressOnAButtonWithoutAnActionDoesNothing) {
+  const CellId button = OpenButton("Idle");
+  DragThrough({{kMiddleV, kMiddleH}});
+  EXPECT_TRUE(ran.empty());
+  // An action naming a freed cell (a damaged file) runs nothing either.
+  const CellId freed = IntegerCellForTest(2);
+  ReleaseCell(freed);
+  ASSERT_TRUE(AddProperty(button, kButtonActionKey, freed));
+  EnterWindowPort(button);
+  DragThrough({{kMiddleV, kMiddleH}});
+  EXPECT_TRUE(ran.empty());
+  EXPECT_FALSE(ErrorPending());
+}
+
+TEST_F(Buttons, ALockedButtonStillRuns) {
+  const CellId button = OpenButton("Locked");
+  const CellId action = GiveAction(button);
+  SetObjectFlagOf(button, kLockedBit, true);
+  DragThrough({{kMiddleV, kMiddleH}});
+  EXPECT_EQ(ran, std::vector<CellId>{action});
+}
+
+TEST_F(Buttons, ADropIsRefusedWhenLockedOrOnItsOwnSelectedIcon) {
+  struct Case {
+    bool locked;
+    bool ownIconSelected;
+    bool accepts;
+  };
+  for (const Case& c : {Case{false, false, true}, Case{true, false, false},
+                        Case{false, true, false}, Case{true, true, false}}) {
+    const CellId button = MakeButton("b");
+    SetObjectFlagOf(button, kLockedBit, c.locked);
+    if (c.ownIconSelected) {
+      SelectIconAsY(button);
+    } else {
+      DeselectAllIcons();
+    }
+    EnterWindowPort(button);
+    EXPECT_EQ(ButtonAcceptsDrop(), c.accepts) << c.locked << c.ownIconSelected;
+  }
+}
+
+TEST_F(Buttons, ThePopupOffersTheButtonItemsUnlessLockedAndSetDestinationOnlyWithAMarkedSlide) {
+  const CellId button = OpenButton("Go");
+  const Texts noteItems = {"Lock", "Locate Icon", "Close", "Throw away"};
+  Texts expected = {"Show Command View", "Rename Button"};
+  expected.insert(expected.end(), noteItems.begin(), noteItems.end());
+  EXPECT_EQ(RightPress(button), expected);
+
+  const CellId slide = NamedObjectForTest("slide one");
+  SetRoleObject(kMarkedSlideRole, slide);
+  expected.insert(expected.begin() + 2, "Set Destination (m)");
+  EXPECT_EQ(RightPress(button), expected);
+
+  SetObjectFlagOf(button, kLockedBit, true);
+  EXPECT_EQ(RightPress(button), (Texts{"Unlock", "Locate Icon", "Close", "Throw away"}));
+}
+
+TEST_F(Buttons, RenameButtonRenamesItThroughTheRenameDialog) {
+  const CellId button = OpenButton("Go");
+  ScriptName("Stop");
+  RightPress(button, 2);
+  EXPECT_EQ(NameOfObjectForTest(button), "Stop");
+  EXPECT_EQ(os::Headless().Dialogs().RunCount(kTextPromptTemplate), 1);
+}
+
+TEST_F(Buttons, ShowCommandViewSaysItIsNotAvailableYet) {
+  const CellId button = OpenButton("Go");
+  RightPress(button, 1);
+  ASSERT_TRUE(ErrorPending());
+  EXPECT_EQ(GetErrorState().errorCode, 702);
+  ClearError();
+}
+
+TEST_F(Buttons, ANewButtonIsNamedAndGoesIntoTheFrontCorkboardElseTheWaitingOneElseANewOne) {
+  ASSERT_TRUE(ObjectsOfKind(kCorkboardKind).empty());
+  ScriptName("First");
+  NewButtonCommand();
+  const os::DialogRunRecord* asked = os::Headless().Dialogs().LastRun(kTextPromptTemplate);
+  ASSERT_NE(asked, nullptr);
+  const std::vector<os::DialogItemState>& items = asked->snapshots.front().items;
+  EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const os::DialogItemState& item) {
+    return item.text == "Please name the new button.";
+  }));
+  EXPECT_EQ(asked->snapshots.front().Item(kNameField).text, "Button");
+  std::vector<CellId> buttons = ObjectsOfKind(kButtonKind);
+  std::vector<CellId> boards = ObjectsOfKind(kCorkboardKind);
+  ASSERT_EQ(buttons.size(), 1u);
+  ASSERT_EQ(boards.size(), 1u);
+  EXPECT_EQ(NameOfObjectForTest(buttons[0]), "First");
+  EXPECT_EQ(BoardOf(buttons[0]), boards[0]);
+  EXPECT_EQ(WindowKindOfObject(buttons[0]), kButtonKind);
+  EXPECT_EQ(GetPropertyOr(buttons[0], kFrameStyleKey, 0), 3);
+
+  // The corkboard has not opened yet: the second joins it.
+  ScriptName("Second");
+  NewButtonCommand();
+  EXPECT_EQ(ObjectsOfKind(kCorkboardKind).size(), 1u);
+  EXPECT_EQ(IdsInProperty(boards[0], kCorkboardMembersKey).size(), 2u);
+  OpenQueuedWindows();
+
+  // A newer corkboard in front takes the third.
+  CellId front = kNoCell;
+  ASSERT_TRUE(NewCorkboard(&front));
+  OpenQueuedWindows();
+  ScriptName("Third");
+  NewButtonCommand();
+  buttons = ObjectsOfKind(kButtonKind);
+  ASSERT_EQ(buttons.size(), 3u);
+  const auto third = std::find_if(buttons.begin(), buttons.end(), [](CellId b) {
+    return NameOfObjectForTest(b) == "Third";
+  });
+  ASSERT_NE(third, buttons.end());
+  EXPECT_EQ(BoardOf(*third), front);
+
+  // Cancelled, nothing is made.
+  os::Headless().Dialogs().Script(kTextPromptTemplate, {os::DialogAction::Escape()});
+  NewButtonCommand();
+  EXPECT_EQ(ObjectsOfKind(kButtonKind).size(), 3u);
+  EXPECT_FALSE(ErrorPending());
+}
+
+}  // namespace
+}  // namespace korvel
