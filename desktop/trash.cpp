@@ -23,6 +23,7 @@
 #include "store/name_index.h"
 #include "store/name_table.h"
 #include "store/object_accessors.h"
+#include "store/object_events.h"
 #include "store/object_holders.h"
 #include "store/object_pairs.h"
 #include "store/object_references.h"
@@ -493,6 +494,7 @@ bool DiscardObject(CellId object, bool interactive) {
     if (!ReleaseProperty(object, key, value)) return false;
   }
   if (HasProperty(object, kDiscardMarkKey)) RemoveFromDiscardQueue(object);
+  ObjectDiscardedHook().Tell(object);
   ReleaseCell(object);
   return true;
 }

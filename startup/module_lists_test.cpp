@@ -178,9 +178,9 @@ TEST(ModuleLists, AfterTheListsNothingIsPendingAndEveryHandleExists) {
   EXPECT_FALSE(ErrorPending());
   for (int flag = 0; flag < 10; ++flag) EXPECT_FALSE(CapabilityFlag(flag)) << flag;
   EXPECT_EQ(OffscreenMemoryBudget(), 8388608u);
-  EXPECT_NE(GetInterpreterState().stateStack, kNoMemHandle);
-  EXPECT_NE(GetInterpreterState().valueStack, kNoMemHandle);
-  EXPECT_NE(GetInterpreterState().nodeStack, kNoMemHandle);
+  EXPECT_NE(GetInterpreterState().stateStack.handle, kNoMemHandle);
+  EXPECT_NE(GetInterpreterState().valueStack.handle, kNoMemHandle);
+  EXPECT_NE(GetInterpreterState().nodeStack.handle, kNoMemHandle);
   EXPECT_NE(GetEventQueueState().pendingUpdates, kNoMemHandle);
   EXPECT_NE(GetFrameBufferState().buffer, kNoMemHandle);
   EXPECT_NE(GetSmootherQueueState().lockTable, kNoMemHandle);
@@ -228,7 +228,7 @@ TEST(ModuleLists, AFailingInitialiserStopsTheOnesAfterIt) {
   EXPECT_FALSE(InitRuntimeServices());
   ClearAllocationFailures();
   EXPECT_NE(GetCommandArgumentLists().allList, kNoMemHandle);
-  EXPECT_NE(GetInterpreterState().nodeStack, kNoMemHandle);
+  EXPECT_NE(GetInterpreterState().nodeStack.handle, kNoMemHandle);
   EXPECT_EQ(GetEventQueueState().pendingUpdates, kNoMemHandle);
   EXPECT_EQ(GetSmootherQueueState().lockTable, kNoMemHandle);
   EXPECT_EQ(LiveMemHandleCount(), 9);

@@ -104,7 +104,7 @@ TEST(StartUp, AnInitialiserThatCannotMakeItsHandlesEndsStartUp) {
   FailAllocationsAfter(10);
   EXPECT_FALSE(StartUp());
   ClearAllocationFailures();
-  EXPECT_NE(GetInterpreterState().nodeStack, kNoMemHandle);
+  EXPECT_NE(GetInterpreterState().nodeStack.handle, kNoMemHandle);
   EXPECT_EQ(GetEventQueueState().pendingUpdates, kNoMemHandle);
   EXPECT_EQ(GetSmootherQueueState().lockTable, kNoMemHandle);
   EXPECT_FALSE(os::Headless().MainWindowExists());

@@ -38,7 +38,7 @@ void ClearOnly() {
 constexpr std::array<TaskRoutine, kTaskLevelCount> kTaskRoutines = {
     IdleStepTask,                // 0
     ProcessDiscardQueue,         // 1
-    RunInterpreterTask,          // 2
+    RunInterpreterSlice,         // 2
     EnvironmentRecomputeTask,    // 3
     RunComputedObjectQueue,      // 4
     UpdatePassBackToFront,       // 5

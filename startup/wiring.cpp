@@ -1,6 +1,7 @@
 #include "startup/wiring.h"
 
 #include "action/interpreter.h"
+#include "action/statement_executors.h"
 #include "analyses/analysis_placement.h"
 #include "analyses/analysis_requests.h"
 #include "analyses/analysis_slots.h"
@@ -88,6 +89,7 @@
 #include "platform/floating_palettes.h"
 #include "platform/kind_placement.h"
 #include "platform/kind_switchboard.h"
+#include "platform/result_content.h"
 #include "platform/menu_commands.h"
 #include "platform/menu_handlers.h"
 #include "platform/menu_state.h"
@@ -127,6 +129,7 @@
 #include "startup/command_table.h"
 #include "startup/module_lists.h"
 #include "startup/scroll_routing_rows.h"
+#include "startup/action_rows.h"
 #include "startup/switchboard_rows.h"
 #include "startup/window_kind_rows.h"
 #include "store/case_flags.h"
@@ -187,6 +190,8 @@ void ClearObjectKindTables() {
 // shows what changed.
 void WireObjectEvents() {
   ObjectMayBeUnheldHook().Register(QueueObjectForDiscard);
+  // A statement discarded while a program waits to run it is skipped.
+  ObjectDiscardedHook().Register(ForgetInterpreterNode);
   // The values typed into open variable windows go into their variables first.
   StoredStateNeededHook().Register(StoreOpenVariableWindowLines);
   // The text typed into open text windows goes into their text cells.
@@ -506,6 +511,7 @@ void WireStoreWalks() {
   WholeStorePassBeginsHook().Register(RunDiscardQueue);
   WholeStorePassBeginsHook().Register(ReleaseScrapHandles);
   RootCellsPassHook().Register(RunInterpreterStorePass);
+  UncountedRootCellsPassHook().Register(RunInterpreterNodePass);
   CellsRenumberedHook().Register(RenumberDiscardQueue);
   CellsRenumberedHook().Register(RemapComputedObjectQueueIds);
   CellsRenumberedHook().Register(RemapSelectedIconIds);
@@ -611,6 +617,18 @@ void ClearWindowManager() {
   WindowOpenedOrClosedHook().Clear();
 }
 
+// The action language's executors by statement kind, and the result windows' content
+// routines by analysis subkind.
+void WireActionLanguage() {
+  FillStatementExecutorRows();
+  FillResultContentRows();
+}
+
+void ClearActionLanguage() {
+  ResetStatementExecutors();
+  ResetResultContentRoutines();
+}
+
 }  // namespace
 
 void WireTablesAndHooks() {
@@ -627,6 +645,7 @@ void WireTablesAndHooks() {
   WireLanguageServices();
   WireStoreWalks();
   WireWindowManager();
+  WireActionLanguage();
 }
 
 void ClearTablesAndHooks() {
@@ -643,6 +662,7 @@ void ClearTablesAndHooks() {
   ClearLanguageServices();
   ClearStoreWalks();
   ClearWindowManager();
+  ClearActionLanguage();
 }
 
 }  // namespace korvel

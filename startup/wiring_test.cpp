@@ -6,6 +6,7 @@
 #include <string>
 
 #include "action/interpreter.h"
+#include "action/statement_executors.h"
 #include "analyses/model_caches.h"
 #include "analyses/model_iteration.h"
 #include "desktop/picture_windows.h"
@@ -183,6 +184,7 @@ void ExpectListeners(const HookType& hook,
 TEST(Wiring, EveryHookHasItsListenersInOrder) {
   ResetAllModulesForTest();
   ExpectListeners(ObjectMayBeUnheldHook(), {QueueObjectForDiscard}, "ObjectMayBeUnheldHook");
+  ExpectListeners(ObjectDiscardedHook(), {ForgetInterpreterNode}, "ObjectDiscardedHook");
   ExpectListeners(StoredStateNeededHook(),
                   {StoreOpenVariableWindowLines, CommitOpenTextWindows, SaveOpenWindowPlacements,
                    FlushWindowCaches},
@@ -227,6 +229,9 @@ TEST(Wiring, AfterShutDownNoTableOrHookReachesAModule) {
   bool known = false;
   EXPECT_EQ(AfterCreateStepOf(21, &known), nullptr);
   EXPECT_EQ(ObjectMayBeUnheldHook().Count(), 0u);
+  EXPECT_EQ(ObjectDiscardedHook().Count(), 0u);
+  EXPECT_FALSE(StatementExecutorByKind().Filled(33));
+  EXPECT_FALSE(StatementExecutorByKind().Filled(49));
   EXPECT_EQ(StoredStateNeededHook().Count(), 0u);
   EXPECT_EQ(CachedValuesFlushingHook().Count(), 0u);
   EXPECT_EQ(ObjectNeedsUpdateHook().Count(), 0u);
@@ -634,6 +639,8 @@ TEST(Wiring, TheStoreWalksHooksHaveTheirListenersInOrder) {
                   {EndNameEditing, RunDiscardQueue, ReleaseScrapHandles},
                   "WholeStorePassBeginsHook");
   ExpectListeners(RootCellsPassHook(), {RunInterpreterStorePass}, "RootCellsPassHook");
+  ExpectListeners(UncountedRootCellsPassHook(), {RunInterpreterNodePass},
+                  "UncountedRootCellsPassHook");
   ExpectListeners(CellsRenumberedHook(),
                   {RenumberDiscardQueue, RemapComputedObjectQueueIds, RemapSelectedIconIds,
                    RenumberIconRedrawQueue, RenumberVariableWindowLists, RenumberColourMarks,
@@ -661,6 +668,7 @@ TEST(Wiring, AfterShutDownTheStoreWalksReachNobody) {
   ShutDown();
   EXPECT_EQ(WholeStorePassBeginsHook().Count(), 0u);
   EXPECT_EQ(RootCellsPassHook().Count(), 0u);
+  EXPECT_EQ(UncountedRootCellsPassHook().Count(), 0u);
   EXPECT_EQ(CellsRenumberedHook().Count(), 0u);
   for (const Hook<CellId>* hook : {&DataInvalidatedHook(), &DisplayInvalidatedHook(),
                                    &RelationInvalidatedHook(), &ModelInvalidatedHook(),

@@ -9,6 +9,7 @@ bool StaysOnSlide(CellId /*object*/, CellId /*slide*/) { return false; }
 
 struct ObjectEvents {
   Hook<CellId> mayBeUnheld;
+  Hook<CellId> discarded;
   Hook<> storedStateNeeded;
   Hook<> cachedValuesFlushing;
   Hook<CellId> needsUpdate;
@@ -25,6 +26,7 @@ ObjectEvents events;
 }  // namespace
 
 Hook<CellId>& ObjectMayBeUnheldHook() { return events.mayBeUnheld; }
+Hook<CellId>& ObjectDiscardedHook() { return events.discarded; }
 Hook<>& StoredStateNeededHook() { return events.storedStateNeeded; }
 Hook<>& CachedValuesFlushingHook() { return events.cachedValuesFlushing; }
 Hook<CellId>& ObjectNeedsUpdateHook() { return events.needsUpdate; }

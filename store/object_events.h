@@ -13,6 +13,9 @@ namespace korvel {
 // reference, it was detached from its owner, or what was being made of it failed. The
 // orphan check discards it later unless something holds it by then.
 Hook<CellId>& ObjectMayBeUnheldHook();
+// The object is being discarded and its cell goes next: what holds its id without a
+// reference lets go of it.
+Hook<CellId>& ObjectDiscardedHook();
 // A walk over the stored objects is about to begin (a save, a whole-store pass, Duplicate):
 // every cache of stored state is written back first.
 Hook<>& StoredStateNeededHook();

@@ -32,6 +32,7 @@ namespace {
 struct StorePassEvents {
   Hook<> passBegins;
   Hook<CellIdStep> rootCells;
+  Hook<CellIdStep> uncountedRootCells;
   Hook<> cellsRenumbered;
 };
 
@@ -95,6 +96,7 @@ void MarkRoots() {
   RunRoleSlotPass(MarkCell);
   RunConstantCellPass(MarkCell);
   events.rootCells.Tell(MarkCell);
+  events.uncountedRootCells.Tell(MarkCell);
   WindowManager().forEachPlainWindow(MarkWindowObject);
 }
 
@@ -107,6 +109,7 @@ void RenumberIdsOutsideTables() {
   RunRoleSlotPass(RenumberCellId);
   RunConstantCellPass(RenumberCellId);
   events.rootCells.Tell(RenumberCellId);
+  events.uncountedRootCells.Tell(RenumberCellId);
   RenumberWindowObjects();
   RenumberCurrentSlotObject();
   events.cellsRenumbered.Tell();
@@ -116,6 +119,7 @@ void CheckIdsOutsideTables() {
   RunRoleSlotPass(CheckCellIdField);
   RunConstantCellPass(CheckCellIdField);
   events.rootCells.Tell(CheckCellIdField);
+  events.uncountedRootCells.Tell(CheckCellIdField);
 }
 
 // The slot caches hold cell ids of their owners' lists: before a pass frees or renumbers
@@ -160,6 +164,7 @@ bool MakeMaps() {
 
 Hook<>& WholeStorePassBeginsHook() { return events.passBegins; }
 Hook<CellIdStep>& RootCellsPassHook() { return events.rootCells; }
+Hook<CellIdStep>& UncountedRootCellsPassHook() { return events.uncountedRootCells; }
 Hook<>& CellsRenumberedHook() { return events.cellsRenumbered; }
 void ResetStorePassEvents() { events = StorePassEvents{}; }
 

@@ -28,6 +28,9 @@ Hook<>& WholeStorePassBeginsHook();
 // A pass reaches the cells held from outside the tables as roots (marked, counted, checked
 // and renumbered with the store): each holder applies the step to every id it holds.
 Hook<CellIdStep>& RootCellsPassHook();
+// The same for the ids held from outside without a reference: marked, checked and
+// renumbered, never counted.
+Hook<CellIdStep>& UncountedRootCellsPassHook();
 // The cells were compacted: every id kept outside the tables takes its new id (one whose
 // cell went is dropped).
 Hook<>& CellsRenumberedHook();
