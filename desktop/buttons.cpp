@@ -10,7 +10,6 @@
 #include "platform/frame_buffer.h"
 #include "platform/pixel_rects.h"
 #include "platform/port_geometry.h"
-#include "platform/raster_drawing.h"
 #include "platform/shell_dialogs.h"
 #include "platform/small_icons.h"
 #include "platform/text_drawing.h"
@@ -93,13 +92,14 @@ bool GetButtonAction(CellId button, CellId* out) {
 }
 
 void DrawButtonWindow() {
-  SavedFillColour savedColour;
   PixelRect r = ContentRect();
-  const ColourIndex fill = SetFillColour(BackgroundColour());
-  FrameRectWithFillColour(r);
+  {
+    SavedFillColour savedColour;
+    SetFillColour(BackgroundColour());
+    FrameRectViaOffscreen(r);
+  }
   ShrinkRect(&r, 1, 1);
-  SetFillColour(fill);
-  FrameRectWithFillColour(r);
+  FrameRectViaOffscreen(r);
   ShrinkRect(&r, 1, 1);
   if (RectIsEmpty(r)) return;
   DrawViaOffscreenBuffer(r, DrawButtonFaceAndName);

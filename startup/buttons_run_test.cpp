@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "action/statement_nodes.h"
 #include "desktop/buttons.h"
 #include "foundation/error_state.h"
 #include "os/headless/headless.h"
@@ -35,6 +36,8 @@ struct Seen {
   bool buttonOpen = false;
   bool variableOpen = false;
   bool hasAction = false;
+  uint16_t actionKind = 0;
+  CellId actionObject = kNoCell;
   bool error = false;
   std::string entered;  // the name field when the naming dialog ended
 };
@@ -53,6 +56,11 @@ Seen Look(size_t steps) {
     seen.buttonOpen = ObjectHasWindow(seen.button);
     seen.variableOpen = ObjectHasWindow(seen.variable);
     seen.hasAction = HasProperty(seen.button, kButtonActionKey);
+    const CellId action = GetPropertyOr(seen.button, kButtonActionKey, kNoCell);
+    if (IsStatementNode(action)) {
+      seen.actionKind = GetCellCode(action);
+      seen.actionObject = GetPropertyOr(action, kFirstArgumentKey, kNoCell);
+    }
     seen.error = ErrorPending();
     const os::DialogRunRecord* asked = os::Headless().Dialogs().LastRun(kTextPromptTemplate);
     if (asked != nullptr) seen.entered = asked->Last().Item(5).text;
@@ -71,6 +79,20 @@ TEST(ButtonRun, ControlKAndANameMakeTheButtonInANewCorkboard) {
   EXPECT_FALSE(seen.variableOpen);
   EXPECT_FALSE(seen.error);
   EXPECT_EQ(seen.entered, kButtonSceneName);
+}
+
+TEST(ButtonRun, TheDroppedIconGivesTheActionAndThePressOpensTheVariablesWindow) {
+  const Seen dropped = Look(5);
+  ASSERT_TRUE(dropped.ran);
+  ASSERT_NE(dropped.variable, kNoCell);
+  EXPECT_EQ(dropped.actionKind, kOpenStatement);
+  EXPECT_EQ(dropped.actionObject, dropped.variable);
+  EXPECT_FALSE(dropped.variableOpen);
+  const Seen pressed = Look(kButtonSceneSteps);
+  ASSERT_TRUE(pressed.ran);
+  EXPECT_TRUE(pressed.variableOpen);
+  EXPECT_TRUE(pressed.buttonOpen);
+  EXPECT_FALSE(pressed.error);
 }
 
 }  // namespace

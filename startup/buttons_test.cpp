@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "action/interpreter.h"
+#include "action/statement_nodes.h"
 #include "desktop/corkboards.h"
+#include "desktop/drop_hilite.h"
+#include "desktop/slide_show.h"
 #include "desktop/icon_selection.h"
 #include "foundation/error_state.h"
 #include "os/client_surface.h"
@@ -21,7 +25,12 @@
 #include "platform/event_queue.h"
 #include "platform/mouse_down_dispatch.h"
 #include "platform/window_opening.h"
+#include "platform/window_operations.h"
+#include "foundation/file_system.h"
 #include "store/cell_constructors.h"
+#include "store/clean_datafile.h"
+#include "store/damage_flags.h"
+#include "store/document.h"
 #include "store/current_window.h"
 #include "store/id_lists.h"
 #include "store/object_kinds.h"
@@ -31,9 +40,11 @@
 #include "store/property_table.h"
 #include "store/role_slots.h"
 #include "store/slot_lists.h"
+#include "store/window_kinds.h"
 #include "store/sub_objects.h"
 #include "testing/counted_text.h"
 #include "testing/object_store.h"
+#include "testing/scratch_folder.h"
 #include "testing/variable_windows_for_test.h"
 
 namespace korvel {
@@ -73,9 +84,10 @@ class Buttons : public VariableWindowTest {
     OpenAt(button, kButtonRect);
     return button;
   }
-  // A statement for the action: any live cell stands for one here.
+  // A statement that does nothing as the action.
   static CellId GiveAction(CellId button) {
-    const CellId statement = IntegerCellForTest(1);
+    CellId statement = kNoCell;
+    EXPECT_TRUE(NewStatementCell(kEmptyStatement, &statement));
     EXPECT_TRUE(AttachSubObject(button, statement, kButtonActionKey));
     return statement;
   }
@@ -129,6 +141,38 @@ class Buttons : public VariableWindowTest {
 
   Upcall<void(CellId)>::Routine savedRun_ = nullptr;
 };
+
+// The content's outer ring in the background colour, the next in the fill colour (white and
+// black by default), then the face.
+TEST_F(Buttons, TheFaceLiesInsideABackgroundRingAndAFillColourRing) {
+  const CellId button = OpenButton("");
+  const PixelRect content = ContentOf(button);
+  const auto pixel = [&](int32_t h, int32_t v) {
+    return os::SurfacePixel(os::ClientSurface(), content.left + h, content.top + v) & 0xFFFFFF;
+  };
+  const int32_t width = content.right - content.left;
+  const int32_t height = content.bottom - content.top;
+  for (int32_t h = 0; h < width; ++h) {
+    EXPECT_EQ(pixel(h, 0), 0xFFFFFFu) << h;
+    EXPECT_EQ(pixel(h, height - 1), 0xFFFFFFu) << h;
+    if (h >= 1 && h < width - 1) {
+      EXPECT_EQ(pixel(h, 1), 0u) << h;
+      EXPECT_EQ(pixel(h, height - 2), 0u) << h;
+    }
+  }
+  for (int32_t v = 0; v < height; ++v) {
+    EXPECT_EQ(pixel(0, v), 0xFFFFFFu) << v;
+    EXPECT_EQ(pixel(width - 1, v), 0xFFFFFFu) << v;
+    if (v >= 1 && v < height - 1) {
+      EXPECT_EQ(pixel(1, v), 0u) << v;
+      EXPECT_EQ(pixel(width - 2, v), 0u) << v;
+    }
+  }
+  // Inside the rings, an unnamed button's face is its bevel alone: neither ring's colour at
+  // its middle.
+  EXPECT_NE(pixel(width / 2, height / 2), 0u);
+  EXPECT_NE(pixel(width / 2, height / 2), 0xFFFFFFu);
+}
 
 // The hand's path after the press at the face's middle, in local points, and whether the
 // release runs the action. The face is the content less 3 pixels on every side.
@@ -283,6 +327,158 @@ TEST_F(Buttons, ANewButtonIsNamedAndGoesIntoTheFrontCorkboardElseTheWaitingOneEl
   os::Headless().Dialogs().Script(kTextPromptTemplate, {os::DialogAction::Escape()});
   NewButtonCommand();
   EXPECT_EQ(ObjectsOfKind(kButtonKind).size(), 3u);
+  EXPECT_FALSE(ErrorPending());
+}
+
+// With the statement language wired: what a drop or the marked slide makes the action.
+class ButtonActions : public Buttons {
+ protected:
+  void SetUp() override {
+    Buttons::SetUp();
+    // The real run, so that the statement is scheduled and the interpreter runs it.
+    ButtonStatements().run.Set(savedRun_);
+  }
+  void TearDown() override {
+    DeselectAllIcons();
+    ResetInterpreter();
+    Buttons::TearDown();
+  }
+  static CellId Slide() {
+    const CellId slide = WindowObjectForTest(kAnalysisWindowKind, 32);
+    CurrentObjectScope scope(slide);
+    SetObjectCodeByte(0, kSlideSubkind);
+    return slide;
+  }
+  // The drop phase on the button, as the drag loop sends it: whether the drop was taken.
+  static bool Drop(CellId button) {
+    EnterWindowPort(button);
+    ResetDropHiliteState();
+    SetClickPhase(kDropPhase);
+    ClickCurrentWindowContent();
+    return WasDropTaken();
+  }
+  static CellId Action(CellId button) {
+    return GetPropertyOr(button, kButtonActionKey, kNoCell);
+  }
+  static void ExpectAction(CellId button, uint16_t kind, CellId object) {
+    const CellId action = Action(button);
+    ASSERT_TRUE(IsStatementNode(action));
+    EXPECT_EQ(GetCellCode(action), kind);
+    EXPECT_EQ(GetPropertyOr(action, kFirstArgumentKey, kNoCell), object);
+    EXPECT_EQ(GetPropertyOr(action, kOwnerKey, kNoCell), button);
+  }
+  // The interpreter's level run until its stacks are empty, then the windows it queued opened.
+  static void RunTheAction() {
+    for (int slice = 0; slice < 20 && GetInterpreterState().stateStack.count > 0; ++slice) {
+      RunInterpreterSlice();
+    }
+    RunQueuedEvents();
+    RunPendingUpdates();
+  }
+};
+
+TEST_F(ButtonActions, ADroppedVariableIconMakesThePressedButtonOpenItsWindow) {
+  const CellId variable = NewMember(NewRelation(3), 3);
+  const CellId button = OpenButton("Open");
+  SelectIconAsY(variable);
+  ASSERT_TRUE(Drop(button));
+  ExpectAction(button, kOpenStatement, variable);
+  ASSERT_FALSE(ObjectHasWindow(variable));
+  EnterWindowPort(button);
+  DragThrough({{kMiddleV, kMiddleH}});
+  RunTheAction();
+  EXPECT_TRUE(ObjectHasWindow(variable));
+  EXPECT_FALSE(ErrorPending());
+}
+
+TEST_F(ButtonActions, ASlidesIconMakesShowSlideAndAButtonsIconMakesCall) {
+  const CellId button = MakeButton("b");
+  const CellId slide = Slide();
+  SelectIconAsY(slide);
+  ASSERT_TRUE(Drop(button));
+  ExpectAction(button, kShowSlideStatement, slide);
+  DeselectAllIcons();
+  const CellId other = MakeButton("other");
+  SelectIconAsY(other);
+  ASSERT_TRUE(Drop(button));
+  ExpectAction(button, kCallObjectStatement, other);
+}
+
+TEST_F(ButtonActions, ADropWithNoneOrTwoIconsSelectedBeepsAndKeepsTheAction) {
+  const CellId button = MakeButton("b");
+  const CellId first = NamedObjectForTest("first");
+  SelectIconAsY(first);
+  ASSERT_TRUE(Drop(button));
+  const CellId kept = Action(button);
+  DeselectAllIcons();
+  const int beeps = os::Headless().BeepCount();
+  EXPECT_FALSE(Drop(button));
+  EXPECT_EQ(os::Headless().BeepCount(), beeps + 1);
+  EXPECT_EQ(Action(button), kept);
+  SelectIconAsY(NamedObjectForTest("a"));
+  SelectIconAsX(NamedObjectForTest("b"));
+  EXPECT_FALSE(Drop(button));
+  EXPECT_EQ(os::Headless().BeepCount(), beeps + 2);
+  EXPECT_EQ(Action(button), kept);
+  ExpectAction(button, kOpenStatement, first);
+}
+
+TEST_F(ButtonActions, SetDestinationOpensTheMarkedSlideUnlessLockedOrNoneIsMarked) {
+  const CellId button = MakeButton("b");
+  EnterWindowPort(button);
+  SetButtonDestination();
+  EXPECT_EQ(Action(button), kNoCell);
+  const CellId slide = Slide();
+  SetRoleObject(kMarkedSlideRole, slide);
+  SetObjectFlagOf(button, kLockedBit, true);
+  EnterWindowPort(button);
+  SetButtonDestination();
+  EXPECT_EQ(Action(button), kNoCell);
+  SetObjectFlagOf(button, kLockedBit, false);
+  EnterWindowPort(button);
+  SetButtonDestination();
+  ExpectAction(button, kOpenStatement, slide);
+}
+
+// Saved and reopened, the action is the same statement of the same object; pressed, it opens
+// the variable's window; the datafile's check finds nothing wrong.
+TEST_F(ButtonActions, AnActionOutlivesASaveAndReopen) {
+  const CellId variable = NewMember(NewRelation(3), 3);
+  NameNewObject(variable, fixtures::Counted("height"));
+  const CellId made = MakeButton("Open");
+  SelectIconAsY(variable);
+  ASSERT_TRUE(Drop(made));
+  DeselectAllIcons();
+  ScratchFolderForTest folder;
+  const std::string path = folder.PathOf("button.kvl");
+  ASSERT_TRUE(SaveDatafileCopy(path));
+  CloseDocument();
+  FileHandle file = kNoFile;
+  ASSERT_TRUE(OpenFileForReading(path, &file));
+  ASSERT_TRUE(OpenDatafileAsDocument(file, false));
+
+  const std::vector<CellId> buttons = ObjectsOfKind(kButtonKind);
+  ASSERT_EQ(buttons.size(), 1u);
+  const CellId button = buttons[0];
+  CellId reopened = kNoCell;
+  for (CellId id = 0; id < GetCellSpaceState().cellCount; ++id) {
+    if (IsObjectCell(id) && WindowKindOfObject(id) == 25 && NameOfObjectForTest(id) == "height") {
+      reopened = id;
+    }
+  }
+  ASSERT_NE(reopened, kNoCell);
+  ExpectAction(button, kOpenStatement, reopened);
+  ClearDamageFlags();
+  EXPECT_TRUE(CheckDocument());
+  EXPECT_FALSE(GetDamageFlags().damaged);
+  EXPECT_FALSE(ErrorPending());
+
+  CloseWindowsWhere([](CellId object) { return WindowKindOfObject(object) == 25; });
+  ASSERT_FALSE(ObjectHasWindow(reopened));
+  OpenAt(button, kButtonRect);
+  DragThrough({{kMiddleV, kMiddleH}});
+  RunTheAction();
+  EXPECT_TRUE(ObjectHasWindow(reopened));
   EXPECT_FALSE(ErrorPending());
 }
 

@@ -1,5 +1,6 @@
 #include "startup/wiring.h"
 
+#include "action/interface_statements.h"
 #include "action/interpreter.h"
 #include "action/statement_executors.h"
 #include "analyses/analysis_placement.h"
@@ -178,6 +179,11 @@ void WireObjectKindTables() {
   // for their owners.
   FillAfterCreateStep(21, GiveCompanionVariable);
   FillAfterCreateStep(28, LayOutCorkboardObjects);
+  // A button runs and makes its action through the statement language.
+  ButtonStatementRoutines& buttons = ButtonStatements();
+  buttons.run.Set(RunActionStatement);
+  buttons.insert.Set(InsertInterfaceStatement);
+  buttons.open.Set(NewInterfaceStatement);
 }
 
 void ClearObjectKindTables() {

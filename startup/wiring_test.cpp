@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "action/interface_statements.h"
 #include "action/interpreter.h"
 #include "action/statement_executors.h"
 #include "analyses/model_caches.h"
@@ -154,6 +155,20 @@ void ExpectRows(const Table& table, const TableRows& rows, const char* name) {
       EXPECT_FALSE(table.Filled(kind)) << name << " row " << kind << " is an unbuilt kind's";
     }
   }
+}
+
+TEST(Wiring, AButtonRunsAndMakesItsActionThroughTheStatementLanguage) {
+  ResetAllModulesForTest();
+  const ButtonStatementRoutines& buttons = ButtonStatements();
+  EXPECT_EQ(buttons.run.Get(), RunActionStatement);
+  EXPECT_EQ(buttons.insert.Get(), InsertInterfaceStatement);
+  EXPECT_EQ(buttons.open.Get(), NewInterfaceStatement);
+  ASSERT_TRUE(StartUp());
+  ShutDown();
+  EXPECT_FALSE(buttons.run.Wired());
+  EXPECT_FALSE(buttons.insert.Wired());
+  EXPECT_FALSE(buttons.open.Wired());
+  ResetAllModulesForTest();
 }
 
 TEST(Wiring, EveryBuiltKindsCreatorIsFilled) {

@@ -25,8 +25,8 @@ namespace {
 constexpr uint32_t kHeldForAWhile = 1U << 30;
 constexpr PropertyKey kIconPlaceKey = -107;
 // The variable's icon, and where its picture is pressed: 16 right of and 20 below its place.
-constexpr int32_t kIconV = 200;
-constexpr int32_t kIconH = 40;
+constexpr int32_t kIconV = 40;
+constexpr int32_t kIconH = 320;
 constexpr int32_t kPictureH = 16;
 constexpr int32_t kPictureV = 20;
 
@@ -46,15 +46,15 @@ bool ButtonMiddle(int32_t* h, int32_t* v) {
 }
 
 // Held down: the picture is taken at the tracker's third wait with the hand empty; then the
-// rest of the hand's events are handed on.
+// rest of the hand's events are handed on. The next step takes the hook away.
 void TakeHeld(os::Surface* out, void (*rest)()) {
+  SkipNudgeAfterThisStep();
   os::Headless().HoldButtonsUntil(kHeldForAWhile);
   int waits = 0;
   os::Headless().SetPointerWaitHook([waits, out, rest]() mutable {
     if (++waits != 3) return;
     *out = os::ClientSurface();
     os::Headless().HoldButtonsUntil(0);
-    os::Headless().SetPointerWaitHook(nullptr);
     rest();
   });
 }
@@ -91,7 +91,7 @@ void PressControlK() {
   os::Headless().QueueHandEvent(event);
 }
 
-void Wait() {}
+void Wait() { os::Headless().SetPointerWaitHook(nullptr); }
 
 void ReleaseOverButton() {
   int32_t h = 0;
@@ -101,7 +101,14 @@ void ReleaseOverButton() {
   QueueLeftRelease(h + 2, v);
 }
 
+// The corkboard is in front: a click on the desktop's empty place brings the desktop up.
+void ClickTheDesktop() {
+  const PixelPoint at = ButtonSceneDesktopPoint();
+  QueueLeftClick(at.h, at.v);
+}
+
 void DragIconOntoButton() {
+  Wait();
   int32_t h = 0;
   int32_t v = 0;
   if (!ButtonMiddle(&h, &v)) return;
@@ -117,6 +124,7 @@ void ReleaseOnFace() {
 }
 
 void PressButton() {
+  Wait();
   int32_t h = 0;
   int32_t v = 0;
   if (!ButtonMiddle(&h, &v)) return;
@@ -125,9 +133,11 @@ void PressButton() {
 }
 
 constexpr ScenarioStep kSteps[kButtonSceneSteps] = {
-    Reopened, PressControlK, Wait, DragIconOntoButton, PressButton, Wait, Wait};
+    Reopened, PressControlK, Wait, ClickTheDesktop, DragIconOntoButton, PressButton, Wait, Wait};
 
 }  // namespace
+
+PixelPoint ButtonSceneDesktopPoint() { return PixelPoint{200, 340}; }
 
 PixelPoint ButtonSceneIconPoint() {
   return PixelPoint{static_cast<int16_t>(kIconV + kPictureV),

@@ -23,9 +23,10 @@ inline constexpr const char* kButtonSceneName = "Button";  // the name proposed
 inline constexpr const char* kButtonSceneVariable = "height";
 
 // The steps, in order: 0 the datafile reopened, 1 Ctrl+K and Return, 2 a turn for the
-// windows to open, 3 the icon dragged onto the button, 4 the button pressed and released on
-// its face, 5 and 6 turns for the variable's window to open.
-inline constexpr size_t kButtonSceneSteps = 7;
+// windows to open, 3 a click on the desktop's empty place, 4 the icon dragged onto the
+// button, 5 the button pressed and released on its face, 6 and 7 turns for the variable's
+// window to open.
+inline constexpr size_t kButtonSceneSteps = 8;
 
 struct ButtonScenePictures {
   os::Surface dropHighlight;  // the icon held over the button
@@ -40,6 +41,8 @@ bool WriteButtonDatafile(const std::string& path);
 os::Surface RunButtonScenario(const std::string& datafile, size_t steps,
                               ButtonScenePictures* pictures = nullptr,
                               const std::function<void()>& look = nullptr);
+// A place of the desktop that no window or icon covers, in main-window coordinates.
+PixelPoint ButtonSceneDesktopPoint();
 // Where the variable's icon is pressed to drag it, in main-window coordinates.
 PixelPoint ButtonSceneIconPoint();
 // The middle of the open button's content in main-window coordinates; false without one.

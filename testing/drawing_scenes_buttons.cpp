@@ -70,15 +70,16 @@ os::Surface RunSteps(size_t steps, ButtonScenePictures* pictures = nullptr) {
 void DrawNew() { Show(RunSteps(3)); }
 void DrawDropHighlight() {
   ButtonScenePictures pictures;
-  RunSteps(4, &pictures);
+  RunSteps(5, &pictures);
   Show(pictures.dropHighlight);
 }
-void DrawDropped() { Show(RunSteps(4)); }
+void DrawDropped() { Show(RunSteps(5)); }
 void DrawPressed() {
   ButtonScenePictures pictures;
-  RunSteps(5, &pictures);
+  RunSteps(6, &pictures);
   Show(pictures.pressed);
 }
+void DrawWindowOpened() { Show(RunSteps(kButtonSceneSteps)); }
 void DrawLongNamed() { Show(RunProgramScenario(kWidth, kHeight, kLongNamed, 2)); }
 void DrawLocked() { Show(RunProgramScenario(kWidth, kHeight, kLocked, 2)); }
 
@@ -98,6 +99,10 @@ constexpr DrawingScene kButtonScenes[] = {
     {"button_pressed",
      "the button held down on its face: the face inside its 3-pixel margin inverted",
      kButtonSceneWidth, kButtonSceneHeight, DrawPressed},
+    {"button_window_opened",
+     "the button pressed and released on its face: the variable's window open in front (the "
+     "GTK run's second picture)",
+     kButtonSceneWidth, kButtonSceneHeight, DrawWindowOpened},
     {"button_long_name",
      "a button whose name is wider than its face: the name centred, cut at the face's edges",
      kWidth, kHeight, DrawLongNamed},

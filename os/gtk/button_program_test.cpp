@@ -66,6 +66,9 @@ TEST_F(KorvelButton, ControlKReturnADroppedIconAndAClickOpenTheVariablesWindow) 
   x().FocusWindow(window);
   ExpectShowsStep(window, top, goldens_[0], kGoldens[0]);
 
+  const PixelPoint desktop = ButtonSceneDesktopPoint();
+  PointerTo(window, top, desktop.h, desktop.v);
+  RunToEnd({"xdotool", "click", "1"});
   const PixelPoint icon = ButtonSceneIconPoint();
   Drag(window, top, ScenarioDrag{icon.h, icon.v, middle_.h, middle_.v, 10});
   PointerTo(window, top, middle_.h, middle_.v);
