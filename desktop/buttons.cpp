@@ -61,7 +61,7 @@ void DrawButtonFaceAndName() {
                  face.top + height / 2 + kBaselineDrop);
 }
 
-// The new action owned by the button; its information window, when it has one, shows it.
+// The statement becomes the action; the one it replaces goes to the orphan check.
 bool ReplaceAction(CellId button, CellId statement) {
   return ReplaceSubObject(button, statement, kButtonActionKey);
 }
@@ -83,8 +83,8 @@ bool CreateButtonWindow(CellId object, int32_t) {
 
 bool GetButtonAction(CellId button, CellId* out) {
   int32_t action = kNoCell;
-  if (!GetProperty(button, kButtonActionKey, &action) || action == button ||
-      !IsLiveCell(action)) {
+  if (!GetProperty(button, kButtonActionKey, &action) || !IsLiveCell(action) ||
+      GetCellKind(action) != CellKind::KindStatement) {
     return false;
   }
   *out = action;

@@ -29,7 +29,8 @@ void ResetButtonStatements();
 
 // The window kind's creator: a windowless window object with the thin frame (style 3).
 bool CreateButtonWindow(CellId object, int32_t typeCode);
-// The action (-101) when it names a live cell.
+// The action (-101) when it names a live statement: a damaged file may name a freed cell or
+// another kind.
 bool GetButtonAction(CellId button, CellId* out);
 
 // The name on a raised face inside two one-pixel rings, the background's and the fill

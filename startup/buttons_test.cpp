@@ -219,6 +219,11 @@ TEST_F(Buttons, APressOnAButtonWithoutAnActionDoesNothing) {
   EnterWindowPort(button);
   DragThrough({{kMiddleV, kMiddleH}});
   EXPECT_TRUE(ran.empty());
+  // Nor one naming a cell that is no statement.
+  ASSERT_TRUE(SetProperty(button, kButtonActionKey, IntegerCellForTest(3)));
+  EnterWindowPort(button);
+  DragThrough({{kMiddleV, kMiddleH}});
+  EXPECT_TRUE(ran.empty());
   EXPECT_FALSE(ErrorPending());
 }
 
