@@ -1,9 +1,9 @@
+#include "desktop/buttons.h"
 #include "desktop/corkboards.h"
 #include "desktop/layout_drawing.h"
 #include "desktop/layout_edit_commands.h"
 #include "desktop/layout_view.h"
 #include "desktop/links.h"
-#include "plots/frame_popups.h"
 #include "desktop/picture_windows.h"
 #include "desktop/sliders.h"
 #include "desktop/sockets.h"
@@ -14,21 +14,26 @@
 #include "desktop/variable_window_opening.h"
 #include "desktop/variable_window_records.h"
 #include "desktop/variable_window_typing.h"
+#include "platform/window_operations.h"
+#include "plots/button_window.h"
 #include "plots/frame_popups.h"
 #include "plots/link_window.h"
 #include "plots/note_popups.h"
+#include "plots/slider_window.h"
 #include "plots/small_window_popups.h"
 #include "plots/socket_window.h"
-#include "plots/slider_window.h"
 #include "plots/variable_table_window.h"
 #include "plots/window_recompute.h"
-#include "platform/window_operations.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
 
+#include "desktop/icon_clicks.h"
+#include "desktop/icon_window_passes.h"
+#include "desktop/icon_windows.h"
+#include "desktop/name_editing.h"
 #include "foundation/hooks.h"
 #include "foundation/shared_helpers.h"
 #include "platform/port_geometry.h"
@@ -42,10 +47,6 @@
 #include "store/cell_constructors.h"
 #include "store/current_window.h"
 #include "store/document.h"
-#include "desktop/icon_clicks.h"
-#include "desktop/icon_window_passes.h"
-#include "desktop/icon_windows.h"
-#include "desktop/name_editing.h"
 #include "store/property_table.h"
 #include "testing/document_for_test.h"
 #include "testing/evaluation_trees.h"
@@ -134,6 +135,7 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
                                 : kind == 16 ? DrawLink
                                 : kind == 21 ? DrawSocket
                                 : kind == 31 ? DrawLayoutContent
+                                : kind == 35 ? DrawButtonWindow
                                 : IsText(kind) ? DrawTextWindow
                                              : empty;
     EXPECT_EQ(ops.drawContent.Lookup(kind), drawn) << "DrawContent " << kind;
@@ -146,6 +148,7 @@ TEST(WindowKindTables, EveryKindAnswersItsRowOrTheDefault) {
                                 : kind == 33                 ? ClickPictureWindow
                                 : kind == 16                 ? ClickLink
                                 : kind == 21                 ? ClickSocket
+                                : kind == 35                 ? ClickButton
                                                              : empty;
     EXPECT_EQ(ops.clickContent.Lookup(kind), click) << "ClickContent " << kind;
     const bool bars = kind == 11 || kind == 18 || kind == 20;

@@ -1,5 +1,6 @@
 #include "startup/command_table.h"
 
+#include "desktop/buttons.h"
 #include "desktop/clean_datafile_dialogs.h"
 #include "desktop/corkboards.h"
 #include "desktop/crossed_variable_commands.h"
@@ -180,7 +181,7 @@ constexpr CommandRow kCommandRows[] = {
     {1352, "&Layout", 1, Runs(NewLayout)},
     {1353, "&CorkBoard", 1, Runs(NewCorkboardCommand)},
     {1354, "&Note\tCtrl+J", 1, Runs(NewNote)},
-    {1355, "B&utton\tCtrl+K", 1, Unavailable()},  // New Button
+    {1355, "B&utton\tCtrl+K", 1, Runs(NewButtonCommand)},
     {1356, "&Picture", 1, Runs(NewPicture)},
 
     // Menu 52 (Special > Arrange)

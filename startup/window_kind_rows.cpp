@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "desktop/buttons.h"
 #include "desktop/corkboards.h"
 #include "desktop/icon_clicks.h"
 #include "desktop/icon_window_passes.h"
@@ -26,6 +27,7 @@
 #include "platform/scroll_bars.h"
 #include "platform/text_records.h"
 #include "platform/window_operations.h"
+#include "plots/button_window.h"
 #include "plots/frame_popups.h"
 #include "plots/link_window.h"
 #include "plots/note_popups.h"
@@ -69,7 +71,7 @@ constexpr Row kDrawContent[] = {
     {{18}, DrawVariableTable},
     {{21}, DrawSocket},
     {{33}, DrawPictureWindow},
-    {{35}, kUnbuilt},                      // button
+    {{35}, DrawButtonWindow},
     {{13, 14, 15, 17, 28}, DrawTextWindow},
     {{25}, DrawVariableWindowContent},
     {{31}, DrawLayoutContent},
@@ -86,7 +88,7 @@ constexpr Row kClickContent[] = {
     {{16}, ClickLink},
     {{21}, ClickSocket},
     {{33}, ClickPictureWindow},
-    {{35}, kUnbuilt},                              // button
+    {{35}, ClickButton},
     {{34}, ClickSliderContent},
     {{19, 22, 23, 24, 26, 27, 29}, kUnbuilt},      // plot clicks
 };

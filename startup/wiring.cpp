@@ -1,5 +1,6 @@
 #include "startup/wiring.h"
 
+#include "action/interface_statements.h"
 #include "action/interpreter.h"
 #include "action/statement_executors.h"
 #include "analyses/analysis_placement.h"
@@ -10,6 +11,7 @@
 #include "analyses/model_iteration.h"
 #include "analyses/model_result_choices.h"
 #include "analyses/result_items.h"
+#include "desktop/buttons.h"
 #include "desktop/command_arguments.h"
 #include "desktop/command_modes.h"
 #include "desktop/companion_icons.h"
@@ -174,6 +176,7 @@ void WireObjectKindTables() {
   creators.Fill(28, CreateTextWindow);
   creators.Fill(34, CreateSliderWindow);  // Slider (code 17)
   creators.Fill(33, CreatePictureWindow);  // Picture (code 266)
+  creators.Fill(kButtonKind, CreateButtonWindow);  // Button (code 31)
   creators.Fill(18, CreateVariableTableWindow);  // Variable Table (code 6)
   creators.Fill(kLayoutWindowKind, CreateLayoutWindow);  // Layout (code 265)
   // 21: the result variable's companion variable icon, its main view. 28 the corkboard's
@@ -182,11 +185,17 @@ void WireObjectKindTables() {
   FillAfterCreateStep(21, GiveCompanionVariable);
   FillAfterCreateStep(28, LayOutCorkboardObjects);
   PlotInfoWindowMaker().Set(MakePlotInfoWindowBlock);
+  // A button runs and makes its action through the statement language.
+  ButtonStatementRoutines& buttons = ButtonStatements();
+  buttons.run.Set(RunActionStatement);
+  buttons.insert.Set(InsertInterfaceStatement);
+  buttons.open.Set(NewInterfaceStatement);
 }
 
 void ClearObjectKindTables() {
   ResetObjectCreators();
   PlotInfoWindowMaker().Clear();
+  ResetButtonStatements();
 }
 
 // What the store tells of objects: the orphan check takes those nothing may hold, the

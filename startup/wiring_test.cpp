@@ -5,11 +5,13 @@
 #include <set>
 #include <string>
 
+#include "action/interface_statements.h"
 #include "action/interpreter.h"
 #include "action/statement_executors.h"
 #include "analyses/analysis_windows.h"
 #include "analyses/model_caches.h"
 #include "analyses/model_iteration.h"
+#include "desktop/buttons.h"
 #include "desktop/command_arguments.h"
 #include "desktop/command_modes.h"
 #include "desktop/computed_object_queue.h"
@@ -108,6 +110,7 @@
 #include "platform/window_port.h"
 #include "platform/window_tracking.h"
 #include "platform/window_walks.h"
+#include "plots/button_window.h"
 #include "plots/case_selection.h"
 #include "plots/frame_popups.h"
 #include "plots/link_window.h"
@@ -162,12 +165,26 @@ void ExpectRows(const Table& table, const TableRows& rows, const char* name) {
   }
 }
 
+TEST(Wiring, AButtonRunsAndMakesItsActionThroughTheStatementLanguage) {
+  ResetAllModulesForTest();
+  const ButtonStatementRoutines& buttons = ButtonStatements();
+  EXPECT_EQ(buttons.run.Get(), RunActionStatement);
+  EXPECT_EQ(buttons.insert.Get(), InsertInterfaceStatement);
+  EXPECT_EQ(buttons.open.Get(), NewInterfaceStatement);
+  ASSERT_TRUE(StartUp());
+  ShutDown();
+  EXPECT_FALSE(buttons.run.Wired());
+  EXPECT_FALSE(buttons.insert.Wired());
+  EXPECT_FALSE(buttons.open.Wired());
+  ResetAllModulesForTest();
+}
+
 TEST(Wiring, EveryBuiltKindsCreatorIsFilled) {
   ResetAllModulesForTest();
   // 10 the desktop is made with the document; 17, 30 and 32 have no type code.
   ExpectRows(WindowKindCreators(),
-             {{11, 12, 13, 14, 15, 16, 18, 20, 21, 25, 28, 31, 33, 34},
-              {19, 22, 23, 24, 26, 27, 29, 35}},
+             {{11, 12, 13, 14, 15, 16, 18, 20, 21, 25, 28, 31, 33, 34, 35},
+              {19, 22, 23, 24, 26, 27, 29}},
              "creators");
   bool known = false;
   EXPECT_NE(AfterCreateStepOf(21, &known), nullptr);
@@ -739,25 +756,28 @@ TEST(Wiring, EveryWindowKindTableHasTheRowsOfItsBuiltOwners) {
   ResetAllModulesForTest();
   const WindowKindRoutineTables& tables = WindowKindRoutines();
   const WindowOperations& ops = tables.operations;
-  ExpectRows(ops.drawContent, {{10, 11, 12, 13, 14, 15, 16, 17, 18, 21, 25, 28, 31, 33, 34},
-                               {19, 20, 22, 23, 24, 26, 27, 29, 35}},
+  ExpectRows(ops.drawContent, {{10, 11, 12, 13, 14, 15, 16, 17, 18, 21, 25, 28, 31, 33, 34, 35},
+                               {19, 20, 22, 23, 24, 26, 27, 29}},
              "DrawContent");
   EXPECT_EQ(ops.drawContent.Lookup(12), DrawCorkboard);
   EXPECT_EQ(ops.drawContent.Lookup(16), DrawLink);
   EXPECT_EQ(ops.drawContent.Lookup(21), DrawSocket);
   EXPECT_EQ(ops.drawContent.Lookup(33), DrawPictureWindow);
+  EXPECT_EQ(ops.drawContent.Lookup(35), DrawButtonWindow);
   EXPECT_EQ(ops.drawContent.Lookup(28), DrawTextWindow);
   EXPECT_EQ(ops.drawContent.Lookup(18), DrawVariableTable);
   EXPECT_EQ(ops.drawContent.Lookup(10), DrawDesktop);
   EXPECT_EQ(ops.drawContent.Lookup(11), DrawFolderContent);
   // The scrolling kinds track their bars and hand the rest to their own click.
-  ExpectRows(ops.clickContent, {{10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 25, 28, 31, 33, 34},
-                                {19, 22, 23, 24, 26, 27, 29, 35}},
+  ExpectRows(ops.clickContent,
+             {{10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 25, 28, 31, 33, 34, 35},
+              {19, 22, 23, 24, 26, 27, 29}},
              "ClickContent");
   EXPECT_EQ(ops.clickContent.Lookup(12), ClickCorkboard);
   EXPECT_EQ(ops.clickContent.Lookup(16), ClickLink);
   EXPECT_EQ(ops.clickContent.Lookup(21), ClickSocket);
   EXPECT_EQ(ops.clickContent.Lookup(33), ClickPictureWindow);
+  EXPECT_EQ(ops.clickContent.Lookup(35), ClickButton);
   EXPECT_EQ(ops.clickContent.Lookup(13), ClickNoteContent);
   EXPECT_EQ(ops.clickContent.Lookup(28), ClickScrollingWindow);
   EXPECT_EQ(ops.clickContent.Lookup(25), ClickScrollingWindow);

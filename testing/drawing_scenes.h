@@ -25,6 +25,8 @@ struct DrawingScene {
 };
 
 std::span<const DrawingScene> DrawingScenes();
+// The buttons (testing/drawing_scenes_buttons.cpp), listed last.
+std::span<const DrawingScene> ButtonDrawingScenes();
 // The scenes of the shapes, symbols, icons and cursors (testing/drawing_scenes_shapes.cpp),
 // which DrawingScenes lists after the first ones.
 std::span<const DrawingScene> ShapeDrawingScenes();

@@ -31,7 +31,11 @@ void QueueMouse(os::EventKind kind, int32_t h, int32_t v, bool held, Hand hand =
   os::Headless().QueueHandEvent(event);
 }
 
+bool nudgeSkipped = false;
+
 }  // namespace
+
+void SkipNudgeAfterThisStep() { nudgeSkipped = true; }
 
 os::Surface RunProgramScenario(int32_t width, int32_t height, std::span<const ScenarioStep> steps,
                                size_t stepsBeforeTaking,
@@ -52,8 +56,9 @@ os::Surface RunProgramScenario(int32_t width, int32_t height, std::span<const Sc
       headless.Dialogs().Script(kSaveChangesTemplate,
                                 {os::DialogAction::Click(kDontSaveButton)});
     } else if (turn < stepsBeforeTaking && turn < steps.size()) {
+      nudgeSkipped = false;
       steps[turn]();
-      QueueNudge();
+      if (!nudgeSkipped) QueueNudge();
     }
     ++turn;
   });

@@ -58,5 +58,8 @@ void QueueRightClick(int32_t h, int32_t v);
 void QueueMenuCommand(uint16_t command);
 // A pointer move with no button held, out of every window, so that the loop runs one more turn.
 void QueueNudge();
+// For a step whose hand holds the button down past the end of its events (a press held for a
+// picture): the move that follows every step would let the button go, so it is left out.
+void SkipNudgeAfterThisStep();
 
 }  // namespace korvel
