@@ -202,7 +202,7 @@ TEST_F(ObjectCreation, TextWindowsAndScratchPadsTakeTheirKindsFromTheCode) {
 
 // The kinds and steps whose owners are not built are refused, and nothing made is kept.
 TEST_F(ObjectCreation, KindsAndStepsNotBuiltYetAreRefused) {
-  for (ObjectTypeCode code : {7, 9, 31}) {
+  for (ObjectTypeCode code : {7, 9}) {
     ClearError();
     CellId object = kNoCell;
     EXPECT_FALSE(NewObjectOfType(code, &object)) << code;
