@@ -1,5 +1,6 @@
 #include "desktop/text_column_split.h"
 
+#include <array>
 #include <cstddef>
 #include <limits>
 #include <new>
@@ -17,18 +18,83 @@ constexpr uint8_t kNewLine = 10;
 
 bool IsLineEnd(uint8_t code) { return code == kReturn || code == kNewLine; }
 
+// Counts each column's characters, so that the columns are then filled without regrowing.
+class CountingSink {
+ public:
+  void Field(size_t column, int32_t /*lineCount*/) {
+    if (column == characters_.size()) characters_.push_back(0);
+  }
+  void Append(size_t column, std::span<const uint8_t> bytes) {
+    characters_[column] += bytes.size();
+  }
+  void Push(size_t column, uint8_t /*code*/) { ++characters_[column]; }
+  void EndField(size_t /*column*/) {}
+  void Finish(int32_t /*lineCount*/) {}
+  std::span<const size_t> characters() const { return characters_; }
+
+ private:
+  std::vector<size_t> characters_;
+};
+
+class FillingSink {
+ public:
+  FillingSink(SplitText* out, std::span<const size_t> characters, int32_t lineCount)
+      : out_(out), characters_(characters), lineCount_(lineCount) {}
+
+  void Field(size_t column, int32_t lineCount) {
+    if (column == out_->columns.size()) {
+      SplitColumn& made = out_->columns.emplace_back();
+      if (column < characters_.size()) made.characters.reserve(characters_[column]);
+      made.ends.reserve(static_cast<size_t>(lineCount_));
+    }
+    PadTo(out_->columns[column], lineCount);
+  }
+  void Append(size_t column, std::span<const uint8_t> bytes) {
+    std::vector<uint8_t>& characters = out_->columns[column].characters;
+    characters.insert(characters.end(), bytes.begin(), bytes.end());
+  }
+  void Push(size_t column, uint8_t code) { out_->columns[column].characters.push_back(code); }
+  void EndField(size_t column) {
+    SplitColumn& field = out_->columns[column];
+    field.ends.push_back(static_cast<int32_t>(field.characters.size()));
+  }
+  void Finish(int32_t lineCount) {
+    out_->lineCount = lineCount;
+    for (SplitColumn& column : out_->columns) PadTo(column, lineCount);
+  }
+
+ private:
+  static void PadTo(SplitColumn& column, int32_t lines) {
+    const auto count = static_cast<size_t>(lines);
+    if (column.ends.size() < count) {
+      column.ends.resize(count, static_cast<int32_t>(column.characters.size()));
+    }
+  }
+
+  SplitText* out_;
+  std::span<const size_t> characters_;
+  int32_t lineCount_;
+};
+
+template <class Sink>
 class Splitter {
  public:
-  Splitter(std::span<const uint8_t> text, const TextColumnSettings& settings, SplitText* out)
-      : text_(text), settings_(settings), out_(out) {}
+  Splitter(std::span<const uint8_t> text, const TextColumnSettings& settings, Sink* sink)
+      : text_(text), settings_(settings), sink_(sink) {
+    fieldEnds_[settings.delimiter] = true;
+    fieldEnds_[kReturn] = true;
+    fieldEnds_[kNewLine] = true;
+  }
 
-  void Run() {
+  // Answers the line count.
+  int32_t Run() {
     size_t at = 0;
     while (at < text_.size()) {
       at = Line(at);
-      ++out_->lineCount;
+      ++lineCount_;
     }
-    for (SplitColumn& column : out_->columns) PadTo(column, out_->lineCount);
+    sink_->Finish(lineCount_);
+    return lineCount_;
   }
 
  private:
@@ -39,10 +105,10 @@ class Splitter {
       if (settings_.skipSpaces) {
         while (at < text_.size() && text_[at] == kSpace) ++at;
       }
-      SplitColumn& field = Column(column);
-      if (at < text_.size() && text_[at] == kQuote) at = Quoted(at, field);
-      at = Plain(at, field);
-      field.ends.push_back(static_cast<int32_t>(field.characters.size()));
+      sink_->Field(column, lineCount_);
+      if (at < text_.size() && text_[at] == kQuote) at = Quoted(at, column);
+      at = Plain(at, column);
+      sink_->EndField(column);
       if (at >= text_.size()) return at;
       if (IsLineEnd(text_[at])) return PastLineEnd(at);
       ++at;  // the delimiter
@@ -68,36 +134,37 @@ class Splitter {
   }
 
   // The bytes up to the delimiter or the line end.
-  size_t Plain(size_t at, SplitColumn& field) const {
+  size_t Plain(size_t at, size_t column) const {
     const size_t start = at;
-    while (at < text_.size() && text_[at] != settings_.delimiter && !IsLineEnd(text_[at])) ++at;
-    field.characters.insert(field.characters.end(), text_.begin() + static_cast<ptrdiff_t>(start),
-                            text_.begin() + static_cast<ptrdiff_t>(at));
+    while (at < text_.size() && !fieldEnds_[text_[at]]) ++at;
+    sink_->Append(column, text_.subspan(start, at - start));
     return at;
   }
 
   // The quoted part of a field from its opening quote; answers the byte after the closing
   // quote, or the opening quote itself (nothing taken) when it never closes.
-  size_t Quoted(size_t open, SplitColumn& field) {
+  size_t Quoted(size_t open, size_t column) {
     if (!Closes(open)) return open;
     size_t at = open + 1;
     for (;;) {
       const uint8_t code = text_[at];
       if (code == kQuote) {
         if (at + 1 < text_.size() && text_[at + 1] == kQuote) {
-          field.characters.push_back(kQuote);
+          sink_->Push(column, kQuote);
           at += 2;
           continue;
         }
         return at + 1;
       }
       if (IsLineEnd(code)) {
-        field.characters.push_back(kSpace);
+        sink_->Push(column, kSpace);
         at = PastLineEnd(at);
         continue;
       }
-      field.characters.push_back(code);
-      ++at;
+      // The run up to the next quote or line end, taken whole.
+      const size_t start = at;
+      while (at < text_.size() && text_[at] != kQuote && !IsLineEnd(text_[at])) ++at;
+      sink_->Append(column, text_.subspan(start, at - start));
     }
   }
 
@@ -120,26 +187,12 @@ class Splitter {
     return false;
   }
 
-  SplitColumn& Column(size_t column) {
-    if (column == out_->columns.size()) {
-      out_->columns.emplace_back();
-    }
-    SplitColumn& field = out_->columns[column];
-    PadTo(field, out_->lineCount);
-    return field;
-  }
-
-  static void PadTo(SplitColumn& column, int32_t lines) {
-    const auto count = static_cast<size_t>(lines);
-    if (column.ends.size() < count) {
-      column.ends.resize(count, static_cast<int32_t>(column.characters.size()));
-    }
-  }
-
   std::span<const uint8_t> text_;
   const TextColumnSettings& settings_;
-  SplitText* out_;
+  Sink* sink_;
+  int32_t lineCount_ = 0;
   size_t noCloseFrom_ = std::numeric_limits<size_t>::max();
+  std::array<bool, 256> fieldEnds_{};
 };
 
 }  // namespace
@@ -153,7 +206,11 @@ bool SplitTextIntoColumns(std::span<const uint8_t> text, const TextColumnSetting
     return false;
   }
   try {
-    Splitter(text, settings, out).Run();
+    // Sizes first, then every column filled in place at its final size.
+    CountingSink counts;
+    const int32_t lineCount = Splitter(text, settings, &counts).Run();
+    FillingSink filling(out, counts.characters(), lineCount);
+    Splitter(text, settings, &filling).Run();
   } catch (const std::bad_alloc&) {
     *out = SplitText{};
     PostError(kOutOfMemory);

@@ -1,5 +1,6 @@
 #pragma once
-// A whole text cut into lines and columns in one pass, for import and paste as new data.
+// A whole text cut into lines and columns together, for import and paste as new data (each
+// column's size is counted first, so that it is filled without regrowing).
 // Lines end at CR LF, CR or LF. A field whose first byte (after the skipped spaces) is a
 // double quote runs to the next lone quote: a doubled quote inside is one quote, delimiters
 // stay, a line end becomes a space, and what follows the closing quote up to the delimiter

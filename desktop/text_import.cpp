@@ -115,12 +115,11 @@ class BusyScope {
 bool ColumnVector(const SplitColumn& column, size_t from, TextVector* out) {
   const size_t count = column.ends.size();
   const int32_t base = from == 0 ? 0 : column.ends[from - 1];
-  std::vector<int32_t> ends(count - from);
-  for (size_t i = from; i < count; ++i) ends[i - from] = column.ends[i] - base;
   const auto last = count == 0 ? 0 : static_cast<size_t>(column.ends[count - 1]);
   const std::span<const uint8_t> characters(column.characters.data() + base,
                                             last - static_cast<size_t>(base));
-  return NewTextVectorFromParts(characters, ends, out);
+  return NewTextVectorFromShiftedParts(characters, std::span(column.ends).subspan(from), base,
+                                       out);
 }
 
 void ItemName(const SplitColumn& column, size_t index, CountedString* name) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "foundation/character_maps.h"
@@ -78,6 +79,31 @@ class LineEndWriter {
     if (pairEnd) return;
     bytes_[written_++] = code == kLineFeed ? kCarriageReturn : code;
   }
+  // The bytes as Put takes them one by one, eight at a time where none ends a line.
+  void PutRun(std::span<const uint8_t> run) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    const auto hasByte = [](uint64_t word, uint8_t code) {
+      const uint64_t matched = word ^ (kOnes * code);
+      return ((matched - kOnes) & ~matched & kHighBits) != 0;
+    };
+    size_t at = 0;
+    for (;;) {
+      while (at + 8 <= run.size()) {
+        uint64_t word = 0;
+        std::memcpy(&word, run.data() + at, sizeof word);
+        if (hasByte(word, kCarriageReturn) || hasByte(word, kLineFeed)) break;
+        // Read before written: the destination never runs ahead of the source.
+        std::memcpy(bytes_.data() + written_, &word, sizeof word);
+        written_ += 8;
+        at += 8;
+        afterCarriageReturn_ = false;
+      }
+      if (at >= run.size()) return;
+      const size_t stop = std::min(run.size(), at + 8);
+      for (; at < stop; ++at) Put(run[at]);
+    }
+  }
   void PutCharacter(char32_t character) {
     uint8_t code = kUnmappableCharacter;
     UnicodeToMacRoman(character, &code);
@@ -150,7 +176,7 @@ size_t DecodeOutsideText(std::span<uint8_t> bytes) {
     case OutsideEncoding::Windows1252: {
       WindowsToMacRoman(bytes);
       LineEndWriter out(bytes);
-      for (size_t at = 0; at < bytes.size(); ++at) out.Put(bytes[at]);
+      out.PutRun(bytes);
       return out.written();
     }
     case OutsideEncoding::Utf8:
@@ -161,6 +187,10 @@ size_t DecodeOutsideText(std::span<uint8_t> bytes) {
   const std::string_view text = AsChars(bytes);
   size_t at = HasUtf8Mark(bytes) ? 3 : 0;
   while (at < text.size()) {
+    const size_t ascii = os::AsciiRunLength(text, at);
+    out.PutRun(bytes.subspan(at, ascii));
+    at += ascii;
+    if (at >= text.size()) break;
     char32_t character = 0;
     size_t length = 1;
     if (!DecodeUtf8(text, at, &character, &length) || length == 0) {

@@ -180,5 +180,36 @@ TEST(TextEncoding, ValidUtf8FilesDecodeAsTheClipboardDoes) {
   }
 }
 
+// Texts after 0 to 17 ASCII bytes and before as many, so that every line end, pair and high
+// byte falls at each place of the eight bytes the decoding takes at a time.
+TEST(TextEncoding, DecodingIsTheSameAtEveryPlaceInAWord) {
+  struct Case {
+    std::string bytes;
+    OutsideEncoding encoding;
+    std::string macRoman;
+  };
+  const std::vector<Case> cases = {
+      {"K\xC3\xB6ln\n\xC3\x9C" "b\r\n\r\r\n", OutsideEncoding::Utf8, "K\x9Aln\r\x86" "b\r\r\r"},
+      {"a\r\nb\n\nc\r", OutsideEncoding::Utf8, "a\rb\r\rc\r"},
+      {"\xE2\x82\xAC" "1\xF0\x9F\x98\x80", OutsideEncoding::Utf8, "?1?"},
+      {"K\xF6ln\r\n\xDC" "b\r\n\n", OutsideEncoding::Windows1252, "K\x9Aln\r\x86" "b\r\r"},
+      // A-tilde: 0xC3 in Windows-1252, 0xCC in Apple's Mac Roman table.
+      {"a\xC3", OutsideEncoding::Windows1252, "a\xCC"},
+  };
+  for (const Case& c : cases) {
+    for (size_t before = 0; before < 18; ++before) {
+      for (size_t after : {size_t{0}, size_t{9}}) {
+        SCOPED_TRACE(c.bytes + " after " + std::to_string(before));
+        const std::string pad(before, 'x');
+        const std::string tail(after, 'y');
+        std::vector<uint8_t> bytes = Bytes(pad + c.bytes + tail);
+        EXPECT_EQ(DetectOutsideEncoding(bytes), c.encoding);
+        bytes.resize(DecodeOutsideText(bytes));
+        EXPECT_EQ(bytes, Bytes(pad + c.macRoman + tail));
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvel

@@ -1,6 +1,7 @@
 #include "os/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace korvel::os {
 
@@ -52,10 +53,25 @@ void AppendUtf8(char32_t character, std::string* out) {
   }
 }
 
+size_t AsciiRunLength(std::string_view text, size_t at) {
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  const size_t start = at;
+  while (at + 8 <= text.size()) {
+    uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if ((word & kHighBits) != 0) break;
+    at += 8;
+  }
+  while (at < text.size() && static_cast<uint8_t>(text[at]) < 0x80) ++at;
+  return at - start;
+}
+
 bool IsValidUtf8(std::string_view text) {
   char32_t character = 0;
   size_t length = 0;
   for (size_t at = 0; at < text.size(); at += length) {
+    at += AsciiRunLength(text, at);
+    if (at >= text.size()) break;
     if (!DecodeUtf8(text, at, &character, &length)) return false;
   }
   return true;

@@ -13,5 +13,7 @@ bool DecodeUtf8(std::string_view text, size_t at, char32_t* character, size_t* l
 // Appends the character, which must be a scalar value.
 void AppendUtf8(char32_t character, std::string* out);
 bool IsValidUtf8(std::string_view text);
+// How many bytes from text[at] on are ASCII (below 128).
+size_t AsciiRunLength(std::string_view text, size_t at);
 
 }  // namespace korvel::os

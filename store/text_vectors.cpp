@@ -157,16 +157,28 @@ void FreeTextVector(const TextVector& vector) {
 
 bool NewTextVectorFromParts(std::span<const uint8_t> characters, std::span<const int32_t> ends,
                             TextVector* out) {
-  if (!FitsBlock(static_cast<int64_t>(ends.size()) * kEndBytes) ||
-      !FitsBlock(static_cast<int64_t>(characters.size()))) {
+  return NewTextVectorFromShiftedParts(characters, ends, 0, out);
+}
+
+bool NewTextVectorFromShiftedParts(std::span<const uint8_t> characters,
+                                   std::span<const int32_t> ends, int32_t shift, TextVector* out) {
+  const auto endBytes = static_cast<int64_t>(ends.size()) * kEndBytes;
+  if (!FitsBlock(endBytes) || !FitsBlock(static_cast<int64_t>(characters.size()))) {
     PostError(kOutOfMemory);
     return false;
   }
   OwnedBlock text;
   OwnedBlock offsets;
-  const auto endBytes = std::span(reinterpret_cast<const uint8_t*>(ends.data()), ends.size_bytes());
-  if (!NewBlockHolding(characters, text.out()) || !NewBlockHolding(endBytes, offsets.out())) {
+  if (!NewBlockHolding(characters, text.out()) ||
+      !NewBlock(static_cast<int32_t>(endBytes), offsets.out())) {
     return false;
+  }
+  if (!ends.empty()) {
+    LockedBlock written(offsets.id(), LockedBlock::Access::Write);
+    if (!written.ok()) return false;
+    // Written straight into the block: no shifted copy is made on the way.
+    std::span<int32_t> shifted = ElementsOf<int32_t>(written.bytes());
+    for (size_t i = 0; i < ends.size(); ++i) shifted[i] = ends[i] - shift;
   }
   *out = TextVector{text.Release(), offsets.Release(), static_cast<int32_t>(ends.size())};
   return true;
@@ -273,24 +285,10 @@ bool CopyTextVectorRange(const TextVector& vector, int32_t first, int32_t end, T
   const int32_t start = locked.ItemStart(first);
   const int32_t stop = locked.ItemStart(end);
   if (start < 0 || stop < start || stop > locked.CharCount()) return RefuseBadArgument();
-  OwnedBlock text;
-  OwnedBlock offsets;
-  if (!NewBlockHolding(locked.characters().subspan(static_cast<size_t>(start),
-                                                   static_cast<size_t>(stop - start)),
-                       text.out()) ||
-      !NewBlockOfLongs(end - first, offsets.out())) {
-    return false;
-  }
-  {
-    LockedBlock written(offsets.id(), LockedBlock::Access::Write);
-    if (!written.ok()) return false;
-    std::span<int32_t> copied = ElementsOf<int32_t>(written.bytes());
-    for (int32_t k = first; k < end; ++k) {
-      copied[static_cast<size_t>(k - first)] = locked.ends()[static_cast<size_t>(k)] - start;
-    }
-  }
-  *out = TextVector{text.Release(), offsets.Release(), end - first};
-  return true;
+  return NewTextVectorFromShiftedParts(
+      locked.characters().subspan(static_cast<size_t>(start), static_cast<size_t>(stop - start)),
+      locked.ends().subspan(static_cast<size_t>(first), static_cast<size_t>(end - first)), start,
+      out);
 }
 
 bool FindTextVectorItem(const TextVector& vector, const CountedString& text, int32_t* out) {

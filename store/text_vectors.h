@@ -88,5 +88,9 @@ bool FindTextVectorItem(const TextVector& vector, const CountedString& text, int
 // A new vector from characters and end offsets already laid out in memory.
 bool NewTextVectorFromParts(std::span<const uint8_t> characters, std::span<const int32_t> ends,
                             TextVector* out);
+// The same with shift taken from every end offset, for items cut from a longer run whose
+// characters begin shift bytes in.
+bool NewTextVectorFromShiftedParts(std::span<const uint8_t> characters,
+                                   std::span<const int32_t> ends, int32_t shift, TextVector* out);
 
 }  // namespace korvel
