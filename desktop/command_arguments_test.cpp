@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,13 +16,16 @@
 #include "os/headless/headless.h"
 #include "platform/error_alerts.h"
 #include "platform/shell_state.h"
+#include "store/cell_constructors.h"
 #include "store/cell_space.h"
 #include "store/current_window.h"
 #include "store/document.h"
+#include "store/icon_flags.h"
 #include "store/id_lists.h"
 #include "store/property_keys.h"
 #include "store/property_table.h"
 #include "store/role_slots.h"
+#include "store/window_kinds.h"
 #include "testing/counted_text.h"
 #include "testing/dialog_log.h"
 #include "testing/document_for_test.h"
@@ -204,6 +209,96 @@ TEST_F(CommandArguments, VariablesListedAgainAfterFarOnesComeOnce) {
     EXPECT_EQ(Ids(GetCommandArgumentLists().yList), (std::vector<CellId>{first, last, middle}))
         << gathering;
     ClearArgumentLists();
+  }
+}
+
+// The gathering written plainly: depth first in list order, each object once per selected
+// icon, entering every object that has a contents list.
+void PlainGather(CellId object, std::vector<bool>* seen, std::vector<CellId>* out) {
+  const auto at = static_cast<size_t>(object);
+  if (at >= seen->size() || !IsObjectKind(GetCellKind(object)) || (*seen)[at]) return;
+  (*seen)[at] = true;
+  if (AcceptsValueDelivery(object)) out->push_back(object);
+  int32_t contents = 0;
+  if (!GetProperty(object, kFolderContentsKey, &contents)) return;
+  for (const CellId inner : IdsInProperty(object, kFolderContentsKey)) {
+    PlainGather(inner, seen, out);
+  }
+}
+
+// Seeded random documents of folders, relations, variables, plots and notes, listed in one
+// another at random (cycles, repeats, bad ids, variables with contents lists of their own),
+// some selected as Y or X: the lists are those of the plain gathering.
+TEST_F(CommandArguments, RandomDocumentsGatherAsThePlainWalkDoes) {
+  for (const uint32_t seed : {1u, 7u, 42u, 2024u, 90210u}) {
+    std::mt19937 random(seed);
+    const auto below = [&random](size_t n) {
+      return std::uniform_int_distribution<size_t>(0, n - 1)(random);
+    };
+    std::vector<CellId> objects;
+    std::vector<CellId> containers;
+    for (int i = 0; i < 60; ++i) {
+      const std::string name = "o" + std::to_string(seed) + "_" + std::to_string(i);
+      switch (below(5)) {
+        case 0:
+          containers.push_back(Folder(name, {}));
+          objects.push_back(containers.back());
+          break;
+        case 1: {
+          CellId relation = kNoCell;
+          ASSERT_TRUE(NewObjectCell(&relation));
+          ASSERT_TRUE(CreateFolderOfType(relation, kRelationTypeCode));
+          containers.push_back(relation);
+          objects.push_back(relation);
+          break;
+        }
+        case 2:
+          objects.push_back(NamedObjectForTest(name, below(2) == 0 ? kPlotKind : kNoteKind));
+          break;
+        default:
+          objects.push_back(Variable(name));
+          if (below(8) == 0) containers.push_back(objects.back());
+      }
+    }
+    const std::vector<CellId> bad = {-1, -7, GetCellSpaceState().cellCount + 3, ErrorCell()};
+    for (const CellId container : containers) {
+      const size_t count = below(12);
+      for (size_t i = 0; i < count; ++i) {
+        const CellId id = below(20) == 0 ? bad[below(bad.size())] : objects[below(objects.size())];
+        ASSERT_TRUE(AddIdToProperty(container, kFolderContentsKey, id));
+      }
+    }
+    DeselectAllIcons();
+    for (int i = 0; i < 6; ++i) {
+      const CellId icon = objects[below(objects.size())];
+      if (below(2) == 0) {
+        SelectIconAsY(icon);
+      } else {
+        SelectIconAsX(icon);
+      }
+    }
+    std::vector<CellId> y;
+    std::vector<CellId> x;
+    const auto cells = static_cast<size_t>(GetCellSpaceState().cellCount);
+    for (const CellId icon : SelectedIcons()) {
+      const uint16_t flags = GetIconFlags(icon);
+      if ((flags & kIconSelectedBit) == 0) continue;
+      std::vector<bool> seen(cells, false);
+      if ((flags & kIconXRoleBit) != 0) {
+        PlainGather(icon, &seen, &x);
+      } else if ((flags & kIconYRoleBit) != 0) {
+        PlainGather(icon, &seen, &y);
+      }
+    }
+    std::vector<CellId> all = y;
+    all.insert(all.end(), x.begin(), x.end());
+    ASSERT_TRUE(CollectCommandArguments(0)) << seed;
+    EXPECT_EQ(Ids(GetCommandArgumentLists().yList), y) << seed;
+    EXPECT_EQ(Ids(GetCommandArgumentLists().xList), x) << seed;
+    EXPECT_EQ(Ids(GetCommandArgumentLists().allList), all) << seed;
+    EXPECT_FALSE(ErrorPending()) << seed;
+    ClearArgumentLists();
+    DeselectAllIcons();
   }
 }
 

@@ -19,13 +19,16 @@ constexpr int32_t kMaxFixedDecimals = kMaxDecimalDigits - 309;
 
 struct Expansion {
   // Scientific digits of |value| without the point: d.ddd...e±x gives "dddd", exponent x+1.
-  std::array<char, kExactPrecision + 2> digits{};
+  // Only the first length are read: the rest is left unset, as a row of a numbers view
+  // formats each of its values through here.
+  std::array<char, kExactPrecision + 2> digits;
   int32_t length = 0;
   int32_t exponent = 0;
 };
 
 void Expand(double magnitude, int32_t precision, Expansion* out) {
-  std::array<char, kExactPrecision + 16> text{};
+  // to_chars writes up to the end it reports; nothing past it is read.
+  std::array<char, kExactPrecision + 16> text;
   auto result = std::to_chars(text.data(), text.data() + text.size(), magnitude,
                               std::chars_format::scientific, precision);
   const char* end = result.ptr;

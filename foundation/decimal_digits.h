@@ -12,7 +12,9 @@ namespace korvel {
 inline constexpr int kMaxDecimalDigits = 780;
 
 struct DecimalDigits {
-  std::array<char, kMaxDecimalDigits + 1> digits{};  // '0' to '9'; no sign, no point
+  // '0' to '9'; no sign, no point. Only the first length are set: a numbers view formats
+  // every visible row through here, and clearing the whole array cost more than the digits.
+  std::array<char, kMaxDecimalDigits + 1> digits;
   int32_t length = 0;
   int32_t exponent = 0;  // the value is 0.d1 d2 d3 ... times 10^exponent
   bool negative = false;
