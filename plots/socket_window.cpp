@@ -35,6 +35,8 @@ void RenameSocket() { RenameWindowObject(GetCurrentWindow()); }
 
 void SelectSocketIcon() { ClickSelectIcon(GetCurrentWindow()); }
 
+}  // namespace
+
 void BuildSocketPopup() {
   const CellId socket = GetCurrentWindow();
   if (HasProperty(socket, kFirstArgumentKey)) {
@@ -53,8 +55,6 @@ void BuildSocketPopup() {
   }
   AppendPopupListItem(kPopupTextList, kThrowAwayItem, ThrowAwaySocket);
 }
-
-}  // namespace
 
 void ClickSocket() {
   if (GetEventModifiers().yModifier) {

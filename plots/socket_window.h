@@ -5,5 +5,7 @@
 namespace korvel {
 
 void ClickSocket();
+// The socket's popup items, for the current window's socket.
+void BuildSocketPopup();
 
 }  // namespace korvel

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -12,18 +14,21 @@
 #include "desktop/variable_relations.h"
 #include "foundation/error_state.h"
 #include "lang/arithmetic.h"
+#include "os/headless/headless.h"
+#include "platform/popup_menus.h"
+#include "plots/socket_window.h"
 #include "store/cell_constructors.h"
 #include "store/cell_space.h"
 #include "store/current_window.h"
 #include "store/id_lists.h"
 #include "store/object_kinds.h"
 #include "store/object_references.h"
+#include "store/object_types.h"
 #include "store/object_values.h"
 #include "store/property_keys.h"
 #include "store/property_table.h"
 #include "store/text_vectors.h"
 #include "store/value_delivery.h"
-#include "store/object_types.h"
 #include "testing/counted_text.h"
 #include "testing/object_store.h"
 #include "testing/value_description.h"
@@ -174,6 +179,57 @@ TEST_F(Sockets, AnEmptySocketAnswersNothingUntilAVariableIsPluggedIn) {
     PlugIntoSocket(x);
   }
   EXPECT_EQ(DataOf(sum), Expected(Sum(kX, kZ)));
+}
+
+// The socket popup's items, read off the popup the headless backend was shown.
+std::vector<std::string> SocketPopupItems(CellId socket) {
+  SavedWindowState saved;
+  EnterWindowPort(socket);
+  os::Headless().ScriptPopupAnswer({0});
+  const size_t before = os::Headless().PopupLog().size();
+  RunPopupAtPoint(10, 10, BuildSocketPopup);
+  std::vector<std::string> texts;
+  if (os::Headless().PopupLog().size() == before) return texts;
+  for (const os::MenuItem& entry : os::Headless().PopupLog().back().popup.menus.front().items) {
+    texts.push_back(entry.text);
+  }
+  return texts;
+}
+
+// Holding a variable, the popup starts with its items and "Remove Variable"; then, always,
+// "Rename Socket" and the socket's select item, "Locate Socket" and "Close" only while it is
+// shown in a folder, and "Throw away" last.
+TEST_F(Sockets, ThePopupOffersTheHeldVariablesItemsOnlyWhileItHoldsOne) {
+  const CellId x = Variable("x", kX);
+  const CellId y = Variable("y", kZ);
+  Derived(kAddFunction, x, y, "s");
+  ASSERT_TRUE(SubstituteSocket(x));
+  const CellId socket = UsersOf(x).front();
+  const auto expectTail = [socket](const std::vector<std::string>& items, size_t rename) {
+    ASSERT_LT(rename + 1, items.size());
+    EXPECT_EQ(items[rename], "Rename Socket");
+    EXPECT_NE(items[rename + 1].find("Socket"), std::string::npos) << items[rename + 1];
+    const bool shown = HasProperty(socket, kShownInFolderKey);
+    const bool locate = std::find(items.begin(), items.end(), "Locate Socket") != items.end();
+    const bool close = std::find(items.begin(), items.end(), "Close") != items.end();
+    EXPECT_EQ(locate, shown);
+    EXPECT_EQ(close, shown);
+    EXPECT_EQ(items.back(), "Throw away");
+    EXPECT_EQ(items.size(), rename + 2 + (shown ? 2 : 0) + 1);
+  };
+  std::vector<std::string> items = SocketPopupItems(socket);
+  const auto remove = std::find(items.begin(), items.end(), "Remove Variable");
+  ASSERT_NE(remove, items.end());
+  expectTail(items, static_cast<size_t>(remove - items.begin()) + 1);
+  {
+    SavedWindowState saved;
+    EnterWindowPort(socket);
+    RemoveSocketVariable();
+  }
+  items = SocketPopupItems(socket);
+  EXPECT_EQ(std::find(items.begin(), items.end(), "Remove Variable"), items.end());
+  expectTail(items, 0);
+  ClearError();
 }
 
 // A value an action statement assigns to a socket reaches the variable it holds; an empty
