@@ -1,5 +1,7 @@
 #include "desktop/sockets.h"
 
+#include "desktop/corkboards.h"
+
 #include "desktop/folder_windows.h"
 #include "desktop/icon_selection.h"
 #include "desktop/trash.h"
@@ -164,7 +166,7 @@ bool SubstituteSocket(CellId variable) {
     QueueObjectForDiscard(socket);
     return false;
   }
-  // The corkboards are not built yet: the socket stays filed as any new object is.
+  PutWindowIntoCorkboard(socket);
   return true;
 }
 

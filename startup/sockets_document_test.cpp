@@ -30,6 +30,9 @@
 #include "store/text_vectors.h"
 #include "store/value_delivery.h"
 #include "testing/counted_text.h"
+#include "store/window_kinds.h"
+#include "testing/scratch_folder.h"
+#include "testing/document_for_test.h"
 #include "testing/object_store.h"
 #include "testing/value_description.h"
 #include "testing/variable_windows_for_test.h"
@@ -230,6 +233,35 @@ TEST_F(Sockets, ThePopupOffersTheHeldVariablesItemsOnlyWhileItHoldsOne) {
   EXPECT_EQ(std::find(items.begin(), items.end(), "Remove Variable"), items.end());
   expectTail(items, 0);
   ClearError();
+}
+
+// A new socket goes into a corkboard; over a save and reopen it still holds its variable
+// (-36), and its corkboard (-22) still lists it among its members (-23).
+TEST_F(Sockets, ASocketKeepsItsVariableAndItsCorkboardOverASave) {
+  const CellId x = Variable("x", kX);
+  const CellId y = Variable("y", kZ);
+  Derived(kAddFunction, x, y, "s");
+  ASSERT_TRUE(SubstituteSocket(x));
+  const bool pinned = HasProperty(UsersOf(x).front(), kWindowParentKey);
+  EXPECT_TRUE(pinned);
+  ScratchFolderForTest folder;
+  ASSERT_TRUE(SaveAsAndReopenForTest(folder.PathOf("sockets.kvl"))) << GetErrorState().errorCode;
+  CellId socket = kNoCell;
+  for (CellId id = 0; id < GetCellSpaceState().cellCount; ++id) {
+    if (IsObjectCell(id) && WindowKindOfObject(id) == 21) socket = id;
+  }
+  ASSERT_NE(socket, kNoCell);
+  const CellId held = GetPropertyOr(socket, kFirstArgumentKey, kNoCell);
+  ASSERT_TRUE(IsObjectCell(held));
+  EXPECT_EQ(NameOfObjectForTest(held), "x");
+  EXPECT_EQ(WindowKindOfObject(held), 25);
+  EXPECT_EQ(HasProperty(socket, kWindowParentKey), pinned);
+  if (pinned) {
+    const CellId board = GetPropertyOr(socket, kWindowParentKey, kNoCell);
+    EXPECT_EQ(WindowKindOfObject(board), 12);
+    const std::vector<int32_t> members = IdsInProperty(board, kCorkboardMembersKey);
+    EXPECT_NE(std::find(members.begin(), members.end(), socket), members.end());
+  }
 }
 
 // A value an action statement assigns to a socket reaches the variable it holds; an empty
