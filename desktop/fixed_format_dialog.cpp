@@ -215,9 +215,7 @@ void MakeFixedFormatVariables(std::span<const uint8_t> text, const CountedString
   CellId previous = kNoCell;
   CellId relationObject = kNoCell;
   if (!UseRelationForNewObjects(title, criteria, &previous, &relationObject)) return;
-  bool busy = false;
-  GetBusyState(busy);
-  SetBusyState(true);
+  BusyScope busy;
   size_t start = 0;
   for (const FixedField& field : fields) {
     std::vector<uint8_t> characters;
@@ -240,7 +238,6 @@ void MakeFixedFormatVariables(std::span<const uint8_t> text, const CountedString
       break;
     }
   }
-  SetBusyState(busy);
 }
 
 void ImportFixedFormat(std::span<const uint8_t> text, const CountedString& title) {

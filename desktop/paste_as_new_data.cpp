@@ -58,14 +58,15 @@ std::vector<CellId> IdsOf(BlockId objects) {
 }  // namespace
 
 bool PasteInterchangeAsNewObjects(BlockId block) {
-  bool busy = false;
-  GetBusyState(busy);
-  SetBusyState(true);
   CellId fileFolder = kNoCell;
-  const bool hadFileFolder = GetRoleObject(kFileFolderRole, &fileFolder);
   BlockId objects = kNoBlock;
-  const bool read = ReadInterchangeBlock(block, &objects);
-  SetBusyState(busy);
+  bool hadFileFolder = false;
+  bool read = false;
+  {
+    BusyScope busy;
+    hadFileFolder = GetRoleObject(kFileFolderRole, &fileFolder);
+    read = ReadInterchangeBlock(block, &objects);
+  }
   if (!read) return false;
   const bool markedOpen = GetInterchangeReaderState().windowOpened;
   const std::vector<CellId> ids = IdsOf(objects);

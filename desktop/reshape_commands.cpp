@@ -77,20 +77,6 @@ constexpr int16_t kHelpButton = 10;
 constexpr int16_t kRepeatHelpTopic = 6;
 constexpr int16_t kRepeatFactorName = 5;  // "the repeat factor" of list 34
 
-class BusyScope {
- public:
-  BusyScope() {
-    GetBusyState(was_);
-    SetBusyState(true);
-  }
-  ~BusyScope() { SetBusyState(was_); }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  bool was_ = false;
-};
-
 CountedString Listed(int16_t list, int16_t item) {
   CountedString text;
   CopyListString(&text, list, item);

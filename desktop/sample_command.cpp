@@ -172,11 +172,8 @@ void SampleCommand(BlockId list, CellId /*selector*/) {
   }
   SamplingRequest request;
   if (!AskForSamplingRequest(&request) || !ConfirmSampleCount(request.sampleCount)) return;
-  bool wasBusy = false;
-  GetBusyState(wasBusy);
-  SetBusyState(true);
+  BusyScope busy;
   SampleVariables(request, variables, n);
-  SetBusyState(wasBusy);
 }
 
 void SampleSelectedVariables() { RunOnAll(SampleCommand); }

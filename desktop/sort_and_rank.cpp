@@ -49,21 +49,6 @@ constexpr int16_t kUnsortIndicesItem = 28;  // "Unsort Indices"
 constexpr int16_t kRankPrefixItem = 29;     // "Rank:"
 constexpr int32_t kRankNameWidth = 200;
 
-// Restores the busy state it found, on every path.
-class BusyScope {
- public:
-  BusyScope() {
-    GetBusyState(was_);
-    SetBusyState(true);
-  }
-  ~BusyScope() { SetBusyState(was_); }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  bool was_ = false;
-};
-
 // ":" and the selector's display name, when there is one.
 void AppendSelectorName(CellId selector, CountedString* name) {
   if (selector == kNoCell) return;

@@ -27,11 +27,8 @@ void SubstituteInPair(CellId y, CellId x, CellId /*selector*/) {
 }
 
 void SubstituteYForXCommand() {
-  bool wasBusy = false;
-  GetBusyState(wasBusy);
-  SetBusyState(true);
+  BusyScope busy;
   RunOnPairs(SubstituteInPair);
-  SetBusyState(wasBusy);
 }
 
 }  // namespace korvel

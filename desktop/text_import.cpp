@@ -96,21 +96,6 @@ bool EndsWith(const CountedString& title, const char* suffix) {
   return true;
 }
 
-// Holds the busy cursor for a scope, putting back what it was.
-class BusyScope {
- public:
-  BusyScope() {
-    GetBusyState(previous_);
-    SetBusyState(true);
-  }
-  ~BusyScope() { SetBusyState(previous_); }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  bool previous_ = false;
-};
-
 // Items [from, count) of the column as a text vector.
 bool ColumnVector(const SplitColumn& column, size_t from, TextVector* out) {
   const size_t count = column.ends.size();

@@ -17,4 +17,19 @@ void UpdateCursorForPointer();
 void GetBusyState(bool& busy);
 void SetBusyState(bool busy);
 
+// Holds the busy cursor for a scope, putting back what it was on every path.
+class BusyScope {
+ public:
+  BusyScope() {
+    GetBusyState(previous_);
+    SetBusyState(true);
+  }
+  ~BusyScope() { SetBusyState(previous_); }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  bool previous_ = false;
+};
+
 }  // namespace korvel
