@@ -222,11 +222,10 @@ TEST_F(SamplingDialog, BadFieldsAreRefusedWithTheirComplaints) {
 TEST_F(SamplingDialog, HelpOpensTheHelpIndexAndTheDialogStays) {
   SamplingRequest request;
   ASSERT_TRUE(Run({DialogAction::Click(kHelp), DialogAction::Enter()}, &request));
-  // No help pages are installed: the open names the page it looked for.
-  const std::string& page = GetErrorState().systemErrorFile;
-  ASSERT_GE(page.size(), 14u);
-  EXPECT_EQ(page.substr(page.size() - 14), "Help/index.htm");
-  ClearError();
+  // No help pages are installed: the alert, shown at once, names the page it looked for, and
+  // nothing stays pending to stop the sample.
+  EXPECT_NE(LastAlertText().find("Help/index.htm)"), std::string::npos) << LastAlertText();
+  EXPECT_FALSE(ErrorPending());
 }
 
 TEST_F(SamplingDialog, EscapeAndTheCloseBoxCancel) {

@@ -200,7 +200,7 @@ TEST_F(TextImport, HelpAndSetDelimitersKeepTheImportDialogOpen) {
   headless().Dialogs().Script(kImportVariablesTemplate, {DialogAction::Click(13), DialogAction::Click(2)});
   ImportThroughDialog("1\r");
   EXPECT_EQ(headless().Dialogs().LastRun(kImportVariablesTemplate)->hits, 2);
-  ClearError();  // no help page beside the test program
+  EXPECT_FALSE(ErrorPending());  // the missing help page was shown at once
 
   headless().Dialogs().Script(kImportVariablesTemplate, {DialogAction::Click(7), DialogAction::Click(3)});
   headless().Dialogs().Script(kSetDelimitersTemplate, {DialogAction::Click(6), DialogAction::Click(1)});
@@ -208,6 +208,16 @@ TEST_F(TextImport, HelpAndSetDelimitersKeepTheImportDialogOpen) {
   EXPECT_EQ(headless().Dialogs().LastRun(kImportVariablesTemplate)->hits, 2);
   EXPECT_EQ(GetTextColumnSettings().delimiter, ',');
   EXPECT_EQ(Items(), (Columns{{"1;2"}, {"3"}}));
+}
+
+// With no help page beside the test program, Help's alert shows while the dialog stays open,
+// and the import that OK then starts makes every column (a pending error stopped it after one).
+TEST_F(TextImport, AHelpPageThatCannotBeShownDoesNotStopTheImport) {
+  headless().Dialogs().Script(kImportVariablesTemplate, {DialogAction::Click(13), DialogAction::Click(1)});
+  ImportThroughDialog("a\tb\tc\r1\t2\t3\r");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(Items(), (Columns{{"1"}, {"2"}, {"3"}}));
+  EXPECT_FALSE(ErrorPending());
 }
 
 TEST_F(TextImport, SetDelimitersRadiosOtherAndCancel) {

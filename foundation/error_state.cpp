@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "foundation/handles.h"
 #include "foundation/task_levels.h"
 #include "os/dialog.h"
 #include "os/window.h"
@@ -15,6 +16,7 @@ constexpr uint32_t kDialogCancelled = 0;
 constexpr uint32_t kNoDefaultPrinter = 4104;
 
 ErrorState state;
+Upcall<void()> showErrorAtOnce{DoNothing};
 
 }  // namespace
 
@@ -106,6 +108,14 @@ void ClearError() {
 void ClearLastErrorCode() { state.lastReportedCode = 0; }
 
 void ResetErrorState() { state = ErrorState{}; }
+
+Upcall<void()>& ShowErrorAtOnceUpcall() { return showErrorAtOnce; }
+
+void ReportErrorAtOnce() {
+  if (!state.errorPending) return;
+  showErrorAtOnce();
+  ClearError();
+}
 
 void SoundBeep() {
   if (!os::Beep()) PostLastSystemError();

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/hooks.h"
+
 namespace korvel {
 
 using ErrorCode = uint16_t;
@@ -57,5 +59,10 @@ void ClearError();
 void ClearLastErrorCode();
 void ResetErrorState();
 void SoundBeep();
+
+// A failure inside a dialog that goes on (its Help button) is shown at once and cleared: left
+// pending, it would stop the work the dialog's OK then starts. The error report's owner shows it.
+Upcall<void()>& ShowErrorAtOnceUpcall();
+void ReportErrorAtOnce();
 
 }  // namespace korvel

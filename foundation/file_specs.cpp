@@ -312,18 +312,16 @@ bool OpenLibraryDocument(const CountedString& name) {
 }
 
 // A help page that is missing, or a shell that cannot be started to show it, would leave the
-// user with nothing: either is reported with the page's path.
+// user with nothing: either is reported with the page's path, at once, since Help is pressed
+// in dialogs that stay open and go on to work that a pending error would stop.
 void OpenHelpIndex(int16_t /*topic*/, int32_t /*ignored*/) {
   const std::string page = os::ProgramFolder() + "Help/index.htm";
   struct stat info {};
-  if (stat(page.c_str(), &info) != 0) {
-    PostLastSystemError();
-  } else if (!os::OpenWithAssociatedProgram(page)) {
-    PostLastSystemError();
-  } else {
-    return;
-  }
+  if (stat(page.c_str(), &info) == 0 && os::OpenWithAssociatedProgram(page)) return;
+  if (ErrorPending()) return;  // the error already pending is the one to report
+  PostLastSystemError();
   NoteSystemErrorFile(page);
+  ReportErrorAtOnce();
 }
 
 namespace detail {

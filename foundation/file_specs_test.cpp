@@ -304,28 +304,46 @@ TEST(LibraryLinks, ALinkLeadingOutOfTheLibraryIsRefused) {
 }
 
 // The topic is not used. A missing page, or a shell that cannot show it, is an error that
-// names the page.
-TEST(OpenHelpIndex, OpensTheProgramFoldersIndexAndReportsAPageItCannotShow) {
+// names the page, shown at once and cleared (Help is pressed in dialogs that go on).
+ErrorState shownError;
+void NoteShownError() { shownError = GetErrorState(); }
+
+TEST(OpenHelpIndex, OpensTheProgramFoldersIndexAndReportsAPageItCannotShowAtOnce) {
   ScratchFolderForTest program;
   os::Headless().SetProgramFolder(program.PathOf(""));
+  ShowErrorAtOnceUpcall().Set(NoteShownError);
   const std::string page = program.PathOf("Help/index.htm");
+  shownError = {};
   OpenHelpIndex(30, 0);
   EXPECT_TRUE(os::Headless().AssociatedOpenLog().empty());
-  EXPECT_EQ(GetErrorState().systemErrorNumber, ENOENT);
-  EXPECT_EQ(GetErrorState().systemErrorFile, page);
-  ClearError();
+  EXPECT_EQ(shownError.errorCode, kSystemError);
+  EXPECT_EQ(shownError.systemErrorNumber, ENOENT);
+  EXPECT_EQ(shownError.systemErrorFile, page);
+  EXPECT_FALSE(ErrorPending());
 
   program.Make("Help/index.htm", std::string("<html></html>"));
+  shownError = {};
   OpenHelpIndex(2, 0);
   ASSERT_EQ(os::Headless().AssociatedOpenLog().size(), 1u);
   EXPECT_EQ(os::Headless().AssociatedOpenLog()[0], page);
   EXPECT_FALSE(ErrorPending());
+  EXPECT_EQ(shownError.errorCode, 0);
 
   os::Headless().SetAssociatedOpenFails(true);
   OpenHelpIndex(2, 0);
-  EXPECT_EQ(GetErrorState().errorCode, kSystemError);
-  EXPECT_EQ(GetErrorState().systemErrorFile, page);
+  EXPECT_EQ(shownError.errorCode, kSystemError);
+  EXPECT_EQ(shownError.systemErrorFile, page);
+  EXPECT_FALSE(ErrorPending());
+
+  // An error already pending is the one reported later; Help neither shows nor replaces it.
+  shownError = {};
+  constexpr ErrorCode kEarlier = 707;
+  PostError(kEarlier);
+  OpenHelpIndex(2, 0);
+  EXPECT_EQ(shownError.errorCode, 0);
+  EXPECT_EQ(GetErrorState().errorCode, kEarlier);
   ClearError();
+  ShowErrorAtOnceUpcall().Clear();
 }
 
 TEST(RunReaderOnDocument, ReadsTheFileAndClosesIt) {

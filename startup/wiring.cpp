@@ -231,7 +231,8 @@ void ClearObjectEvents() { ResetObjectEvents(); }
 // The foundation's and the shell's calls up: the areas of a new arena, the preferences
 // file's slot of the text styles, the text engine's saved texts when text editing ends and
 // its scrap's conversions for the clipboard,
-// the main loop's message pump, and what the error clean-up drops above the shell.
+// the main loop's message pump, what the error clean-up drops above the shell, and who shows
+// an error at once.
 void WireFoundationAndShell() {
   AreaBuilderUpcall().Set(CreateModuleAreas);
   PreferenceSlotTables& slots = PreferenceSlotRoutines();
@@ -256,6 +257,7 @@ void WireFoundationAndShell() {
   errorCleanUp.Register(ResetInterpreter);
   errorCleanUp.Register(CancelModelIteration);
   errorCleanUp.Register(FlushSmootherQueue);
+  ShowErrorAtOnceUpcall().Set(ShowPendingError);
 }
 
 void ClearFoundationAndShell() {
@@ -272,6 +274,7 @@ void ClearFoundationAndShell() {
   ApplyCaseSelectionUpcall().Clear();
   MessagePump() = MessagePumpUpcalls{};
   ErrorCleanUpHook().Clear();
+  ShowErrorAtOnceUpcall().Clear();
 }
 
 // The menu commands of every layer, how the decoder applies a target to the icon selection

@@ -296,6 +296,7 @@ TEST(Wiring, TheFoundationAndTheShellReachUpThroughTheirUpcallsTablesAndHooks) {
   EXPECT_EQ(scrap.textScrapAsCountedString.Get(), TextScrapAsCountedString);
   ExpectListeners(ErrorCleanUpHook(), {ResetInterpreter, CancelModelIteration, FlushSmootherQueue},
                   "ErrorCleanUpHook");
+  EXPECT_EQ(ShowErrorAtOnceUpcall().Get(), ShowPendingError);
 }
 
 TEST(Wiring, TheMenuDecoderAndTheMenuBarReachUpThroughTheirTablesAndUpcalls) {
@@ -337,6 +338,7 @@ TEST(Wiring, AfterShutDownTheFoundationAndTheShellReachNobodyAbove) {
   EXPECT_FALSE(ScrapOwnerConversions().textToCases.Wired());
   EXPECT_FALSE(ApplyCaseSelectionUpcall().Wired());
   EXPECT_EQ(ErrorCleanUpHook().Count(), 0u);
+  EXPECT_FALSE(ShowErrorAtOnceUpcall().Wired());
   EXPECT_TRUE(CommandTable().empty());
   ExpectRows(CommandModeRunners(), {{}, {}}, "command modes");
   EXPECT_FALSE(SelectionPairsUpUpcall().Wired());
