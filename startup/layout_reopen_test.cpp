@@ -9,6 +9,7 @@
 #include "desktop/clean_datafile_dialogs.h"
 #include "desktop/document_commands.h"
 #include "desktop/folder_windows.h"
+#include "desktop/layout_drops.h"
 #include "desktop/layout_picture_items.h"
 #include "desktop/layout_windows.h"
 #include "foundation/error_state.h"
@@ -35,6 +36,13 @@ namespace korvel {
 namespace {
 
 constexpr int16_t kCompleteCheck = 1;
+constexpr int16_t kMoreChoices = 4;
+// The full dialog: OK, and a box for each step from item 8 on.
+constexpr int16_t kCleanOk = 1;
+constexpr int16_t kCheckIndicesBox = 8;
+constexpr int16_t kFindOrphansBox = 9;
+constexpr int16_t kCheckRefcountsBox = 10;
+constexpr int16_t kRemoveUnusedSpaceBox = 14;
 constexpr int16_t kAlertText = 3;
 
 class LayoutReopen : public DocumentTestBase {
@@ -167,8 +175,7 @@ TEST_F(LayoutReopen, ItemsLinksFlagsLockAndListedObjectsComeBack) {
   std::vector<std::vector<uint8_t>> unlocked = before;
   unlocked.front().front() = 0;
 
-  // A complete Clean Datafile compacts the store: the layout's blocks and its linked object
-  // are renumbered, and nothing of them counts as damage.
+  // The complete check of Clean Datafile finds nothing of them to count as damage.
   os::Headless().Dialogs().Script(kCleanDatafileShortTemplate,
                                   {os::DialogAction::Click(kCompleteCheck)});
   os::Headless().Dialogs().Script(kProblemAlertTemplate, {os::DialogAction::Click(1)});
@@ -180,6 +187,131 @@ TEST_F(LayoutReopen, ItemsLinksFlagsLockAndListedObjectsComeBack) {
   const CellId cleaned = Named("Pages");
   ASSERT_NE(cleaned, kNoCell);
   EXPECT_EQ(Contents(cleaned), unlocked);
+}
+
+// A text item of the words, its record in a block of its own.
+LayoutItem TextItemOf(const char* words, int16_t left, int16_t top, int16_t kind) {
+  LayoutTextRecord text;
+  text.picture = PictureOf(50, 13, 0x0000FF);
+  text.text = BlockOfForTest(std::string(words));
+  LayoutItem item;
+  item.kind = kind;
+  item.left = left;
+  item.top = top;
+  item.width = 50;
+  item.height = 13;
+  EXPECT_TRUE(NewBlockFromBytes(std::span(reinterpret_cast<const uint8_t*>(&text), sizeof(text)),
+                                sizeof(text), &item.data));
+  return item;
+}
+
+// Every block the layout's items own, in the order the items hold them.
+std::vector<BlockId> ItemBlocks(CellId layout) {
+  const LayoutState state = StoredState(layout);
+  std::vector<BlockId> blocks = {state.items};
+  std::vector<LayoutItem> items;
+  EXPECT_TRUE(ReadLayoutItems(state, &items));
+  for (const LayoutItem& item : items) {
+    blocks.push_back(item.data);
+    LayoutItem live = item;
+    live.kind = LiveKindOf(item.kind);
+    LayoutTextRecord text;
+    WindowPictureRecord window;
+    if (ReadTextRecord(live, &text)) {
+      blocks.push_back(text.picture);
+      blocks.push_back(text.text);
+    } else if (ReadWindowPictureRecord(live, &window)) {
+      blocks.push_back(window.picture);
+    }
+  }
+  return blocks;
+}
+
+std::vector<std::vector<uint8_t>> BytesOfBlocks(const std::vector<BlockId>& blocks) {
+  std::vector<std::vector<uint8_t>> bytes;
+  for (BlockId block : blocks) bytes.push_back(BlockBytesForTest(block));
+  return bytes;
+}
+
+// Items of every kind, cleared ones among them, behind blocks and a cell freed before the
+// clean: compaction must move every block of the items and the linked object, and the
+// picture conversion must keep every picture as it was.
+TEST_F(LayoutReopen, CleanDatafileRenumbersEveryItemsBlocksAndKeepsEveryPicture) {
+  ASSERT_TRUE(NewDocument());
+  std::vector<BlockId> gaps(3, kNoBlock);
+  for (BlockId& gap : gaps) ASSERT_TRUE(NewBlock(8, &gap));
+  CellId gapCell = kNoCell;
+  ASSERT_TRUE(NewIntegerCell(7, &gapCell));
+  CellId layout = kNoCell;
+  ASSERT_TRUE(NewObjectCell(&layout));
+  ASSERT_TRUE(CreateLayoutWindow(layout, kLayoutTypeCode));
+  NameNewObject(layout, fixtures::Counted("Pages"));
+  PlaceNewObject(layout);
+  CellId variable = kNoCell;
+  ASSERT_TRUE(NewObjectCell(&variable));
+  ASSERT_TRUE(CreateObjectWindow(variable, 25, {}));
+  NameNewObject(variable, fixtures::Counted("height"));
+  PlaceNewObject(variable);
+
+  LayoutState state = StoredState(layout);
+  state.content = {0, 0, 300, 400};
+  ASSERT_TRUE(AddPictureItem(state, PictureOf(30, 20, 0xFF0000), 10, 10, true));
+  ASSERT_TRUE(AddWindowPictureItem(layout, state, PictureOf(40, 12, 0x00FF00), 100, 10, true,
+                                   variable, 3));
+  ASSERT_TRUE(AppendLayoutItem(state, TextItemOf("Heights", 200, 300, kTextItem)));
+  ASSERT_TRUE(AddPictureItem(state, PictureOf(8, 8, 0x808080), 10, 400, true));
+  ASSERT_TRUE(AppendLayoutItem(state, TextItemOf("Gone", 60, 400, -1 - kTextItem)));
+  ASSERT_TRUE(SetItemLink(state, 1, 2));
+  ASSERT_TRUE(SetItemLink(state, 2, 1));
+  LayoutItem cleared;
+  ASSERT_TRUE(ReadLayoutItem(state, 3, &cleared));
+  cleared.kind = -1 - kPictureItem;
+  ASSERT_TRUE(WriteLayoutItem(state, 3, cleared));
+  StoreState(layout, state);
+  for (BlockId gap : gaps) FreeBlock(gap);
+  ReleaseCell(gapCell);
+  ASSERT_FALSE(ErrorPending()) << GetErrorState().errorCode;
+
+  const std::vector<BlockId> blocks = ItemBlocks(layout);
+  ASSERT_EQ(blocks.size(), 1u + 5 + 1 + 2 + 2);  // the array, each item's, the records'
+  const std::vector<std::vector<uint8_t>> bytes = BytesOfBlocks(blocks);
+  const std::vector<std::vector<uint8_t>> contents = Contents(layout);
+
+  // The conversion hands back no converted picture: every item keeps its own, pixel for pixel.
+  ConvertLayoutPictures(layout);
+  EXPECT_EQ(ItemBlocks(layout), blocks);
+  EXPECT_EQ(BytesOfBlocks(blocks), bytes);
+
+  // More choices: the three checks and Remove unused space, which compacts the store.
+  os::Headless().Dialogs().Script(kCleanDatafileShortTemplate,
+                                  {os::DialogAction::Click(kMoreChoices)});
+  os::Headless().Dialogs().Script(
+      kCleanDatafileTemplate,
+      {os::DialogAction::Click(kCheckIndicesBox), os::DialogAction::Click(kFindOrphansBox),
+       os::DialogAction::Click(kCheckRefcountsBox), os::DialogAction::Click(kRemoveUnusedSpaceBox),
+       os::DialogAction::Click(kCleanOk)});
+  os::Headless().Dialogs().Script(kProblemAlertTemplate, {os::DialogAction::Click(1)});
+  CleanDatafileCommand();
+  const os::DialogRunRecord* alert = os::Headless().Dialogs().LastRun(kProblemAlertTemplate);
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->snapshots.front().Item(kAlertText).text,
+            "Clean data file has completed. No problems were found.");
+
+  const CellId cleaned = Named("Pages");
+  const CellId renumbered = Named("height");
+  ASSERT_NE(cleaned, kNoCell);
+  ASSERT_NE(renumbered, kNoCell);
+  EXPECT_LT(renumbered, variable);
+  const std::vector<BlockId> moved = ItemBlocks(cleaned);
+  ASSERT_EQ(moved.size(), blocks.size());
+  for (size_t i = 0; i < moved.size(); ++i) EXPECT_LT(moved[i], blocks[i]) << i;
+  EXPECT_EQ(Contents(cleaned), contents);
+  LayoutItem window;
+  WindowPictureRecord record;
+  ASSERT_TRUE(ReadLayoutItem(StoredState(cleaned), 1, &window));
+  ASSERT_TRUE(ReadWindowPictureRecord(window, &record));
+  EXPECT_EQ(record.object, renumbered);
+  EXPECT_EQ(IdsInProperty(cleaned, kFirstListKey), std::vector<int32_t>{renumbered});
 }
 
 }  // namespace
