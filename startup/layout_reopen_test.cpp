@@ -314,5 +314,124 @@ TEST_F(LayoutReopen, CleanDatafileRenumbersEveryItemsBlocksAndKeepsEveryPicture)
   EXPECT_EQ(IdsInProperty(cleaned, kFirstListKey), std::vector<int32_t>{renumbered});
 }
 
+// The document closed and opened again from the file, so that its blocks are on disk until
+// something reads them.
+bool Reopen(const std::string& path) {
+  CloseDocument();
+  if (!RequestOpenPath(kOpenAsDocument, path)) return false;
+  OpenRequestedDocument();
+  DisposeCurrentDocumentSpec();
+  return GetDocumentState().documentOpen && !ErrorPending();
+}
+
+std::vector<uint8_t> StateBytes(const LayoutState& state) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&state);
+  return {bytes, bytes + sizeof(state)};
+}
+
+// Each allocation of adding or replacing an item's picture, in a layout read back from its
+// file, made to fail in turn: each failure leaves the layout as it was and the new picture
+// owned by nothing; once every allocation succeeds, the change is made.
+TEST_F(LayoutReopen, AFailedAllocationAtEachStepLeavesTheReopenedLayoutAsItWas) {
+  ASSERT_TRUE(NewDocument());
+  CellId layout = kNoCell;
+  ASSERT_TRUE(NewObjectCell(&layout));
+  ASSERT_TRUE(CreateLayoutWindow(layout, kLayoutTypeCode));
+  NameNewObject(layout, fixtures::Counted("Pages"));
+  PlaceNewObject(layout);
+  CellId variable = kNoCell;
+  ASSERT_TRUE(NewObjectCell(&variable));
+  ASSERT_TRUE(CreateObjectWindow(variable, 25, {}));
+  NameNewObject(variable, fixtures::Counted("height"));
+  PlaceNewObject(variable);
+  LayoutState made = StoredState(layout);
+  made.content = {0, 0, 300, 400};
+  ASSERT_TRUE(AddPictureItem(made, PictureOf(30, 20, 0xFF0000), 10, 10, true));
+  ASSERT_TRUE(AddWindowPictureItem(layout, made, PictureOf(40, 12, 0x00FF00), 100, 10, true,
+                                   variable, 3));
+  ASSERT_TRUE(AppendLayoutItem(made, TextItemOf("Heights", 200, 300, kTextItem)));
+  StoreState(layout, made);
+  MarkDocumentDirty();
+  const std::string path = folder_.PathOf("failures.kvl");
+  ASSERT_TRUE(SaveAsAndReopenForTest(path)) << GetErrorState().errorCode;
+  const std::vector<std::vector<uint8_t>> before = Contents(layout);
+  const std::vector<uint8_t> stateBefore = StateBytes(StoredState(layout));
+
+  enum class Change { Append, AddWindowPicture, ReplaceText, ReplaceWindowPicture };
+  for (Change change : {Change::Append, Change::AddWindowPicture, Change::ReplaceText,
+                        Change::ReplaceWindowPicture}) {
+    SCOPED_TRACE(testing::Message() << "change " << static_cast<int>(change));
+    int32_t failed = 0;
+    bool done = false;
+    for (int32_t allowed = 0; !done && allowed < 80; ++allowed) {
+      SCOPED_TRACE(testing::Message() << "allocations " << allowed);
+      ASSERT_TRUE(Reopen(path));
+      LayoutState state = StoredState(layout);
+      const BlockId picture = PictureOf(24, 16, 0x0000FF);
+      LayoutItem item;
+      item.width = 24;
+      item.height = 16;
+      item.data = picture;
+      FailAllocationsAfter(allowed);
+      switch (change) {
+        case Change::Append: done = AppendLayoutItem(state, item); break;
+        case Change::AddWindowPicture:
+          done = AddWindowPictureItem(layout, state, picture, 5, 5, true, variable, 3);
+          break;
+        case Change::ReplaceText: done = ReplaceItemPicture(state, 2, picture); break;
+        case Change::ReplaceWindowPicture: done = ReplaceItemPicture(state, 1, picture); break;
+      }
+      ClearAllocationFailures();
+      ClearError();
+      if (done && change == Change::AddWindowPicture &&
+          IdsInProperty(layout, kFirstListKey).size() == 1) {
+        // The object could not be listed: a plain picture, as when its record cannot be made.
+        LayoutItem plain;
+        ASSERT_TRUE(ReadLayoutItem(state, 3, &plain));
+        EXPECT_EQ(plain.kind, kPictureItem);
+        EXPECT_EQ(plain.data, picture);
+        done = false;
+        continue;
+      }
+      if (done) {
+        StoreState(layout, state);
+        continue;
+      }
+      ++failed;
+      EXPECT_EQ(StateBytes(state), stateBefore);
+      EXPECT_EQ(StateBytes(StoredState(layout)), stateBefore);
+      EXPECT_EQ(Contents(layout), before);
+      if (change == Change::Append) {
+        FreeBlock(picture);  // the caller's still
+      } else {
+        EXPECT_FALSE(HoldsBlock(picture));
+      }
+    }
+    EXPECT_TRUE(done);
+    EXPECT_GT(failed, 0);
+    // What the change made, once it could be made.
+    const LayoutState after = StoredState(layout);
+    LayoutItem changed;
+    switch (change) {
+      case Change::Append:
+      case Change::AddWindowPicture:
+        EXPECT_EQ(after.itemCount, 4);
+        ASSERT_TRUE(ReadLayoutItem(after, 3, &changed));
+        EXPECT_EQ(changed.kind, change == Change::Append ? kPictureItem : kWindowPictureItem);
+        if (change == Change::AddWindowPicture) {
+          EXPECT_EQ(IdsInProperty(layout, kFirstListKey), (std::vector<int32_t>{variable, variable}));
+        }
+        break;
+      case Change::ReplaceText:
+      case Change::ReplaceWindowPicture:
+        EXPECT_EQ(after.itemCount, 3);
+        ASSERT_TRUE(ReadLayoutItem(after, change == Change::ReplaceText ? 2 : 1, &changed));
+        EXPECT_EQ(changed.width, 24);
+        EXPECT_EQ(changed.height, 16);
+        break;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvel
