@@ -1,7 +1,8 @@
 // Seeded presses, Shift-presses, drags, handle drags, Control-click links, Clear (by the menu
 // and by Backspace) and Undo on a layout of 30 items, each given by the user's hand in a whole
 // run of the program: after each one the items, their links, the selection and the objects
-// the layout lists in -47 equal what a model of the rules below predicts.
+// the layout lists in -47 equal what a model of the rules below predicts. Typing, and the
+// handles of text items (which re-wrap the text), are not among the steps.
 //
 // The model, written from the rules of a press and not from the code:
 // - A press looks at the items from index 0 up, cleared ones passed over; the first for
