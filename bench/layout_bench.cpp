@@ -2,7 +2,8 @@
 // view, against a layout of only those 20 (goal: within 1.2 times, since the items out of
 // view are culled by one rectangle test each). And a drag step of 100 selected items that
 // runs past the canvas's bottom: the items moved 12 down, the canvas grown by the
-// auto-scroll's 12, the view scrolled and redrawn.
+// auto-scroll's 12, the view scrolled and redrawn. And an arrow step of the vertical bar over
+// those 100 selected items: the view's pixels shifted 12 and the uncovered strip drawn.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include "desktop/layout_view.h"
 #include "desktop/layout_windows.h"
 #include "platform/pictures.h"
+#include "platform/update_passes.h"
 #include "platform/window_geometry.h"
 #include "platform/window_opening.h"
 #include "platform/window_operations.h"
@@ -127,6 +129,24 @@ void BM_DragStepOfSelectedItems(benchmark::State& state) {
   CloseBench();
 }
 BENCHMARK(BM_DragStepOfSelectedItems)->Unit(benchmark::kMicrosecond);
+
+void BM_ArrowStepOfSelectedItems(benchmark::State& state) {
+  const CellId layout = OpenLayoutForBench();
+  if (layout == kNoCell || !FillLayout(kMoved, kMoved)) {
+    state.SkipWithError("the layout could not be made");
+    return;
+  }
+  RunWindowPassesForBench();
+  EnterWindowPort(layout);
+  bool forward = true;
+  for (auto _ : state) {
+    StepLayoutScroll(true, forward, false);
+    UpdateCurrentWindowNow();
+    forward = !forward;  // down and back up, within the canvas's range
+  }
+  CloseBench();
+}
+BENCHMARK(BM_ArrowStepOfSelectedItems)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace korvel

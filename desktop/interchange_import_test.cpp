@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "desktop/folder_windows.h"
+#include "desktop/layout_records.h"
+#include "desktop/layout_windows.h"
 #include "desktop/library_objects.h"
 #include "desktop/text_windows.h"
 #include "foundation/error_state.h"
@@ -16,6 +18,7 @@
 #include "store/current_window.h"
 #include "store/id_lists.h"
 #include "store/interchange_reader.h"
+#include "store/name_table.h"
 #include "store/object_names.h"
 #include "store/property_keys.h"
 #include "store/property_table.h"
@@ -189,6 +192,39 @@ TEST_F(InterchangeImport, SmallWindowsOfADamagedStreamSkipWhatTheyCannotTake) {
 TEST(InterchangeSmallWindows, TheRecountAndValidationFindNoDamage) {
   EXPECT_EQ(CheckInterchangeInput(Fixture("small_windows.vsk")), nullptr);
   EXPECT_EQ(CheckInterchangeInput(Fixture("small_windows_damaged.vsk")), nullptr);
+}
+
+// A layout in a stream is made with its common properties, an empty canvas, and the stream
+// goes on behind it.
+TEST_F(InterchangeImport, ALayoutIsMadeWithItsCommonPropertiesAndNoItems) {
+  const InterchangeReading reading = ReadInterchangeBytesAsBlock(Fixture("layouts.vsk"));
+  ASSERT_TRUE(reading.read);
+  EXPECT_EQ(reading.posted, 0);  // an unknown common property is passed over unsaid
+  ASSERT_EQ(reading.objects.size(), 2u);
+  const CellId layout = reading.objects[0];
+  EXPECT_EQ(GetCellSubtype(layout), kLayoutWindowKind);
+  EXPECT_EQ(Name(layout), "pages");
+  EXPECT_EQ(GetPropertyOr(layout, kFlagWordKey, 0), 0x1);
+  EXPECT_EQ(Name(reading.objects[1]), "after");
+  int32_t record = -1;
+  PixelRect frame;
+  ASSERT_TRUE(GetNameRecordIndex(layout, &record));
+  ASSERT_TRUE(GetObjectWindowRect(record, &frame));
+  // The frame {40, 30, 240, 330} is a document window's: its content lies below the 15 pixels
+  // of the title bar and inside the one-pixel outline.
+  EXPECT_EQ(std::vector<int32_t>({frame.top, frame.left, frame.bottom, frame.right}),
+            std::vector<int32_t>({55, 31, 239, 329}));
+  LayoutState state;
+  CallInObjectWindow(layout, &state, +[](LayoutState* out) { ReadCurrentLayout(out); });
+  EXPECT_EQ(state.head.kind, kLayoutWindowKind);
+  EXPECT_EQ(state.itemCount, 0);
+  ASSERT_TRUE(HoldsBlock(state.items));
+  EXPECT_EQ(BlockSize(state.items), 0);
+  EXPECT_EQ(state.editedItem, -1);
+}
+
+TEST(InterchangeLayouts, TheRecountAndValidationFindNoDamage) {
+  EXPECT_EQ(CheckInterchangeInput(Fixture("layouts.vsk")), nullptr);
 }
 
 }  // namespace

@@ -224,12 +224,15 @@ bool TrackItemPress(const PixelRect& rect, bool rounded) {
   if (!MouseStillDownLocal(&point)) return true;
   bool inside = true;
   invert();
+  // Each check waits for the pointer or a tick: without the wait the press never sees its
+  // release where events arrive only while the program waits, and spins where they do not.
   do {
     const bool now = Contains(rect, point);
     if (now != inside) {
       invert();
       inside = now;
     }
+    WaitForPointerOrTick();
   } while (MouseStillDownLocal(&point));
   if (inside) invert();
   return Contains(rect, point);

@@ -118,13 +118,17 @@ bool PopupWindowPicture(LayoutState* state, LayoutItem* item, WindowPictureRecor
          item->kind == kWindowPictureItem && ReadWindowPictureRecord(*item, record);
 }
 
-void ConvertPictureField(int32_t* field) {
+// True when the conversion handed back a block in place of the field's, which is freed.
+bool ConvertPictureField(int32_t* field) {
   BlockId converted = kNoBlock;
-  if (*field < 0 || !PreparePictureHandle(*field, &converted) || converted < 0) return;
+  if (*field < 0 || !PreparePictureHandle(*field, &converted) || converted < 0) return false;
   FreeBlock(*field);
   *field = converted;
+  return true;
 }
 
+// Only what was converted is written back, so that a layout whose pictures are all current
+// leaves its blocks as they were read.
 void ConvertCurrentLayoutPictures() {
   LayoutState state;
   if (!ReadCurrentLayout(&state)) return;
@@ -135,18 +139,17 @@ void ConvertCurrentLayoutPictures() {
     LayoutItem live = item;
     live.kind = kind;
     if (kind == kPictureItem) {
-      ConvertPictureField(&item.data);
-      WriteLayoutItem(state, i, item);
+      if (ConvertPictureField(&item.data)) WriteLayoutItem(state, i, item);
     } else if (kind == kTextItem) {
       LayoutTextRecord record;
-      if (!ReadTextRecord(live, &record)) continue;
-      ConvertPictureField(&record.picture);
-      WriteTextRecord(live, record);
+      if (ReadTextRecord(live, &record) && ConvertPictureField(&record.picture)) {
+        WriteTextRecord(live, record);
+      }
     } else if (kind == kWindowPictureItem) {
       WindowPictureRecord record;
-      if (!ReadWindowPictureRecord(live, &record)) continue;
-      ConvertPictureField(&record.picture);
-      WriteWindowPictureRecord(live, record);
+      if (ReadWindowPictureRecord(live, &record) && ConvertPictureField(&record.picture)) {
+        WriteWindowPictureRecord(live, record);
+      }
     }
   }
 }

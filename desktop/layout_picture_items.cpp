@@ -89,52 +89,65 @@ bool AddWindowPictureItem(CellId layout, LayoutState& state, BlockId picture, in
   if (!NewBlockFromBytes(BytesOf(record), sizeof(record), &block)) {
     return AddPictureItem(state, picture, h, v, placed);
   }
-  if (!AppendReference(layout, object, kFirstListKey)) {
-    FreeBlock(block);
-    return AddPictureItem(state, picture, h, v, placed);
-  }
+  // The item goes in before the object is listed: taking a listing back out can fail where
+  // memory has run out, and would leave the object listed for an item that is not there.
+  const LayoutItem plain = item;
   item.kind = kWindowPictureItem;
   item.data = block;
   item.top = ClampToCanvas(item.top + kCaptionBandHeight);
-  if (AppendLayoutItem(state, item)) return true;
-  DropReference(layout, object);
-  FreeBlock(block);
-  FreeBlockIfAny(picture);
-  return false;
-}
-
-bool ReplaceItemPicture(LayoutState& state, int32_t index, BlockId picture) {
-  LayoutItem item;
-  PixelRect bounds;
-  const bool usable = ReadLayoutItem(state, index, &item) && GetPictureBounds(picture, &bounds);
-  if (usable && item.kind == kTextItem) {
-    LayoutTextRecord record;
-    if (ReadTextRecord(item, &record)) {
-      FreeBlockIfAny(record.picture);
-      record.picture = picture;
-      WriteTextRecord(item, record);
-    } else {
-      FreeBlockIfAny(picture);
-      return false;
-    }
-  } else if (usable && item.kind == kWindowPictureItem) {
-    WindowPictureRecord record;
-    if (ReadWindowPictureRecord(item, &record)) {
-      FreeBlockIfAny(record.picture);
-      record.picture = picture;
-      CurrentSeconds1904(&record.time);
-      WriteWindowPictureRecord(item, record);
-    } else {
-      FreeBlockIfAny(picture);
-      return false;
-    }
-  } else {
+  if (!AppendLayoutItem(state, item)) {
+    FreeBlock(block);
     FreeBlockIfAny(picture);
     return false;
   }
-  item.width = ClampToCanvas(bounds.right - bounds.left);
-  item.height = ClampToCanvas(bounds.bottom - bounds.top);
-  return WriteLayoutItem(state, index, item);
+  if (AppendReference(layout, object, kFirstListKey)) return true;
+  // Without its listing the object cannot stay linked: the item is a plain picture.
+  WriteLayoutItem(state, state.itemCount - 1, plain);
+  FreeBlock(block);
+  return true;
+}
+
+// The record takes the picture before the old one is freed, and the item its size after: a
+// write that fails (a block that cannot be paged in) leaves the item with its old picture.
+bool ReplaceItemPicture(LayoutState& state, int32_t index, BlockId picture) {
+  LayoutItem item;
+  PixelRect bounds;
+  LayoutTextRecord text;
+  WindowPictureRecord window;
+  BlockId old = kNoBlock;
+  bool replaced = false;
+  if (ReadLayoutItem(state, index, &item) && GetPictureBounds(picture, &bounds)) {
+    if (item.kind == kTextItem && ReadTextRecord(item, &text)) {
+      LayoutTextRecord record = text;
+      old = record.picture;
+      record.picture = picture;
+      replaced = WriteTextRecord(item, record);
+    } else if (item.kind == kWindowPictureItem && ReadWindowPictureRecord(item, &window)) {
+      WindowPictureRecord record = window;
+      old = record.picture;
+      record.picture = picture;
+      CurrentSeconds1904(&record.time);
+      replaced = WriteWindowPictureRecord(item, record);
+    }
+  }
+  if (!replaced) {
+    FreeBlockIfAny(picture);
+    return false;
+  }
+  LayoutItem resized = item;
+  resized.width = ClampToCanvas(bounds.right - bounds.left);
+  resized.height = ClampToCanvas(bounds.bottom - bounds.top);
+  if (!WriteLayoutItem(state, index, resized)) {
+    if (item.kind == kTextItem) {
+      WriteTextRecord(item, text);
+    } else {
+      WriteWindowPictureRecord(item, window);
+    }
+    FreeBlockIfAny(picture);
+    return false;
+  }
+  FreeBlockIfAny(old);
+  return true;
 }
 
 void ResetItemSize(LayoutState& state, int32_t index) {

@@ -520,6 +520,17 @@ SMALL_WINDOWS_DAMAGED = (HEADER
                                             [0x40] + number(2) + list(b"xy")])
                          + TOP_LEVEL_END)
 
+# A layout (type 265) "pages" with the common properties of a window object: a frame of four
+# 16-bit values (kind 10), flag bit 0 (kind 13) and an unknown property (99); then a socket
+# "after", which must be read as well.
+LAYOUTS = (HEADER
+           + top_object(265, [name_property(b"pages"),
+                              simple_block(10, 0, 4, 4, le("hhhh", 40, 30, 240, 330)),
+                              byte_property(13, 1),
+                              simple_block(99, 0, 3, 2, [7, 7])])
+           + socket(0, b"after")
+           + TOP_LEVEL_END)
+
 STREAMS = {
     "send_two_columns.vsk": TWO_COLUMNS,
     "dialog_send.vsk": DIALOG_SEND,
@@ -535,6 +546,7 @@ STREAMS = {
     "text_windows.vsk": TEXT_WINDOWS,
     "small_windows.vsk": SMALL_WINDOWS,
     "small_windows_damaged.vsk": SMALL_WINDOWS_DAMAGED,
+    "layouts.vsk": LAYOUTS,
 }
 STREAMS.update({"damaged_%02d.vsk" % code: stream for code, stream in DAMAGED.items()})
 
