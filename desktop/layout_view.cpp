@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "desktop/layout_geometry.h"
+#include "desktop/layout_text_items.h"
 #include "desktop/layout_windows.h"
 #include "platform/frame_buffer.h"
 #include "platform/pixel_rects.h"
@@ -230,7 +231,5 @@ void ScrollLayoutToBarValue(bool vertical) {
     ScrollLayoutTo(value, state.scrollV);
   }
 }
-
-void EndLayoutTextEditing() {}
 
 }  // namespace korvel
