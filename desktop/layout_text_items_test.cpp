@@ -512,6 +512,12 @@ TEST_F(LayoutTextItems, StoredStatePassesEndTheFieldOfEveryOpenLayout) {
   CellId other = kNoCell;
   ASSERT_TRUE(NewObjectOfType(kLayoutTypeCode, &other));
   OpenAt(other, {60, 420, 300, 630});
+  // Behind the other window the new field shows no caret.
+  EnterWindowPort(layout_);
+  TextRecordFields fields;
+  ASSERT_TRUE(LoadFrontTextFields(&fields));
+  EXPECT_EQ(fields.active, 0);
+  EnterWindowPort(other);
   MutableEventModifiers().keyCharacter = 'z';
   LayoutKeyPressed();
   StoredStateNeededHook().Tell();
