@@ -126,6 +126,13 @@ bool IsReadableTextItem(const LayoutState& state, int32_t index) {
 
 void EndLayoutTextEditingRow() { EndLayoutTextEditing(); }
 
+// A field opened in the layout edited last starts without its earlier field's run of edits,
+// whose offsets and saved text belong to another text.
+bool ForgetEarlierRun(bool opened) {
+  if (opened && GetTextEditState().editWindow == GetCurrentWindow()) ResetTextUndoRange();
+  return opened;
+}
+
 void EndIfOpenLayout(CellId window) {
   if (WindowKindOfObject(window) != kLayoutWindowKind || !ObjectHasWindow(window)) return;
   RunInObjectWindow(window, EndLayoutTextEditingRow);
@@ -143,7 +150,7 @@ bool StartNewLayoutText() {
                        Word(std::min<int32_t>(top + GetTextLineHeight() + 8,
                                               c.bottom - kNewTextMargin)),
                        Word(c.right - kNewTextMargin)};
-  return AttachFrontTextRecord(kNoBlock, 0, 0, rect);
+  return ForgetEarlierRun(AttachFrontTextRecord(kNoBlock, 0, 0, rect));
 }
 
 bool OpenItemText(LayoutState& state, int32_t index) {
@@ -164,7 +171,7 @@ bool OpenItemText(LayoutState& state, int32_t index) {
                                               ItemViewRect(item, state));
   item.selected = 0;
   WriteLayoutItem(state, index, item);
-  return attached;
+  return ForgetEarlierRun(attached);
 }
 
 void RerenderItemText(LayoutState& state, int32_t index) {

@@ -332,6 +332,38 @@ TEST_F(LayoutTextItems, TheFieldsEditCommandsAndUndoWorkOnItsText) {
   EXPECT_EQ(Text(), "h");
 }
 
+TEST_F(LayoutTextItems, AnOpenedFieldsUndoTakesBackOnlyItsOwnEdits) {
+  AddTypedItem("abc");
+  Open(0);
+  // The caret where the earlier field's run of typing ended.
+  SetFrontTextSelection(3, 3);
+  Type("d");
+  EXPECT_EQ(Text(), "abcd");
+  UndoCommand();
+  EXPECT_EQ(Text(), "abc");
+}
+
+TEST_F(LayoutTextItems, ALockedLayoutTakesNoKeysAndOpensNoText) {
+  AddTypedItem("one");
+  EnterWindowPort(layout_);
+  ToggleLayoutLock();
+  Type("x");
+  EXPECT_FALSE(HasFrontTextRecord());
+  const PixelRect view = ItemViewRect(Item(0), State());
+  const PixelPoint inside{static_cast<int16_t>(view.top + 6), static_cast<int16_t>(view.left + 8)};
+  DragThrough({inside});
+  DragThrough({inside});
+  EXPECT_FALSE(HasFrontTextRecord());
+  EXPECT_EQ(State().editedItem, -1);
+  // Locking closes an open field first.
+  ToggleLayoutLock();
+  Type("two");
+  ToggleLayoutLock();
+  EXPECT_FALSE(HasFrontTextRecord());
+  EXPECT_EQ(State().itemCount, 2);
+  EXPECT_FALSE(AnyItemSelected(State()));
+}
+
 // The leftmost and rightmost columns of the picture that hold ink.
 std::pair<int32_t, int32_t> InkColumns(BlockId picture) {
   IndexedBitmap bitmap;
