@@ -364,6 +364,24 @@ TEST_F(LayoutTextItems, ALockedLayoutTakesNoKeysAndOpensNoText) {
   EXPECT_FALSE(AnyItemSelected(State()));
 }
 
+TEST_F(LayoutTextItems, PastingATextIntoNoFieldOpensOneUnlessTheTextWouldReachTheLimit) {
+  struct Case {
+    size_t length;
+    int32_t held;
+  };
+  // Another program's text on the clipboard; at 32000 bytes the new field stays empty.
+  for (const Case& c : {Case{31999, 31999}, Case{32000, 0}, Case{5, 5}}) {
+    SCOPED_TRACE(c.length);
+    os::Headless().OtherProgramTakesClipboard(std::string(c.length, 'p'));
+    ClipboardChangedExternally();
+    Command(5);
+    ASSERT_TRUE(HasFrontTextRecord());
+    EXPECT_EQ(FrontTextLength(), c.held);
+    End();
+  }
+  EXPECT_EQ(State().itemCount, 2);
+}
+
 // The leftmost and rightmost columns of the picture that hold ink.
 std::pair<int32_t, int32_t> InkColumns(BlockId picture) {
   IndexedBitmap bitmap;
