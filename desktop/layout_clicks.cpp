@@ -35,6 +35,7 @@ namespace korvel {
 namespace {
 
 constexpr int32_t kRoundedCorner = 12;
+constexpr int32_t kSmallestTextWidth = 20;
 constexpr int16_t kPopupList = 58;
 constexpr int16_t kUpdatePictureItem = 3;
 constexpr int16_t kRemoveLinkItem = 4;
@@ -151,7 +152,8 @@ void ResizeTextItem(LayoutState& state, int32_t index, PixelPoint anchor) {
   SetLocalMousePoint(anchor);
   TrackRectResize(state.content, &rect, true);
   SetLocalMousePoint(press);
-  if (rect == before) return;
+  // Narrower than its margins and a glyph, a text has nowhere to wrap to.
+  if (rect == before || rect.right - rect.left < kSmallestTextWidth) return;
   InvalidateItem(item, state);
   item.left = ClampToCanvas(state.scrollH + rect.left);
   item.top = ClampToCanvas(state.scrollV + rect.top);

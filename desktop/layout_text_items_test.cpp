@@ -456,6 +456,13 @@ TEST_F(LayoutTextItems, DraggingATextItemsHandleWrapsItsTextAndItsHeightFollowsT
   ASSERT_TRUE(GetPictureBounds(Record(0).picture, &bounds));
   EXPECT_EQ(bounds.bottom - bounds.top, item.height);
   EXPECT_EQ(BytesOf(Record(0).text), "alpha beta gamma delta");
+
+  // Dragged in to fewer than 20 pixels, the item stays as it was.
+  const PixelRect now = ItemViewRect(item, State());
+  DragThrough({PixelPoint{static_cast<int16_t>(now.bottom - 1), static_cast<int16_t>(now.right - 1)},
+               PixelPoint{static_cast<int16_t>(now.top + 30), static_cast<int16_t>(now.left + 12)}});
+  EXPECT_EQ(Item(0).width, item.width);
+  EXPECT_EQ(Item(0).height, item.height);
 }
 
 TEST_F(LayoutTextItems, AFieldThatCannotBecomeItsItemStaysOpenWithTheLayoutAsItWas) {
