@@ -6,6 +6,7 @@
 #include "desktop/layout_drops.h"
 #include "desktop/layout_geometry.h"
 #include "desktop/layout_picture_items.h"
+#include "desktop/layout_text_items.h"
 #include "desktop/layout_view.h"
 #include "desktop/layout_windows.h"
 #include "platform/cursors.h"
@@ -17,6 +18,8 @@
 #include "platform/print_setup.h"
 #include "platform/raster_drawing.h"
 #include "platform/screen_regions.h"
+#include "platform/text_record_clicks.h"
+#include "platform/text_records.h"
 #include "platform/shell_state.h"
 #include "platform/update_passes.h"
 #include "platform/window_invalidation.h"
@@ -32,6 +35,7 @@ namespace korvel {
 namespace {
 
 constexpr int32_t kRoundedCorner = 12;
+constexpr int32_t kSmallestTextWidth = 20;
 constexpr int16_t kPopupList = 58;
 constexpr int16_t kUpdatePictureItem = 3;
 constexpr int16_t kRemoveLinkItem = 4;
@@ -126,6 +130,43 @@ void ScrollToLinkedItem(const LayoutItem& item, const LayoutState& state, int32_
   if (TrackItemPress(ItemViewRect(item, state), true)) ScrollToItem(target);
 }
 
+// The double-clicked text item opened for editing, the press placing its caret.
+void OpenTextItemAtPress(int32_t index) {
+  if (!EndLayoutTextEditing()) return;
+  LayoutState state;
+  if (!ReadCurrentLayout(&state)) return;
+  const bool opened = OpenItemText(state, index);
+  if (opened) state.editedItem = index;
+  WriteCurrentLayout(state);
+  if (opened) RunFrontTextOperation();
+}
+
+// A handle of a text item dragged from the opposite corner: the item takes the new width and
+// its text is wrapped to it again, its height following the text.
+void ResizeTextItem(LayoutState& state, int32_t index, PixelPoint anchor) {
+  LayoutItem item;
+  if (!ReadLayoutItem(state, index, &item)) return;
+  const PixelRect before = ItemViewRect(item, state);
+  PixelRect rect = before;
+  const PixelPoint press = LocalMousePoint();
+  SetLocalMousePoint(anchor);
+  TrackRectResize(state.content, &rect, true);
+  SetLocalMousePoint(press);
+  // Narrower than its margins and a glyph, a text has nowhere to wrap to.
+  if (rect == before || rect.right - rect.left < kSmallestTextWidth) return;
+  InvalidateItem(item, state);
+  item.left = ClampToCanvas(state.scrollH + rect.left);
+  item.top = ClampToCanvas(state.scrollV + rect.top);
+  item.width = ClampToCanvas(rect.right - rect.left);
+  item.height = ClampToCanvas(rect.bottom - rect.top);
+  WriteLayoutItem(state, index, item);
+  RerenderItemText(state, index);
+  RecomputeLayoutExtent(state, PageSize());
+  WriteCurrentLayout(state);
+  UpdateLayoutScrollBars(state);
+  Invalidate(state, index);
+}
+
 void ClickLockedLayout(PixelPoint point) {
   if (GetClickPhase() != kMouseDownPhase) return;
   LayoutState state;
@@ -185,14 +226,20 @@ void DragSelection() {
 
 void ClickUnlockedLayout(PixelPoint point) {
   if (GetClickPhase() == kCursorPhase) {
-    SelectCursor(kArrowCursor);
+    EditedItemCursor(point);
     return;
   }
   if (GetClickPhase() != kMouseDownPhase) return;
   LayoutState state;
   if (!ReadCurrentLayout(&state)) return;
   MutableLayoutViewState().updateRect = state.content;
-  EndLayoutTextEditing();
+  // A press in the open field goes to the text; anywhere else it closes the field first, and
+  // a field that cannot close takes nothing else.
+  if (HasFrontTextRecord() && FrontTextVisibleRectContains(point)) {
+    RunFrontTextOperation();
+    return;
+  }
+  if (!EndLayoutTextEditing()) return;
   int32_t index = -1;
   if (ClickLayoutItems(point, &index)) return;
   if (SelectItemsAt(point, GetEventModifiers().xModifier, &index) && IsButtonStillDown()) {
@@ -280,6 +327,9 @@ bool ClickLayoutItems(PixelPoint point, int32_t* index) {
         Invalidate(state, i);
         RecomputeLayoutExtent(state, PageSize());
         WriteCurrentLayout(state);
+      } else if (item.kind == kTextItem) {
+        ResizeTextItem(state, i, PixelPoint{static_cast<int16_t>(anchorV),
+                                            static_cast<int16_t>(anchorH)});
       }
       return true;
     }
@@ -300,6 +350,11 @@ bool ClickLayoutItems(PixelPoint point, int32_t* index) {
       *index = i;
       const int32_t linked = ItemLinkIndex(state, i);
       if (linked >= 0) ScrollToLinkedItem(item, state, linked);
+      return true;
+    }
+    if (item.kind == kTextItem && doubleClick) {
+      *index = i;
+      OpenTextItemAtPress(i);
       return true;
     }
     if (item.kind == kWindowPictureItem && doubleClick) {
@@ -404,7 +459,9 @@ void SetTextItemJustification(int16_t code) {
   record.justification = code;
   WriteTextRecord(item, record);
   MarkDocumentDirty();
-  InvalidateItem(item, state);
+  RerenderItemText(state, GetLayoutViewState().popupItem);
+  RecomputeLayoutExtent(state, PageSize());
+  WriteCurrentLayout(state);
 }
 
 }  // namespace korvel

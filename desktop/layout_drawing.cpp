@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "desktop/layout_geometry.h"
+#include "desktop/layout_text_items.h"
 #include "desktop/layout_view.h"
 #include "desktop/layout_windows.h"
 #include "foundation/dates.h"
@@ -85,14 +86,13 @@ void DrawPopupBox(const LayoutItem& item, const LayoutState& state) {
   DrawSmallIconInColour(kPopupGlyph, box.left, box.top, IconColour(kPopupColour));
 }
 
-// The open field over the items, erased first but while printing.
-void DrawOpenField(const LayoutState& state) {
-  if (state.editedItem < 0 || !HasFrontTextRecord()) return;
-  TextLayoutRect layout;
-  GetFrontTextLayoutRect(&layout);
-  const PixelRect field = Intersection(
-      PixelRect{Word(layout.top), Word(layout.left), Word(layout.bottom), Word(layout.right)},
-      GetPortGeometry().portRect);
+// The open field over the items, erased first but while printing. Its visible rectangle
+// bounds it: the layout rectangle runs on far below the field, over the items under it.
+void DrawOpenField() {
+  if (!HasFrontTextRecord()) return;
+  PixelRect visible;
+  GetFrontTextVisibleRect(&visible);
+  const PixelRect field = Intersection(visible, GetPortGeometry().portRect);
   if (field.bottom <= field.top || field.right <= field.left) return;
   if (!GetPortGeometry().printingFlag) EraseRectToBackground(field);
   DrawTextLines();
@@ -102,7 +102,7 @@ void DrawLayoutPass(const LayoutState& state) {
   ErasePort();
   DrawItemList(state);
   DrawPageBreaks(state);
-  DrawOpenField(state);
+  DrawOpenField();
 }
 
 void DrawItemsInBuffer() { DrawLayoutItems(); }

@@ -2,6 +2,7 @@
 
 #include "desktop/layout_geometry.h"
 #include "desktop/layout_picture_items.h"
+#include "desktop/layout_text_items.h"
 #include "desktop/layout_view.h"
 #include "desktop/layout_windows.h"
 #include "desktop/text_edit_state.h"
@@ -9,7 +10,11 @@
 #include "platform/kind_switchboard.h"
 #include "platform/scrap.h"
 #include "platform/shell_state.h"
+#include "platform/text_records.h"
+#include "platform/window_activation.h"
+#include "platform/window_port.h"
 #include "store/current_window.h"
+#include "store/document.h"
 
 namespace korvel {
 
@@ -23,7 +28,6 @@ enum EditItem : int16_t {
   kSelectAllItem = 7,
 };
 
-constexpr int16_t kLayoutEditState = 4;
 constexpr uint8_t kBackspace = 8;
 
 // A Clear that took items leaves the layout the owner of Undo.
@@ -38,14 +42,28 @@ void ClearLayoutSelection(LayoutState& state) {
 void LayoutKeyPressed() {
   LayoutState state;
   if (!ReadCurrentLayout(&state) || state.locked != 0) return;
-  if (GetEventModifiers().keyCharacter != kBackspace || state.editedItem >= 0) return;
-  ClearLayoutSelection(state);
-  WriteCurrentLayout(state);
-  InvalidateLayoutContent(state);
-  UpdateLayoutScrollBars(state);
+  const uint8_t key = GetEventModifiers().keyCharacter;
+  if (HasFrontTextRecord()) {
+    MarkDocumentDirty();
+    LayoutTextKey(key);
+    return;
+  }
+  if (key == kBackspace) {
+    ClearLayoutSelection(state);
+    WriteCurrentLayout(state);
+    InvalidateLayoutContent(state);
+    UpdateLayoutScrollBars(state);
+    return;
+  }
+  // Typing anywhere starts a new text near the view's top-left with the key.
+  if (StartNewLayoutText()) LayoutTextKey(key);
 }
 
 void LayoutEditCommand(int16_t item) {
+  if (HasFrontTextRecord()) {
+    LayoutFieldEditCommand(item);
+    return;
+  }
   ClearEditState();
   LayoutState state;
   if (!ReadCurrentLayout(&state)) return;
@@ -73,13 +91,24 @@ void LayoutEditCommand(int16_t item) {
   UpdateLayoutScrollBars(state);
 }
 
-void LayoutUndo() { LayoutEditCommand(kUndoItem); }
+void LayoutUndo() {
+  // Undo belongs to the layout that was edited or cleared last, wherever it is.
+  const CellId window = GetTextEditState().editWindow;
+  if (!IsLiveCell(window) || !ObjectHasWindow(window)) return;
+  SelectObjectWindow(window);
+  EnterObjectWindow(window);
+  if (GetCurrentWindow() == window) LayoutEditCommand(kUndoItem);
+}
 void LayoutSelectAll() { LayoutEditCommand(kSelectAllItem); }
 
 void PasteIntoLayout() {
   LayoutState state;
   BlockId picture = kNoBlock;
-  if (!ReadCurrentLayout(&state) || !CopyPictureScrap(&picture)) return;
+  if (!ReadCurrentLayout(&state)) return;
+  if (!CopyPictureScrap(&picture)) {
+    PasteTextIntoLayout();
+    return;
+  }
   if (AddPictureItem(state, picture, 0, 0, false)) {
     RecomputeLayoutExtent(state, PageSize());
     WriteCurrentLayout(state);
@@ -91,12 +120,11 @@ void PasteIntoLayout() {
 void ToggleLayoutLock() {
   LayoutState state;
   if (!ReadCurrentLayout(&state)) return;
+  // A field whose text cannot become its item keeps the layout unlocked, the text in it.
+  if (state.locked == 0 && (!EndLayoutTextEditing() || !ReadCurrentLayout(&state))) return;
   state.locked = state.locked != 0 ? 0 : 1;
   WriteCurrentLayout(state);
-  if (state.locked != 0) {
-    EndLayoutTextEditing();
-    DeselectAllItems(state);
-  }
+  if (state.locked != 0) DeselectAllItems(state);
   InvalidateLayoutContent(state);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "desktop/layout_geometry.h"
+#include "desktop/layout_text_items.h"
 #include "desktop/layout_windows.h"
 #include "platform/frame_buffer.h"
 #include "platform/pixel_rects.h"
@@ -43,8 +44,8 @@ PixelRect CurrentLocal() {
 }
 
 // The field's record shows its caret and selection only while its window is in front.
-void SetFieldActive(const LayoutState& state, bool active) {
-  if (state.editedItem < 0 || !HasFrontTextRecord()) return;
+void SetFieldActive(bool active) {
+  if (!HasFrontTextRecord()) return;
   if (active) {
     ActivateFrontText();
   } else {
@@ -155,14 +156,12 @@ void LayoutIdleTick() {
 
 void ActivateLayout() {
   ActivateScrollBars(true);
-  LayoutState state;
-  if (ReadCurrentLayout(&state)) SetFieldActive(state, true);
+  SetFieldActive(true);
 }
 
 void DeactivateLayout() {
   ActivateScrollBars(false);
-  LayoutState state;
-  if (ReadCurrentLayout(&state)) SetFieldActive(state, false);
+  SetFieldActive(false);
 }
 
 void ScrollLayoutTo(int32_t h, int32_t v) {
@@ -230,7 +229,5 @@ void ScrollLayoutToBarValue(bool vertical) {
     ScrollLayoutTo(value, state.scrollV);
   }
 }
-
-void EndLayoutTextEditing() {}
 
 }  // namespace korvel

@@ -47,7 +47,4 @@ void StepLayoutScroll(bool vertical, bool forward, bool page);
 void StepLayoutScrollRow(bool forward, bool page);
 void ScrollLayoutToBarValue(bool vertical);
 
-// What ends the open field's editing; nothing while editing is not built in.
-void EndLayoutTextEditing();
-
 }  // namespace korvel

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "desktop/folder_windows.h"
+#include "desktop/layout_text_items.h"
 #include "store/block_store.h"
 #include "store/current_window.h"
 #include "store/object_types.h"
@@ -55,6 +56,8 @@ void UnlockLayout() {
 
 bool CommitLayout() {
   LayoutState state;
+  // A field whose text cannot become its item keeps the window open, the text in it.
+  if (!EndLayoutTextEditing()) return false;
   if (!ReadCurrentLayout(&state)) return true;
   PurgeClearedItems(state);
   WriteCurrentLayout(state);

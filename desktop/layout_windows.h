@@ -21,7 +21,8 @@ void WriteCurrentLayout(const LayoutState& state);
 
 // The layout's reset as its document opens: a layout always opens unlocked.
 void UnlockLayout();
-// Before the window closes: every cleared item is deleted for good.
+// Before the window closes: the field's text becomes its item and every cleared item is
+// deleted for good. False, the window staying open, when the text cannot be kept.
 bool CommitLayout();
 
 }  // namespace korvel

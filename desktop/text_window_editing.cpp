@@ -44,7 +44,8 @@ int16_t ToOffset(int32_t offset) {
   return static_cast<int16_t>(std::clamp<int32_t>(offset, -1, kMaxTextRecordBytes));
 }
 
-// The run's text and what it replaced change places; the range then covers what came back.
+}  // namespace
+
 void SwapTextUndoRange() {
   TextEditState& edit = MutableTextEditState();
   if (edit.undoStart < 0 || edit.undoEnd < 0) return;
@@ -54,7 +55,7 @@ void SwapTextUndoRange() {
   edit.undoEnd = ToOffset(FrontTextSelEnd());
 }
 
-}  // namespace
+void NoteTextUndoEnd() { MutableTextEditState().undoEnd = ToOffset(FrontTextSelEnd()); }
 
 bool BeginTextWindowEdit() {
   TextWindowState state;
@@ -110,7 +111,7 @@ bool NoteTextEditForUndo(int32_t n) {
 }
 
 void AfterTextWindowEdit(int32_t lineCountBefore) {
-  MutableTextEditState().undoEnd = ToOffset(FrontTextSelEnd());
+  NoteTextUndoEnd();
   PostTextCaretTask();
   if (FrontTextLineCount() != lineCountBefore) UpdateTextScrollBar();
 }
@@ -156,13 +157,13 @@ void InsertIndent(int32_t n) {
 
 void SelectAllTextWindow() { SetFrontTextSelection(0, kMaxTextRecordBytes); }
 
-void TextWindowEditCommand(int16_t item) {
+void FrontTextEditCommand(int16_t item, const FrontTextEditSteps& steps) {
   int32_t lines = 0;
   switch (item) {
     case kCutItem:
-      if (!PrepareTextWindowEdit(0, &lines)) return;
+      if (!steps.prepare(0, &lines)) return;
       CutFrontTextSelection();
-      AfterTextWindowEdit(lines);
+      steps.after(lines);
       break;
     case kCopyItem:
       CopyFrontTextSelection();
@@ -170,19 +171,23 @@ void TextWindowEditCommand(int16_t item) {
       break;
     case kPasteItem: {
       const int32_t n = TextScrapLength();
-      if (n < 1 || !PrepareTextWindowEdit(n, &lines)) return;
+      if (n < 1 || !steps.prepare(n, &lines)) return;
       PasteIntoFrontText();
-      AfterTextWindowEdit(lines);
+      steps.after(lines);
       break;
     }
     case kClearItem:
-      if (!PrepareTextWindowEdit(0, &lines)) return;
+      if (!steps.prepare(0, &lines)) return;
       DeleteFrontTextSelection();
-      AfterTextWindowEdit(lines);
+      steps.after(lines);
       break;
     case kSelectAllItem: SelectAllTextWindow(); break;
     default: break;
   }
+}
+
+void TextWindowEditCommand(int16_t item) {
+  FrontTextEditCommand(item, {PrepareTextWindowEdit, AfterTextWindowEdit});
 }
 
 void UndoTextWindowEdit() {

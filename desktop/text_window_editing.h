@@ -25,6 +25,11 @@ bool PrepareTextWindowEdit(int32_t n, int32_t* lineCount);
 bool NoteTextEditForUndo(int32_t n);
 // The run's text ends at the selection end; the caret is brought into view later.
 void AfterTextWindowEdit(int32_t lineCountBefore);
+// The run's text ends at the selection end.
+void NoteTextUndoEnd();
+// The run's text and what it replaced change places in the front text; the range then covers
+// what came back. Nothing while the range is unset.
+void SwapTextUndoRange();
 
 void DeleteInTextWindow();
 void TypeInTextWindow(uint8_t byte);
@@ -34,7 +39,13 @@ void InsertBlockInTextWindow(BlockId block);
 // n spaces (at most 255), as one insertion.
 void InsertIndent(int32_t n);
 
-// The Edit menu's item: 3 Cut, 4 Copy, 5 Paste, 6 Clear, 7 Select All.
+// The steps around each change of a window's front text, and the Edit menu's item done with
+// them: 3 Cut, 4 Copy, 5 Paste, 6 Clear, 7 Select All.
+struct FrontTextEditSteps {
+  bool (*prepare)(int32_t n, int32_t* lineCount);
+  void (*after)(int32_t lineCountBefore);
+};
+void FrontTextEditCommand(int16_t item, const FrontTextEditSteps& steps);
 void TextWindowEditCommand(int16_t item);
 void SelectAllTextWindow();
 // Edit > Undo while text editing owns it: the edited window comes to the front, and the run's

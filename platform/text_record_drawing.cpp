@@ -71,6 +71,19 @@ void DrawSelection(const TextRecordFields& fields, std::span<const uint8_t> text
   }
 }
 
+// The pen's shift of a line, its trailing blanks not counted, within the layout's width
+// less the pixel of margin on each side.
+int64_t AlignmentShift(const TextRecordFields& fields, std::span<const uint8_t> line,
+                       TextLineAlignment alignment) {
+  if (alignment == TextLineAlignment::kLeft) return 0;
+  size_t shown = line.size();
+  while (shown > 0 && line[shown - 1] == ' ') --shown;
+  const int64_t room = static_cast<int64_t>(fields.layoutRect.right) - fields.layoutRect.left - 2 -
+                       LinePenOffset(line, static_cast<int32_t>(shown));
+  if (room <= 0) return 0;
+  return alignment == TextLineAlignment::kCentre ? room / 2 : room;
+}
+
 void EraseAndDrawTextLines() {
   ErasePort();
   DrawTextLines();
@@ -85,7 +98,9 @@ int64_t LinePenOffset(std::span<const uint8_t> line, int32_t count) {
   return pen;
 }
 
-void DrawTextLines() {
+void DrawTextLines() { DrawTextLinesAligned(TextLineAlignment::kLeft); }
+
+void DrawTextLinesAligned(TextLineAlignment alignment) {
   TextRecordFields fields;
   if (!LoadFrontTextFields(&fields)) return;
   const MemHandle record = FrontTextRecordHandle();
@@ -104,11 +119,15 @@ void DrawTextLines() {
       --line.visibleEnd;
     }
     line.last = i == fields.lineCount - 1;
-    PaintGlyphRun(text.subspan(static_cast<size_t>(line.start),
-                               static_cast<size_t>(line.visibleEnd - line.start)),
-                  PinnedLong(static_cast<int64_t>(fields.layoutRect.left) + 1),
+    const std::span<const uint8_t> bytes = text.subspan(
+        static_cast<size_t>(line.start), static_cast<size_t>(line.visibleEnd - line.start));
+    PaintGlyphRun(bytes,
+                  PinnedLong(static_cast<int64_t>(fields.layoutRect.left) + 1 +
+                             AlignmentShift(fields, bytes, alignment)),
                   PinnedLong(lineTop + fields.ascent));
-    if (fields.active != 0) DrawSelection(fields, text, line, lineTop);
+    if (fields.active != 0 && alignment == TextLineAlignment::kLeft) {
+      DrawSelection(fields, text, line, lineTop);
+    }
   }
 }
 

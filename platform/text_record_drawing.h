@@ -17,7 +17,12 @@ inline constexpr int16_t kTextHighlightColour = 55;
 // The pen offset of byte count of the line: the advances before it summed.
 int64_t LinePenOffset(std::span<const uint8_t> line, int32_t count);
 
+// Where each line stands in the layout rect's width. Only flush-left lines show the caret
+// and the selection: the others are drawn for pictures.
+enum class TextLineAlignment : int8_t { kLeft, kCentre, kRight };
+
 void DrawTextLines();
+void DrawTextLinesAligned(TextLineAlignment alignment);
 // Erases the layout rect's part of the port (but while printing) and draws the lines.
 void RedrawFrontText();
 // Draws the rect's part of the visible rect through an off-screen buffer: the port erased,

@@ -37,6 +37,7 @@
 #include "desktop/interchange_import.h"
 #include "desktop/layout_drops.h"
 #include "desktop/layout_records.h"
+#include "desktop/layout_text_items.h"
 #include "desktop/layout_windows.h"
 #include "desktop/library_objects.h"
 #include "desktop/links.h"
@@ -209,6 +210,8 @@ void WireObjectEvents() {
   StoredStateNeededHook().Register(StoreOpenVariableWindowLines);
   // The text typed into open text windows goes into their text cells.
   StoredStateNeededHook().Register(CommitOpenTextWindows);
+  // The text typed into a layout's open field becomes its item.
+  StoredStateNeededHook().Register(EndTextEditingInOpenLayouts);
   // A save keeps where each open window is, beside the windows' cached state.
   StoredStateNeededHook().Register(SaveOpenWindowPlacements);
   StoredStateNeededHook().Register(FlushWindowCaches);

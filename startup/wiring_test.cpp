@@ -35,6 +35,7 @@
 #include "desktop/icon_windows.h"
 #include "desktop/layout_drawing.h"
 #include "desktop/layout_edit_commands.h"
+#include "desktop/layout_text_items.h"
 #include "desktop/layout_view.h"
 #include "desktop/library_objects.h"
 #include "desktop/links.h"
@@ -210,8 +211,8 @@ TEST(Wiring, EveryHookHasItsListenersInOrder) {
   ExpectListeners(ObjectMayBeUnheldHook(), {QueueObjectForDiscard}, "ObjectMayBeUnheldHook");
   ExpectListeners(ObjectDiscardedHook(), {ForgetInterpreterNode}, "ObjectDiscardedHook");
   ExpectListeners(StoredStateNeededHook(),
-                  {StoreOpenVariableWindowLines, CommitOpenTextWindows, SaveOpenWindowPlacements,
-                   FlushWindowCaches},
+                  {StoreOpenVariableWindowLines, CommitOpenTextWindows, EndTextEditingInOpenLayouts,
+                   SaveOpenWindowPlacements, FlushWindowCaches},
                   "StoredStateNeededHook");
   ExpectListeners(CachedValuesFlushingHook(), {FlushWindowCaches}, "CachedValuesFlushingHook");
   ExpectListeners(ObjectNeedsUpdateHook(), {QueueObjectUpdate}, "ObjectNeedsUpdateHook");

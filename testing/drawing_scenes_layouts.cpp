@@ -18,6 +18,7 @@
 #include "desktop/layout_edit_commands.h"
 #include "desktop/layout_geometry.h"
 #include "desktop/layout_picture_items.h"
+#include "desktop/layout_text_items.h"
 #include "desktop/layout_view.h"
 #include "desktop/layout_windows.h"
 #include "desktop/variable_relations.h"
@@ -30,6 +31,7 @@
 #include "platform/mouse_down_dispatch.h"
 #include "platform/pictures.h"
 #include "platform/print_setup.h"
+#include "platform/shell_state.h"
 #include "platform/text_drawing.h"
 #include "platform/window_geometry.h"
 #include "platform/window_opening.h"
@@ -184,7 +186,63 @@ void DragOver() {
   });
 }
 
+// Keys typed into the layout as its window takes them.
+void TypeIntoLayout(const char* words) {
+  CallInObjectWindow(layout, words, +[](const char* text) {
+    for (const char* c = text; *c != 0; ++c) {
+      MutableEventModifiers().keyCharacter = static_cast<uint8_t>(*c);
+      LayoutKeyPressed();
+    }
+  });
+}
+
+void TypeWords() { TypeIntoLayout("Notes on height"); }
+void EndEditing() { CallInObjectWindow(layout, 0, +[](int) { EndLayoutTextEditing(); }); }
+
+// An empty layout without page boundaries in view, three texts typed one below the other and
+// rendered flush left, centred and flush right.
+void OpenLayoutWithJustifiedTexts() {
+  TogglePalettes();
+  CloseWindowsWhere(AnyWindow, CloseWalkFlags{false, true});
+  os::Headless().SetDefaultPrinter(os::PrinterPage{600, 600, 96, 96, true});
+  ForgetPrintSetup();
+  if (!NewObjectOfType(kLayoutTypeCode, &layout)) return;
+  PlaceAndQueueNewObject(layout);
+  OpenOrSelectObjectWindow(layout, true);
+  SetObjectWindowContentRect(layout, kLayoutWindow);
+  CallInObjectWindow(layout, 0, +[](int) {
+    LayoutState state;
+    if (!ReadCurrentLayout(&state)) return;
+    ComputeLayoutRects(state);
+    WriteCurrentLayout(state);
+  });
+  const char* const texts[] = {"Flush left", "Centred line", "Flush right"};
+  const int16_t codes[] = {-2, 1, -1};
+  for (int32_t i = 0; i < 3; ++i) {
+    TypeIntoLayout(texts[i]);
+    CallInObjectWindow(layout, std::pair{i, codes[i]}, +[](std::pair<int32_t, int16_t> step) {
+      LayoutState state;
+      EndLayoutTextEditing();
+      ReadCurrentLayout(&state);
+      LayoutItem item;
+      LayoutTextRecord record;
+      if (!ReadLayoutItem(state, step.first, &item) || !ReadTextRecord(item, &record)) return;
+      item.top = static_cast<int16_t>(item.top + 40 * step.first);
+      item.selected = 0;
+      WriteLayoutItem(state, step.first, item);
+      record.justification = step.second;
+      WriteTextRecord(item, record);
+      RerenderItemText(state, step.first);
+      WriteCurrentLayout(state);
+      InvalidateLayoutContent(state);
+    });
+  }
+}
+
 constexpr ScenarioStep kItems[] = {OpenLayoutWithItems, Wait};
+constexpr ScenarioStep kField[] = {OpenLayoutWithItems, Wait, TypeWords, Wait};
+constexpr ScenarioStep kTyped[] = {OpenLayoutWithItems, Wait, TypeWords, EndEditing, Wait};
+constexpr ScenarioStep kJustified[] = {OpenLayoutWithJustifiedTexts, Wait};
 constexpr ScenarioStep kLocked[] = {OpenLayoutWithItems, Lock, Wait};
 constexpr ScenarioStep kDragged[] = {OpenLayoutWithItems, Wait, DragOver};
 
@@ -198,6 +256,9 @@ void Show(const os::Surface& surface) { os::ClientSurface() = surface; }
 void DrawItems() { Show(Run(kItems)); }
 void DrawLocked() { Show(Run(kLocked)); }
 void DrawDragged() { Show(Run(kDragged)); }
+void DrawField() { Show(Run(kField)); }
+void DrawTyped() { Show(Run(kTyped)); }
+void DrawJustified() { Show(Run(kJustified)); }
 
 // The picture and the text item selected: the layout's picture holds just those two.
 void DrawPictureOfTwo() {
@@ -250,6 +311,18 @@ constexpr DrawingScene kLayoutScenes[] = {
      "the layout's picture with the red picture and the text item selected: just those two, "
      "cut to their bounds, with no handles, popup boxes or page boundaries",
      kWidth, kHeight, DrawPictureOfTwo},
+    {"layout_text_field",
+     "the same layout with words typed into it: an open field 28 below and 12 right of the "
+     "view's top-left over the items, its text drawn from the left with the caret after it",
+     kWidth, kHeight, DrawField},
+    {"layout_text_typed",
+     "the same words after editing ends: a selected text item where the field stood, as wide "
+     "as the field and as tall as its line, with its handles and popup box",
+     kWidth, kHeight, DrawTyped},
+    {"layout_text_justified",
+     "three typed texts in an empty layout rendered flush left, centred and flush right in "
+     "the field's width",
+     kWidth, kHeight, DrawJustified},
 };
 
 }  // namespace
