@@ -428,7 +428,16 @@ void Act() {
   int32_t h = 0, v = 0;
   PointFor(&h, &v);
   std::ostringstream what;
-  switch (Below(9)) {
+  const int32_t action = Below(9);
+  // A press of any kind on a handle of a selected text item re-wraps its text, which the
+  // model leaves out.
+  int32_t taken = -1;
+  if (action <= 4 && model.Take(h, v, false, &taken) == Model::Taken::Handle &&
+      model.items[static_cast<size_t>(taken)].kind == kTextItem) {
+    lastAction = "action " + std::to_string(++acted) + ", nothing";
+    return;
+  }
+  switch (action) {
     case 0:
     case 1:
       what << "press " << h << "," << v;
@@ -471,6 +480,12 @@ void Act() {
         h = m->left + Below(m->width);
         v = m->top + Below(m->height);
         HoldInView(&h, &v);
+      }
+      int32_t index = -1;
+      if (model.Take(h, v, true, &index) == Model::Taken::Handle &&
+          model.items[static_cast<size_t>(index)].kind == kTextItem) {
+        what << "nothing";
+        break;
       }
       what << "Control-press " << h << "," << v;
       model.Press(h, v, false, true, h, v);
