@@ -4,6 +4,9 @@
 // A slider's step (SetSliderValue and the deferred refresh) with the open numbers view of a
 // derived variable x * s over a million cases, against evaluating the derived variable's
 // formula directly after the same change. Goal: at most 1.3 times the evaluation.
+// The step followed by the window passes that the main loop runs next, which draw the view's
+// new rows (the deferred refresh's own drawing meets a window whose content the change has
+// invalidated), is measured beside them: the step as it is seen.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +22,7 @@
 #include "desktop/sliders.h"
 #include "desktop/text_windows.h"
 #include "desktop/variable_relations.h"
+#include "foundation/task_levels.h"
 #include "lang/builtin_catalogue.h"
 #include "platform/colour_marks.h"
 #include "platform/window_geometry.h"
@@ -159,6 +163,40 @@ void BM_SliderStepWithANumbersViewOpen(benchmark::State& state) {
   CloseScratchFile();
 }
 
+// The pending passes of levels 14, 13 and 5, each run as the main loop runs a task.
+void RunPendingWindowPasses() {
+  for (int turn = 0; turn < 100; ++turn) {
+    TaskLevel level = kNoTaskLevel;
+    for (const TaskLevel pass : {TaskLevel{14}, TaskLevel{13}, TaskLevel{5}}) {
+      if (TaskIsPending(pass)) {
+        level = pass;
+        break;
+      }
+    }
+    if (level == kNoTaskLevel) return;
+    RunTaskNow(level);
+  }
+}
+
+void BM_SliderStepShownInANumbersView(benchmark::State& state) {
+  const SliderBench bench = OpenSliderBench();
+  if (!bench.ok) {
+    state.SkipWithError("the slider and the numbers view could not be made");
+    return;
+  }
+  RunPendingWindowPasses();
+  double value = 1;
+  for (auto _ : state) {
+    value += 0.5;
+    SetSliderTo(bench.slider, value);
+    RunDeferredRefresh();
+    RunPendingWindowPasses();
+  }
+  state.SetItemsProcessed(state.iterations() * kSliderCases);
+  CloseDocument();
+  CloseScratchFile();
+}
+
 void BM_EvaluatingTheDerivedFormula(benchmark::State& state) {
   const SliderBench bench = OpenSliderBench();
   if (!bench.ok) {
@@ -183,6 +221,7 @@ void BM_EvaluatingTheDerivedFormula(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SliderStepWithANumbersViewOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SliderStepShownInANumbersView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EvaluatingTheDerivedFormula)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "desktop/variable_relations.h"
 #include "desktop/variable_values.h"
+#include "desktop/variable_window_columns.h"
 #include "desktop/variable_window_opening.h"
 #include "foundation/error_state.h"
 #include "foundation/string_lists.h"
@@ -231,6 +232,9 @@ void RecomputeNumbersView() {
   OwnedValue text;
   bool shown = false;
   if (IsObjectCell(source) && RelationOfObject(source, relation.out())) {
+    // The numbers shown go before the next are computed, so that the two are not held (and
+    // their memory not gone through) at once: what follows replaces them.
+    if (ObjectHasWindow(view)) ReleaseShownValue();
     // A text the source already has costs nothing to show; else its numbers are shown.
     shown = ObjectHasWindow(view) && !HasProperty(source, kCachedTextKey) &&
             GetObjectData(source, data.out()) && !ErrorPending() &&

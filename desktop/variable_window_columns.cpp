@@ -13,6 +13,7 @@
 #include "store/cell_constructors.h"
 #include "store/cell_readers.h"
 #include "store/cell_space.h"
+#include "store/constant_cells.h"
 #include "store/current_window.h"
 #include "store/relation_case_records.h"
 #include "store/slot_lists.h"
@@ -461,6 +462,15 @@ bool ReplaceShownValues(CellId value, int32_t count, bool* countChanged) {
   lines.words = words;
   StoreLineColumn(kShownLines, lines);
   return true;
+}
+
+void ReleaseShownValue() {
+  LineColumn lines = LoadColumnSlots(kShownLines);
+  CellId empty = kNoCell;
+  if (!IsValueColumn(lines) || !RetainConstantCell(kConstantEmptyVector, &empty)) return;
+  ReleaseCell(lines.textCell);
+  lines.textCell = empty;
+  StoreLineColumn(kShownLines, lines);
 }
 
 ShownLinesText::ShownLinesText(int32_t first, int32_t end) {

@@ -82,6 +82,10 @@ bool ReplaceShownText(CellId text, bool* countChanged);
 // lines makes theirs, and the whole text is made (and becomes the window's variable's
 // text) when a column operation or LoadLineColumn needs it. The words as ReplaceShownText.
 bool ReplaceShownValues(CellId value, int32_t count, bool* countChanged);
+// Column 0 lets go of the value it shows, keeping its line count and words, so that the
+// value's memory is free for the next one before that is computed; until ReplaceShownValues
+// or ReplaceShownText fills it, its lines read as empty. A column of text is left as it is.
+void ReleaseShownValue();
 // Lines [first, end) of column 0 to read, line i as item i - firstItem() of text() (and its
 // word in words()): the
 // column's own text, or that of those lines alone while the whole is not made.

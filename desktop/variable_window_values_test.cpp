@@ -24,6 +24,8 @@
 #include "desktop/variable_window_scrolling.h"
 #include "desktop/variable_window_typing.h"
 #include "foundation/error_state.h"
+#include "foundation/hooks.h"
+#include "lang/formula_windows.h"
 #include "lang/object_answers.h"
 #include "numeric/special_values.h"
 #include "platform/window_closing.h"
@@ -34,8 +36,10 @@
 #include "store/case_flags.h"
 #include "store/cell_constructors.h"
 #include "store/cell_readers.h"
+#include "store/cell_space.h"
 #include "store/current_window.h"
 #include "store/object_events.h"
+#include "store/object_kinds.h"
 #include "store/object_references.h"
 #include "store/object_values.h"
 #include "store/owned_value.h"
@@ -284,6 +288,46 @@ TEST_F(NumbersView, ASaveStoresTheTextOfTheNumbersShown) {
   ASSERT_TRUE(SaveAsAndReopenForTest(folder.PathOf("view.kvl")));
   ASSERT_TRUE(ReadVariableCells(view_, &cells));
   EXPECT_EQ(ItemsOfCell(cells.currentText), expected);
+  EXPECT_FALSE(ErrorPending());
+}
+
+// d's numbers shown before a step, and whether they were still held when d was asked for
+// its data.
+CellId numbersBefore = kNoCell;
+bool askedForData = false;
+bool heldWhenAsked = false;
+
+void AnswerNotingTheNumbersBefore() {
+  if (CurrentRequestMode() == RequestMode::Data) {
+    askedForData = true;
+    heldWhenAsked = heldWhenAsked || IsLiveCell(numbersBefore);
+  }
+  AnswerFormulaWindowRequest();
+}
+
+// The view lets go of the numbers it shows before d computes the next, so that a step over
+// many cases never holds (nor goes through the memory of) both; the view then shows the next.
+TEST_F(NumbersView, AStepLetsGoOfTheNumbersShownBeforeTheNextAreComputed) {
+  MakeView();
+  Step(1.5);
+  {
+    OwnedValue data;
+    ASSERT_TRUE(GetObjectData(derived_, data.out()));
+    numbersBefore = data.id();
+  }
+  askedForData = false;
+  heldWhenAsked = false;
+  {
+    const SwappedRow row(ObjectRequestByKind(), kDerivedFormulaKind,
+                         KindRoutine{AnswerNotingTheNumbersBefore});
+    Step(-0.25);
+  }
+  EXPECT_TRUE(askedForData);
+  EXPECT_FALSE(heldWhenAsked);
+  ASSERT_EQ(LineCountOf(kShownLines), kCases);
+  CountedString line;
+  ASSERT_TRUE(LineText(27, &line));
+  EXPECT_EQ(fixtures::TextOf(line), "-1.125");  // (27 / 3 - 4.5) x -0.25
   EXPECT_FALSE(ErrorPending());
 }
 
