@@ -231,10 +231,12 @@ void RecomputeNumbersView() {
   OwnedValue data;
   OwnedValue text;
   bool shown = false;
+  bool released = false;
   if (IsObjectCell(source) && RelationOfObject(source, relation.out())) {
     // The numbers shown go before the next are computed, so that the two are not held (and
     // their memory not gone through) at once: what follows replaces them.
-    if (ObjectHasWindow(view)) ReleaseShownValue();
+    released = ObjectHasWindow(view);
+    if (released) ReleaseShownValue();
     // A text the source already has costs nothing to show; else its numbers are shown.
     shown = ObjectHasWindow(view) && !HasProperty(source, kCachedTextKey) &&
             GetObjectData(source, data.out()) && !ErrorPending() &&
@@ -247,7 +249,9 @@ void RecomputeNumbersView() {
   if (!shown) {
     // A failed computation is shown, not alerted.
     if (ErrorPending()) ClearError();
-    ShowNumbersViewFailure(view);
+    // Without even the failure's text the view shows nothing, rather than a count of lines
+    // that the released numbers no longer hold.
+    if (!ShowNumbersViewFailure(view) && released) FreeLineColumn(kShownLines);
   }
 }
 

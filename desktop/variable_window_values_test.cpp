@@ -331,6 +331,33 @@ TEST_F(NumbersView, AStepLetsGoOfTheNumbersShownBeforeTheNextAreComputed) {
   EXPECT_FALSE(ErrorPending());
 }
 
+// d fails, and memory runs out so that the failure's text cannot be made either.
+void AnswerFailingWithNoMemoryLeft() {
+  if (CurrentRequestMode() == RequestMode::Data) {
+    FailAllocationsAfter(0);
+    return;
+  }
+  AnswerFormulaWindowRequest();
+}
+
+// With the numbers let go and neither the next nor the failure's text to show, the view is
+// left empty and whole: it closes without an error.
+TEST_F(NumbersView, AStepThatCanShowNothingLeavesTheViewEmptyAndWhole) {
+  MakeView();
+  Step(1.5);
+  {
+    const SwappedRow row(ObjectRequestByKind(), kDerivedFormulaKind,
+                         KindRoutine{AnswerFailingWithNoMemoryLeft});
+    Step(-0.25);
+    ClearAllocationFailures();
+  }
+  EnterWindowPort(view_);
+  EXPECT_EQ(LineCountOf(kShownLines), 0);
+  ClearError();
+  CloseObjectWindow(view_);
+  EXPECT_FALSE(ErrorPending()) << GetErrorState().errorCode;
+}
+
 // A value typed into x's open window is d's value at once, the line still open; the view of
 // d waits while the typing holds the refresh, and shows it when the line closes.
 TEST_F(NumbersView, AValueTypedIntoAnOpenWindowReachesTheDerivedVariable) {
