@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "desktop/text_columns.h"
+#include "store/text_vectors.h"
 
 namespace korvel {
 
@@ -29,5 +30,27 @@ struct SplitText {
 // False, posting the out-of-memory error, when the text or its columns do not fit.
 bool SplitTextIntoColumns(std::span<const uint8_t> text, const TextColumnSettings& settings,
                           SplitText* out);
+
+// The same cut straight into one text vector per column, each block made at its final size
+// and filled in place. Each column's field on the first line is also kept apart (for its
+// name); with firstLineApart it is not an item of the vector.
+struct SplitVectors {
+  SplitVectors() = default;
+  SplitVectors(const SplitVectors&) = delete;
+  SplitVectors& operator=(const SplitVectors&) = delete;
+  ~SplitVectors() { Clear(); }
+  // Frees every vector not taken.
+  void Clear();
+  // The column's vector, the caller's from then on.
+  TextVector Take(size_t column);
+
+  int32_t lineCount = 0;
+  std::vector<TextVector> columns;
+  std::vector<std::vector<uint8_t>> firstLine;  // one per column
+};
+
+// False, posting the error, when the text or its columns do not fit; out then holds nothing.
+bool SplitTextIntoVectors(std::span<const uint8_t> text, const TextColumnSettings& settings,
+                          bool firstLineApart, SplitVectors* out);
 
 }  // namespace korvel
