@@ -23,6 +23,9 @@ constexpr uint8_t kSpace = ' ';
 constexpr uint8_t kReturn = 13;
 constexpr uint8_t kNewLine = 10;
 
+// The start of a text whose columns' sizes are counted before it is cut.
+constexpr size_t kSampleBytes = size_t{256} * 1024;
+
 bool IsLineEnd(uint8_t code) { return code == kReturn || code == kNewLine; }
 
 // Counts each column's characters, so that the columns are then filled without regrowing.
@@ -90,41 +93,41 @@ class FillingSink {
   int32_t lineCount_;
 };
 
-// Fills blocks made beforehand at the counted sizes, so it cannot fail. The first line's
-// fields are kept apart as well; lines before from are not items.
+// Fills each column's blocks, made at the sizes estimated beforehand, growing one that falls
+// short and cutting each to its end at the finish. The first line's fields are kept apart as
+// well; lines before from are not items. After a failure (the error posted) it takes nothing.
 class VectorSink {
  public:
-  struct Column {
-    uint8_t* characters = nullptr;
-    int32_t* ends = nullptr;
-    int32_t size = 0;  // the counted characters
-    int32_t used = 0;
-    int32_t lines = 0;  // lines whose field is written or padded
+  struct Estimate {
+    std::vector<size_t> characters;  // per column
+    size_t items = 0;
   };
 
-  VectorSink(std::span<const uint8_t> text, std::vector<Column> columns, int32_t from,
-             std::vector<std::vector<uint8_t>>* firstLine)
-      : textEnd_(text.data() + text.size()),
-        columns_(std::move(columns)),
-        from_(from),
-        firstLine_(firstLine) {}
+  VectorSink(std::span<const uint8_t> text, int32_t from, const Estimate& estimate,
+             SplitVectors* out)
+      : textEnd_(text.data() + text.size()), from_(from), estimate_(estimate), out_(out) {}
+
+  bool ok() const { return ok_; }
 
   void Field(size_t column, int32_t lineCount) {
     line_ = lineCount;
-    PadTo(columns_[column], lineCount);
+    if (column == columns_.size()) AddColumn();
+    if (ok_) PadTo(column, lineCount);
   }
   void Append(size_t column, std::span<const uint8_t> bytes) {
+    if (!ok_) return;
     if (line_ == 0) {
-      std::vector<uint8_t>& first = (*firstLine_)[column];
+      std::vector<uint8_t>& first = out_->firstLine[column];
       first.insert(first.end(), bytes.begin(), bytes.end());
     }
     if (line_ < from_) return;
     Column& field = columns_[column];
-    uint8_t* to = field.characters + field.used;
     const auto length = static_cast<int32_t>(bytes.size());
+    if (field.capacity - field.used < length && !GrowCharacters(column, length)) return;
+    uint8_t* to = field.characters + field.used;
     // A short field is copied as two words where both sides have room: the bytes past it
-    // are overwritten by the fields that follow, as the column is filled to its counted end.
-    if (length <= 16 && field.size - field.used >= 16 && textEnd_ - bytes.data() >= 16) {
+    // are overwritten by the fields that follow, or cut at the finish.
+    if (length <= 16 && field.capacity - field.used >= 16 && textEnd_ - bytes.data() >= 16) {
       uint64_t words[2];
       std::memcpy(words, bytes.data(), sizeof words);
       std::memcpy(to, words, sizeof words);
@@ -134,30 +137,119 @@ class VectorSink {
     field.used += length;
   }
   void Push(size_t column, uint8_t code) {
-    if (line_ == 0) (*firstLine_)[column].push_back(code);
+    if (!ok_) return;
+    if (line_ == 0) out_->firstLine[column].push_back(code);
     if (line_ < from_) return;
     Column& field = columns_[column];
+    if (field.capacity == field.used && !GrowCharacters(column, 1)) return;
     field.characters[field.used++] = code;
   }
-  void EndField(size_t column) { EndLine(columns_[column]); }
+  void EndField(size_t column) {
+    if (ok_) EndLine(column);
+  }
   void Finish(int32_t lineCount) {
-    for (Column& column : columns_) PadTo(column, lineCount);
+    for (size_t column = 0; ok_ && column < columns_.size(); ++column) PadTo(column, lineCount);
+    if (!ok_) return;
+    const int32_t items = std::max(lineCount - from_, 0);
+    for (size_t column = 0; column < columns_.size(); ++column) {
+      TextVector& vector = out_->columns[column];
+      TrimBlock(vector.characters, columns_[column].used);
+      TrimBlock(vector.endOffsets, items * static_cast<int32_t>(sizeof(int32_t)));
+      vector.count = items;
+    }
   }
 
  private:
-  void EndLine(Column& column) const {
-    if (column.lines >= from_) column.ends[column.lines - from_] = column.used;
-    ++column.lines;
+  struct Column {
+    uint8_t* characters = nullptr;
+    int32_t* ends = nullptr;
+    int32_t capacity = 0;     // of the character block
+    int32_t endCapacity = 0;  // end offsets the block holds
+    int32_t used = 0;
+    int32_t lines = 0;  // lines whose field is written or padded
+  };
+
+  void AddColumn() {
+    if (!ok_) return;
+    const size_t column = columns_.size();
+    const size_t characters =
+        column < estimate_.characters.size() ? estimate_.characters[column] : 16;
+    TextVector& made = out_->columns.emplace_back();
+    out_->firstLine.emplace_back();
+    columns_.emplace_back();
+    ok_ = NewBlock(static_cast<int32_t>(characters), &made.characters) &&
+          NewBlock(static_cast<int32_t>(estimate_.items * sizeof(int32_t)), &made.endOffsets) &&
+          Refetch(column);
   }
-  void PadTo(Column& column, int32_t lines) const {
-    while (column.lines < lines) EndLine(column);
+
+  // The blocks' bytes again, after they were made or grown.
+  bool Refetch(size_t column) {
+    const TextVector& vector = out_->columns[column];
+    const LockedBlock& characters = locks_.emplace_back(vector.characters, LockedBlock::Access::Write);
+    const LockedBlock& ends = locks_.emplace_back(vector.endOffsets, LockedBlock::Access::Write);
+    if (!characters.ok() || !ends.ok()) return false;
+    Column& field = columns_[column];
+    field.characters = characters.bytes().data();
+    field.capacity = static_cast<int32_t>(characters.bytes().size());
+    const std::span<int32_t> offsets = ElementsOf<int32_t>(ends.bytes());
+    field.ends = offsets.data();
+    field.endCapacity = static_cast<int32_t>(offsets.size());
+    return true;
+  }
+
+  // Half as large again, and at least the room asked for.
+  static bool GrownSize(int64_t now, int64_t needed, int32_t* out) {
+    const int64_t wanted = std::max(needed, now + now / 2 + 16);
+    const int64_t limit = std::numeric_limits<int32_t>::max();
+    if (needed > limit) {
+      PostError(kOutOfMemory);
+      return false;
+    }
+    *out = static_cast<int32_t>(std::min(wanted, limit));
+    return true;
+  }
+
+  bool GrowCharacters(size_t column, int32_t room) {
+    Column& field = columns_[column];
+    int32_t size = 0;
+    ok_ = GrownSize(field.capacity, static_cast<int64_t>(field.used) + room, &size) &&
+          ResizeBlock(out_->columns[column].characters, size) && Refetch(column);
+    return ok_;
+  }
+
+  bool GrowEnds(size_t column) {
+    Column& field = columns_[column];
+    int32_t count = 0;
+    ok_ = GrownSize(field.endCapacity, static_cast<int64_t>(field.endCapacity) + 1, &count) &&
+          count <= std::numeric_limits<int32_t>::max() / static_cast<int32_t>(sizeof(int32_t)) &&
+          ResizeBlock(out_->columns[column].endOffsets,
+                      count * static_cast<int32_t>(sizeof(int32_t))) &&
+          Refetch(column);
+    if (!ok_ && !ErrorPending()) PostError(kOutOfMemory);
+    return ok_;
+  }
+
+  void EndLine(size_t column) {
+    Column& field = columns_[column];
+    if (field.lines >= from_) {
+      const int32_t item = field.lines - from_;
+      if (item >= field.endCapacity && !GrowEnds(column)) return;
+      field.ends[item] = field.used;
+    }
+    ++field.lines;
+  }
+  void PadTo(size_t column, int32_t lines) {
+    while (ok_ && columns_[column].lines < lines) EndLine(column);
   }
 
   const uint8_t* textEnd_;
-  std::vector<Column> columns_;
   int32_t from_;
-  std::vector<std::vector<uint8_t>>* firstLine_;
+  const Estimate& estimate_;
+  SplitVectors* out_;
+  std::vector<Column> columns_;
+  std::deque<LockedBlock> locks_;
   int32_t line_ = 0;
+  bool ok_ = true;
 };
 
 template <class Sink>
@@ -325,42 +417,29 @@ bool SplitTextIntoVectors(std::span<const uint8_t> text, const TextColumnSetting
   if (!FitsOffsets(text)) return false;
   const int32_t from = firstLineApart ? 1 : 0;
   try {
+    // The sizes counted on the text's start, scaled to the whole with an eighth to spare;
+    // exact when the start is the whole.
+    const std::span<const uint8_t> sample = text.first(std::min(text.size(), kSampleBytes));
     CountingSink counts(from);
-    const int32_t lineCount = Splitter(text, settings, &counts).Run();
-    const int64_t items = std::max(lineCount - from, 0);
-    if (items * static_cast<int64_t>(sizeof(int32_t)) > std::numeric_limits<int32_t>::max()) {
-      PostError(kOutOfMemory);
-      return false;
-    }
-    // Every block made first, so that nothing fails once the filling starts.
+    const int32_t sampleLines = Splitter(sample, settings, &counts).Run();
+    const bool whole = sample.size() == text.size();
+    const auto scaled = [&](size_t count) {
+      if (whole) return count;
+      const double share = static_cast<double>(text.size()) / static_cast<double>(sample.size());
+      const double wanted = static_cast<double>(count) * share * 1.125 + 16;
+      return static_cast<size_t>(std::min(wanted, static_cast<double>(text.size())));
+    };
+    VectorSink::Estimate estimate;
     for (const size_t characters : counts.characters()) {
-      TextVector& made = out->columns.emplace_back();
-      made.count = static_cast<int32_t>(items);
-      if (!NewBlock(static_cast<int32_t>(characters), &made.characters) ||
-          !NewBlock(static_cast<int32_t>(items * sizeof(int32_t)), &made.endOffsets)) {
-        out->Clear();
-        return false;
-      }
+      estimate.characters.push_back(scaled(characters));
     }
-    out->firstLine.resize(out->columns.size());
-    bool filled = true;
+    estimate.items = std::min(scaled(static_cast<size_t>(std::max(sampleLines - from, 0))),
+                              static_cast<size_t>(std::numeric_limits<int32_t>::max() / 4));
+    bool filled = false;
     {
-      std::vector<VectorSink::Column> fills;
-      std::deque<LockedBlock> locks;
-      for (const TextVector& column : out->columns) {
-        const LockedBlock& characters = locks.emplace_back(column.characters, LockedBlock::Access::Write);
-        const LockedBlock& ends = locks.emplace_back(column.endOffsets, LockedBlock::Access::Write);
-        if (!characters.ok() || !ends.ok()) {
-          filled = false;
-          break;
-        }
-        fills.push_back({characters.bytes().data(), ElementsOf<int32_t>(ends.bytes()).data(),
-                         static_cast<int32_t>(characters.bytes().size())});
-      }
-      if (filled) {
-        VectorSink filling(text, std::move(fills), from, &out->firstLine);
-        out->lineCount = Splitter(text, settings, &filling).Run();
-      }
+      VectorSink filling(text, from, estimate, out);
+      out->lineCount = Splitter(text, settings, &filling).Run();
+      filled = filling.ok();
     }
     if (!filled) {
       out->Clear();

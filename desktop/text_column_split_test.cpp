@@ -198,5 +198,29 @@ TEST_F(TextColumnSplit, AFailedCutKeepsNoBlock) {
   EXPECT_TRUE(madeOnce);
 }
 
+// A start that foretells the rest badly: long lines of two columns, then many short lines
+// of four, then a field longer than the whole start. Every column grows to hold its items.
+TEST_F(TextColumnSplit, ColumnsOutgrowWhatTheTextsStartForetells) {
+  std::string text;
+  while (text.size() < 300'000) text += std::string(200, 'a') + "\t" + std::string(100, 'b') + "\n";
+  for (int i = 0; i < 60'000; ++i) text += "x\ty" + std::to_string(i % 10) + "\tz\t\"w,\"\"\r\n\"\n";
+  text += std::string(400'000, 'c') + "\tq\n";
+  for (const bool firstLineApart : {false, true}) {
+    Columns expected = OnePass(text, 9, true);
+    SplitVectors split;
+    ASSERT_TRUE(SplitTextIntoVectors(Bytes(text), TextColumnSettings{9, true}, firstLineApart,
+                                     &split));
+    ASSERT_EQ(split.columns.size(), 4u);
+    for (size_t c = 0; c < expected.size(); ++c) {
+      if (firstLineApart) expected[c].erase(expected[c].begin());
+      EXPECT_EQ(fixtures::ItemsOf(split.columns[c]), expected[c]) << c;
+      int32_t characters = 0;
+      ASSERT_TRUE(TextVectorCharCount(split.columns[c], &characters));
+      EXPECT_EQ(BlockSize(split.columns[c].characters), characters);
+      EXPECT_EQ(BlockSize(split.columns[c].endOffsets), split.columns[c].count * 4);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvel
