@@ -82,42 +82,9 @@ class LineEndWriter {
     bytes_[written_++] = code == kLineFeed ? kCarriageReturn : code;
   }
   // The bytes as Put takes them one by one, eight at a time where none ends a line.
-  void PutRun(std::span<const uint8_t> run) {
-    constexpr uint64_t kOnes = 0x0101010101010101u;
-    constexpr uint64_t kHighBits = 0x8080808080808080u;
-    const auto hasByte = [](uint64_t word, uint8_t code) {
-      const uint64_t matched = word ^ (kOnes * code);
-      return ((matched - kOnes) & ~matched & kHighBits) != 0;
-    };
-    size_t at = 0;
-    for (;;) {
-      const size_t from = at;
-      if (bytes_.data() + written_ == run.data() + at) {
-        // Nothing dropped yet: the words stay where they are.
-        while (at + 8 <= run.size()) {
-          uint64_t word = 0;
-          std::memcpy(&word, run.data() + at, sizeof word);
-          if (hasByte(word, kCarriageReturn) || hasByte(word, kLineFeed)) break;
-          at += 8;
-        }
-        written_ += at - from;
-      } else {
-        while (at + 8 <= run.size()) {
-          uint64_t word = 0;
-          std::memcpy(&word, run.data() + at, sizeof word);
-          if (hasByte(word, kCarriageReturn) || hasByte(word, kLineFeed)) break;
-          // Read before written: the destination never runs ahead of the source.
-          std::memcpy(bytes_.data() + written_, &word, sizeof word);
-          written_ += 8;
-          at += 8;
-        }
-      }
-      if (at != from) afterCarriageReturn_ = false;
-      if (at >= run.size()) return;
-      const size_t stop = std::min(run.size(), at + 8);
-      for (; at < stop; ++at) Put(run[at]);
-    }
-  }
+  void PutRun(std::span<const uint8_t> run) { PutWords<false>(run, 0); }
+  // The same from at up to the first byte that is not ASCII; answers where that is.
+  size_t PutAscii(std::span<const uint8_t> text, size_t at) { return PutWords<true>(text, at); }
   void PutCharacter(char32_t character) {
     uint8_t code = kUnmappableCharacter;
     UnicodeToMacRoman(character, &code);
@@ -129,6 +96,50 @@ class LineEndWriter {
   bool sawLineFeed() const { return sawLineFeed_; }
 
  private:
+  template <bool kStopAtHigh>
+  size_t PutWords(std::span<const uint8_t> text, size_t at) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    const auto hasByte = [](uint64_t word, uint8_t code) {
+      const uint64_t matched = word ^ (kOnes * code);
+      return ((matched - kOnes) & ~matched & kHighBits) != 0;
+    };
+    const auto plain = [&](uint64_t word) {
+      if (kStopAtHigh && (word & kHighBits) != 0) return false;
+      return !hasByte(word, kCarriageReturn) && !hasByte(word, kLineFeed);
+    };
+    for (;;) {
+      const size_t from = at;
+      if (bytes_.data() + written_ == text.data() + at) {
+        // Nothing dropped yet: the words stay where they are.
+        while (at + 8 <= text.size()) {
+          uint64_t word = 0;
+          std::memcpy(&word, text.data() + at, sizeof word);
+          if (!plain(word)) break;
+          at += 8;
+        }
+        written_ += at - from;
+      } else {
+        while (at + 8 <= text.size()) {
+          uint64_t word = 0;
+          std::memcpy(&word, text.data() + at, sizeof word);
+          if (!plain(word)) break;
+          // Read before written: the destination never runs ahead of the source.
+          std::memcpy(bytes_.data() + written_, &word, sizeof word);
+          written_ += 8;
+          at += 8;
+        }
+      }
+      if (at != from) afterCarriageReturn_ = false;
+      const size_t stop = std::min(text.size(), at + 8);
+      for (; at < stop; ++at) {
+        if (kStopAtHigh && text[at] >= 0x80) return at;
+        Put(text[at]);
+      }
+      if (at >= text.size()) return at;
+    }
+  }
+
   std::span<uint8_t> bytes_;
   size_t written_ = 0;
   bool afterCarriageReturn_ = false;
@@ -182,9 +193,7 @@ OutsideEncoding DetectOutsideMark(std::span<const uint8_t> bytes) {
 size_t DecodeUtf8Rest(std::span<uint8_t> bytes, size_t at, LineEndWriter* out) {
   const std::string_view text = AsChars(bytes);
   while (at < text.size()) {
-    const size_t ascii = os::AsciiRunLength(text, at);
-    out->PutRun(bytes.subspan(at, ascii));
-    at += ascii;
+    at = out->PutAscii(bytes, at);
     if (at >= text.size()) break;
     char32_t character = 0;
     size_t length = 1;
@@ -228,8 +237,7 @@ size_t DecodeOutsideText(std::span<uint8_t> bytes) {
   // lone CRs stay as they are), so it is decoded while it is looked at; what follows decides
   // as DetectOutsideEncoding does.
   LineEndWriter out(bytes);
-  const size_t ascii = os::AsciiRunLength(AsChars(bytes), 0);
-  out.PutRun(bytes.first(ascii));
+  const size_t ascii = out.PutAscii(bytes, 0);
   const std::span<uint8_t> rest = bytes.subspan(ascii);
   if (IsValidUtf8(AsChars(rest))) return DecodeUtf8Rest(bytes, ascii, &out);
   const bool hasCarriageReturn = out.sawCarriageReturn() ||
