@@ -256,5 +256,22 @@ TEST(TextEncoding, DecodingFollowsTheDetectedEncoding) {
   }
 }
 
+// Lone LFs among ASCII become CRs wherever they fall in a word, before and after a CR LF
+// pair has moved the text back, in UTF-8 and in Windows-1252 (the 0xF6 at the end).
+TEST(TextEncoding, LoneLineFeedsBecomeCarriageReturnsAtEveryPlace) {
+  for (const bool windows : {false, true}) {
+    for (size_t before = 0; before < 18; ++before) {
+      const std::string pad(before, 'x');
+      const std::string end = windows ? "\xF6" : "";
+      std::vector<uint8_t> bytes =
+          Bytes(pad + "abcdefgh\nij\n\nklmnopqr\r\nstuvwxyz\nabcdefgh\n12345678" + end);
+      const std::string expected =
+          pad + "abcdefgh\rij\r\rklmnopqr\rstuvwxyz\rabcdefgh\r12345678" + (windows ? "\x9A" : "");
+      bytes.resize(DecodeOutsideText(bytes));
+      EXPECT_EQ(bytes, Bytes(expected)) << before << (windows ? " Windows-1252" : " UTF-8");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvel
