@@ -28,8 +28,8 @@ constexpr size_t kSampleBytes = size_t{256} * 1024;
 
 bool IsLineEnd(uint8_t code) { return code == kReturn || code == kNewLine; }
 
-// Counts each column's characters, so that the columns are then filled without regrowing.
-// Lines before from are not counted.
+// Counts each column's characters, so that the columns are then filled without regrowing
+// (or, on a text's start, foretells them). Lines before from are not counted.
 class CountingSink {
  public:
   explicit CountingSink(int32_t from = 0) : from_(from) {}
