@@ -1,11 +1,18 @@
 #include "desktop/text_column_split.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstring>
+#include <deque>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "foundation/error_state.h"
+#include "store/block_store.h"
+#include "store/block_views.h"
 
 namespace korvel {
 
@@ -16,24 +23,34 @@ constexpr uint8_t kSpace = ' ';
 constexpr uint8_t kReturn = 13;
 constexpr uint8_t kNewLine = 10;
 
+// The start of a text whose columns' sizes are counted before it is cut.
+constexpr size_t kSampleBytes = size_t{256} * 1024;
+
 bool IsLineEnd(uint8_t code) { return code == kReturn || code == kNewLine; }
 
-// Counts each column's characters, so that the columns are then filled without regrowing.
+// Counts each column's characters, so that the columns are then filled without regrowing
+// (or, on a text's start, foretells them). Lines before from are not counted.
 class CountingSink {
  public:
-  void Field(size_t column, int32_t /*lineCount*/) {
+  explicit CountingSink(int32_t from = 0) : from_(from) {}
+  void Field(size_t column, int32_t lineCount) {
     if (column == characters_.size()) characters_.push_back(0);
+    counted_ = lineCount >= from_;
   }
   void Append(size_t column, std::span<const uint8_t> bytes) {
-    characters_[column] += bytes.size();
+    if (counted_) characters_[column] += bytes.size();
   }
-  void Push(size_t column, uint8_t /*code*/) { ++characters_[column]; }
+  void Push(size_t column, uint8_t /*code*/) {
+    if (counted_) ++characters_[column];
+  }
   void EndField(size_t /*column*/) {}
   void Finish(int32_t /*lineCount*/) {}
   std::span<const size_t> characters() const { return characters_; }
 
  private:
   std::vector<size_t> characters_;
+  int32_t from_;
+  bool counted_ = true;
 };
 
 class FillingSink {
@@ -74,6 +91,165 @@ class FillingSink {
   SplitText* out_;
   std::span<const size_t> characters_;
   int32_t lineCount_;
+};
+
+// Fills each column's blocks, made at the sizes estimated beforehand, growing one that falls
+// short and cutting each to its end at the finish. The first line's fields are kept apart as
+// well; lines before from are not items. After a failure (the error posted) it takes nothing.
+class VectorSink {
+ public:
+  struct Estimate {
+    std::vector<size_t> characters;  // per column
+    size_t items = 0;
+  };
+
+  VectorSink(std::span<const uint8_t> text, int32_t from, const Estimate& estimate,
+             SplitVectors* out)
+      : textEnd_(text.data() + text.size()), from_(from), estimate_(estimate), out_(out) {}
+
+  bool ok() const { return ok_; }
+
+  void Field(size_t column, int32_t lineCount) {
+    line_ = lineCount;
+    if (column == columns_.size()) AddColumn();
+    if (ok_) PadTo(column, lineCount);
+  }
+  void Append(size_t column, std::span<const uint8_t> bytes) {
+    if (!ok_) return;
+    if (line_ == 0) {
+      std::vector<uint8_t>& first = out_->firstLine[column];
+      first.insert(first.end(), bytes.begin(), bytes.end());
+    }
+    if (line_ < from_) return;
+    Column& field = columns_[column];
+    const auto length = static_cast<int32_t>(bytes.size());
+    if (field.capacity - field.used < length && !GrowCharacters(column, length)) return;
+    uint8_t* to = field.characters + field.used;
+    // A short field is copied as two words where both sides have room: the bytes past it
+    // are overwritten by the fields that follow, or cut at the finish.
+    if (length <= 16 && field.capacity - field.used >= 16 && textEnd_ - bytes.data() >= 16) {
+      uint64_t words[2];
+      std::memcpy(words, bytes.data(), sizeof words);
+      std::memcpy(to, words, sizeof words);
+    } else if (length > 0) {
+      std::memcpy(to, bytes.data(), bytes.size());
+    }
+    field.used += length;
+  }
+  void Push(size_t column, uint8_t code) {
+    if (!ok_) return;
+    if (line_ == 0) out_->firstLine[column].push_back(code);
+    if (line_ < from_) return;
+    Column& field = columns_[column];
+    if (field.capacity == field.used && !GrowCharacters(column, 1)) return;
+    field.characters[field.used++] = code;
+  }
+  void EndField(size_t column) {
+    if (ok_) EndLine(column);
+  }
+  void Finish(int32_t lineCount) {
+    for (size_t column = 0; ok_ && column < columns_.size(); ++column) PadTo(column, lineCount);
+    if (!ok_) return;
+    const int32_t items = std::max(lineCount - from_, 0);
+    for (size_t column = 0; column < columns_.size(); ++column) {
+      TextVector& vector = out_->columns[column];
+      TrimBlock(vector.characters, columns_[column].used);
+      TrimBlock(vector.endOffsets, items * static_cast<int32_t>(sizeof(int32_t)));
+      vector.count = items;
+    }
+  }
+
+ private:
+  struct Column {
+    uint8_t* characters = nullptr;
+    int32_t* ends = nullptr;
+    int32_t capacity = 0;     // of the character block
+    int32_t endCapacity = 0;  // end offsets the block holds
+    int32_t used = 0;
+    int32_t lines = 0;  // lines whose field is written or padded
+  };
+
+  void AddColumn() {
+    if (!ok_) return;
+    const size_t column = columns_.size();
+    const size_t characters =
+        column < estimate_.characters.size() ? estimate_.characters[column] : 16;
+    TextVector& made = out_->columns.emplace_back();
+    out_->firstLine.emplace_back();
+    columns_.emplace_back();
+    ok_ = NewBlock(static_cast<int32_t>(characters), &made.characters) &&
+          NewBlock(static_cast<int32_t>(estimate_.items * sizeof(int32_t)), &made.endOffsets) &&
+          Refetch(column);
+  }
+
+  // The blocks' bytes again, after they were made or grown.
+  bool Refetch(size_t column) {
+    const TextVector& vector = out_->columns[column];
+    const LockedBlock& characters = locks_.emplace_back(vector.characters, LockedBlock::Access::Write);
+    const LockedBlock& ends = locks_.emplace_back(vector.endOffsets, LockedBlock::Access::Write);
+    if (!characters.ok() || !ends.ok()) return false;
+    Column& field = columns_[column];
+    field.characters = characters.bytes().data();
+    field.capacity = static_cast<int32_t>(characters.bytes().size());
+    const std::span<int32_t> offsets = ElementsOf<int32_t>(ends.bytes());
+    field.ends = offsets.data();
+    field.endCapacity = static_cast<int32_t>(offsets.size());
+    return true;
+  }
+
+  // Half as large again, and at least the room asked for.
+  static bool GrownSize(int64_t now, int64_t needed, int32_t* out) {
+    const int64_t wanted = std::max(needed, now + now / 2 + 16);
+    const int64_t limit = std::numeric_limits<int32_t>::max();
+    if (needed > limit) {
+      PostError(kOutOfMemory);
+      return false;
+    }
+    *out = static_cast<int32_t>(std::min(wanted, limit));
+    return true;
+  }
+
+  bool GrowCharacters(size_t column, int32_t room) {
+    Column& field = columns_[column];
+    int32_t size = 0;
+    ok_ = GrownSize(field.capacity, static_cast<int64_t>(field.used) + room, &size) &&
+          ResizeBlock(out_->columns[column].characters, size) && Refetch(column);
+    return ok_;
+  }
+
+  bool GrowEnds(size_t column) {
+    Column& field = columns_[column];
+    int32_t count = 0;
+    ok_ = GrownSize(field.endCapacity, static_cast<int64_t>(field.endCapacity) + 1, &count) &&
+          count <= std::numeric_limits<int32_t>::max() / static_cast<int32_t>(sizeof(int32_t)) &&
+          ResizeBlock(out_->columns[column].endOffsets,
+                      count * static_cast<int32_t>(sizeof(int32_t))) &&
+          Refetch(column);
+    if (!ok_ && !ErrorPending()) PostError(kOutOfMemory);
+    return ok_;
+  }
+
+  void EndLine(size_t column) {
+    Column& field = columns_[column];
+    if (field.lines >= from_) {
+      const int32_t item = field.lines - from_;
+      if (item >= field.endCapacity && !GrowEnds(column)) return;
+      field.ends[item] = field.used;
+    }
+    ++field.lines;
+  }
+  void PadTo(size_t column, int32_t lines) {
+    while (ok_ && columns_[column].lines < lines) EndLine(column);
+  }
+
+  const uint8_t* textEnd_;
+  int32_t from_;
+  const Estimate& estimate_;
+  SplitVectors* out_;
+  std::vector<Column> columns_;
+  std::deque<LockedBlock> locks_;
+  int32_t line_ = 0;
+  bool ok_ = true;
 };
 
 template <class Sink>
@@ -135,9 +311,31 @@ class Splitter {
 
   // The bytes up to the delimiter or the line end.
   size_t Plain(size_t at, size_t column) const {
-    const size_t start = at;
+    const size_t end = FieldEnd(at);
+    sink_->Append(column, text_.subspan(at, end - at));
+    return end;
+  }
+
+  // The first delimiter or line end from at, eight bytes at a time: in a little-endian word
+  // the lowest byte that the zero-byte test marks is always a true match.
+  size_t FieldEnd(size_t at) const {
+    if constexpr (std::endian::native == std::endian::little) {
+      constexpr uint64_t kOnes = 0x0101010101010101u;
+      constexpr uint64_t kHighBits = 0x8080808080808080u;
+      const auto marks = [](uint64_t word, uint8_t code) {
+        const uint64_t matched = word ^ (kOnes * code);
+        return (matched - kOnes) & ~matched & kHighBits;
+      };
+      while (at + 8 <= text_.size()) {
+        uint64_t word = 0;
+        std::memcpy(&word, text_.data() + at, sizeof word);
+        const uint64_t found =
+            marks(word, settings_.delimiter) | marks(word, kReturn) | marks(word, kNewLine);
+        if (found != 0) return at + static_cast<size_t>(std::countr_zero(found)) / 8;
+        at += 8;
+      }
+    }
     while (at < text_.size() && !fieldEnds_[text_[at]]) ++at;
-    sink_->Append(column, text_.subspan(start, at - start));
     return at;
   }
 
@@ -195,16 +393,70 @@ class Splitter {
   std::array<bool, 256> fieldEnds_{};
 };
 
+// Offsets are 32-bit: a text block never holds more.
+bool FitsOffsets(std::span<const uint8_t> text) {
+  if (text.size() <= static_cast<size_t>(std::numeric_limits<int32_t>::max())) return true;
+  PostError(kOutOfMemory);
+  return false;
+}
+
 }  // namespace
+
+void SplitVectors::Clear() {
+  for (const TextVector& column : columns) FreeTextVector(column);
+  columns.clear();
+  firstLine.clear();
+  lineCount = 0;
+}
+
+TextVector SplitVectors::Take(size_t column) { return std::exchange(columns.at(column), TextVector{}); }
+
+bool SplitTextIntoVectors(std::span<const uint8_t> text, const TextColumnSettings& settings,
+                          bool firstLineApart, SplitVectors* out) {
+  out->Clear();
+  if (!FitsOffsets(text)) return false;
+  const int32_t from = firstLineApart ? 1 : 0;
+  try {
+    // The sizes counted on the text's start, scaled to the whole with an eighth to spare;
+    // exact when the start is the whole.
+    const std::span<const uint8_t> sample = text.first(std::min(text.size(), kSampleBytes));
+    CountingSink counts(from);
+    const int32_t sampleLines = Splitter(sample, settings, &counts).Run();
+    const bool whole = sample.size() == text.size();
+    const auto scaled = [&](size_t count) {
+      if (whole) return count;
+      const double share = static_cast<double>(text.size()) / static_cast<double>(sample.size());
+      const double wanted = static_cast<double>(count) * share * 1.125 + 16;
+      return static_cast<size_t>(std::min(wanted, static_cast<double>(text.size())));
+    };
+    VectorSink::Estimate estimate;
+    for (const size_t characters : counts.characters()) {
+      estimate.characters.push_back(scaled(characters));
+    }
+    estimate.items = std::min(scaled(static_cast<size_t>(std::max(sampleLines - from, 0))),
+                              static_cast<size_t>(std::numeric_limits<int32_t>::max() / 4));
+    bool filled = false;
+    {
+      VectorSink filling(text, from, estimate, out);
+      out->lineCount = Splitter(text, settings, &filling).Run();
+      filled = filling.ok();
+    }
+    if (!filled) {
+      out->Clear();
+      return false;
+    }
+  } catch (const std::bad_alloc&) {
+    out->Clear();
+    PostError(kOutOfMemory);
+    return false;
+  }
+  return true;
+}
 
 bool SplitTextIntoColumns(std::span<const uint8_t> text, const TextColumnSettings& settings,
                           SplitText* out) {
   *out = SplitText{};
-  // Offsets are 32-bit: a text block never holds more.
-  if (text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
-    PostError(kOutOfMemory);
-    return false;
-  }
+  if (!FitsOffsets(text)) return false;
   try {
     // Sizes first, then every column filled in place at its final size.
     CountingSink counts;

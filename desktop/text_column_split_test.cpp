@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "foundation/error_state.h"
+#include "foundation/handles.h"
+#include "store/block_store.h"
 #include "store/text_vector_builders.h"
 #include "testing/block_fixtures.h"
 
@@ -135,6 +137,88 @@ TEST_F(TextColumnSplit, WithoutQuotesOnePassEqualsTheTwoLoops) {
     }
     SCOPED_TRACE(testing::Message() << "round " << round << " delimiter " << int{delimiter});
     EXPECT_EQ(OnePass(text, delimiter, skipSpaces), TwoLoops(text, delimiter, skipSpaces));
+  }
+}
+
+// Seeded random texts, quotes among their bytes: the vectors cut straight into blocks hold
+// the columns of the one pass (its first line apart when asked), each block at its size.
+TEST_F(TextColumnSplit, TheVectorsHoldTheOnePassColumns) {
+  std::mt19937 random(20261229);
+  const std::string alphabet = "ab12.  \t,\"\"\r\n\xe9";
+  const uint8_t delimiters[] = {9, ' ', ','};
+  for (int round = 0; round < 400; ++round) {
+    const uint8_t delimiter = delimiters[random() % 3];
+    const bool skipSpaces = random() % 2 == 0;
+    const bool firstLineApart = random() % 2 == 0;
+    std::string text;
+    const size_t length = random() % (round % 4 == 0 ? 400 : 60);
+    for (size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+    SCOPED_TRACE(testing::Message() << "round " << round << " delimiter " << int{delimiter});
+    Columns expected = OnePass(text, delimiter, skipSpaces);
+    SplitVectors split;
+    ASSERT_TRUE(SplitTextIntoVectors(Bytes(text), TextColumnSettings{delimiter, skipSpaces},
+                                     firstLineApart, &split));
+    ASSERT_EQ(split.columns.size(), expected.size());
+    ASSERT_EQ(split.firstLine.size(), expected.size());
+    for (size_t c = 0; c < expected.size(); ++c) {
+      const TextVector& vector = split.columns[c];
+      std::vector<std::string> items = fixtures::ItemsOf(vector);
+      ASSERT_FALSE(expected[c].empty());
+      EXPECT_EQ(std::string(split.firstLine[c].begin(), split.firstLine[c].end()), expected[c][0]);
+      if (firstLineApart) expected[c].erase(expected[c].begin());
+      EXPECT_EQ(items, expected[c]);
+      int32_t characters = 0;
+      ASSERT_TRUE(TextVectorCharCount(vector, &characters));
+      EXPECT_EQ(BlockSize(vector.characters), characters);
+      EXPECT_EQ(BlockSize(vector.endOffsets), vector.count * 4);
+    }
+  }
+}
+
+// Whatever allocation fails, the cut answers false with the error and keeps no block.
+TEST_F(TextColumnSplit, AFailedCutKeepsNoBlock) {
+  const std::string text = "a\tb\tc\r1\t2\t3\r4\t5\t6\r";
+  const int64_t before = LiveBlockBytes();
+  bool madeOnce = false;
+  for (int32_t allowed = 0; allowed < 200 && !madeOnce; ++allowed) {
+    SplitVectors split;
+    FailAllocationsAfter(allowed);
+    const bool made = SplitTextIntoVectors(Bytes(text), TextColumnSettings{}, true, &split);
+    ClearAllocationFailures();
+    madeOnce = made;
+    if (made) {
+      EXPECT_EQ(split.columns.size(), 3u);
+      continue;
+    }
+    EXPECT_TRUE(ErrorPending());
+    ClearError();
+    EXPECT_TRUE(split.columns.empty());
+    EXPECT_EQ(LiveBlockBytes(), before);
+  }
+  EXPECT_TRUE(madeOnce);
+}
+
+// A start that foretells the rest badly: long lines of two columns, then many short lines
+// of four, then a field longer than the whole start. Every column grows to hold its items.
+TEST_F(TextColumnSplit, ColumnsOutgrowWhatTheTextsStartForetells) {
+  std::string text;
+  while (text.size() < 300'000) text += std::string(200, 'a') + "\t" + std::string(100, 'b') + "\n";
+  for (int i = 0; i < 60'000; ++i) text += "x\ty" + std::to_string(i % 10) + "\tz\t\"w,\"\"\r\n\"\n";
+  text += std::string(400'000, 'c') + "\tq\n";
+  for (const bool firstLineApart : {false, true}) {
+    Columns expected = OnePass(text, 9, true);
+    SplitVectors split;
+    ASSERT_TRUE(SplitTextIntoVectors(Bytes(text), TextColumnSettings{9, true}, firstLineApart,
+                                     &split));
+    ASSERT_EQ(split.columns.size(), 4u);
+    for (size_t c = 0; c < expected.size(); ++c) {
+      if (firstLineApart) expected[c].erase(expected[c].begin());
+      EXPECT_EQ(fixtures::ItemsOf(split.columns[c]), expected[c]) << c;
+      int32_t characters = 0;
+      ASSERT_TRUE(TextVectorCharCount(split.columns[c], &characters));
+      EXPECT_EQ(BlockSize(split.columns[c].characters), characters);
+      EXPECT_EQ(BlockSize(split.columns[c].endOffsets), split.columns[c].count * 4);
+    }
   }
 }
 

@@ -96,23 +96,8 @@ bool EndsWith(const CountedString& title, const char* suffix) {
   return true;
 }
 
-// Items [from, count) of the column as a text vector.
-bool ColumnVector(const SplitColumn& column, size_t from, TextVector* out) {
-  const size_t count = column.ends.size();
-  const int32_t base = from == 0 ? 0 : column.ends[from - 1];
-  const auto last = count == 0 ? 0 : static_cast<size_t>(column.ends[count - 1]);
-  const std::span<const uint8_t> characters(column.characters.data() + base,
-                                            last - static_cast<size_t>(base));
-  return NewTextVectorFromShiftedParts(characters, std::span(column.ends).subspan(from), base,
-                                       out);
-}
-
-void ItemName(const SplitColumn& column, size_t index, CountedString* name) {
-  const int32_t start = index == 0 ? 0 : column.ends[index - 1];
-  const int32_t end = index < column.ends.size() ? column.ends[index] : start;
-  CountedFromBytes(std::span<const uint8_t>(column.characters.data() + start,
-                                            static_cast<size_t>(end - start)),
-                   name);
+void FirstLineName(const SplitVectors& split, size_t column, CountedString* name) {
+  CountedFromBytes(split.firstLine[column], name);
 }
 
 void DefaultName(CountedString* name) {
@@ -124,23 +109,15 @@ void DefaultName(CountedString* name) {
   AppendCountedString(name, number);
 }
 
-bool MakeColumnVariable(CellId relationObject, const SplitColumn& column, size_t from,
-                        const CountedString& name) {
-  TextVector vector;
-  if (!ColumnVector(column, from, &vector)) return false;
-  CellId variable = kNoCell;
-  return MakeVariableFromText(relationObject, vector, name, &variable);
-}
-
 void ImportColumns(TextImportChoice choice, std::span<const uint8_t> text,
                    const CountedString& title, const TextColumnSettings& settings) {
-  SplitText split;
-  if (!SplitTextIntoColumns(text, settings, &split)) return;
+  const bool namesInFirstRow = choice == TextImportChoice::UseNames;
+  SplitVectors split;
+  if (!SplitTextIntoVectors(text, settings, namesInFirstRow, &split)) return;
   if (split.lineCount == 0) {
     SoundBeep();
     return;
   }
-  const bool namesInFirstRow = choice == TextImportChoice::UseNames;
   RelationCriteria criteria;
   criteria.caseCount = split.lineCount - (namesInFirstRow ? 1 : 0);
   criteria.variableCount = kAnnouncedVariables;
@@ -150,28 +127,29 @@ void ImportColumns(TextImportChoice choice, std::span<const uint8_t> text,
   if (!UseRelationForNewObjects(title, criteria, &previous, &relationObject)) return;
   BusyScope busy;
   if (choice == TextImportChoice::DefaultNames) state.defaultNameCounter = 0;
-  for (const SplitColumn& column : split.columns) {
+  for (size_t column = 0; column < split.columns.size(); ++column) {
     CountedString name;
     if (namesInFirstRow) {
-      ItemName(column, 0, &name);
+      FirstLineName(split, column, &name);
     } else if (choice == TextImportChoice::DefaultNames) {
       DefaultName(&name);
     } else {
-      ItemName(column, 0, &name);
+      FirstLineName(split, column, &name);
       if (!AskForText(kPromptList, kNameVariablePrompt, 0, &name)) continue;
     }
-    if (!MakeColumnVariable(relationObject, column, namesInFirstRow ? 1 : 0, name)) return;
+    CellId variable = kNoCell;
+    if (!MakeVariableFromText(relationObject, split.Take(column), name, &variable)) return;
     if (ErrorPending()) return;
   }
 }
 
 void ImportSingleVariable(std::span<const uint8_t> text, const CountedString& title) {
   // Every line whole: a delimiter no line holds.
-  SplitText split;
+  SplitVectors split;
   TextColumnSettings whole;
   whole.delimiter = 13;
   whole.skipSpaces = false;
-  if (!SplitTextIntoColumns(text, whole, &split)) return;
+  if (!SplitTextIntoVectors(text, whole, false, &split)) return;
   if (split.lineCount == 0) {
     SoundBeep();
     return;
@@ -183,10 +161,10 @@ void ImportSingleVariable(std::span<const uint8_t> text, const CountedString& ti
   CellId previous = kNoCell;
   CellId relationObject = kNoCell;
   if (!UseRelationForNewObjects(title, criteria, &previous, &relationObject)) return;
-  TextVector vector;
-  if (!ColumnVector(split.columns.front(), 0, &vector)) return;
   CellId variable = kNoCell;
-  if (MakeVariableFromText(relationObject, vector, title, &variable)) SelectOnlyIcon(variable);
+  if (MakeVariableFromText(relationObject, split.Take(0), title, &variable)) {
+    SelectOnlyIcon(variable);
+  }
 }
 
 void ImportIntoScratchpad(std::span<const uint8_t> text, const CountedString& title) {

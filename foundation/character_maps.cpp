@@ -1,6 +1,9 @@
 #include "foundation/character_maps.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "foundation/memory_areas.h"
 
@@ -51,8 +54,20 @@ void WindowsToMacRoman(std::span<uint8_t> bytes) {
 
 void MapHighCharacters(std::span<uint8_t> bytes, std::span<const uint8_t> table) {
   if (table.size() < kCharacterMapSize) return;
-  for (uint8_t& byte : bytes) {
-    if (byte >= 128) byte = table[byte - 128u];
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    // Eight ASCII bytes at a time are left as they are.
+    while (at + 8 <= bytes.size()) {
+      uint64_t word = 0;
+      std::memcpy(&word, bytes.data() + at, sizeof word);
+      if ((word & kHighBits) != 0) break;
+      at += 8;
+    }
+    const size_t stop = std::min(bytes.size(), at + 8);
+    for (; at < stop; ++at) {
+      if (bytes[at] >= 128) bytes[at] = table[bytes[at] - 128u];
+    }
   }
 }
 

@@ -120,5 +120,23 @@ TEST(CharacterMaps, PairsOutsideTheUpperHalfChangeNothing) {
   EXPECT_EQ(bytes[0], 200);
 }
 
+// A high byte at each place of the eight bytes taken at a time, among ASCII, is mapped as
+// the table says and the ASCII around it stays.
+TEST(CharacterMaps, HighBytesAreMappedAtEveryPlaceInAWord) {
+  const std::span<const uint8_t> table = AreaBytes(kWindowsToMacRomanArea);
+  for (size_t before = 0; before < 18; ++before) {
+    for (const uint8_t high : {uint8_t{128}, uint8_t{0xF6}, uint8_t{255}}) {
+      std::vector<uint8_t> text(before, 'x');
+      text.push_back(high);
+      text.insert(text.end(), {'y', 'z', high, 'w'});
+      std::vector<uint8_t> expected = text;
+      expected[before] = table[high - 128u];
+      expected[before + 3] = table[high - 128u];
+      WindowsToMacRoman(text);
+      EXPECT_EQ(text, expected) << before << " " << int{high};
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvel

@@ -76,45 +76,75 @@ class LineEndWriter {
   void Put(uint8_t code) {
     const bool pairEnd = code == kLineFeed && afterCarriageReturn_;
     afterCarriageReturn_ = code == kCarriageReturn;
+    sawCarriageReturn_ = sawCarriageReturn_ || code == kCarriageReturn;
+    sawLineFeed_ = sawLineFeed_ || code == kLineFeed;
     if (pairEnd) return;
     bytes_[written_++] = code == kLineFeed ? kCarriageReturn : code;
   }
   // The bytes as Put takes them one by one, eight at a time where none ends a line.
-  void PutRun(std::span<const uint8_t> run) {
-    constexpr uint64_t kOnes = 0x0101010101010101u;
-    constexpr uint64_t kHighBits = 0x8080808080808080u;
-    const auto hasByte = [](uint64_t word, uint8_t code) {
-      const uint64_t matched = word ^ (kOnes * code);
-      return ((matched - kOnes) & ~matched & kHighBits) != 0;
-    };
-    size_t at = 0;
-    for (;;) {
-      while (at + 8 <= run.size()) {
-        uint64_t word = 0;
-        std::memcpy(&word, run.data() + at, sizeof word);
-        if (hasByte(word, kCarriageReturn) || hasByte(word, kLineFeed)) break;
-        // Read before written: the destination never runs ahead of the source.
-        std::memcpy(bytes_.data() + written_, &word, sizeof word);
-        written_ += 8;
-        at += 8;
-        afterCarriageReturn_ = false;
-      }
-      if (at >= run.size()) return;
-      const size_t stop = std::min(run.size(), at + 8);
-      for (; at < stop; ++at) Put(run[at]);
-    }
-  }
+  void PutRun(std::span<const uint8_t> run) { PutWords<false>(run, 0); }
+  // The same from at up to the first byte that is not ASCII; answers where that is.
+  size_t PutAscii(std::span<const uint8_t> text, size_t at) { return PutWords<true>(text, at); }
   void PutCharacter(char32_t character) {
     uint8_t code = kUnmappableCharacter;
     UnicodeToMacRoman(character, &code);
     Put(code);
   }
   size_t written() const { return written_; }
+  // Whether a CR or an LF has been put.
+  bool sawCarriageReturn() const { return sawCarriageReturn_; }
+  bool sawLineFeed() const { return sawLineFeed_; }
 
  private:
+  template <bool kStopAtHigh>
+  size_t PutWords(std::span<const uint8_t> text, size_t at) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    const auto hasByte = [](uint64_t word, uint8_t code) {
+      const uint64_t matched = word ^ (kOnes * code);
+      return ((matched - kOnes) & ~matched & kHighBits) != 0;
+    };
+    const auto plain = [&](uint64_t word) {
+      if (kStopAtHigh && (word & kHighBits) != 0) return false;
+      return !hasByte(word, kCarriageReturn) && !hasByte(word, kLineFeed);
+    };
+    for (;;) {
+      const size_t from = at;
+      if (bytes_.data() + written_ == text.data() + at) {
+        // Nothing dropped yet: the words stay where they are.
+        while (at + 8 <= text.size()) {
+          uint64_t word = 0;
+          std::memcpy(&word, text.data() + at, sizeof word);
+          if (!plain(word)) break;
+          at += 8;
+        }
+        written_ += at - from;
+      } else {
+        while (at + 8 <= text.size()) {
+          uint64_t word = 0;
+          std::memcpy(&word, text.data() + at, sizeof word);
+          if (!plain(word)) break;
+          // Read before written: the destination never runs ahead of the source.
+          std::memcpy(bytes_.data() + written_, &word, sizeof word);
+          written_ += 8;
+          at += 8;
+        }
+      }
+      if (at != from) afterCarriageReturn_ = false;
+      const size_t stop = std::min(text.size(), at + 8);
+      for (; at < stop; ++at) {
+        if (kStopAtHigh && text[at] >= 0x80) return at;
+        Put(text[at]);
+      }
+      if (at >= text.size()) return at;
+    }
+  }
+
   std::span<uint8_t> bytes_;
   size_t written_ = 0;
   bool afterCarriageReturn_ = false;
+  bool sawCarriageReturn_ = false;
+  bool sawLineFeed_ = false;
 };
 
 bool HasUtf8Mark(std::span<const uint8_t> bytes) {
@@ -147,9 +177,8 @@ size_t DecodeUtf16(std::span<uint8_t> bytes, bool bigEndian) {
   return out.written();
 }
 
-}  // namespace
-
-OutsideEncoding DetectOutsideEncoding(std::span<const uint8_t> bytes) {
+// The encoding a byte-order mark names; Windows-1252 when there is none.
+OutsideEncoding DetectOutsideMark(std::span<const uint8_t> bytes) {
   if (HasUtf8Mark(bytes)) return OutsideEncoding::Utf8;
   if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
     return OutsideEncoding::Utf16LittleEndian;
@@ -157,6 +186,32 @@ OutsideEncoding DetectOutsideEncoding(std::span<const uint8_t> bytes) {
   if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
     return OutsideEncoding::Utf16BigEndian;
   }
+  return OutsideEncoding::Windows1252;
+}
+
+// UTF-8 from at on; each character is read before its one byte is written at or behind it.
+size_t DecodeUtf8Rest(std::span<uint8_t> bytes, size_t at, LineEndWriter* out) {
+  const std::string_view text = AsChars(bytes);
+  while (at < text.size()) {
+    at = out->PutAscii(bytes, at);
+    if (at >= text.size()) break;
+    char32_t character = 0;
+    size_t length = 1;
+    if (!DecodeUtf8(text, at, &character, &length) || length == 0) {
+      character = kUnmappableCharacter;
+      length = 1;
+    }
+    out->PutCharacter(character);
+    at += length;
+  }
+  return out->written();
+}
+
+}  // namespace
+
+OutsideEncoding DetectOutsideEncoding(std::span<const uint8_t> bytes) {
+  const OutsideEncoding marked = DetectOutsideMark(bytes);
+  if (marked != OutsideEncoding::Windows1252) return marked;
   if (IsValidUtf8(AsChars(bytes))) return OutsideEncoding::Utf8;
   const bool hasCarriageReturn =
       std::find(bytes.begin(), bytes.end(), kCarriageReturn) != bytes.end();
@@ -166,40 +221,32 @@ OutsideEncoding DetectOutsideEncoding(std::span<const uint8_t> bytes) {
 }
 
 size_t DecodeOutsideText(std::span<uint8_t> bytes) {
-  switch (DetectOutsideEncoding(bytes)) {
+  if (HasUtf8Mark(bytes)) {
+    LineEndWriter out(bytes);
+    return DecodeUtf8Rest(bytes, 3, &out);
+  }
+  switch (DetectOutsideMark(bytes)) {
     case OutsideEncoding::Utf16LittleEndian:
       return DecodeUtf16(bytes, false);
     case OutsideEncoding::Utf16BigEndian:
       return DecodeUtf16(bytes, true);
-    case OutsideEncoding::MacRoman:
-      return bytes.size();  // every line end is already a lone CR
-    case OutsideEncoding::Windows1252: {
-      WindowsToMacRoman(bytes);
-      LineEndWriter out(bytes);
-      out.PutRun(bytes);
-      return out.written();
-    }
-    case OutsideEncoding::Utf8:
+    default:
       break;
   }
-  // Each character is read before its one byte is written at or behind it.
+  // An ASCII start reads the same in each encoding left (line ends included: Mac Roman's
+  // lone CRs stay as they are), so it is decoded while it is looked at; what follows decides
+  // as DetectOutsideEncoding does.
   LineEndWriter out(bytes);
-  const std::string_view text = AsChars(bytes);
-  size_t at = HasUtf8Mark(bytes) ? 3 : 0;
-  while (at < text.size()) {
-    const size_t ascii = os::AsciiRunLength(text, at);
-    out.PutRun(bytes.subspan(at, ascii));
-    at += ascii;
-    if (at >= text.size()) break;
-    char32_t character = 0;
-    size_t length = 1;
-    if (!DecodeUtf8(text, at, &character, &length) || length == 0) {
-      character = kUnmappableCharacter;
-      length = 1;
-    }
-    out.PutCharacter(character);
-    at += length;
-  }
+  const size_t ascii = out.PutAscii(bytes, 0);
+  const std::span<uint8_t> rest = bytes.subspan(ascii);
+  if (IsValidUtf8(AsChars(rest))) return DecodeUtf8Rest(bytes, ascii, &out);
+  const bool hasCarriageReturn = out.sawCarriageReturn() ||
+                                 std::find(rest.begin(), rest.end(), kCarriageReturn) != rest.end();
+  const bool hasLineFeed =
+      out.sawLineFeed() || std::find(rest.begin(), rest.end(), kLineFeed) != rest.end();
+  if (hasCarriageReturn && !hasLineFeed) return bytes.size();  // Mac Roman: already lone CRs
+  WindowsToMacRoman(rest);
+  out.PutRun(rest);
   return out.written();
 }
 

@@ -211,5 +211,67 @@ TEST(TextEncoding, DecodingIsTheSameAtEveryPlaceInAWord) {
   }
 }
 
+// The line ends of an ASCII start count in the choice between Mac Roman and Windows-1252
+// that a later byte calls for (0xF6 is o-umlaut in Windows-1252, 0x9A in Mac Roman).
+TEST(TextEncoding, AnAsciiStartCountsInTheChoice) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    OutsideEncoding encoding;
+    std::string macRoman;
+  };
+  const std::vector<Case> cases = {
+      {"a LF before the high byte", "a\nb\xF6\r", OutsideEncoding::Windows1252, "a\rb\x9A\r"},
+      {"lone CRs before and after", "a\rb\r\x9A\r", OutsideEncoding::MacRoman, "a\rb\r\x9A\r"},
+      {"lone CRs only before", "a\rb\x9A", OutsideEncoding::MacRoman, "a\rb\x9A"},
+      {"a CR before, a LF after", "a\rb\xF6\n", OutsideEncoding::Windows1252, "a\rb\x9A\r"},
+      {"CR LF before", "a\r\nb\xF6", OutsideEncoding::Windows1252, "a\rb\x9A"},
+      {"UTF-8 after line ends", "a\r\nb\n\xC3\xB6\r", OutsideEncoding::Utf8, "a\rb\r\x9A\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = Bytes(c.bytes);
+    EXPECT_EQ(DetectOutsideEncoding(bytes), c.encoding);
+    bytes.resize(DecodeOutsideText(bytes));
+    EXPECT_EQ(bytes, Bytes(c.macRoman));
+  }
+}
+
+// Seeded random texts without a mark, valid UTF-8 or not: the file decoding equals the
+// clipboard's reading of the encoding DetectOutsideEncoding names (Mac Roman unchanged).
+TEST(TextEncoding, DecodingFollowsTheDetectedEncoding) {
+  std::mt19937 random(1229);
+  const std::vector<std::string> pieces = {"a", "bcdefghij", "\r", "\n", "\r\n", "\xC3\xB6",
+                                           "\xF6", "\x9A", "\xE2\x82\xAC"};
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const size_t count = random() % 30;
+    for (size_t i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+    std::vector<uint8_t> bytes = Bytes(text);
+    const OutsideEncoding encoding = DetectOutsideEncoding(bytes);
+    const std::vector<uint8_t> expected =
+        encoding == OutsideEncoding::MacRoman ? bytes : Utf8ToMacRoman(text);
+    bytes.resize(DecodeOutsideText(bytes));
+    EXPECT_EQ(bytes, expected) << round;
+  }
+}
+
+// Lone LFs among ASCII become CRs wherever they fall in a word, before and after a CR LF
+// pair has moved the text back, in UTF-8 and in Windows-1252 (the 0xF6 at the end).
+TEST(TextEncoding, LoneLineFeedsBecomeCarriageReturnsAtEveryPlace) {
+  for (const bool windows : {false, true}) {
+    for (size_t before = 0; before < 18; ++before) {
+      const std::string pad(before, 'x');
+      const std::string end = windows ? "\xF6" : "";
+      std::vector<uint8_t> bytes =
+          Bytes(pad + "abcdefgh\nij\n\nklmnopqr\r\nstuvwxyz\nabcdefgh\n12345678" + end);
+      const std::string expected =
+          pad + "abcdefgh\rij\r\rklmnopqr\rstuvwxyz\rabcdefgh\r12345678" + (windows ? "\x9A" : "");
+      bytes.resize(DecodeOutsideText(bytes));
+      EXPECT_EQ(bytes, Bytes(expected)) << before << (windows ? " Windows-1252" : " UTF-8");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvel
