@@ -70,6 +70,9 @@ void SetDoneFlag(bool set);
 
 // When the id is not negative: pushes it on the node stack and pushes state 0.
 void ScheduleNode(CellId node);
+// Schedules the statements of the node's list (-105) from the last, so that they run from
+// the first; negative ids are passed over.
+void ScheduleStatementList(CellId node);
 // Schedules the current node's part under the key, when it has one.
 void ScheduleStatementPart(PropertyKey key);
 // Schedules the object's program (-101), when it has one.

@@ -254,6 +254,58 @@ TEST_F(Interpreter, DoneEndsTheLoopAfterTheRunOfTheBodyInWhichItRan) {
   EXPECT_TRUE(Idle());
 }
 
+// A loop's body reads its block's list afresh on every turn: a list changed in place, or
+// replaced by another, while the loop runs is the one the next turn runs.
+TEST_F(Interpreter, ALoopsBlockChangedWhileTheLoopRunsRunsItsNewList) {
+  static CellId block = kNoCell;
+  static CellId replacement = kNoCell;
+  static bool inPlace = false;
+  static bool changed = false;
+  for (const bool place : {true, false}) {
+    ran.clear();
+    inPlace = place;
+    changed = false;
+    const CellId first = Marker();
+    replacement = Marker();
+    block = Block({first});
+    onRun = [](CellId) {
+      if (ran.size() == 2 && !changed) {
+        changed = true;
+        ASSERT_TRUE(inPlace ? ReplaceSubObjectAt(block, replacement, 0, kSubObjectListKey)
+                            : AttachSubObjectList(block, fixtures::MakeBlock(std::vector<CellId>{replacement})));
+      }
+      if (ran.size() == 4) SetDoneFlag(true);
+    };
+    RunProgram(With(kLoopStatement, kStatementBodyKey, block));
+    EXPECT_EQ(ran, (std::vector<CellId>{first, first, replacement, replacement}))
+        << (place ? "in place" : "replaced");
+    EXPECT_TRUE(Idle());
+  }
+}
+
+// Statements made while a program runs, enough of them to grow the cell space, run from
+// their new cells.
+TEST_F(Interpreter, StatementsMadeWhileAProgramRunsRunFromTheGrownCellSpace) {
+  static int growths = 0;
+  static CellId last = kNoCell;
+  growths = 0;
+  last = Marker();
+  const CellId start = last;
+  onRun = [](CellId node) {
+    if (growths == 3 || node != last) return;
+    const int32_t cells = GetCellSpaceState().cellCount;
+    while (GetCellSpaceState().cellCount == cells) last = Marker();
+    ++growths;
+    RunActionStatement(last);
+  };
+  RunProgram(start);
+  EXPECT_EQ(growths, 3);
+  ASSERT_EQ(ran.size(), 4u);
+  EXPECT_EQ(ran.front(), start);
+  EXPECT_EQ(ran.back(), last);
+  EXPECT_TRUE(Idle());
+}
+
 // A Loop without a body idles until another program, started on top of it, runs Done.
 TEST_F(Interpreter, ALoopWithoutABodyIdlesUntilAnotherProgramRunsDone) {
   const CellId after = Marker();

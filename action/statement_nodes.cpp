@@ -18,12 +18,8 @@ bool IsStatementNode(CellId id) {
   return StatementKindOf(id, &kind);
 }
 
-// One look at the cell: run for every statement the interpreter pops.
 bool StatementKindOf(CellId id, uint16_t* kind) {
-  const Cell* cell = id >= 0 ? FindLiveCell(id) : nullptr;
-  if (cell == nullptr || cell->kind != static_cast<uint16_t>(CellKind::KindStatement)) return false;
-  *kind = static_cast<uint16_t>(static_cast<uint32_t>(cell->fcdr));
-  return true;
+  return StatementKindOfCell(id >= 0 ? FindLiveCell(id) : nullptr, kind);
 }
 
 bool IsActionButton(CellId object) { return WindowKindOfObject(object) == kButtonWindowKind; }

@@ -5,9 +5,11 @@
 // that holds a whole program keeps its top statement in -101.
 
 #include <cstdint>
+#include <span>
 
 #include "store/cell_space.h"
 #include "store/property_keys.h"
+#include "store/store_stamps.h"
 
 namespace korvel {
 
@@ -45,10 +47,35 @@ enum StatementKind : uint16_t {
   kWithStatement = 52,
 };
 
+// The statement kind a cell of kind 52 holds; false for any other cell, or none.
+inline bool StatementKindOfCell(const Cell* cell, uint16_t* kind) {
+  if (cell == nullptr || cell->kind != static_cast<uint16_t>(CellKind::KindStatement)) return false;
+  *kind = static_cast<uint16_t>(static_cast<uint32_t>(cell->fcdr));
+  return true;
+}
+
 // A live cell of kind 52.
 bool IsStatementNode(CellId id);
 // The statement kind of a live statement node; false for any other id.
 bool StatementKindOf(CellId id, uint16_t* kind);
+// StatementKindOf for a loop that reads the kinds of many nodes: the cells are looked up
+// again only after the cell stamp moved.
+class StatementKindReader {
+ public:
+  bool KindOf(CellId id, uint16_t* kind) {
+    if (CellStamp() != stamp_) [[unlikely]] {
+      stamp_ = CellStamp();
+      cells_ = CellRecordsToRead();
+    }
+    const bool inSpace = id >= 0 && static_cast<size_t>(id) < cells_.size();
+    return StatementKindOfCell(inSpace ? &cells_[static_cast<size_t>(id)] : nullptr, kind);
+  }
+
+ private:
+  uint64_t stamp_ = CellStamp() - 1;
+  std::span<const Cell> cells_;
+};
+
 // The objects that hold a program in -101: buttons (window kind 35) and action objects
 // (result windows of subkind 16).
 bool IsActionButton(CellId object);

@@ -1,7 +1,6 @@
 #include "action/statement_steps.h"
 
-#include <cstring>
-#include <span>
+#include <array>
 
 #include "action/interpreter.h"
 #include "action/statement_executors.h"
@@ -10,7 +9,6 @@
 #include "lang/object_answers.h"
 #include "lang/value_readers.h"
 #include "platform/window_closing.h"
-#include "store/block_store.h"
 #include "store/object_values.h"
 #include "store/property_table.h"
 #include "store/slot_lists.h"
@@ -24,22 +22,6 @@ bool Part(CellId node, PropertyKey key, CellId* out) {
   if (!GetProperty(node, key, &value) || value < 0) return false;
   *out = value;
   return true;
-}
-
-// The statements are scheduled from the last, so that they run from the first; straight from
-// the list's block, since a loop's body runs its block on every turn.
-void RunBlock(CellId node) {
-  int32_t list = kNoBlock;
-  if (!GetProperty(node, kSubObjectListKey, &list)) return;
-  const LockedBlock block(list, LockedBlock::Access::Read);
-  if (!block.ok()) return;
-  const std::span<const uint8_t> bytes = block.bytes();
-  for (size_t i = bytes.size() / sizeof(CellId); i-- > 0;) {
-    CellId statement = kNoCell;
-    std::memcpy(&statement, bytes.data() + i * sizeof(CellId), sizeof(CellId));
-    ScheduleNode(statement);
-    if (GetInterpreterState().pushFailed) return;
-  }
 }
 
 // Without a condition the else branch runs, after a beep.
@@ -130,7 +112,34 @@ void RunWith(CellId node) {
   ReleaseCell(newValue);
 }
 
+void CloseAll(CellId) { CloseAllWindows(); }
+void Done(CellId) { SetDoneFlag(true); }
+void CallNode(CellId) { ScheduleStatementPart(kFirstArgumentKey); }
+void BodyBlock(CellId) { ScheduleStatementPart(kStatementBodyKey); }
+void Abort(CellId) { PostUserCancel(); }
+void Beep(CellId) { SoundBeep(); }
+
+constexpr std::array<StatementStep, kStatementKindCount> OwnSteps() {
+  std::array<StatementStep, kStatementKindCount> steps{};
+  steps[kCloseAllWindowsStatement] = CloseAll;
+  steps[kBlockStatement] = ScheduleStatementList;
+  steps[kIfStatement] = RunIf;
+  steps[kWhileStatement] = RunWhile;
+  steps[kRepeatStatement] = RunRepeat;
+  steps[kLoopStatement] = RunLoop;
+  steps[kDoneStatement] = Done;
+  steps[kCallNodeStatement] = CallNode;
+  steps[kIfElseStatement] = RunIf;
+  steps[kBodyBlockStatement] = BodyBlock;
+  steps[kAbortStatement] = Abort;
+  steps[kBeepStatement] = Beep;
+  steps[kWithStatement] = RunWith;
+  return steps;
+}
+
 }  // namespace
+
+const std::array<StatementStep, kStatementKindCount> kOwnStatementSteps = OwnSteps();
 
 bool EvaluateCondition(CellId node) {
   CellId value = kNoCell;
@@ -143,22 +152,7 @@ bool EvaluateCondition(CellId node) {
 void StepStatement() { StepStatementOfKind(CurrentSlotObject(), CurrentStatementKind()); }
 
 void StepStatementOfKind(CellId node, uint16_t kind) {
-  switch (kind) {
-    case kCloseAllWindowsStatement: CloseAllWindows(); break;
-    case kBlockStatement: RunBlock(node); break;
-    case kIfStatement:
-    case kIfElseStatement: RunIf(node); break;
-    case kWhileStatement: RunWhile(node); break;
-    case kRepeatStatement: RunRepeat(node); break;
-    case kLoopStatement: RunLoop(node); break;
-    case kDoneStatement: SetDoneFlag(true); break;
-    case kCallNodeStatement: ScheduleStatementPart(kFirstArgumentKey); break;
-    case kBodyBlockStatement: ScheduleStatementPart(kStatementBodyKey); break;
-    case kAbortStatement: PostUserCancel(); break;
-    case kBeepStatement: SoundBeep(); break;
-    case kWithStatement: RunWith(node); break;
-    default: RunStatementExecutor(kind); break;
-  }
+  StepStatementOfKind(node, kind, StatementExecutorByKind());
 }
 
 }  // namespace korvel

@@ -272,6 +272,11 @@ std::span<Cell> CellRecords() {
   return cells.first(std::min(cells.size(), static_cast<size_t>(std::max(state.cellCount, 0))));
 }
 
+std::span<const Cell> CellRecordsToRead() {
+  const std::span<const Cell> cells = Cells();
+  return cells.first(std::min(cells.size(), static_cast<size_t>(std::max(state.cellCount, 0))));
+}
+
 bool NewCellSpace() {
   FreeCellSpace();
   if (!AllocEmptyMemHandle(&state.cellspace)) return false;
@@ -318,6 +323,7 @@ bool GrowCellSpace() {
   const auto grown = static_cast<int32_t>(std::min<int64_t>(wanted, kMaxCellCount));
   if (grown <= state.cellCount) return PostBadCell(kOutOfMemory);
   if (!ResizeMemHandle(state.cellspace, grown * static_cast<int32_t>(sizeof(Cell)))) return false;
+  AdvanceCellStamp();  // the cells have moved
   std::span<Cell> cells = Cells();
   for (CellId id = state.cellCount; id < grown; ++id) {
     cells[static_cast<size_t>(id)] =

@@ -135,6 +135,9 @@ void ResetCellSpaceState();
 // The cells themselves, for the whole-store passes; empty without a cell space. Valid until
 // the space grows or shrinks.
 std::span<Cell> CellRecords();
+// The same for reading only, advancing nothing: valid while the cell stamp
+// (store/store_stamps.h) stays the same, for a loop that looks at many cells.
+std::span<const Cell> CellRecordsToRead();
 
 // A new document's cell space: cells 0 and 1 are the error cell and the single-case
 // relation. False, with the space freed, when either cannot be made.

@@ -147,6 +147,8 @@ void PushCurrentObject(CellId object, CellId* saved) {
 
 void PopCurrentObject(CellId saved) { state.currentObject = saved; }
 
+CellId& CurrentSlotObjectWord() { return state.currentObject; }
+
 bool BringSlotCache(SlotListKind kind) {
   if (state.currentObject < 0) return false;
   SlotCache& cache = CacheOf(kind);

@@ -60,6 +60,9 @@ using SlotRoutine = void (*)();
 void CallWithCurrentObject(CellId object, SlotRoutine routine);
 void PushCurrentObject(CellId object, CellId* saved);
 void PopCurrentObject(CellId saved);
+// The word that holds the current object, for a loop that makes one object after another
+// current and restores the previous one once, as the statement interpreter's slice does.
+CellId& CurrentSlotObjectWord();
 
 // Makes the current object current for the life of a scope.
 class CurrentObjectScope {

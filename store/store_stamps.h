@@ -26,8 +26,8 @@ struct StoreStamps {
 // Inline, as every property, block and cell write advances one.
 extern StoreStamps storeStamps;
 
-// A cell made, freed, or its kind, subtype or property chain head changed, or the whole
-// space handed out for writing.
+// A cell made, freed, or its kind, subtype or property chain head changed, the space grown,
+// or the whole space handed out for writing.
 inline void AdvanceCellStamp() { ++storeStamps.cells; }
 inline uint64_t CellStamp() { return storeStamps.cells; }
 

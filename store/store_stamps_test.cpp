@@ -69,6 +69,9 @@ TEST_F(StoreStamps, EachWriterAdvancesItsOwnStampAndReadsAdvanceNone) {
       {"every property of the object removed", [&] { RemoveAllProperties(object); }, "nnynn"},
       {"the table handed out for a whole-store pass", [&] { PropertyEntryRecords(); }, "nnyyy"},
       {"the cells handed out for a whole-store pass", [&] { CellRecords(); }, "ynnnn"},
+      {"the cells handed out for reading", [&] { CellRecordsToRead(); }, "nnnnn"},
+      // What was read through the cells before is no longer where they are.
+      {"the space grown", [&] { GrowCellSpace(); }, "ynnnn"},
   };
   for (const Case& c : cases) {
     const Stamps before = Now();
