@@ -3,14 +3,26 @@
 // of a reference list that names the old object names the new one afterwards, and the users
 // lists (-39) of both follow.
 
+#include <cstdint>
+#include <vector>
+
 #include "store/cell_space.h"
 
 namespace korvel {
+
+// The two users lists while a redirection runs: from's as the rewrites leave it, and the
+// users that joined to's, in order. They are written back once, when the redirection ends,
+// rather than a block resized per user.
+struct RedirectedUsersLists {
+  std::vector<int32_t> fromUsers;
+  std::vector<int32_t> joined;
+};
 
 // The pair a redirection in progress works on, published for RedirectOneUser.
 struct RedirectionPair {
   CellId from = kNoCell;
   CellId to = kNoCell;
+  RedirectedUsersLists* lists = nullptr;
 };
 
 // While from's users list is not empty and no error is pending, its last user is rewritten.
@@ -18,8 +30,8 @@ struct RedirectionPair {
 // ends there, leaving it and the users before it in the list.
 void RedirectUsers(CellId to, CellId from);
 // The user's references to the published pair's from, in the single-reference and the
-// reference-list keys, replaced by its to; the walk starts again from the first property
-// after each change, because the change rewrites the chain. True when anything was replaced.
+// reference-list keys, replaced by its to, in one walk of its properties. True when anything
+// was replaced.
 bool RedirectOneUser(CellId user);
 
 }  // namespace korvel

@@ -1,5 +1,7 @@
 #include "lang/formula_names.h"
 
+#include <algorithm>
+#include <span>
 #include <vector>
 
 #include "foundation/number_text.h"
@@ -55,16 +57,30 @@ CellId NearestNamed(const CountedString& upperName, Accept accept) {
 
 // The walk of the in-progress marks: from a window or icon object that is not yet in the
 // state wanted on, through its users and back references; from any other object through its
-// users. Each object is expanded once.
+// users. Each object is expanded once. A variable may have 10,000 users: the cells and
+// properties are read through arrays found once (neither changes during the walk).
 void WalkUsers(CellId object, bool mark) {
+  const std::span<const Cell> cells = CellRecords();
+  const size_t bound = std::min(cells.size(), static_cast<size_t>(std::max(CellBound(), 0)));
+  const PropertyReader properties;
   std::vector<CellId> work{object};
-  std::vector<bool> seen(static_cast<size_t>(CellBound()), false);
+  std::vector<bool> seen(bound, false);
+  const auto follow = [&](const Cell& cell, PropertyKey key) {
+    BlockId list = kNoBlock;
+    if (cell.fcar == -1 || !properties.Get(cell, key, &list)) return;
+    for (CellId user : IdsInBlock(list)) work.push_back(user);
+  };
   while (!work.empty()) {
-    const CellId next = work.back();
+    // A negative id wraps past every cell.
+    const auto at = static_cast<size_t>(work.back());
     work.pop_back();
-    if (!IsObjectCell(next) || seen[static_cast<size_t>(next)]) continue;
-    seen[static_cast<size_t>(next)] = true;
-    const bool window = IsIconObject(next);
+    if (at >= bound || seen[at]) continue;
+    const Cell& cell = cells[at];
+    // No free cell is of an object kind.
+    if (!IsObjectKind(static_cast<CellKind>(cell.kind))) continue;
+    seen[at] = true;
+    const CellId next = static_cast<CellId>(at);
+    const bool window = cell.kind == static_cast<uint16_t>(CellKind::KindIconObject);
     if (window) {
       if (HasRuntimeAttribute(next, kCircularCheckAttribute) == mark) continue;
       if (mark) {
@@ -73,10 +89,8 @@ void WalkUsers(CellId object, bool mark) {
         RemoveRuntimeAttribute(next, kCircularCheckAttribute);
       }
     }
-    for (CellId user : IdsInProperty(next, kUsersListKey)) work.push_back(user);
-    if (window) {
-      for (CellId user : IdsInProperty(next, kBackReferencesKey)) work.push_back(user);
-    }
+    follow(cell, kUsersListKey);
+    if (window) follow(cell, kBackReferencesKey);
   }
 }
 

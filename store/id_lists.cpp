@@ -41,6 +41,44 @@ bool RotateIds(BlockId block, int32_t from, bool toFront) {
   return true;
 }
 
+// The list's last id, or the index of the last occurrence of one, read in place under one
+// lock rather than an element at a time.
+bool ReadListEnd(BlockId block, int32_t* last) {
+  LockedBlock locked(block, LockedBlock::Access::Read);
+  if (!locked.ok()) return false;
+  const std::span<int32_t> ids = HandleIds(locked.handle());
+  if (ids.empty()) return false;
+  *last = ids.back();
+  return true;
+}
+
+bool FindLastInList(BlockId block, int32_t id, int32_t* index, int32_t* count) {
+  LockedBlock locked(block, LockedBlock::Access::Read);
+  if (!locked.ok()) return false;
+  const std::span<int32_t> ids = HandleIds(locked.handle());
+  *count = static_cast<int32_t>(ids.size());
+  for (size_t i = ids.size(); i-- > 0;) {
+    if (ids[i] != id) continue;
+    *index = static_cast<int32_t>(i);
+    return true;
+  }
+  return false;
+}
+
+// Element index of the object's list of count ids goes; the last one takes the list with it,
+// and the list's end is cut off with no gap to close.
+bool DeleteListElement(CellId object, PropertyKey key, BlockId block, int32_t index,
+                       int32_t count) {
+  if (index < 0 || index >= count) return false;
+  if (count == 1) {
+    RemoveProperty(object, key);
+    FreeBlock(block);
+    return true;
+  }
+  if (index == count - 1) return ResizeBlock(block, index * kIdBytes);
+  return DeleteIdAt(block, index);
+}
+
 bool LastWhere(const std::vector<int32_t>& ids, IdPredicate predicate, int32_t* out) {
   for (size_t i = ids.size(); i-- > 0;) {
     if (!predicate(ids[i])) continue;
@@ -181,7 +219,7 @@ bool FirstIdInProperty(CellId object, PropertyKey key, int32_t* out) {
 
 bool LastIdInProperty(CellId object, PropertyKey key, int32_t* out) {
   BlockId block = kNoBlock;
-  return ListBlock(object, key, &block) && LastIdInBlock(block, out);
+  return ListBlock(object, key, &block) && ReadListEnd(block, out);
 }
 
 bool IdInPropertyAt(CellId object, PropertyKey key, int32_t index, int32_t* out) {
@@ -242,14 +280,7 @@ bool DeleteIdInProperty(CellId object, PropertyKey key, int32_t index, int32_t* 
   BlockId block = kNoBlock;
   if (!ListBlock(object, key, &block)) return false;
   const int32_t count = BlockLongCount(block);
-  if (index < 0 || index >= count) return false;
-  if (count == 1) {
-    RemoveProperty(object, key);
-    FreeBlock(block);
-    *remaining = 0;
-    return true;
-  }
-  if (!DeleteIdAt(block, index)) return false;
+  if (!DeleteListElement(object, key, block, index, count)) return false;
   *remaining = count - 1;
   return true;
 }
@@ -260,8 +291,11 @@ bool DeleteIdInPropertyAt(CellId object, PropertyKey key, int32_t index) {
 }
 
 bool RemoveIdFromProperty(CellId object, PropertyKey key, int32_t id) {
+  BlockId block = kNoBlock;
   int32_t index = -1;
-  return FindIdInProperty(object, key, id, &index) && DeleteIdInPropertyAt(object, key, index);
+  int32_t count = 0;
+  return ListBlock(object, key, &block) && FindLastInList(block, id, &index, &count) &&
+         DeleteListElement(object, key, block, index, count);
 }
 
 bool SetIdInPropertyAt(CellId object, PropertyKey key, int32_t index, int32_t id) {

@@ -262,26 +262,49 @@ bool FindNamedChild(CellId owner, const CountedString& upperName, CellId* out) {
   return false;
 }
 
-void StampNameRecord(CellId object) {
+namespace {
+
+// The object's name record, display and container, read with one look-up of its cell: a
+// redirection touches each of 10,000 users.
+struct TouchedProperties {
+  bool hasIndex = false;
+  bool hasDisplay = false;
+  bool hasContainer = false;
   int32_t index = -1;
-  if (GetNameRecordIndex(object, &index)) {
-    uint32_t now = 0;
-    CurrentSeconds1904(&now);
-    SetNameModified(index, now);
-  }
   int32_t display = kNoCell;
-  if (IsObjectCell(object) && GetProperty(object, kDisplayedByKey, &display)) {
-    InvalidateDisplay(display);
+  int32_t container = kNoCell;
+};
+
+TouchedProperties PropertiesToTouch(CellId object) {
+  TouchedProperties read;
+  const Cell* cell = FindLiveCell(object);
+  if (cell == nullptr || !IsObjectKind(static_cast<CellKind>(cell->kind)) || cell->fcar == -1) {
+    return read;
   }
+  const PropertyReader properties;
+  read.hasIndex = properties.Get(*cell, kNameRecordKey, &read.index);
+  read.hasDisplay = properties.Get(*cell, kDisplayedByKey, &read.display);
+  read.hasContainer = properties.Get(*cell, kContainerKey, &read.container);
+  return read;
 }
 
-void TouchObjectAndContainer(CellId object) {
-  StampNameRecord(object);
-  int32_t container = kNoCell;
-  if (IsObjectCell(object) && GetProperty(object, kContainerKey, &container) &&
-      container != object) {
-    StampNameRecord(container);
+void StampRead(const TouchedProperties& read) {
+  if (read.hasIndex) {
+    uint32_t now = 0;
+    CurrentSeconds1904(&now);
+    SetNameModified(read.index, now);
   }
+  if (read.hasDisplay) InvalidateDisplay(read.display);
+}
+
+}  // namespace
+
+void StampNameRecord(CellId object) { StampRead(PropertiesToTouch(object)); }
+
+void TouchObjectAndContainer(CellId object) {
+  const TouchedProperties read = PropertiesToTouch(object);
+  StampRead(read);
+  if (read.hasContainer && read.container != object) StampNameRecord(read.container);
   MarkDocumentDirty();
 }
 

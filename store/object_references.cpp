@@ -52,10 +52,19 @@ bool UnlinkReference(CellId user, PropertyKey key) {
   return true;
 }
 
+// Unlinking and linking again, with the user's entry rewritten where it is rather than freed
+// and taken again: it ends at the chain's head all the same.
 bool RelinkReference(CellId user, CellId target, PropertyKey key) {
   TouchObjectAndContainer(user);
-  UnlinkReference(user, key);
-  return LinkReference(user, target, key);
+  int32_t old = kNoCell;
+  if (!IsObjectCell(user) || !GetProperty(user, key, &old)) {
+    return LinkReference(user, target, key);
+  }
+  LeaveUsersList(old, user);
+  ObjectMayBeUnheldHook().Tell(old);
+  if (AddIdToProperty(target, kUsersListKey, user)) return RenewProperty(user, key, target);
+  RemoveProperty(user, key);
+  return false;
 }
 
 bool SetFirstArgument(CellId user, CellId target) {

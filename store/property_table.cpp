@@ -103,6 +103,19 @@ void UnlinkEntry(CellId object, int32_t index, int32_t previous) {
   }
 }
 
+// The entry at index, after the one at before (-1 when it is the head), moves to the head of
+// the object's chain and holds the value; true when it moved.
+bool RenewEntry(CellId object, int32_t head, int32_t index, int32_t before, int32_t value) {
+  PropertyEntry& entry = EntryAt(index);
+  AdvancePropertyStamp(entry.key);
+  entry.value = value;
+  if (before < 0) return false;
+  EntryAt(before).next = entry.next;
+  entry.next = head;
+  SetPropertyChainHead(object, index);
+  return true;
+}
+
 void FreeEntry(int32_t index) {
   AdvancePropertyStamp(EntryAt(index).key);
   EntryAt(index) = PropertyEntry{0, 0, state.freeHead, -1};
@@ -347,6 +360,15 @@ bool RemoveProperty(CellId object, PropertyKey key) {
   return true;
 }
 
+bool RenewProperty(CellId object, PropertyKey key, int32_t value) {
+  int32_t head = -1;
+  int32_t found = -1;
+  int32_t before = -1;
+  if (!WritableChainHeadOf(object, &head) || !FindEntry(head, key, &found, &before)) return false;
+  RenewEntry(object, head, found, before, value);
+  return true;
+}
+
 void RemoveAllProperties(CellId object) {
   int32_t head = -1;
   if (!ChainHeadOf(object, &head)) return;
@@ -395,6 +417,50 @@ std::vector<PropertyEntry> PropertiesInChainOrder(CellId object) {
     return Step::Next;
   });
   return entries;
+}
+
+PropertyChainWalk::PropertyChainWalk(CellId object) : object_(object) {
+  if (!ChainHeadOf(object_, &next_)) next_ = -1;
+}
+
+bool PropertyChainWalk::Next(PropertyEntry* entry) {
+  if (current_ != -1 && !moved_) previous_ = current_;
+  moved_ = false;
+  current_ = -1;
+  if (next_ == -1) return false;
+  const std::span<PropertyEntry> entries = LiveEntries();
+  const auto at = static_cast<size_t>(next_);
+  if (next_ < 0 || at >= entries.size() || static_cast<size_t>(steps_) >= entries.size() ||
+      entries[at].key == 0) {
+    next_ = -1;
+    return Damaged();
+  }
+  ++steps_;
+  current_ = next_;
+  *entry = entries[at];
+  next_ = entry->next;
+  return true;
+}
+
+bool PropertyChainWalk::LastCounts() const {
+  // Nothing stands before the chain's head.
+  if (current_ != -1 && previous_ == -1) return true;
+  int32_t head = -1;
+  int32_t found = -1;
+  int32_t before = -1;
+  return current_ != -1 && ChainHeadOf(object_, &head) &&
+         SearchChain(LiveEntries(), head, EntryAt(current_).key, &found, &before) ==
+             ChainSearch::Found &&
+         found == current_;
+}
+
+bool PropertyChainWalk::RenewLast(int32_t value) {
+  if (current_ == -1) return false;
+  int32_t head = -1;
+  // The chain's head stays where it is.
+  if (previous_ >= 0 && !WritableChainHeadOf(object_, &head)) return false;
+  moved_ = RenewEntry(object_, head, current_, previous_, value);
+  return true;
 }
 
 bool FirstPropertyWhere(CellId object, bool (*pick)(PropertyKey key), PropertyKey* key,

@@ -153,6 +153,10 @@ class PropertyReader {
   std::span<const PropertyEntry> entries_;
 };
 bool RemoveProperty(CellId object, PropertyKey key);
+// What RemoveProperty and then AddProperty of the key would leave, with the entry kept: the
+// key's first entry moves to the chain's head and holds the value. False when the object has
+// no entry with the key.
+bool RenewProperty(CellId object, PropertyKey key, int32_t value);
 // Frees every entry of the chain; the object's head word is left for the caller.
 void RemoveAllProperties(CellId object);
 
@@ -166,6 +170,28 @@ void MapPropertyValues(CellId object, PropertyRoutine routine);
 // already shown included); empty for a cell that is not an object and where the chain is
 // damaged from there on.
 std::vector<PropertyEntry> PropertiesInChainOrder(CellId object);
+// A walk of one object's chain in order that makes no copy of it. The next entry is read
+// before the walker gets this one, so the walker may move or rewrite the entry it holds (and
+// no other). Bounded as every walk.
+class PropertyChainWalk {
+ public:
+  explicit PropertyChainWalk(CellId object);
+  // A copy of the next entry; false at the chain's end, for a cell that is not an object and
+  // where the chain is damaged (712 posted).
+  bool Next(PropertyEntry* entry);
+  // Whether the entry last handed out is the first of its key, the one that counts.
+  bool LastCounts() const;
+  // RenewProperty of the entry last handed out, found where the walk stands.
+  bool RenewLast(int32_t value);
+
+ private:
+  CellId object_;
+  int32_t current_ = -1;
+  int32_t previous_ = -1;  // the entry before current_ in the chain, -1 for the head
+  bool moved_ = false;     // current_ went to the head: previous_ stays before the next
+  int32_t next_ = -1;
+  int32_t steps_ = 0;
+};
 // The key and value of the first entry of the chain whose key the test picks; false at the
 // chain's end and where the chain is damaged.
 bool FirstPropertyWhere(CellId object, bool (*pick)(PropertyKey key), PropertyKey* key,

@@ -17,10 +17,13 @@
 #include "os/gtk/testing/menu_bar_reading.h"
 #include "os/gtk/testing/screen_script.h"
 #include "platform/command_handlers.h"
+#include "platform/main_window.h"
 #include "platform/menu_bar.h"
 #include "platform/menu_commands.h"
 #include "platform/menu_state.h"
+#include "platform/shell_state.h"
 #include "platform/special_commands.h"
+#include "platform/window_operations.h"
 #include "platform/window_manager.h"
 #include "store/document.h"
 #include "store/object_references.h"
@@ -64,17 +67,23 @@ class GtkTransformMenus : public ProgramOnGtkTest {
     ASSERT_NE(item, nullptr) << id;
     ASSERT_TRUE(item->sensitive) << id;
     gtk_menu_item_activate(GTK_MENU_ITEM(item->widget));
-    const std::vector<Event> events = GatherEventsUntil([](const std::vector<Event>& gathered) {
-      return std::any_of(gathered.begin(), gathered.end(),
-                         [](const Event& e) { return e.kind == EventKind::Command; });
-    });
-    const auto command = std::find_if(events.begin(), events.end(),
-                                      [](const Event& e) { return e.kind == EventKind::Command; });
-    ASSERT_NE(command, events.end());
-    ASSERT_EQ(command->command, id);
+    Event command;
+    ASSERT_TRUE(GatherFirst(EventKind::Command, &command));
+    ASSERT_EQ(command.command, id);
     HandleMenuCommand((CommandWord{static_cast<int32_t>(id / 32)} << 16) |
                       static_cast<int32_t>(id % 32));
     RunSpecialCommand();
+  }
+  // The first event of the kind that the screen sends, as the program's fetch takes it.
+  bool GatherFirst(EventKind kind, Event* out) {
+    const auto ofKind = [kind](const Event& e) { return e.kind == kind; };
+    const std::vector<Event> events = GatherEventsUntil([&](const std::vector<Event>& gathered) {
+      return std::any_of(gathered.begin(), gathered.end(), ofKind);
+    });
+    const auto found = std::find_if(events.begin(), events.end(), ofKind);
+    if (found == events.end()) return false;
+    *out = *found;
+    return true;
   }
   static std::string TreeOf(CellId variable) {
     return fixtures::TreeText(GetPropertyOr(variable, kComputedObjectKey, kNoCell));
@@ -124,6 +133,26 @@ TEST_F(GtkTransformMenus, NewDerivedVariableFromTheMenuAsksForItsName) {
                             return IsObjectCell(cell) && NameOfObjectForTest(cell) == "Derived1";
                           }),
             1);
+}
+
+// "l" typed on the screen reaches a folder window as the character the program's key
+// translation makes of it, and the folder's key routine takes the log of the selected y.
+TEST_F(GtkTransformMenus, AnLTypedIntoAFolderWindowTakesTheLogOfY) {
+  constexpr uint16_t kFolderWindowKind = 11;
+  const CellId y = fixtures::NumberVariable("y", {1, 10, 100});
+  SelectIconAsY(y);
+  x().TapKey(GDK_KEY_l);
+  x().Sync();
+  Event typed;
+  ASSERT_TRUE(GatherFirst(EventKind::Char, &typed));
+  MutableEventModifiers().keyCharacter = KeyCharacterFromCodePoint(typed.codePoint);
+  EXPECT_EQ(GetEventModifiers().keyCharacter, 'l');
+  WindowKindRoutines().operations.keyPressed.Lookup(kFolderWindowKind)();
+  ASSERT_FALSE(ErrorPending());
+  const std::vector<CellId> made = SelectedIcons();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_NE(made[0], y);
+  EXPECT_EQ(TreeOf(made[0]), "log('y')");
 }
 
 }  // namespace
