@@ -1,0 +1,152 @@
+// The small windows' scenes, whole runs of the program: a corkboard holding a Library
+// picture, a picture whose Library name finds nothing (the empty-picture mark), an empty
+// socket and one holding a variable, and two links to that variable, the last one made
+// active; in colour and on a screen without colour.
+
+#include <cstdint>
+#include <iterator>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "desktop/corkboards.h"
+#include "desktop/picture_windows.h"
+#include "desktop/sockets.h"
+#include "os/client_surface.h"
+#include "os/headless/headless.h"
+#include "platform/floating_palettes.h"
+#include "platform/graphics_state.h"
+#include "platform/window_geometry.h"
+#include "platform/window_opening.h"
+#include "platform/interface_palette.h"
+#include "store/block_properties.h"
+#include "store/current_window.h"
+#include "store/cell_space.h"
+#include "store/object_kinds.h"
+#include "store/object_names.h"
+#include "store/object_types.h"
+#include "store/property_keys.h"
+#include "store/property_table.h"
+#include "testing/counted_text.h"
+#include "testing/drawing_scenes.h"
+#include "testing/member_variables.h"
+#include "testing/program_scenario.h"
+#include "testing/scratch_folder.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr int32_t kWidth = 520;
+constexpr int32_t kHeight = 320;
+constexpr int32_t kLinkTypeCode = 267;
+constexpr PropertyKey kLibraryNameKey = -110;
+
+// The members in the order made, each laid at its own place once open.
+std::vector<CellId> members;
+constexpr PixelRect kBoardRect{40, 8, 290, 330};
+constexpr PixelRect kMemberRects[] = {
+    {56, 20, 96, 70},     // the Library picture
+    {56, 86, 106, 146},   // the empty-picture mark
+    {130, 20, 150, 230},  // the empty socket
+    {170, 20, 190, 230},  // the socket of "height"
+    {56, 170, 80, 194},   // the inactive link
+    {56, 210, 80, 234},   // the active link
+};
+
+void Remember(CellId object) {
+  if (object != kNoCell) members.push_back(object);
+}
+
+void PictureNamed(const char* name) {
+  CellId picture = kNoCell;
+  if (!NewObjectOfType(kPictureTypeCode, &picture)) return;
+  Remember(picture);
+  const CountedString counted = fixtures::Counted(name);
+  WriteBlockProperty(picture, kLibraryNameKey, std::span(counted.bytes),
+                     CountedLength(counted) + 1);
+  PutWindowIntoCorkboard(picture);
+}
+
+// The socket made between the variable and its users: the user of kind 21.
+CellId FindSocketOf(CellId variable) {
+  for (CellId id = 0; id < GetCellSpaceState().cellCount; ++id) {
+    if (IsObjectCell(id) && WindowKindOfObject(id) == kSocketKind &&
+        GetPropertyOr(id, kFirstArgumentKey, kNoCell) == variable) {
+      return id;
+    }
+  }
+  return kNoCell;
+}
+
+void LinkTo(CellId target, const char* name) {
+  CellId link = kNoCell;
+  if (!NewObjectOfType(kLinkTypeCode, &link)) return;
+  Remember(link);
+  NameNewObject(link, fixtures::Counted(name));
+  SetProperty(link, kLinkTargetKey, target);
+  PutWindowIntoCorkboard(link);
+}
+
+
+void MakeBoard() {
+  TogglePalettes();
+  members.clear();
+  os::Headless().SetProgramFolder(SourceTreePath("foundation/testdata/library"));
+  const CellId relation = fixtures::NewRelationForTest("plants", 3);
+  const CellId height = fixtures::NumberMemberForTest(relation, "height", {1.5, 2, 7});
+  PictureNamed("Dots");
+  PictureNamed("Nowhere");
+  CellId empty = kNoCell;
+  if (NewObjectOfType(kSocketTypeCode, &empty)) {
+    Remember(empty);
+    PutWindowIntoCorkboard(empty);
+  }
+  if (SubstituteSocket(height)) {
+    Remember(FindSocketOf(height));
+  }
+  LinkTo(height, "inactive");
+  LinkTo(height, "active");
+}
+
+// Once open: the board and each member at its place, the last link made active.
+void Arrange() {
+  if (members.size() != std::size(kMemberRects)) return;
+  const CellId board = GetPropertyOr(members.front(), kWindowParentKey, kNoCell);
+  if (board != kNoCell && ObjectHasWindow(board)) SetObjectWindowContentRect(board, kBoardRect);
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (ObjectHasWindow(members[i])) SetObjectWindowContentRect(members[i], kMemberRects[i]);
+  }
+  OpenOrSelectObjectWindow(members.back(), true);
+}
+void Wait() {}
+
+constexpr ScenarioStep kBoard[] = {MakeBoard, Wait, Arrange, Wait};
+
+void Show(const os::Surface& surface) { os::ClientSurface() = surface; }
+
+void DrawBoard() { Show(RunProgramScenario(kWidth, kHeight, kBoard, std::size(kBoard))); }
+
+void DrawBoardWithoutColour() {
+  os::Headless().SetScreenFormat(1, {0x000000, 0xFFFFFF});
+  BuildSystemPaletteMap();
+  MutableGraphicsState().screenBufferDepth = 0;
+  DrawBoard();
+}
+
+constexpr DrawingScene kSmallWindowScenes[] = {
+    {"small_windows_corkboard",
+     "a corkboard holding the Library picture \"Dots\", a picture whose Library name finds "
+     "nothing (the empty-picture mark), an empty socket, the socket of \"height\", and two "
+     "links to \"height\", the second active",
+     kWidth, kHeight, DrawBoard},
+    {"small_windows_corkboard_no_colour",
+     "the corkboard of small_windows_corkboard on a screen of two colours",
+     kWidth, kHeight, DrawBoardWithoutColour},
+};
+
+}  // namespace
+
+std::span<const DrawingScene> SmallWindowDrawingScenes() { return kSmallWindowScenes; }
+
+}  // namespace korvel
