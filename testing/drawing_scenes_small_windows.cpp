@@ -1,7 +1,8 @@
 // The small windows' scenes, whole runs of the program: a corkboard holding a Library
 // picture, a picture whose Library name finds nothing (the empty-picture mark), an empty
 // socket and one holding a variable, and two links to that variable, the last one made
-// active; in colour and on a screen without colour.
+// active; in colour and on a screen without colour; and the blink of the active link's
+// target caught mid-way.
 
 #include <cstdint>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "desktop/corkboards.h"
+#include "desktop/links.h"
 #include "desktop/picture_windows.h"
 #include "desktop/sockets.h"
 #include "os/client_surface.h"
@@ -134,6 +136,37 @@ void DrawBoardWithoutColour() {
   DrawBoard();
 }
 
+// The active link followed with its target's window open, so that only the blink waits:
+// the picture is the first one the blink's waits find changed, after its first inversion.
+os::Surface blinkPicture;
+os::Surface beforeBlink;
+void OpenTarget() {
+  if (members.size() == std::size(kMemberRects)) {
+    const CellId height = GetPropertyOr(members.back(), kLinkTargetKey, kNoCell);
+    if (height != kNoCell) OpenOrSelectObjectWindow(height, true);
+  }
+}
+void FollowActiveLink() {
+  if (members.size() != std::size(kMemberRects)) return;
+  beforeBlink = os::ClientSurface();
+  os::Headless().SetSleepHook([] {
+    if (blinkPicture.pixels.empty() && os::ClientSurface().pixels != beforeBlink.pixels) {
+      blinkPicture = os::ClientSurface();
+    }
+  });
+  PostFollowLink(members.back());
+}
+void EndBlink() { os::Headless().SetSleepHook(nullptr); }
+
+constexpr ScenarioStep kBlink[] = {MakeBoard, Wait, Arrange, Wait, OpenTarget, Wait,
+                                   FollowActiveLink, EndBlink, Wait};
+
+void DrawBlink() {
+  blinkPicture = os::Surface{};
+  RunProgramScenario(kWidth, kHeight, kBlink, std::size(kBlink));
+  Show(blinkPicture);
+}
+
 constexpr DrawingScene kSmallWindowScenes[] = {
     {"small_windows_corkboard",
      "a corkboard holding the Library picture \"Dots\", a picture whose Library name finds "
@@ -143,6 +176,10 @@ constexpr DrawingScene kSmallWindowScenes[] = {
     {"small_windows_corkboard_no_colour",
      "the corkboard of small_windows_corkboard on a screen of two colours",
      kWidth, kHeight, DrawBoardWithoutColour},
+    {"link_blink_midway",
+     "the active link of small_windows_corkboard followed with its target's window open: the "
+     "window's content inverted by the blink's first inversion",
+     kWidth, kHeight, DrawBlink},
 };
 
 }  // namespace
