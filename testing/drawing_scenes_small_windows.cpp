@@ -2,7 +2,8 @@
 // picture, a picture whose Library name finds nothing (the empty-picture mark), an empty
 // socket and one holding a variable, and two links to that variable, the last one made
 // active; in colour and on a screen without colour; and the blink of the active link's
-// target caught mid-way.
+// target caught mid-way. And the slide-show strip as it reads with no show, with five
+// slides and none current, and on the second slide marked, then with its popup open.
 
 #include <cstdint>
 #include <iterator>
@@ -11,13 +12,18 @@
 #include <vector>
 
 #include "desktop/corkboards.h"
+#include "desktop/desktop_roles.h"
 #include "desktop/links.h"
 #include "desktop/picture_windows.h"
+#include "desktop/slide_show.h"
 #include "desktop/sockets.h"
 #include "os/client_surface.h"
 #include "os/headless/headless.h"
 #include "platform/floating_palettes.h"
 #include "platform/graphics_state.h"
+#include "platform/palette_records.h"
+#include "platform/window_frames.h"
+#include "platform/window_records.h"
 #include "platform/window_geometry.h"
 #include "platform/window_opening.h"
 #include "platform/interface_palette.h"
@@ -34,6 +40,7 @@
 #include "testing/member_variables.h"
 #include "testing/program_scenario.h"
 #include "testing/scratch_folder.h"
+#include "testing/update_passes_for_test.h"
 
 namespace korvel {
 
@@ -167,6 +174,75 @@ void DrawBlink() {
   Show(blinkPicture);
 }
 
+// The strip's frame as each step finds it, side by side in one picture.
+constexpr int32_t kStripSlots = 4;
+constexpr int32_t kStripSlotWidth = 116;
+constexpr int32_t kStripSceneWidth = kStripSlots * kStripSlotWidth + 4;
+constexpr int32_t kStripSceneHeight = 64;
+
+os::Surface stripComposite;
+
+void TakeStrip(int32_t slot) {
+  const OpenWindowRecord* record = WindowRecordOf(PaletteRecord(kSlideShowPalette));
+  if (record == nullptr) return;
+  const PixelRect frame = ExpandToFrameRect(record->rect, kPaletteFrame);
+  const os::Surface& client = os::ClientSurface();
+  for (int32_t v = frame.top; v < frame.bottom; ++v) {
+    for (int32_t h = frame.left; h < frame.right; ++h) {
+      const int32_t toV = 4 + v - frame.top;
+      const int32_t toH = 4 + slot * kStripSlotWidth + h - frame.left;
+      if (v < 0 || h < 0 || v >= client.height || h >= client.width ||
+          toV >= stripComposite.height || toH >= stripComposite.width) {
+        continue;
+      }
+      stripComposite.pixels[static_cast<size_t>(toV * stripComposite.width + toH)] =
+          client.pixels[static_cast<size_t>(v * client.width + h)];
+    }
+  }
+}
+
+void OpenStrip() {
+  TogglePalettes();
+  OpenSlideStrip();
+}
+void FiveSlides() {
+  TakeStrip(0);
+  for (int i = 0; i < 5; ++i) NewSlide();
+  EndSlideShow();
+}
+void SecondSlideMarked() {
+  TakeStrip(1);
+  SlideList list;
+  if (!GetSlideList(&list) || list.count < 2) return;
+  ShowSlideShow(list.ids[1]);
+  ToggleSlideMark();
+}
+// A click on the text area: taken while its popup is open, once the paint that reaches the
+// program during a popup has drawn the strip.
+void OpenTextPopup() {
+  TakeStrip(2);
+  const OpenWindowRecord* record = WindowRecordOf(PaletteRecord(kSlideShowPalette));
+  if (record == nullptr) return;
+  os::Headless().SetPopupOpenHook([] {
+    RunUpdatePassesForTest();
+    TakeStrip(3);
+  });
+  os::Headless().ScriptPopupAnswer({0});
+  QueueLeftClick(record->rect.left + 50, record->rect.top + 34);
+}
+void EndStrip() { os::Headless().SetPopupOpenHook(nullptr); }
+
+constexpr ScenarioStep kStrip[] = {OpenStrip, FiveSlides, SecondSlideMarked, OpenTextPopup,
+                                   EndStrip, Wait};
+
+void DrawStrip() {
+  stripComposite = os::Surface{kStripSceneWidth, kStripSceneHeight,
+                               std::vector<uint32_t>(kStripSceneWidth * kStripSceneHeight,
+                                                     0xFFFFFF)};
+  RunProgramScenario(kWidth, kHeight, kStrip, std::size(kStrip));
+  Show(stripComposite);
+}
+
 constexpr DrawingScene kSmallWindowScenes[] = {
     {"small_windows_corkboard",
      "a corkboard holding the Library picture \"Dots\", a picture whose Library name finds "
@@ -180,6 +256,10 @@ constexpr DrawingScene kSmallWindowScenes[] = {
      "the active link of small_windows_corkboard followed with its target's window open: the "
      "window's content inverted by the blink's first inversion",
      kWidth, kHeight, DrawBlink},
+    {"slide_strip_states",
+     "the slide-show strip reading \"No Slide Show\", \"None of 5\" and \"#2 of 5 (m)\", "
+     "then with its text area highlighted while its popup is open",
+     kStripSceneWidth, kStripSceneHeight, DrawStrip},
 };
 
 }  // namespace
