@@ -3,7 +3,8 @@
 // socket and one holding a variable, and two links to that variable, the last one made
 // active; in colour and on a screen without colour; and the blink of the active link's
 // target caught mid-way. And the slide-show strip as it reads with no show, with five
-// slides and none current, and on the second slide marked, then with its popup open.
+// slides and none current, and on the second slide marked, then with its popup open; and a
+// band dragged over the cork around the two links.
 
 #include <cstdint>
 #include <iterator>
@@ -174,6 +175,43 @@ void DrawBlink() {
   Show(blinkPicture);
 }
 
+// Held down: the picture is taken at the tracker's third wait with the hand empty, then the
+// button goes up where the hand last was.
+constexpr uint32_t kHeldForAWhile = 1U << 30;
+os::Surface heldPicture;
+
+void TakeHeldThenRelease(int32_t h, int32_t v, void (*take)()) {
+  SkipNudgeAfterThisStep();
+  os::Headless().HoldButtonsUntil(kHeldForAWhile);
+  int waits = 0;
+  os::Headless().SetPointerWaitHook([waits, h, v, take]() mutable {
+    if (++waits != 3) return;
+    take();
+    os::Headless().HoldButtonsUntil(0);
+    QueueLeftRelease(h, v);
+  });
+}
+void TakeClient() { heldPicture = os::ClientSurface(); }
+void EndHeld() { os::Headless().SetPointerWaitHook(nullptr); }
+
+// A band dragged over the cork from above the inactive link to below the active one.
+void DragBand() {
+  constexpr int32_t kFromH = 160;
+  constexpr int32_t kFromV = 48;
+  constexpr int32_t kToH = 244;
+  constexpr int32_t kToV = 90;
+  TakeHeldThenRelease(kToH, kToV, TakeClient);
+  QueueLeftPressAndMoves(kFromH, kFromV, kToH, kToV, 6);
+}
+
+constexpr ScenarioStep kBand[] = {MakeBoard, Wait, Arrange, Wait, DragBand, EndHeld, Wait};
+
+void DrawBand() {
+  heldPicture = os::Surface{};
+  RunProgramScenario(kWidth, kHeight, kBand, std::size(kBand));
+  Show(heldPicture);
+}
+
 // The strip's frame as each step finds it, side by side in one picture.
 constexpr int32_t kStripSlots = 4;
 constexpr int32_t kStripSlotWidth = 116;
@@ -260,6 +298,10 @@ constexpr DrawingScene kSmallWindowScenes[] = {
      "the slide-show strip reading \"No Slide Show\", \"None of 5\" and \"#2 of 5 (m)\", "
      "then with its text area highlighted while its popup is open",
      kStripSceneWidth, kStripSceneHeight, DrawStrip},
+    {"corkboard_rubber_band",
+     "a band dragged over the cork of small_windows_corkboard and held, from above the "
+     "inactive link to below the active one: the band held around the two links",
+     kWidth, kHeight, DrawBand},
 };
 
 }  // namespace
