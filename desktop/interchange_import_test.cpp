@@ -229,3 +229,93 @@ TEST(InterchangeLayouts, TheRecountAndValidationFindNoDamage) {
 
 }  // namespace
 }  // namespace korvel
+
+namespace korvel {
+namespace {
+
+constexpr PropertyKey kPictureKey = -132;
+constexpr PropertyKey kLibraryNameKey = -110;
+constexpr uint16_t kPictureKind = 33;
+
+std::vector<uint8_t> PropertyBytes(CellId object, PropertyKey key) {
+  int32_t block = kNoBlock;
+  if (!GetProperty(object, key, &block)) return {};
+  const LockedBlock locked(block, LockedBlock::Access::Read);
+  if (!locked.ok()) return {};
+  return {locked.bytes().begin(), locked.bytes().end()};
+}
+
+// The picture's block as the picture format lays it out: the header's eight big-endian words
+// (tag, kind, variant, row bytes, top, left, bottom, right), then the rows, each padded to a
+// multiple of 4 with the transparent 0xFF.
+std::vector<uint8_t> PictureBytes(std::vector<uint16_t> header, std::vector<uint8_t> rows) {
+  std::vector<uint8_t> out;
+  for (uint16_t word : header) {
+    out.push_back(static_cast<uint8_t>(word >> 8));
+    out.push_back(static_cast<uint8_t>(word & 0xFF));
+  }
+  out.insert(out.end(), rows.begin(), rows.end());
+  return out;
+}
+
+// A corkboard holding a picture in pixels, a Library picture and a link to the first; at the
+// top a picture given a name and then pixels. The bytes expected are worked out in
+// testdata/interchange/README.md from the picture format, not from the reader.
+TEST_F(InterchangeImport, PicturesTakeTheirPixelsOrLibraryNameFromTheirCalls) {
+  const InterchangeReading reading = ReadInterchangeBytesAsBlock(Fixture("pictures.vsk"));
+  ASSERT_TRUE(reading.read);
+  EXPECT_EQ(reading.posted, 0);
+  ASSERT_EQ(reading.objects.size(), 2u);
+  const CellId board = reading.objects[0];
+  const CellId both = reading.objects[1];
+  const std::vector<int32_t> members = IdsInProperty(board, kCorkboardMembersKey);
+  ASSERT_EQ(members.size(), 3u);
+  const CellId pix = members[0];
+  const CellId lib = members[1];
+  EXPECT_EQ(Name(pix), "pix");
+  EXPECT_EQ(Name(lib), "lib");
+  EXPECT_EQ(GetCellSubtype(pix), kPictureKind);
+  EXPECT_EQ(GetCellSubtype(lib), kPictureKind);
+  EXPECT_EQ(PropertyBytes(pix, kPictureKey),
+            PictureBytes({0xFFFF, 0x58E1, 0, 4, 0, 0, 2, 3}, {5, 6, 7, 0xFF, 8, 9, 10, 0xFF}));
+  EXPECT_FALSE(HasProperty(pix, kLibraryNameKey));
+  EXPECT_EQ(PropertyBytes(lib, kLibraryNameKey),
+            (std::vector<uint8_t>{6, 'F', 'l', 'o', 'w', 'e', 'r'}));
+  EXPECT_FALSE(HasProperty(lib, kPictureKey));
+  EXPECT_EQ(GetPropertyOr(members[2], kLinkTargetKey, kNoCell), pix);
+  for (int32_t member : members) EXPECT_EQ(GetPropertyOr(member, kWindowParentKey, kNoCell), board);
+  EXPECT_EQ(Name(both), "both");
+  EXPECT_EQ(PropertyBytes(both, kPictureKey),
+            PictureBytes({0xFFFF, 0x58E1, 0, 4, 1, 2, 2, 4}, {3, 4, 0xFF, 0xFF}));
+  EXPECT_FALSE(HasProperty(both, kLibraryNameKey));
+}
+
+// A frame with a side past 32767 or below 0, pixels short of the frame, a frame that is not
+// four words and a sub-object that is no picture call are each skipped, and the read says it
+// ignored something; the picture after them is read.
+TEST_F(InterchangeImport, PicturesOfUntrustedFramesAndPixelsAreSkipped) {
+  const InterchangeReading reading = ReadInterchangeBytesAsBlock(Fixture("pictures_damaged.vsk"));
+  ASSERT_TRUE(reading.read);
+  EXPECT_EQ(reading.posted, kInterchangeIgnoredError);
+  const std::vector<std::string> skipped = {"wide", "tall", "backward", "short",
+                                            "vast", "three", "other"};
+  ASSERT_EQ(reading.objects.size(), skipped.size() + 1);
+  for (size_t i = 0; i + 1 < reading.objects.size(); ++i) {
+    const CellId picture = reading.objects[i];
+    EXPECT_EQ(Name(picture), skipped[i]);
+    EXPECT_EQ(GetCellSubtype(picture), kPictureKind);
+    EXPECT_FALSE(HasProperty(picture, kPictureKey)) << Name(picture);
+    EXPECT_FALSE(HasProperty(picture, kLibraryNameKey)) << Name(picture);
+  }
+  EXPECT_EQ(Name(reading.objects.back()), "good");
+  EXPECT_EQ(PropertyBytes(reading.objects.back(), kPictureKey),
+            PictureBytes({0xFFFF, 0x58E1, 0, 4, 0, 0, 1, 1}, {7, 0xFF, 0xFF, 0xFF}));
+}
+
+TEST(InterchangePictures, TheRecountAndValidationFindNoDamage) {
+  EXPECT_EQ(CheckInterchangeInput(Fixture("pictures.vsk")), nullptr);
+  EXPECT_EQ(CheckInterchangeInput(Fixture("pictures_damaged.vsk")), nullptr);
+}
+
+}  // namespace
+}  // namespace korvel

@@ -9,19 +9,27 @@
 #include <string>
 #include <vector>
 
+#include "desktop/drop_hilite.h"
+#include "desktop/icon_selection.h"
 #include "desktop/sockets.h"
 #include "desktop/text_windows.h"
 #include "desktop/variable_relations.h"
 #include "foundation/error_state.h"
 #include "lang/arithmetic.h"
 #include "os/headless/headless.h"
+#include "platform/colours.h"
+#include "platform/graphics_state.h"
+#include "platform/mouse_down_dispatch.h"
 #include "platform/popup_menus.h"
+#include "platform/text_drawing.h"
+#include "platform/window_operations.h"
 #include "plots/socket_window.h"
 #include "store/cell_constructors.h"
 #include "store/cell_space.h"
 #include "store/current_window.h"
 #include "store/id_lists.h"
 #include "store/object_kinds.h"
+#include "store/object_names.h"
 #include "store/object_references.h"
 #include "store/object_types.h"
 #include "store/object_values.h"
@@ -285,6 +293,118 @@ TEST_F(Sockets, AValueSentToTheSocketReachesItsVariable) {
   EXPECT_FALSE(HasProperty(socket, kCachedDataKey));
   EXPECT_EQ(DataOf(socket), "n:42");
   ReleaseCell(number);
+}
+
+// The socket's box: a background ring, a ring in the fill colour (black), one in colour 72,
+// the face in colour 79, and the bar in colour 72, two pixels wide, 10 pixels past the end of
+// the socket's name (which starts 5 pixels in); the held variable's name, or "Drag in a
+// variable" when it is empty, starts 5 pixels past the bar.
+TEST_F(Sockets, TheBoxShowsItsNameABarAndTheHeldVariableOrTheInvitation) {
+  const CellId x = Variable("x", kX);
+  const CellId y = Variable("y", kZ);
+  Derived(kAddFunction, x, y, "s");
+  ASSERT_TRUE(SubstituteSocket(x));
+  const CellId socket = UsersOf(x).front();
+  NameNewObject(socket, fixtures::Counted("sock"));
+  const PixelRect rect{60, 40, 90, 260};
+  const std::vector<uint32_t> rgbs = ColourIndexRgbs();
+  const uint32_t white = rgbs[kWhite] & 0xFFFFFF;
+  const uint32_t black = rgbs[kBlack] & 0xFFFFFF;
+  const uint32_t edge = rgbs[72] & 0xFFFFFF;
+  const uint32_t face = rgbs[79] & 0xFFFFFF;
+  const auto inkEnd = [](const PixelRect& content, int32_t from, uint32_t background) {
+    int32_t last = -1;
+    for (int32_t h = from; h < content.right - content.left - 3; ++h) {
+      for (int32_t v = 3; v < content.bottom - content.top - 3; ++v) {
+        const uint32_t pixel =
+            os::SurfacePixel(os::ClientSurface(), content.left + h, content.top + v) & 0xFFFFFF;
+        if (pixel != background) last = h;
+      }
+    }
+    return last;
+  };
+  for (const bool held : {true, false}) {
+    if (!held) {
+      SavedWindowState saved;
+      EnterWindowPort(socket);
+      RemoveSocketVariable();
+    }
+    OpenAt(socket, rect);
+    const PixelRect content = ContentOf(socket);
+    const int32_t width = content.right - content.left;
+    const int32_t height = content.bottom - content.top;
+    const auto pixel = [&](int32_t h, int32_t v) {
+      return os::SurfacePixel(os::ClientSurface(), content.left + h, content.top + v) & 0xFFFFFF;
+    };
+    for (int32_t h = 2; h < width - 2; ++h) {
+      EXPECT_EQ(pixel(h, 0), white) << h;
+      EXPECT_EQ(pixel(h, 1), black) << h;
+      EXPECT_EQ(pixel(h, 2), edge) << h;
+      EXPECT_EQ(pixel(h, height - 3), edge) << h;
+    }
+    const int32_t bar = 5 + MeasurePascalText(fixtures::Counted("sock")) + 10;
+    for (int32_t v = 3; v < height - 3; ++v) {
+      EXPECT_EQ(pixel(bar - 1, v), face) << v;
+      EXPECT_EQ(pixel(bar, v), edge) << v;
+      EXPECT_EQ(pixel(bar + 1, v), edge) << v;
+      EXPECT_EQ(pixel(bar + 2, v), face) << v;
+    }
+    EXPECT_EQ(pixel(width - 4, 3), face);
+    // The name's ink lies between the left edge and the bar, the held text's past the bar.
+    EXPECT_GT(inkEnd(content, 0, face), 5);
+    const int32_t text = bar + 2 + 3;
+    const int32_t last = inkEnd(content, bar + 2, face);
+    const int32_t expected = bar + 5 +
+        MeasurePascalText(fixtures::Counted(held ? "x" : "Drag in a variable"));
+    EXPECT_GT(last, text) << held;
+    EXPECT_LE(last, expected) << held;
+    EXPECT_GT(last, expected - 4) << held;
+  }
+}
+
+// A drop plugs in the one selected icon; with none selected it beeps, and a variable built on
+// the socket is refused. A press shows the popup 8 pixels right of and above the point.
+TEST_F(Sockets, ADropPlugsInTheSelectedVariableAndAPressShowsThePopup) {
+  const CellId x = Variable("x", kX);
+  const CellId y = Variable("y", kZ);
+  ASSERT_TRUE(SubstituteSocket(x));
+  const CellId socket = UsersOf(x).front();
+  const CellId sum = Derived(kAddFunction, socket, y, "s");
+  OpenAt(socket, PixelRect{60, 40, 90, 260});
+  const auto drop = [socket] {
+    EnterWindowPort(socket);
+    ResetDropHiliteState();
+    SetClickPhase(kDropPhase);
+    ClickCurrentWindowContent();
+    SetClickPhase(kMouseDownPhase);
+    return WasDropTaken();
+  };
+  DeselectAllIcons();
+  const int beeps = os::Headless().BeepCount();
+  drop();
+  EXPECT_EQ(os::Headless().BeepCount(), beeps + 1);
+  EXPECT_EQ(GetPropertyOr(socket, kFirstArgumentKey, kNoCell), x);
+  SelectIconAsY(sum);
+  drop();
+  EXPECT_EQ(GetPropertyOr(socket, kFirstArgumentKey, kNoCell), x);
+  DeselectAllIcons();
+  SelectIconAsY(y);
+  EXPECT_TRUE(drop());
+  EXPECT_EQ(GetPropertyOr(socket, kFirstArgumentKey, kNoCell), y);
+  EXPECT_EQ(DataOf(sum), Expected(Sum(kZ, kZ)));
+  DeselectAllIcons();
+  ClearError();
+
+  EnterWindowPort(socket);
+  os::Headless().ScriptPopupAnswer({0});
+  const size_t before = os::Headless().PopupLog().size();
+  Press(30, 12);
+  ASSERT_EQ(os::Headless().PopupLog().size(), before + 1);
+  const PixelRect content = ContentOf(socket);
+  const os::PopupPlacement& placement = os::Headless().PopupLog().back().placement;
+  // The popup's top left lies 1 pixel up and left of the point it is shown at.
+  EXPECT_EQ(placement.h, content.left + 30 + 8 - 1);
+  EXPECT_EQ(placement.v, content.top + 12 - 8 - 1);
 }
 
 }  // namespace

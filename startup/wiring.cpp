@@ -46,6 +46,7 @@
 #include "desktop/name_editing.h"
 #include "desktop/object_release.h"
 #include "desktop/patterned_data_dialog.h"
+#include "desktop/picture_import.h"
 #include "desktop/picture_windows.h"
 #include "desktop/random_numbers_dialog.h"
 #include "desktop/relation_records.h"
@@ -496,6 +497,7 @@ void WireInterchangeReaders() {
   InterchangePropertyReaders().Fill(25, ReadVariableProperties);
   InterchangePropertyReaders().Fill(13, ReadTextWindowProperties);
   InterchangePropertyReaders().Fill(28, ReadTextWindowProperties);
+  InterchangePropertyReaders().Fill(33, ReadPictureProperties);
   DiscardFailedObjectUpcall().Set(DiscardFailedObject);
 }
 

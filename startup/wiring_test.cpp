@@ -567,8 +567,8 @@ TEST(Wiring, EveryBuiltKindAnswersWhatTheStoreAsks) {
   ExpectRows(RelationByCellKind(), {{50}, {}}, "relations by cell kind");
   ExpectRows(ValueDeliveryByCellKind(), {{50}, {}}, "value deliveries by cell kind");
   ExpectRows(InterchangePropertyReaders(),
-             {{11, 12, 13, 16, 21, 25, 28},
-              {14, 15, 18, 19, 20, 22, 23, 24, 26, 27, 29, 33, 34, 35}},
+             {{11, 12, 13, 16, 21, 25, 28, 33},
+              {14, 15, 18, 19, 20, 22, 23, 24, 26, 27, 29, 34, 35}},
              "interchange property readers");
   EXPECT_TRUE(DiscardFailedObjectUpcall().Wired());
 }

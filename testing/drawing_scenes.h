@@ -27,6 +27,9 @@ struct DrawingScene {
 std::span<const DrawingScene> DrawingScenes();
 // The buttons (testing/drawing_scenes_buttons.cpp), listed last.
 std::span<const DrawingScene> ButtonDrawingScenes();
+// The corkboard and its small windows (testing/drawing_scenes_small_windows.cpp), listed
+// after the buttons.
+std::span<const DrawingScene> SmallWindowDrawingScenes();
 // The scenes of the shapes, symbols, icons and cursors (testing/drawing_scenes_shapes.cpp),
 // which DrawingScenes lists after the first ones.
 std::span<const DrawingScene> ShapeDrawingScenes();

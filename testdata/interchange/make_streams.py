@@ -531,6 +531,56 @@ LAYOUTS = (HEADER
            + socket(0, b"after")
            + TOP_LEVEL_END)
 
+# Pictures (type 266) take their picture from a sub-object: a call of function 166 (type 107)
+# whose argument 0 is the frame, four signed 16-bit words {top, left, bottom, right}, and
+# argument 1 the pixels, a colour index a byte, row after row; or a call of GetNamedPictLib
+# (function 286, type 447) whose argument 0 is the Library name's text.
+def pixel_call(depth, frame_words, pixels, frame_kind=1, frame_size=4):
+    return top_object(107, [simple_block(0, frame_kind, frame_size, len(frame_words),
+                                         le("h" * len(frame_words), *frame_words)),
+                            simple_block(1, 0, 3, len(pixels), list(pixels))], depth=depth)
+
+
+def named_call(depth, text):
+    return top_object(447, [simple_block(0, 0, 3, len(text), list(text))], depth=depth)
+
+
+def picture(depth, name, calls, stream_id=-1):
+    """A picture, named, each call its own property 1 one level deeper."""
+    return (object_flags(depth, 266, True) + number(266) + number(stream_id)
+            + name_property(name) + sum((one_object(1, call) for call in calls), [])
+            + end_byte(depth))
+
+
+# A corkboard "board" holding a picture "pix" (id 5) of 3 x 2 pixels, a Library picture "lib"
+# named "Flower" (its text's first line) and a link "ln" to "pix"; at the top a picture
+# "both" given a name and then pixels, which replace the name.
+PICTURES = (HEADER
+            + top_object(28, [name_property(b"board"),
+                              object_list(0, [
+                                  picture(1, b"pix", [pixel_call(2, (0, 0, 2, 3),
+                                                                 [5, 6, 7, 8, 9, 10])], 5),
+                                  picture(1, b"lib", [named_call(2, b"Flower\rold")]),
+                                  top_object(267, [name_property(b"ln"), reference(0, 5)],
+                                             depth=1)])])
+            + picture(0, b"both", [named_call(1, b"Tree"), pixel_call(1, (1, 2, 2, 4), [3, 4])])
+            + TOP_LEVEL_END)
+
+# Pictures whose frame or pixels cannot be trusted, each skipped: a side past 32767 ("wide",
+# "tall"), a negative side ("backward"), fewer pixels than the frame's ("short", "vast": a
+# frame of 32767 x 32767 over 6 bytes), a frame of three words ("three"), a sub-object that is
+# no picture call ("other"); then "good", read as usual.
+PICTURES_DAMAGED = (HEADER
+                    + picture(0, b"wide", [pixel_call(1, (0, -10, 1, 32767), [1] * 6)])
+                    + picture(0, b"tall", [pixel_call(1, (-32768, 0, 32767, 1), [1] * 6)])
+                    + picture(0, b"backward", [pixel_call(1, (0, 5, 2, 3), [1] * 6)])
+                    + picture(0, b"short", [pixel_call(1, (0, 0, 2, 3), [1] * 5)])
+                    + picture(0, b"vast", [pixel_call(1, (0, 0, 32767, 32767), [1] * 6)])
+                    + picture(0, b"three", [pixel_call(1, (0, 0, 2), [1] * 6)])
+                    + picture(0, b"other", [socket(1, b"s")])
+                    + picture(0, b"good", [pixel_call(1, (0, 0, 1, 1), [7])])
+                    + TOP_LEVEL_END)
+
 STREAMS = {
     "send_two_columns.vsk": TWO_COLUMNS,
     "dialog_send.vsk": DIALOG_SEND,
@@ -547,6 +597,8 @@ STREAMS = {
     "small_windows.vsk": SMALL_WINDOWS,
     "small_windows_damaged.vsk": SMALL_WINDOWS_DAMAGED,
     "layouts.vsk": LAYOUTS,
+    "pictures.vsk": PICTURES,
+    "pictures_damaged.vsk": PICTURES_DAMAGED,
 }
 STREAMS.update({"damaged_%02d.vsk" % code: stream for code, stream in DAMAGED.items()})
 
