@@ -279,7 +279,7 @@ bool TrackItemPress(const PixelRect& rect, bool rounded) {
       invert();
       inside = now;
     }
-    WaitForPointerOrTick();
+    WaitForPointer();
   } while (MouseStillDownLocal(&point));
   if (inside) invert();
   return Contains(rect, point);

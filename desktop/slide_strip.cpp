@@ -14,6 +14,7 @@
 #include "platform/frame_parts.h"
 #include "platform/graphics_state.h"
 #include "platform/mouse_down_dispatch.h"
+#include "platform/mouse_tracking.h"
 #include "platform/palette_records.h"
 #include "platform/popup_menus.h"
 #include "platform/port_geometry.h"
@@ -139,7 +140,11 @@ void TrackSlideStripButtons() {
   SelectCursor(kArrowCursor);
   strip = SlideStripState{-1, kSlideShowPalette, 0, 1};
   PixelPoint point = LocalMousePoint();
+  // Between polls the tracker waits for the hand: the release comes only while it waits.
+  bool first = true;
   do {
+    if (!first) WaitForPointer();
+    first = false;
     const int16_t item = ButtonUnder(point);
     if (item != strip.trackedItem) {
       strip.trackedItem = item;

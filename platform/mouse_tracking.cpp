@@ -35,7 +35,7 @@ bool MouseStillDown(PixelPoint* point) {
 
 bool IsButtonStillDown() { return MouseStillDown(nullptr); }
 
-void WaitForPointerOrTick() { os::WaitMouseEventOrTimeout(kTickMilliseconds); }
+void WaitForPointer() { os::WaitMouseEventOrTimeout(kTickMilliseconds); }
 
 void PollMouse(bool* eventWaiting, bool* released, bool* shift, bool* tracking,
                PixelPoint* point) {

@@ -11,7 +11,7 @@ namespace korvel {
 bool MouseStillDown(PixelPoint* point);
 bool IsButtonStillDown();
 // Between a tracker's polls: until the pointer moves or is released, or a tick passes.
-void WaitForPointerOrTick();
+void WaitForPointer();
 // While tracking, follows the button and, once it is up, reports the release and ends the
 // tracking. Otherwise reports whether an event waits: the one in the slot after a pump once per
 // tick, else whether a higher level was posted. Always answers the pointer and Shift.

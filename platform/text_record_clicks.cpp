@@ -52,7 +52,7 @@ void TrackTextClick() {
   int32_t anchor = 0;
   bool down = true;
   while (down) {
-    if (!first) WaitForPointerOrTick();
+    if (!first) WaitForPointer();
     down = MouseStillDownLocal(&point);
     UpdateCurrentWindowNow();
     if (!first && point == last) continue;
@@ -74,7 +74,7 @@ void TrackFrontTextClickOrWait() {
     return;
   }
   PixelPoint point;
-  while (MouseStillDown(&point)) WaitForPointerOrTick();
+  while (MouseStillDown(&point)) WaitForPointer();
 }
 
 }  // namespace korvel

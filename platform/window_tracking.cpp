@@ -205,8 +205,6 @@ bool TrackGrowBehindFrontFrames(WindowRecordId record, const GrowTrack& track, i
 
 }  // namespace
 
-void WaitForPointer() { os::WaitMouseEventOrTimeout(kTickMilliseconds); }
-
 bool TrackRectPress(const PixelRect& rect, InvertRectRoutine invert) {
   PixelPoint point = LocalMousePoint();
   bool inverted = false;

@@ -10,6 +10,7 @@
 
 #include "foundation/hooks.h"
 #include "foundation/pixel_geometry.h"
+#include "platform/mouse_tracking.h"
 #include "platform/screen_regions.h"
 #include "store/cell_space.h"
 
@@ -21,8 +22,6 @@ namespace korvel {
 bool TrackCloseBox(const PixelRect& box);
 bool TrackZoomBox(const PixelRect& box);
 
-// Trackers wait for the pointer to move, or a tick to pass, between their polls.
-void WaitForPointer();
 // A press on a rect of the port (a palette cell, a button): the rect is shown pressed by the
 // routine, which inverts it, each time the pointer enters it and shown released each time it
 // leaves, and released at the end. Whether the button came up inside it.
