@@ -3,6 +3,9 @@
 // sorting, splitting and sampling make their new variables with.
 
 #include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
 
 #include "foundation/counted_strings.h"
 #include "store/block_store.h"
@@ -17,5 +20,33 @@ bool CarryVariableThroughIndex(CellId variable, CellId relationObject, const Cou
                                BlockId indices, int32_t m, int32_t n);
 // Whether CarryVariableThroughIndex copies the variable as text.
 bool VariableCarriesText(CellId variable);
+
+// A number variable's cases laid out in group order by one pass over its cases, so that each
+// group's new variable is a copy of a run of them rather than a gather of scattered cases.
+// Where each case goes: case order[j] to position j, -1 for a case left out.
+struct CasePositions {
+  std::vector<int32_t> positions;
+  int32_t m = 0;
+};
+// False, posting nothing, when an index of the order is outside [0, n) or repeated.
+bool PositionsOfOrder(std::span<const int32_t> order, int32_t n, CasePositions* out);
+// One record serves every variable in turn, its room kept: every position is written, so the
+// room is never cleared.
+struct GroupedValues {
+  ElementType type = ElementType::Double;
+  size_t elementSize = 0;
+  size_t size = 0;
+  size_t room = 0;
+  std::unique_ptr<uint8_t[]> bytes;
+  std::span<uint8_t> span() const { return {bytes.get(), size}; }
+};
+// The cases of the variable's typed vector of n elements, each at its position. False,
+// posting nothing, for a variable that CarryVariableThroughIndex copies otherwise (text, a
+// list, a length other than n), so that the caller carries it through the index as before.
+bool GroupVariableValues(CellId variable, const CasePositions& positions, GroupedValues* out);
+// What CarryVariableThroughIndex makes for the cases at the index block's m indices, when
+// those cases are the grouped values [start, start + m).
+bool CarryGroupedValues(const GroupedValues& values, int32_t start, int32_t m,
+                        CellId relationObject, const CountedString& name);
 
 }  // namespace korvel

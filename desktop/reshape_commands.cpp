@@ -305,13 +305,25 @@ void SplitGroups(const std::vector<int32_t>& ys, CellId group, const CaseGroups&
     }
     MakeNewRelation(names[k], &relations[k], cases);
   }
+  // Where each included case goes among the groups' cases, for carrying a number variable
+  // by one pass over its cases.
+  CasePositions positions;
+  const bool positioned = PositionsOfOrder(order, n, &positions);
+  GroupedValues grouped;
   for (const CellId y : ys) {
     const CountedString yName = NameOf(y);
+    const bool scattered =
+        positioned && !ErrorPending() && GroupVariableValues(y, positions, &grouped);
     for (size_t k = 0; k < count && !ErrorPending(); ++k) {
       if (relations[k] == kNoCell || indices.blocks[k] == kNoBlock) continue;
       ChangeNewObjectFolder(relations[k]);
-      CarryVariableThroughIndex(y, relations[k], Joined(names[k], yName), indices.blocks[k],
-                                starts[k + 1] - starts[k], n);
+      const int32_t cases = starts[k + 1] - starts[k];
+      if (scattered) {
+        CarryGroupedValues(grouped, starts[k], cases, relations[k], Joined(names[k], yName));
+      } else {
+        CarryVariableThroughIndex(y, relations[k], Joined(names[k], yName), indices.blocks[k],
+                                  cases, n);
+      }
     }
     ChangeNewObjectFolder(groupFolder);
   }

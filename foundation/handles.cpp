@@ -10,17 +10,70 @@
 #include "foundation/byte_moves.h"
 #include "foundation/error_state.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace korvel {
 
 namespace {
 
 constexpr int64_t kMaxBlockSize = std::numeric_limits<int32_t>::max();
+// The most room a growth keeps beyond the size it was asked for.
+constexpr int64_t kMostSpareRoom = int64_t{1} << 20;
 
+// The block holds `room` bytes, of which the first `size` are the handle's; the spare room
+// lets a handle that grows a little at a time (a pool of names, an id list) grow in place.
 struct HandleEntry {
   PlainBlock data;
   int32_t size = 0;
+  int32_t room = 0;
   bool live = false;
 };
+
+// The spare room is out of bounds for the address sanitizer, as the end of a plain block is.
+void MarkSpareRoom(const HandleEntry& entry) {
+#if defined(__SANITIZE_ADDRESS__)
+  if (entry.data != nullptr && entry.room > entry.size) {
+    ASAN_POISON_MEMORY_REGION(entry.data.get() + entry.size,
+                              static_cast<size_t>(entry.room - entry.size));
+  }
+#else
+  static_cast<void>(entry);
+#endif
+}
+
+void UnmarkSpareRoom(const HandleEntry& entry) {
+#if defined(__SANITIZE_ADDRESS__)
+  if (entry.data != nullptr && entry.room > 0) {
+    ASAN_UNPOISON_MEMORY_REGION(entry.data.get(), static_cast<size_t>(entry.room));
+  }
+#else
+  static_cast<void>(entry);
+#endif
+}
+
+// The entry takes the block of exactly `size` bytes.
+void TakeExactBlock(HandleEntry& entry, PlainBlock block, int32_t size) {
+  UnmarkSpareRoom(entry);
+  entry.data = std::move(block);
+  entry.size = size;
+  entry.room = size;
+}
+
+// The block reallocated to `room` bytes; false, the block unchanged, when there is no memory.
+bool ReallocateRoom(HandleEntry& entry, int64_t room) {
+  UnmarkSpareRoom(entry);
+  void* moved = std::realloc(entry.data.get(), static_cast<size_t>(room));
+  if (moved == nullptr) {
+    MarkSpareRoom(entry);
+    return false;
+  }
+  static_cast<void>(entry.data.release());
+  entry.data.reset(static_cast<uint8_t*>(moved));
+  entry.room = static_cast<int32_t>(room);
+  return true;
+}
 
 // Counts of the allocation-failure hook; succeedBeforeFailing < 0 means off.
 struct AllocationHook {
@@ -67,25 +120,27 @@ bool NewBlock(int64_t bytes, PlainBlock* out) { return TryNewBlock(bytes, out) |
 // The block keeps min(old, new) bytes and may move; on failure the entry is unchanged. A
 // block never grows back by itself, so that undoing a growth, and writing back what was made
 // room for beforehand, cannot fail: a shrink asks for no memory and keeps the block it has
-// when the allocator gives no smaller one.
+// when the allocator gives no smaller one. A growth counts as an allocation for the failure
+// hook even when it fits the room the block has; one by less than half the size takes spare
+// room with it, so that growing byte by byte moves the block only now and then.
 bool ResizeBlock(HandleEntry& entry, int64_t newSize) {
   if (newSize >= 0 && newSize <= entry.size) {
     if (newSize == entry.size) return true;
-    if (newSize > 0) {
-      if (void* moved = std::realloc(entry.data.get(), static_cast<size_t>(newSize))) {
-        static_cast<void>(entry.data.release());
-        entry.data.reset(static_cast<uint8_t*>(moved));
-      }
-    }
+    if (newSize > 0) ReallocateRoom(entry, newSize);
     entry.size = static_cast<int32_t>(newSize);
+    MarkSpareRoom(entry);
     return true;
   }
   if (newSize < 0 || newSize > kMaxBlockSize || !AllocationAllowed()) return OutOfMemory();
-  void* moved = std::realloc(entry.data.get(), static_cast<size_t>(newSize));
-  if (moved == nullptr) return OutOfMemory();
-  static_cast<void>(entry.data.release());
-  entry.data.reset(static_cast<uint8_t*>(moved));
+  if (newSize > entry.room) {
+    const int64_t geometric = int64_t{entry.size} + entry.size / 2;
+    const int64_t room =
+        std::min({std::max(newSize, geometric), newSize + kMostSpareRoom, kMaxBlockSize});
+    if (!ReallocateRoom(entry, room) && !ReallocateRoom(entry, newSize)) return OutOfMemory();
+  }
+  UnmarkSpareRoom(entry);
   entry.size = static_cast<int32_t>(newSize);
+  MarkSpareRoom(entry);
   return true;
 }
 
@@ -121,8 +176,7 @@ bool HandleForBlock(PlainBlock block, int32_t size, MemHandle* out) {
   uint32_t number = 0;
   if (!TakeHandleNumber(&number)) return OutOfMemory();
   HandleEntry& entry = table.entries[number];
-  entry.data = std::move(block);
-  entry.size = size;
+  TakeExactBlock(entry, std::move(block), size);
   entry.live = true;
   ++table.liveCount;
   *out = MemHandle{number};
@@ -199,8 +253,7 @@ bool AllocDoubleMemHandle(int32_t n, MemHandle* out) { return AllocElements(n, 3
 void FreeMemHandle(MemHandle handle) {
   HandleEntry* entry = LiveEntry(handle);
   if (entry == nullptr) return;
-  entry->data.reset();
-  entry->size = 0;
+  TakeExactBlock(*entry, PlainBlock{}, 0);
   entry->live = false;
   --table.liveCount;
   try {
@@ -253,13 +306,9 @@ void ShrinkMemHandleTo(MemHandle handle, int32_t wantedSize, int32_t currentSize
 void TrimMemHandle(MemHandle handle, int32_t newSize) {
   HandleEntry* entry = LiveEntry(handle);
   if (entry == nullptr || newSize < 0 || newSize >= entry->size) return;
-  if (newSize > 0) {
-    if (void* moved = std::realloc(entry->data.get(), static_cast<size_t>(newSize))) {
-      static_cast<void>(entry->data.release());
-      entry->data.reset(static_cast<uint8_t*>(moved));
-    }
-  }
+  if (newSize > 0) ReallocateRoom(*entry, newSize);
   entry->size = newSize;
+  MarkSpareRoom(*entry);
 }
 
 bool EmptyMemHandle(MemHandle handle) { return ResizeMemHandle(handle, 0); }
@@ -292,8 +341,7 @@ bool SpliceMemHandle(MemHandle handle, int32_t offset, int32_t oldLength, int32_
     const uint8_t* data = entry->data.get();
     std::memcpy(fresh.get(), data, static_cast<size_t>(offset + newLength));
     std::memcpy(fresh.get() + offset + newLength, data + tailStart, tailLength);
-    entry->data = std::move(fresh);
-    entry->size = static_cast<int32_t>(newSize);
+    TakeExactBlock(*entry, std::move(fresh), static_cast<int32_t>(newSize));
   }
   return true;
 }
@@ -409,8 +457,7 @@ bool StoreBytesInMemHandle(std::span<const uint8_t> bytes, MemHandle* variable) 
   PlainBlock fresh;
   if (!NewBlock(static_cast<int64_t>(bytes.size()), &fresh)) return false;
   if (!bytes.empty()) std::memcpy(fresh.get(), bytes.data(), bytes.size());
-  entry->data = std::move(fresh);
-  entry->size = static_cast<int32_t>(bytes.size());
+  TakeExactBlock(*entry, std::move(fresh), static_cast<int32_t>(bytes.size()));
   return true;
 }
 

@@ -242,6 +242,27 @@ TEST_F(Handles, TryAllocPointerFailsWithoutPostingAnError) {
   EXPECT_NE(block, nullptr);
 }
 
+// A handle grown a byte at a time keeps every byte, and each growth, whether or not the block
+// has room for it already, is an allocation that the failure hook can refuse.
+TEST_F(Handles, SmallGrowthsKeepTheBytesAndEachCountsAsAnAllocation) {
+  MemHandle handle = HandleOf("");
+  std::string expected;
+  for (int i = 0; i < 1000; ++i) {
+    const auto byte = static_cast<uint8_t>('a' + i % 26);
+    ASSERT_TRUE(AppendBytesToMemHandle(std::span<const uint8_t>(&byte, 1), handle));
+    expected.push_back(static_cast<char>(byte));
+  }
+  EXPECT_EQ(TextOf(handle), expected);
+  FailNextAllocations(1);
+  EXPECT_FALSE(ResizeMemHandle(handle, 1001));
+  EXPECT_EQ(MemHandleSize(handle), 1000);
+  ClearError();
+  ASSERT_TRUE(ResizeMemHandle(handle, 10));
+  ASSERT_TRUE(ResizeMemHandle(handle, 12));
+  EXPECT_EQ(TextOf(handle).substr(0, 10), expected.substr(0, 10));
+  FreeMemHandle(handle);
+}
+
 TEST_F(Handles, FailureHookCountsAllocations) {
   MemHandle a = kNoMemHandle;
   MemHandle b = kNoMemHandle;

@@ -310,6 +310,7 @@ std::span<const DrawingScene> DrawingScenes() {
       scenes.push_back(scene);
     }
     for (const DrawingScene& scene : SortRankProgramDrawingScenes()) scenes.push_back(scene);
+    for (const DrawingScene& scene : ReshapeProgramDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : TypingProgramDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : PalettesProgramDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : TextImportDrawingScenes()) scenes.push_back(scene);

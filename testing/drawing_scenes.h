@@ -89,6 +89,9 @@ std::span<const DrawingScene> VariableTableProgramDrawingScenes();
 // Sort, Rank and their options worked on a datafile (testing/drawing_scenes_program_runs.cpp),
 // listed after those.
 std::span<const DrawingScene> SortRankProgramDrawingScenes();
+// Repeat, Replicate, both Appends, Split and Transpose chosen from the Manip menu on a
+// datafile (testing/drawing_scenes_program_runs.cpp), listed after those.
+std::span<const DrawingScene> ReshapeProgramDrawingScenes();
 // Layouts in the running program (testing/drawing_scenes_layouts.cpp), listed last.
 std::span<const DrawingScene> LayoutDrawingScenes();
 // The desktop worked step by step as its GTK twin works it

@@ -1,13 +1,14 @@
 // The scenes of whole runs of the program on a datafile that a run of its own made first, one
 // scene after each step of a user's: the trash and the selector role, a variable window
 // clicked, scrolled and sent to a case, a variable table made from two icons and scrolled,
-// and two variables sorted and ranked.
+// two variables sorted and ranked, and the reshaping commands chosen one after another.
 
 #include <string>
 #include <vector>
 
 #include "testing/datafile_step_scenes.h"
 #include "testing/drawing_scenes.h"
+#include "testing/reshape_program_scenario.h"
 #include "testing/sort_rank_program_scenario.h"
 #include "testing/trash_scenario.h"
 #include "testing/variable_table_program_scenario.h"
@@ -28,6 +29,9 @@ os::Surface RunVariableTable(const std::string& datafile, size_t steps) {
 }
 os::Surface RunSortRank(const std::string& datafile, size_t steps) {
   return RunSortRankProgramScenario(datafile, steps);
+}
+os::Surface RunReshape(const std::string& datafile, size_t steps) {
+  return RunReshapeProgramScenario(datafile, steps);
 }
 
 }  // namespace
@@ -60,6 +64,14 @@ std::span<const DrawingScene> SortRankProgramDrawingScenes() {
       StepScenes<WriteSortRankDatafile, RunSortRank>(
           SortRankProgramSteps(), kSortRankProgramWidth, kSortRankProgramHeight,
           std::make_index_sequence<kSortRankProgramStepCount>());
+  return all;
+}
+
+std::span<const DrawingScene> ReshapeProgramDrawingScenes() {
+  static const std::vector<DrawingScene> all =
+      StepScenes<WriteReshapeDatafile, RunReshape>(
+          ReshapeProgramSteps(), kReshapeProgramWidth, kReshapeProgramHeight,
+          std::make_index_sequence<kReshapeProgramStepCount>());
   return all;
 }
 

@@ -1,0 +1,116 @@
+// The reshaping commands worked by a user's hand on the whole program: each step selects its
+// variables by clicks with Control or Shift held and chooses its command from the Manip menu
+// by the keyboard, Repeat Variables' dialog answered by typing into the GTK dialog; after
+// each step the server shows the headless golden of that step.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "os/gtk/testing/korvel_program_fixture.h"
+#include "os/headless/png_reader.h"
+#include "testing/drawing_scenes.h"
+#include "testing/reshape_program_scenario.h"
+#include "testing/scratch_folder.h"
+#include "testing/test_support.h"
+
+namespace korvel::os {
+namespace {
+
+// FIXME: from the parallel append on, Manip's "n" leaves the menu open on the screen (Append's
+// two rows, for lists that pair up and for lists that do not, share the mnemonic), so the
+// twin works the steps up to Replicate only.
+constexpr size_t kStepsWorked = 3;
+
+class KorvelReshaping : public KorvelProgram {
+ protected:
+  void SetUp() override {
+    ResetAllModulesForTest();
+    datafile_ = documents_.PathOf("three variables.kvl");
+    ASSERT_TRUE(WriteReshapeDatafile(datafile_));
+    ResetAllModulesForTest();
+    RunReshapeProgramScenario(datafile_, kReshapeProgramStepCount, &gestures_);
+    ResetAllModulesForTest();
+    ASSERT_EQ(ReadStepGoldens(ReshapeProgramSteps(), &goldens_), "") << "a golden is missing";
+    KorvelProgram::SetUp();
+  }
+
+  bool ShowsStep(size_t step, Surface* shown) {
+    const bool showed =
+        WaitUntil([&] { return ShowsGolden(window_, top_, goldens_[step], shown); });
+    WriteScreenshot(*shown, std::string("korvel_") + ReshapeProgramSteps()[step].name + ".png");
+    return showed;
+  }
+
+  std::string Difference(size_t step, const Surface& shown) {
+    return std::string(ReshapeProgramSteps()[step].name) + ": " +
+           FirstDifference(goldens_[step], ClientRows(shown, top_, goldens_[step].height));
+  }
+
+  void ClickWith(const char* modifier, const PixelPoint& at) {
+    PointerTo(window_, top_, at.h, at.v);
+    if (modifier != nullptr) RunToEnd({"xdotool", "keydown", modifier});
+    RunToEnd({"xdotool", "click", "1"});
+    if (modifier != nullptr) RunToEnd({"xdotool", "keyup", modifier});
+  }
+
+  // The dialog, untitled, answered by typing into its focused field, then Enter.
+  void AnswerDialog(const char* typed) {
+    unsigned long dialog = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (dialog = x().FindWindowNamed("")) != 0; }));
+    FocusNewDialog(dialog);
+    RunToEnd({"xdotool", "type", "--delay", "60", typed});
+    KeysOneByOne({"Return"});
+    ASSERT_TRUE(WaitUntil([&] { return x().FindWindowNamed("") == 0; }));
+  }
+
+  void Act(const ReshapeGesture& gesture) {
+    switch (gesture.kind) {
+      case ReshapeGesture::Kind::Click: ClickWith(nullptr, gesture.at); break;
+      case ReshapeGesture::Kind::ControlClick: ClickWith("ctrl", gesture.at); break;
+      case ReshapeGesture::Kind::ShiftClick: ClickWith("shift", gesture.at); break;
+      case ReshapeGesture::Kind::Manip:
+        KeysOneByOne({"alt+m", gesture.mnemonic});
+        if (gesture.typed != nullptr) AnswerDialog(gesture.typed);
+        break;
+    }
+  }
+
+  ScratchFolderForTest documents_;
+  std::string datafile_;
+  ReshapeGestures gestures_;
+  std::vector<Surface> goldens_;
+  unsigned long window_ = 0;
+  int top_ = -1;
+};
+
+TEST_F(KorvelReshaping, RepeatByItsDialogAndReplicateShowEachStepsHeadlessGolden) {
+  ASSERT_EQ(gestures_.size(), kReshapeProgramStepCount);
+  for (const std::vector<ReshapeGesture>& step : gestures_) {
+    for (const ReshapeGesture& gesture : step) {
+      if (gesture.kind != ReshapeGesture::Kind::Manip) {
+        ASSERT_NE(gesture.at.h, 0) << "the headless run found no icon";
+      }
+    }
+  }
+  ScratchFolderForTest preferences;
+  pid_t korvel = StartSizedKorvel(preferences, kReshapeProgramWidth, kReshapeProgramHeight,
+                                  {datafile_}, &window_, &top_);
+  ChildEndedOnExit running{korvel};
+  ASSERT_GT(korvel, 0);
+  Surface shown;
+  x().FocusWindow(window_);
+  ASSERT_TRUE(ShowsStep(0, &shown)) << Difference(0, shown);
+  for (size_t step = 1; step < kStepsWorked; ++step) {
+    for (const ReshapeGesture& gesture : gestures_[step]) {
+      Act(gesture);
+      if (HasFatalFailure()) return;
+    }
+    EXPECT_TRUE(ShowsStep(step, &shown)) << Difference(step, shown);
+  }
+  ExpectEndsAnsweringDontSave(window_, &running);
+}
+
+}  // namespace
+}  // namespace korvel::os
