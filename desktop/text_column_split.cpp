@@ -44,6 +44,10 @@ class CountingSink {
     if (counted_) ++characters_[column];
   }
   void EndField(size_t /*column*/) {}
+  void PlainField(size_t column, int32_t lineCount, std::span<const uint8_t> bytes) {
+    Field(column, lineCount);
+    Append(column, bytes);
+  }
   void Finish(int32_t /*lineCount*/) {}
   std::span<const size_t> characters() const { return characters_; }
 
@@ -74,6 +78,11 @@ class FillingSink {
   void EndField(size_t column) {
     SplitColumn& field = out_->columns[column];
     field.ends.push_back(static_cast<int32_t>(field.characters.size()));
+  }
+  void PlainField(size_t column, int32_t lineCount, std::span<const uint8_t> bytes) {
+    Field(column, lineCount);
+    Append(column, bytes);
+    EndField(column);
   }
   void Finish(int32_t lineCount) {
     out_->lineCount = lineCount;
@@ -146,6 +155,39 @@ class VectorSink {
   }
   void EndField(size_t column) {
     if (ok_) EndLine(column);
+  }
+  // A field without quotes, whole. Past the first line, in a column already made and with
+  // room in both blocks, it is written with the column's state in locals: every byte stored
+  // would otherwise make the compiler fetch that state again.
+  void PlainField(size_t column, int32_t lineCount, std::span<const uint8_t> bytes) {
+    if (lineCount > 0 && lineCount >= from_ && column < columns_.size()) {
+      Column& field = columns_[column];
+      const int32_t used = field.used;
+      const int32_t lines = field.lines;
+      const auto length = static_cast<int32_t>(bytes.size());
+      const int32_t room = field.capacity - used;
+      if (ok_ && lines == lineCount && lines - from_ < field.endCapacity &&
+          room >= std::max(length, int32_t{16})) {
+        uint8_t* const to = field.characters + used;
+        int32_t* const ends = field.ends;
+        // The bytes copied past a short field are overwritten by the fields that follow,
+        // or cut at the finish.
+        if (length <= 16 && textEnd_ - bytes.data() >= 16) {
+          uint64_t words[2];
+          std::memcpy(words, bytes.data(), sizeof words);
+          std::memcpy(to, words, sizeof words);
+        } else if (length > 0) {
+          std::memcpy(to, bytes.data(), bytes.size());
+        }
+        ends[lines - from_] = used + length;
+        field.used = used + length;
+        field.lines = lines + 1;
+        return;
+      }
+    }
+    Field(column, lineCount);
+    Append(column, bytes);
+    EndField(column);
   }
   void Finish(int32_t lineCount) {
     for (size_t column = 0; ok_ && column < columns_.size(); ++column) PadTo(column, lineCount);
@@ -274,21 +316,33 @@ class Splitter {
   }
 
  private:
-  // One line from at; answers where the next one starts.
+  // One line from at; answers where the next one starts. What the fields need is held in
+  // locals: a byte the sink stores may alias any member.
   size_t Line(size_t at) {
+    const uint8_t* const data = text_.data();
+    const size_t size = text_.size();
+    const uint8_t delimiter = settings_.delimiter;
+    const bool skipSpaces = settings_.skipSpaces;
+    const int32_t line = lineCount_;
     size_t column = 0;
     for (;;) {
-      if (settings_.skipSpaces) {
-        while (at < text_.size() && text_[at] == kSpace) ++at;
+      if (skipSpaces) {
+        while (at < size && data[at] == kSpace) ++at;
       }
-      sink_->Field(column, lineCount_);
-      if (at < text_.size() && text_[at] == kQuote) at = Quoted(at, column);
-      at = Plain(at, column);
-      sink_->EndField(column);
-      if (at >= text_.size()) return at;
-      if (IsLineEnd(text_[at])) return PastLineEnd(at);
+      if (at < size && data[at] == kQuote) {
+        sink_->Field(column, line);
+        at = Quoted(at, column);
+        at = Plain(at, column);
+        sink_->EndField(column);
+      } else {
+        const size_t end = FieldEnd(data, size, at, delimiter);
+        sink_->PlainField(column, line, std::span<const uint8_t>(data + at, end - at));
+        at = end;
+      }
+      if (at >= size) return at;
+      if (IsLineEnd(data[at])) return PastLineEnd(at);
       ++at;  // the delimiter
-      if (TrailingBlanksEnd(&at)) return at;
+      if (delimiter == kSpace && skipSpaces && TrailingBlanksEnd(&at)) return at;
       ++column;
     }
   }
@@ -311,31 +365,32 @@ class Splitter {
 
   // The bytes up to the delimiter or the line end.
   size_t Plain(size_t at, size_t column) const {
-    const size_t end = FieldEnd(at);
+    const size_t end = FieldEnd(text_.data(), text_.size(), at, settings_.delimiter);
     sink_->Append(column, text_.subspan(at, end - at));
     return end;
   }
 
   // The first delimiter or line end from at, eight bytes at a time: in a little-endian word
   // the lowest byte that the zero-byte test marks is always a true match.
-  size_t FieldEnd(size_t at) const {
+  size_t FieldEnd(const uint8_t* data, size_t size, size_t at, uint8_t delimiter) const {
     if constexpr (std::endian::native == std::endian::little) {
       constexpr uint64_t kOnes = 0x0101010101010101u;
       constexpr uint64_t kHighBits = 0x8080808080808080u;
-      const auto marks = [](uint64_t word, uint8_t code) {
-        const uint64_t matched = word ^ (kOnes * code);
+      const auto marks = [](uint64_t word, uint64_t codes) {
+        const uint64_t matched = word ^ codes;
         return (matched - kOnes) & ~matched & kHighBits;
       };
-      while (at + 8 <= text_.size()) {
+      const uint64_t delimiters = kOnes * delimiter;
+      while (at + 8 <= size) {
         uint64_t word = 0;
-        std::memcpy(&word, text_.data() + at, sizeof word);
+        std::memcpy(&word, data + at, sizeof word);
         const uint64_t found =
-            marks(word, settings_.delimiter) | marks(word, kReturn) | marks(word, kNewLine);
+            marks(word, delimiters) | marks(word, kOnes * kReturn) | marks(word, kOnes * kNewLine);
         if (found != 0) return at + static_cast<size_t>(std::countr_zero(found)) / 8;
         at += 8;
       }
     }
-    while (at < text_.size() && !fieldEnds_[text_[at]]) ++at;
+    while (at < size && !fieldEnds_[data[at]]) ++at;
     return at;
   }
 

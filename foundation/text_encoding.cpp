@@ -5,6 +5,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/character_maps.h"
 #include "foundation/windows_text.h"
 #include "os/utf8.h"
@@ -109,6 +113,7 @@ class LineEndWriter {
       return !hasByte(word, kCarriageReturn) && !hasByte(word, kLineFeed);
     };
     for (;;) {
+      PutBlocksWithoutReturns<kStopAtHigh>(text, &at);
       const size_t from = at;
       if (bytes_.data() + written_ == text.data() + at) {
         // Nothing dropped yet: the words stay where they are.
@@ -138,6 +143,37 @@ class LineEndWriter {
       }
       if (at >= text.size()) return at;
     }
+  }
+
+  // Sixteen bytes at a time while none is a CR (nor, with kStopAtHigh, above ASCII), each
+  // LF made a CR where it stands. Not after a CR, whose LF is dropped.
+  template <bool kStopAtHigh>
+  void PutBlocksWithoutReturns([[maybe_unused]] std::span<const uint8_t> text,
+                               [[maybe_unused]] size_t* at) {
+#if defined(__SSE2__)
+    if (afterCarriageReturn_) return;
+    const __m128i lineFeeds = _mm_set1_epi8(static_cast<char>(kLineFeed));
+    const __m128i returns = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+    const __m128i change = _mm_set1_epi8(static_cast<char>(kLineFeed ^ kCarriageReturn));
+    size_t from = *at;
+    size_t to = written_;
+    bool sawLineFeed = false;
+    while (from + 16 <= text.size()) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+      if (kStopAtHigh && _mm_movemask_epi8(block) != 0) break;
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(block, returns)) != 0) break;
+      const __m128i isLineFeed = _mm_cmpeq_epi8(block, lineFeeds);
+      sawLineFeed = sawLineFeed || _mm_movemask_epi8(isLineFeed) != 0;
+      // Read before written: the destination never runs ahead of the source.
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes_.data() + to),
+                       _mm_xor_si128(block, _mm_and_si128(isLineFeed, change)));
+      from += 16;
+      to += 16;
+    }
+    sawLineFeed_ = sawLineFeed_ || sawLineFeed;
+    written_ = to;
+    *at = from;
+#endif
   }
 
   std::span<uint8_t> bytes_;
