@@ -1,13 +1,14 @@
 // The scenes of whole runs of the program on a datafile that a run of its own made first, one
 // scene after each step of a user's: the trash and the selector role, a variable window
 // clicked, scrolled and sent to a case, a variable table made from two icons and scrolled,
-// and two variables sorted and ranked.
+// two variables sorted and ranked, and a layout made, filled, locked and clicked.
 
 #include <string>
 #include <vector>
 
 #include "testing/datafile_step_scenes.h"
 #include "testing/drawing_scenes.h"
+#include "testing/layout_program_scenario.h"
 #include "testing/sort_rank_program_scenario.h"
 #include "testing/trash_scenario.h"
 #include "testing/variable_table_program_scenario.h"
@@ -28,6 +29,9 @@ os::Surface RunVariableTable(const std::string& datafile, size_t steps) {
 }
 os::Surface RunSortRank(const std::string& datafile, size_t steps) {
   return RunSortRankProgramScenario(datafile, steps);
+}
+os::Surface RunLayout(const std::string& datafile, size_t steps) {
+  return RunLayoutProgramScenario(datafile, steps);
 }
 
 }  // namespace
@@ -60,6 +64,13 @@ std::span<const DrawingScene> SortRankProgramDrawingScenes() {
       StepScenes<WriteSortRankDatafile, RunSortRank>(
           SortRankProgramSteps(), kSortRankProgramWidth, kSortRankProgramHeight,
           std::make_index_sequence<kSortRankProgramStepCount>());
+  return all;
+}
+
+std::span<const DrawingScene> LayoutProgramDrawingScenes() {
+  static const std::vector<DrawingScene> all = StepScenes<WriteVariableTableDatafile, RunLayout>(
+      LayoutProgramSteps(), kLayoutProgramWidth, kLayoutProgramHeight,
+      std::make_index_sequence<kLayoutProgramStepCount>());
   return all;
 }
 
