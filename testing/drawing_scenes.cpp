@@ -316,6 +316,7 @@ std::span<const DrawingScene> DrawingScenes() {
     for (const DrawingScene& scene : TextImportDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : ReshapeDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : LayoutDrawingScenes()) scenes.push_back(scene);
+    for (const DrawingScene& scene : LayoutProgramDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : ButtonDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : SmallWindowDrawingScenes()) scenes.push_back(scene);
     return scenes;

@@ -94,6 +94,9 @@ std::span<const DrawingScene> SortRankProgramDrawingScenes();
 std::span<const DrawingScene> ReshapeProgramDrawingScenes();
 // Layouts in the running program (testing/drawing_scenes_layouts.cpp), listed last.
 std::span<const DrawingScene> LayoutDrawingScenes();
+// A layout made, filled from the keyboard and a folder, locked and clicked on a datafile
+// (testing/drawing_scenes_program_runs.cpp), listed after those.
+std::span<const DrawingScene> LayoutProgramDrawingScenes();
 // The desktop worked step by step as its GTK twin works it
 // (testing/drawing_scenes_desktop_program.cpp), listed last.
 std::span<const DrawingScene> DesktopProgramDrawingScenes();

@@ -1,13 +1,15 @@
 // The scenes of whole runs of the program on a datafile that a run of its own made first, one
 // scene after each step of a user's: the trash and the selector role, a variable window
 // clicked, scrolled and sent to a case, a variable table made from two icons and scrolled,
-// two variables sorted and ranked, and the reshaping commands chosen one after another.
+// two variables sorted and ranked, the reshaping commands chosen one after another, and a
+// layout made, filled, locked and clicked.
 
 #include <string>
 #include <vector>
 
 #include "testing/datafile_step_scenes.h"
 #include "testing/drawing_scenes.h"
+#include "testing/layout_program_scenario.h"
 #include "testing/reshape_program_scenario.h"
 #include "testing/sort_rank_program_scenario.h"
 #include "testing/trash_scenario.h"
@@ -32,6 +34,9 @@ os::Surface RunSortRank(const std::string& datafile, size_t steps) {
 }
 os::Surface RunReshape(const std::string& datafile, size_t steps) {
   return RunReshapeProgramScenario(datafile, steps);
+}
+os::Surface RunLayout(const std::string& datafile, size_t steps) {
+  return RunLayoutProgramScenario(datafile, steps);
 }
 
 }  // namespace
@@ -72,6 +77,13 @@ std::span<const DrawingScene> ReshapeProgramDrawingScenes() {
       StepScenes<WriteReshapeDatafile, RunReshape>(
           ReshapeProgramSteps(), kReshapeProgramWidth, kReshapeProgramHeight,
           std::make_index_sequence<kReshapeProgramStepCount>());
+  return all;
+}
+
+std::span<const DrawingScene> LayoutProgramDrawingScenes() {
+  static const std::vector<DrawingScene> all = StepScenes<WriteVariableTableDatafile, RunLayout>(
+      LayoutProgramSteps(), kLayoutProgramWidth, kLayoutProgramHeight,
+      std::make_index_sequence<kLayoutProgramStepCount>());
   return all;
 }
 

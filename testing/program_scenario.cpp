@@ -111,6 +111,17 @@ void QueueTypedCharacter(char32_t character) {
   os::Headless().QueueHandEvent(event);
 }
 
+void QueueTypedKey(char32_t code) {
+  os::Event event;
+  event.kind = os::EventKind::KeyDown;
+  event.codePoint = code;
+  os::Headless().QueueHandEvent(event);
+  event.kind = os::EventKind::Char;
+  os::Headless().QueueHandEvent(event);
+  event.kind = os::EventKind::KeyUp;
+  os::Headless().QueueHandEvent(event);
+}
+
 void QueueLeftClick(int32_t h, int32_t v) { QueueLeftDrag(h, v, h, v, 0); }
 
 namespace {

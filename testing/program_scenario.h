@@ -51,6 +51,8 @@ void QueueRightDrag(int32_t h, int32_t v, int32_t toH, int32_t toV, int32_t move
                     int32_t stillMoves = 0);
 // A character typed, as the key's character event brings it.
 void QueueTypedCharacter(char32_t character);
+// A key as the desktop's backend gives it: down, its character, up.
+void QueueTypedKey(char32_t code);
 // With Shift held; and with the right button, which opens a window frame's popups.
 void QueueShiftClick(int32_t h, int32_t v);
 void QueueRightClick(int32_t h, int32_t v);

@@ -3,8 +3,6 @@
 #include <iterator>
 
 #include "desktop/icon_windows.h"
-#include "os/headless/headless.h"
-#include "os/window.h"
 #include "testing/desktop_program_scenario.h"
 #include "testing/program_scenario.h"
 #include "testing/window_manager_scenario.h"
@@ -25,29 +23,17 @@ constexpr char32_t kBackspace = 8;
 
 TextPadProgramPoints* pressed = nullptr;
 
-// As the desktop's backend gives a key: down, its character, up.
-void TypeKey(char32_t code) {
-  os::Event event;
-  event.kind = os::EventKind::KeyDown;
-  event.codePoint = code;
-  os::Headless().QueueHandEvent(event);
-  event.kind = os::EventKind::Char;
-  os::Headless().QueueHandEvent(event);
-  event.kind = os::EventKind::KeyUp;
-  os::Headless().QueueHandEvent(event);
-}
-
 void TypeText(const char* text) {
-  for (const char* c = text; *c != 0; ++c) TypeKey(static_cast<char32_t>(*c));
+  for (const char* c = text; *c != 0; ++c) QueueTypedKey(static_cast<char32_t>(*c));
 }
 
 void Reopened() { QueueMenuCommand(kPalettes); }
 void NewPad() { QueueMenuCommand(kNewScratchPad); }
 void TypeTwoLines() {
   TypeText(kTextPadFirstLine);
-  TypeKey(kReturn);
+  QueueTypedKey(kReturn);
   TypeText(kTextPadSecondLine);
-  TypeKey(kBackspace);
+  QueueTypedKey(kBackspace);
 }
 void Undo() { QueueMenuCommand(kUndo); }
 void SelectAll() { QueueMenuCommand(kSelectAll); }
