@@ -14,6 +14,7 @@
 #include "foundation/error_state.h"
 #include "foundation/scratch_file.h"
 #include "os/gtk/testing/gtk_test_fixture.h"
+#include "os/gtk/testing/idle_steps.h"
 #include "os/gtk/testing/menu_bar_reading.h"
 #include "os/gtk/testing/screen_script.h"
 #include "platform/command_handlers.h"
@@ -25,7 +26,9 @@
 #include "platform/special_commands.h"
 #include "platform/window_operations.h"
 #include "platform/window_manager.h"
+#include "startup/startup.h"
 #include "store/document.h"
+#include "store/role_slots.h"
 #include "store/object_references.h"
 #include "store/property_keys.h"
 #include "store/property_table.h"
@@ -37,6 +40,10 @@ namespace korvel::os {
 namespace {
 
 using Shown = ScreenScript::Shown;
+
+std::string TreeOf(CellId variable) {
+  return fixtures::TreeText(GetPropertyOr(variable, kComputedObjectKey, kNoCell));
+}
 
 class GtkTransformMenus : public ProgramOnGtkTest {
  protected:
@@ -85,9 +92,6 @@ class GtkTransformMenus : public ProgramOnGtkTest {
     *out = *found;
     return true;
   }
-  static std::string TreeOf(CellId variable) {
-    return fixtures::TreeText(GetPropertyOr(variable, kComputedObjectKey, kNoCell));
-  }
 
  private:
   std::unique_ptr<ScreenScript> script_;
@@ -135,24 +139,79 @@ TEST_F(GtkTransformMenus, NewDerivedVariableFromTheMenuAsksForItsName) {
             1);
 }
 
-// "l" typed on the screen reaches a folder window as the character the program's key
-// translation makes of it, and the folder's key routine takes the log of the selected y.
-TEST_F(GtkTransformMenus, AnLTypedIntoAFolderWindowTakesTheLogOfY) {
-  constexpr uint16_t kFolderWindowKind = 11;
-  const CellId y = fixtures::NumberVariable("y", {1, 10, 100});
-  SelectIconAsY(y);
-  x().TapKey(GDK_KEY_l);
-  x().Sync();
-  Event typed;
-  ASSERT_TRUE(GatherFirst(EventKind::Char, &typed));
-  MutableEventModifiers().keyCharacter = KeyCharacterFromCodePoint(typed.codePoint);
-  EXPECT_EQ(GetEventModifiers().keyCharacter, 'l');
-  WindowKindRoutines().operations.keyPressed.Lookup(kFolderWindowKind)();
-  ASSERT_FALSE(ErrorPending());
-  const std::vector<CellId> made = SelectedIcons();
+// The program's own main loop on the screen, in this process, with no document but the one
+// it starts with.
+class GtkTransformsInTheMainLoop : public FreshProgramOnGtkTest {
+ protected:
+  // The steps run, then the program told to close, its close question answered Don't Save.
+  void RunProgramThrough(IdleSteps& steps) {
+    steps.Then("the program told to close", [this] {
+      x().SendDeleteWindow(Toplevel());
+      return true;
+    });
+    // The question runs its own loop, inside a task level, where the steps wait.
+    answer_ = g_timeout_add(100, AnswerDontSave, this);
+    steps.Start();
+    EXPECT_EQ(ProgramEntry({}), 0);
+    if (answer_ != 0) g_source_remove(answer_);
+    answer_ = 0;
+    EXPECT_EQ(steps.Stuck(), "");
+    EXPECT_TRUE(steps.Finished());
+  }
+
+ private:
+  static gboolean AnswerDontSave(gpointer self) {
+    auto& test = *static_cast<GtkTransformsInTheMainLoop*>(self);
+    const unsigned long question = test.x().FindWindowNamed("Closing Datafile");
+    if (question == 0 || !test.x().IsWindowViewable(question)) return G_SOURCE_CONTINUE;
+    test.x().FocusWindow(question);
+    // Don't Save, two buttons before the default Save.
+    test.x().PressKey(GDK_KEY_Shift_L);
+    test.x().TapKey(GDK_KEY_Tab);
+    test.x().TapKey(GDK_KEY_Tab);
+    test.x().ReleaseKey(GDK_KEY_Shift_L);
+    test.x().TapKey(GDK_KEY_space);
+    test.x().Sync();
+    test.answer_ = 0;
+    return G_SOURCE_REMOVE;
+  }
+
+  guint answer_ = 0;
+};
+
+// "l" typed on the screen goes as a user's key goes: through the event queue and the task
+// levels to the active folder window's key routine, which takes the log of the selected y.
+TEST_F(GtkTransformsInTheMainLoop, AnLTypedIntoAFolderWindowTakesTheLogOfY) {
+  CellId y = kNoCell;
+  std::vector<CellId> made;
+  std::string tree;
+  IdleSteps steps;
+  steps
+      .Then("the main window shows the desktop, focused",
+            [&] {
+              if (Toplevel() == 0 || !x().IsWindowViewable(Toplevel())) return false;
+              x().FocusWindow(Toplevel());
+              CellId desktop = kNoCell;
+              return GetRoleObject(kRootFolderRole, &desktop) && ScreenShowsSurface();
+            })
+      .Then("y made and selected as Y, and l typed",
+            [&] {
+              y = fixtures::NumberVariable("y", {1, 10, 100});
+              SelectIconAsY(y);
+              x().TapKey(GDK_KEY_l);
+              x().Sync();
+              return true;
+            })
+      .Then("the log of y made and selected", [&] {
+        made = SelectedIcons();
+        if (made.size() != 1 || made[0] == y) return false;
+        // Read while the document is open: the program's end closes it.
+        tree = TreeOf(made[0]);
+        return true;
+      });
+  RunProgramThrough(steps);
   ASSERT_EQ(made.size(), 1u);
-  EXPECT_NE(made[0], y);
-  EXPECT_EQ(TreeOf(made[0]), "log('y')");
+  EXPECT_EQ(tree, "log('y')");
 }
 
 }  // namespace

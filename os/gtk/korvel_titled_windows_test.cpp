@@ -6,15 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <deque>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "foundation/task_levels.h"
 #include "os/client_surface.h"
 #include "os/gtk/testing/child_process.h"
 #include "os/gtk/testing/gtk_test_fixture.h"
+#include "os/gtk/testing/idle_steps.h"
 #include "os/headless/png_reader.h"
 #include "os/window.h"
 #include "platform/floating_palettes.h"
@@ -30,62 +28,6 @@
 
 namespace korvel::os {
 namespace {
-
-// Steps that act while the program waits for work: each runs from a timeout of the GLib
-// loop, which the program runs inside its event fetches, only when no task level is running
-// or pending, again at each tick until it answers done. A step that is not done within a
-// bound ends the program with a close request.
-class IdleSteps {
- public:
-  using Step = std::function<bool()>;
-
-  IdleSteps& Then(std::string what, Step step) {
-    steps_.push_back({std::move(what), std::move(step)});
-    return *this;
-  }
-  void Start() { source_ = g_timeout_add(20, Tick, this); }
-  ~IdleSteps() {
-    if (source_ != 0) g_source_remove(source_);
-  }
-  // The step that never got done, empty when every one did.
-  const std::string& Stuck() const { return stuck_; }
-  bool Finished() const { return steps_.empty(); }
-
- private:
-  static gboolean Tick(gpointer self) {
-    auto& steps = *static_cast<IdleSteps*>(self);
-    if (steps.steps_.empty()) return G_SOURCE_CONTINUE;
-    const int64_t now = g_get_monotonic_time();
-    if (steps.startedAt_ == 0) steps.startedAt_ = now;
-    if (now - steps.startedAt_ > int64_t{60} * 1000 * 1000) {
-      steps.stuck_ = steps.steps_.front().first;
-      steps.steps_.clear();
-      Event close;
-      close.kind = EventKind::Close;
-      PostEvent(close);
-      return G_SOURCE_CONTINUE;
-    }
-    const TaskState& tasks = GetTaskState();
-    if (tasks.runningLevel != kNoTaskLevel || !NoTaskPending()) return G_SOURCE_CONTINUE;
-    if (steps.steps_.front().second()) {
-      steps.steps_.pop_front();
-      steps.startedAt_ = 0;
-    }
-    // The program waits in its fetch for an event, not for the work a step posted: an empty
-    // paint request wakes it.
-    if (!NoTaskPending()) {
-      Event wake;
-      wake.kind = EventKind::Paint;
-      PostEvent(wake);
-    }
-    return G_SOURCE_CONTINUE;
-  }
-
-  std::deque<std::pair<std::string, Step>> steps_;
-  guint source_ = 0;
-  int64_t startedAt_ = 0;
-  std::string stuck_;
-};
 
 // What the content pass drew: the kind of each window whose content it drew, and whether
 // the update region it drew through was the whole content.
