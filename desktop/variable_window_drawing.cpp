@@ -133,7 +133,7 @@ void DrawVariableWindowContent() {
     VariableWork().nextBlinkTick = CurrentTicks() + kBarBlinkTicks;
   }
   if (!GetGraphicsState().drawingForPicture) {
-    DrawScrollBar(ScrollBarHandle(true), true);
+    RedrawScrollBars();
     DrawSequenceNumberBox();
   }
   RedrawVariableWindowRows();
