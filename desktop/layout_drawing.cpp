@@ -40,14 +40,6 @@ constexpr int32_t kNameLabelStyle = 5;
 constexpr int32_t kNameLabelLeft = 12;
 constexpr int32_t kNameLabelTop = 4;
 
-int16_t Word(int32_t value) {
-  return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
-}
-
-PixelRect Grown(const PixelRect& rect, int32_t by) {
-  return {Word(rect.top - by), Word(rect.left - by), Word(rect.bottom + by), Word(rect.right + by)};
-}
-
 PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
   return {std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
           std::min(a.right, b.right)};
@@ -147,8 +139,8 @@ PixelRect ItemCaptionRect(const LayoutItem& item, const LayoutState& state) {
   const BoldScope bold;
   ClearBold();
   const PixelRect view = ItemViewRect(item, state);
-  return {Word(view.top - kCaptionBandHeight), Word(view.left + 16), view.top,
-          Word(view.left + 16 + MeasurePascalText(caption))};
+  return {ClampToWord(view.top - kCaptionBandHeight), ClampToWord(view.left + 16), view.top,
+          ClampToWord(view.left + 16 + MeasurePascalText(caption))};
 }
 
 void DrawLayoutContent() {
@@ -176,7 +168,7 @@ void DrawItemList(const LayoutState& state) {
     const LayoutItem& item = items[i];
     if (!IsLiveItem(item) || (item.selected == 0 && !view.drawAll)) continue;
     const PixelRect frame = ItemFrameRect(item, state);
-    if (!RectsMeet(Grown(frame, 3), view.updateRect)) continue;
+    if (!RectsMeet(GrownRect(frame, 3), view.updateRect)) continue;
     if (IsButtonLikeItem(item)) EraseRectToBackground(frame);
     const PixelRect rect = ItemViewRect(item, state);
     if (item.kind == kPictureItem) {
@@ -213,7 +205,7 @@ void DrawItemCaption(const LayoutItem& item, const LayoutState& state) {
 
 void DrawItemDecorations(const LayoutItem& item, const LayoutState& state) {
   const PixelRect view = ItemViewRect(item, state);
-  if (!RectsMeet(Grown(view, 3), GetLayoutViewState().updateRect)) return;
+  if (!RectsMeet(GrownRect(view, 3), GetLayoutViewState().updateRect)) return;
   if (state.locked == 0 && item.selected != 0) {
     for (int32_t handle = 1; handle <= 4; ++handle) {
       FillRectWithFillColour(ItemHandleRect(view, handle, false));
@@ -238,12 +230,12 @@ void DrawPageBreaks(const LayoutState& state) {
   for (int32_t x : PageBreakPositions(state.scrollH, page.width, content.right - content.left)) {
     const int32_t left = content.left + x - 1;
     if (left < content.left) continue;
-    ShadeRect({content.top, Word(left), content.bottom, Word(left + 2)});
+    ShadeRect({content.top, ClampToWord(left), content.bottom, ClampToWord(left + 2)});
   }
   for (int32_t y : PageBreakPositions(state.scrollV, page.height, content.bottom - content.top)) {
     const int32_t top = content.top + y - 1;
     if (top < content.top) continue;
-    ShadeRect({Word(top), content.left, Word(top + 2), content.right});
+    ShadeRect({ClampToWord(top), content.left, ClampToWord(top + 2), content.right});
   }
 }
 
@@ -279,7 +271,7 @@ bool MakeNameLabel(CellId object, BlockId* out) {
     ApplyTextStyle(kNameLabelStyle);
     width = MeasurePascalText(label.name) + 2 * kNameLabelLeft;
   }
-  const PixelRect frame{0, 0, Word(lineHeight + 2 * kNameLabelTop), Word(width)};
+  const PixelRect frame{0, 0, ClampToWord(lineHeight + 2 * kNameLabelTop), ClampToWord(width)};
   MemHandle picture = kNoMemHandle;
   if (!RenderToPicture(frame, &label, DrawNameLabel, &picture)) return false;
   const BlockId block = RegisterBlockHandle(picture);

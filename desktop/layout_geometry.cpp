@@ -11,12 +11,8 @@ namespace {
 
 constexpr int32_t kFallbackPageSide = 200;
 
-int16_t Word(int32_t value) {
-  return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
-}
-
 PixelRect Rect(int32_t top, int32_t left, int32_t bottom, int32_t right) {
-  return {Word(top), Word(left), Word(bottom), Word(right)};
+  return {ClampToWord(top), ClampToWord(left), ClampToWord(bottom), ClampToWord(right)};
 }
 
 bool IsEmptyRect(const PixelRect& r) { return r.bottom <= r.top || r.right <= r.left; }
@@ -42,7 +38,7 @@ PixelRect ItemViewRect(const LayoutItem& item, const LayoutState& state) {
 
 PixelRect ItemFrameRect(const LayoutItem& item, const LayoutState& state) {
   PixelRect rect = ItemViewRect(item, state);
-  if (item.kind == kWindowPictureItem) rect.top = Word(rect.top - kCaptionBandHeight);
+  if (item.kind == kWindowPictureItem) rect.top = ClampToWord(rect.top - kCaptionBandHeight);
   return rect;
 }
 

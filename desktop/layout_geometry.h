@@ -4,6 +4,7 @@
 // page, the canvas extent and the scroll ranges. Canvas sums are made in 32 bits: items and
 // the extent are 16-bit fields, and right edges and page rounding pass 32767.
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -18,6 +19,15 @@ inline constexpr int32_t kCaptionBandHeight = 16;
 
 // A 32-bit coordinate held within 0 to 32767, as every item position and the extent are.
 int16_t ClampToCanvas(int32_t value);
+// A 32-bit coordinate held to the 16 bits of a rect's fields; a rect grown by that many pixels
+// on every side, so held.
+inline int16_t ClampToWord(int32_t value) {
+  return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
+}
+inline PixelRect GrownRect(const PixelRect& rect, int32_t by) {
+  return {ClampToWord(rect.top - by), ClampToWord(rect.left - by), ClampToWord(rect.bottom + by),
+          ClampToWord(rect.right + by)};
+}
 
 PixelRect ItemViewRect(const LayoutItem& item, const LayoutState& state);
 // The view rectangle with the caption band of a window picture above it.

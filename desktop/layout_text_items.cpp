@@ -49,14 +49,6 @@ constexpr uint8_t kFirstPrintable = 32;
 
 constexpr int16_t kUndoItem = 1;
 
-int16_t Word(int32_t value) {
-  return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
-}
-
-PixelRect Grown(const PixelRect& rect, int32_t by) {
-  return {Word(rect.top - by), Word(rect.left - by), Word(rect.bottom + by), Word(rect.right + by)};
-}
-
 TextLineAlignment AlignmentOf(int16_t justification) {
   switch (justification) {
     case 1: return TextLineAlignment::kCentre;
@@ -146,10 +138,10 @@ bool StartNewLayoutText() {
   const PixelRect& c = state.content;
   const int32_t top = c.top + kNewTextTop;
   ApplyTextStyleEntry(kFieldTextStyle);  // the field's own style, which gives its lines
-  const PixelRect rect{Word(top), Word(c.left + kNewTextLeft),
-                       Word(std::min<int32_t>(top + GetTextLineHeight() + 8,
+  const PixelRect rect{ClampToWord(top), ClampToWord(c.left + kNewTextLeft),
+                       ClampToWord(std::min<int32_t>(top + GetTextLineHeight() + 8,
                                               c.bottom - kNewTextMargin)),
-                       Word(c.right - kNewTextMargin)};
+                       ClampToWord(c.right - kNewTextMargin)};
   return ForgetEarlierRun(AttachFrontTextRecord(kNoBlock, 0, 0, rect));
 }
 
@@ -165,7 +157,7 @@ bool OpenItemText(LayoutState& state, int32_t index) {
     SoundBeep();
     return false;
   }
-  FillWithBackground(Grown(ItemFrameRect(item, state), 3));
+  FillWithBackground(GrownRect(ItemFrameRect(item, state), 3));
   const bool attached = AttachFrontTextRecord(record.text >= 0 ? record.text : kNoBlock,
                                               record.selectionStart, record.selectionEnd,
                                               ItemViewRect(item, state));
@@ -237,15 +229,7 @@ void EndTextEditingInOpenLayouts() {
 }
 
 bool PrepareLayoutTextEdit(int32_t n, int32_t* lineCount) {
-  if (!MarkDocumentDirty()) return false;
-  *lineCount = FrontTextLineCount();
-  TextEditState& edit = MutableTextEditState();
-  if (edit.editWindow != GetCurrentWindow()) {
-    ResetTextUndoRange();
-    edit.editWindow = GetCurrentWindow();
-  }
-  SetEditState(kLayoutEditState);
-  return NoteTextEditForUndo(n);
+  return MarkDocumentDirty() && PrepareFrontTextEdit(n, kLayoutEditState, lineCount);
 }
 
 void AfterLayoutTextEdit(int32_t lineCountBefore) {
@@ -255,7 +239,7 @@ void AfterLayoutTextEdit(int32_t lineCountBefore) {
   // The field grows to show every line and never shrinks while it is open.
   PixelRect visible;
   GetFrontTextVisibleRect(&visible);
-  visible.bottom = Word(visible.bottom + FrontTextScrollRange());
+  visible.bottom = ClampToWord(visible.bottom + FrontTextScrollRange());
   SetFrontTextVisibleRect(visible);
   DrawFrontTextInRect(visible);
 }

@@ -21,10 +21,6 @@ constexpr int32_t kArrowStep = 12;
 
 LayoutViewState view;
 
-int16_t Word(int32_t value) {
-  return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
-}
-
 PixelRect Clipped(const PixelRect& rect, const PixelRect& within) {
   return {std::max(rect.top, within.top), std::max(rect.left, within.left),
           std::min(rect.bottom, within.bottom), std::min(rect.right, within.right)};
@@ -178,10 +174,10 @@ void ScrollLayoutTo(int32_t h, int32_t v) {
     if (ScrollContentBits(content, dh, dv)) {
       // The strips the shift uncovered: at the left or right, and at the top or bottom.
       const PixelRect& c = content;
-      if (dh > 0) MarkWithin({c.top, c.left, c.bottom, Word(c.left + dh)}, c);
-      if (dh < 0) MarkWithin({c.top, Word(c.right + dh), c.bottom, c.right}, c);
-      if (dv > 0) MarkWithin({c.top, c.left, Word(c.top + dv), c.right}, c);
-      if (dv < 0) MarkWithin({Word(c.bottom + dv), c.left, c.bottom, c.right}, c);
+      if (dh > 0) MarkWithin({c.top, c.left, c.bottom, ClampToWord(c.left + dh)}, c);
+      if (dh < 0) MarkWithin({c.top, ClampToWord(c.right + dh), c.bottom, c.right}, c);
+      if (dv > 0) MarkWithin({c.top, c.left, ClampToWord(c.top + dv), c.right}, c);
+      if (dv < 0) MarkWithin({ClampToWord(c.bottom + dv), c.left, c.bottom, c.right}, c);
     } else {
       MarkWithin(content, content);
     }

@@ -84,14 +84,17 @@ bool BeginTextWindowEdit() {
 }
 
 bool PrepareTextWindowEdit(int32_t n, int32_t* lineCount) {
-  if (!BeginTextWindowEdit()) return false;
+  return BeginTextWindowEdit() && PrepareFrontTextEdit(n, kTextEditingState, lineCount);
+}
+
+bool PrepareFrontTextEdit(int32_t n, int16_t editState, int32_t* lineCount) {
   *lineCount = FrontTextLineCount();
   TextEditState& edit = MutableTextEditState();
   if (edit.editWindow != GetCurrentWindow()) {
     ResetTextUndoRange();
     edit.editWindow = GetCurrentWindow();
   }
-  SetEditState(kTextEditingState);
+  SetEditState(editState);
   return NoteTextEditForUndo(n);
 }
 

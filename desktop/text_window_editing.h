@@ -19,6 +19,10 @@ bool BeginTextWindowEdit();
 // state 1, and the run of edits is noted; false, nothing changed, when the window refuses or
 // replacing the selection by n bytes would reach the text limit. The line count before.
 bool PrepareTextWindowEdit(int32_t n, int32_t* lineCount);
+// What every edit of the front text does first, in the edit state of the window's kind: the
+// line count before, the undo range begun afresh in a window other than the one edited last,
+// then the edit noted for Undo.
+bool PrepareFrontTextEdit(int32_t n, int16_t editState, int32_t* lineCount);
 // False when replacing the selection by n bytes would reach the limit. An edit that does not
 // continue the run (a caret at the end of the run's text, after its start) saves the
 // selection it replaces and starts a new run there.
