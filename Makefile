@@ -36,8 +36,9 @@ build-release: deps
 	@cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=ON >/dev/null
 	@cmake --build build/release -j $(JOBS)
 
+# No test may hang the run: one that takes 15 minutes fails, with its output.
 test: layers build-test build-fuzz build-release
-	ctest --test-dir build/test --output-on-failure -j $(JOBS)
+	ctest --test-dir build/test --output-on-failure --timeout 900 -j $(JOBS)
 	scripts/run-whole-suites build/release $(JOBS)
 
 build-bench: deps

@@ -53,15 +53,24 @@ pid_t Spawn(const std::vector<std::string>& words, const std::vector<std::string
 
 Finished WaitFor(pid_t child, int outputFd, int timeoutMs) {
   Finished finished;
+  const int64_t end = g_get_monotonic_time() + int64_t{timeoutMs} * 1000;
+  // The output is read against the same deadline: a child that hangs with its output open
+  // must not hang the test.
   if (outputFd >= 0) {
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(outputFd, buffer, sizeof buffer)) > 0) {
+    while (g_get_monotonic_time() < end) {
+      int left = static_cast<int>((end - g_get_monotonic_time()) / 1000) + 1;
+      pollfd wait{outputFd, POLLIN, 0};
+      int ready = poll(&wait, 1, left);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) break;
+      char buffer[4096];
+      ssize_t n = read(outputFd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
       finished.output.append(buffer, static_cast<size_t>(n));
     }
     close(outputFd);
   }
-  const int64_t end = g_get_monotonic_time() + int64_t{timeoutMs} * 1000;
   while (g_get_monotonic_time() < end) {
     int status = 0;
     pid_t done = waitpid(child, &status, WNOHANG);
