@@ -230,7 +230,7 @@ TEST_F(GtkTransformsInTheMainLoop, AnLTypedIntoAFolderWindowTakesTheLogOfY) {
 // Random and patterned data typed into their dialogs, Log(y) and Substitute Y for X chosen on
 // the bar, "l" typed and New Derived Variable chosen, one after another in the program's own
 // main loop: after each step the screen shows that step's headless golden, and what the step
-// made holds what the headless run's does.
+// made holds the values and formulas its dialog and command ask for.
 class GtkTransformProgram : public GtkTransformsInTheMainLoop {
  protected:
   void SetUp() override {
