@@ -295,6 +295,7 @@ std::span<const DrawingScene> DrawingScenes() {
     for (const DrawingScene& scene : PaletteDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : VariableTypingDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : IconWindowDrawingScenes()) scenes.push_back(scene);
+    for (const DrawingScene& scene : TransformProgramDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : SliderDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : NameEditingDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : TrashDrawingScenes()) scenes.push_back(scene);

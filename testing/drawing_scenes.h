@@ -61,6 +61,10 @@ std::span<const DrawingScene> VariableTypingDrawingScenes();
 // The desktop and folder windows in the running program
 // (testing/drawing_scenes_icon_windows.cpp), listed after those.
 std::span<const DrawingScene> IconWindowDrawingScenes();
+// Random and patterned data, the transforms, Substitute and New Derived Variable worked step
+// by step as their GTK twin works them (testing/drawing_scenes_icon_windows.cpp), listed
+// after those.
+std::span<const DrawingScene> TransformProgramDrawingScenes();
 // An icon's name edited in place (testing/drawing_scenes_name_editing.cpp), listed after
 // those.
 std::span<const DrawingScene> NameEditingDrawingScenes();

@@ -2,6 +2,7 @@
 // folder scrolled, the icons a rubber band selected, and the variables and folders the
 // transforms make, each a run through the main loop.
 
+#include <utility>
 #include <vector>
 
 #include "desktop/desktop.h"
@@ -19,6 +20,7 @@
 #include "testing/drawing_scenes.h"
 #include "testing/object_store.h"
 #include "testing/program_scenario.h"
+#include "testing/transform_program_scenario.h"
 
 namespace korvel {
 
@@ -31,10 +33,14 @@ constexpr int32_t kShrunkHeight = 180;
 
 os::Surface taken;
 
-void Run(std::span<const ScenarioStep> steps) {
-  taken = RunProgramScenario(kWidth, kHeight, steps, steps.size());
+void Show(const os::Surface& run) {
+  taken = run;
   os::Headless().SetClientSize(taken.width, taken.height);
   os::ClientSurface().pixels = taken.pixels;
+}
+
+void Run(std::span<const ScenarioStep> steps) {
+  Show(RunProgramScenario(kWidth, kHeight, steps, steps.size()));
 }
 
 int32_t Packed(int32_t v, int32_t h) {
@@ -196,8 +202,26 @@ constexpr DrawingScene kScenes[] = {
      kWidth, kHeight, DrawMixFolder},
 };
 
+template <size_t n>
+void DrawTransformProgramStep() {
+  Show(RunTransformProgramScenario(n + 1));
+}
+
+template <size_t... n>
+std::vector<DrawingScene> TransformProgramScenes(std::index_sequence<n...>) {
+  const std::span<const TransformProgramStep> steps = TransformProgramSteps();
+  return {DrawingScene{steps[n].name, steps[n].description, kTransformProgramWidth,
+                       kTransformProgramHeight, DrawTransformProgramStep<n>}...};
+}
+
 }  // namespace
 
 std::span<const DrawingScene> IconWindowDrawingScenes() { return kScenes; }
+
+std::span<const DrawingScene> TransformProgramDrawingScenes() {
+  static const std::vector<DrawingScene> all =
+      TransformProgramScenes(std::make_index_sequence<kTransformProgramStepCount>());
+  return all;
+}
 
 }  // namespace korvel

@@ -1,7 +1,6 @@
 // Generate Random Numbers and Generate Patterned Data typed into their dialogs on the screen,
 // through XTest, making the variables the headless runs make.
 
-#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -17,10 +16,8 @@
 #include "foundation/scratch_file.h"
 #include "lang/object_answers.h"
 #include "lang/value_coercions.h"
-#include "numeric/random_deviates.h"
 #include "numeric/random_generators.h"
-#include "os/gtk/gtk_backend.h"
-#include "os/gtk/gtk_template_dialog.h"
+#include "os/gtk/testing/generated_data_typing.h"
 #include "os/gtk/testing/gtk_test_fixture.h"
 #include "os/gtk/testing/screen_script.h"
 #include "platform/window_manager.h"
@@ -53,16 +50,6 @@ class GtkGeneratedData : public ProgramOnGtkTest {
     ProgramOnGtkTest::TearDown();
   }
   ScreenScript& Script() { return *script_; }
-  static GtkWidget* Item(int16_t item) {
-    GtkTemplateDialog* dialog = static_cast<GtkBackend&>(CurrentBackend()).InnermostDialog();
-    return dialog != nullptr ? dialog->ItemWidget(item) : nullptr;
-  }
-  // The field's whole text replaced by the typed one.
-  void Retype(const Shown& shown, int16_t item, const std::string& text) {
-    Script().Click(Item(item));
-    Script().TapWith(shown, GDK_KEY_Control_L, GDK_KEY_a);
-    Script().Type(shown, text);
-  }
 
  private:
   std::unique_ptr<ScreenScript> script_;
@@ -71,26 +58,16 @@ class GtkGeneratedData : public ProgramOnGtkTest {
 // Three normal variables of 50 cases with mu 10, sigma 2 and the seed 4242: what a plain
 // loop from that seed draws, times sigma, then plus mu.
 TEST_F(GtkGeneratedData, RandomNumbersTypedInMakeWhatThePlainLoopDraws) {
-  Script().When("Generate Random Data", [this](const Shown& shown) {
-    Script().Type(shown, "3");  // the variables, focused with the text selected
-    Retype(shown, 7, "50");
-    Script().Click(Item(24));  // Normal, which focuses mu
-    Script().Type(shown, "10");
-    Retype(shown, 13, "2");
-    Retype(shown, 21, "4242");
-    Script().Tap(shown, GDK_KEY_Return);
-  });
+  Script().When("Generate Random Data",
+                [this](const Shown& shown) { TypeRandomNumbersDialog(Script(), shown); });
   GenerateRandomNumbersCommand();
   EXPECT_TRUE(Script().Finished());
   EXPECT_FALSE(Script().TimedOut());
   ASSERT_FALSE(ErrorPending());
   const std::vector<CellId> made = SelectedIcons();
   ASSERT_EQ(made.size(), 3u);
-  const double seed = 4242;
-  SetRandomSeed(&seed);
-  std::vector<double> plain(150);
-  FillNormalDeviates(plain.data(), 150);
-  for (double& x : plain) x = x * 2 + 10;
+  const std::vector<double> plain = PlainLoopOfTypedRandomNumbers();
+  ASSERT_EQ(plain.size(), 150u);
   for (size_t v = 0; v < 3; ++v) {
     EXPECT_EQ(NameOfObjectForTest(made[v]), "Norm" + std::to_string(v + 1));
     const std::vector<double> values = fixtures::NumbersOfObject(made[v]);
@@ -102,14 +79,8 @@ TEST_F(GtkGeneratedData, RandomNumbersTypedInMakeWhatThePlainLoopDraws) {
 }
 
 TEST_F(GtkGeneratedData, PatternedDataTypedInMakesItsSequence) {
-  Script().When("Generate Patterned Data", [this](const Shown& shown) {
-    Script().Type(shown, "10");  // From, focused with the text selected
-    Retype(shown, 7, "1");
-    Retype(shown, 9, "3");
-    Retype(shown, 11, "2");
-    Retype(shown, 14, "2");
-    Script().Tap(shown, GDK_KEY_Return);
-  });
+  Script().When("Generate Patterned Data",
+                [this](const Shown& shown) { TypePatternedDataDialog(Script(), shown); });
   GeneratePatternedDataCommand();
   EXPECT_TRUE(Script().Finished());
   ASSERT_FALSE(ErrorPending());

@@ -91,18 +91,7 @@ class KorvelTitledWindows : public FreshProgramOnGtkTest {
     FreshProgramOnGtkTest::TearDown();
   }
 
-  // Whether the client area has the golden's size; if not, the window is asked for it. (The
-  // menu bar may change its height as the program fills it.)
-  bool SizedToGolden() {
-    int dx = 0;
-    int dy = 0;
-    if (!gtk().ClientAreaOrigin(&dx, &dy)) return false;
-    const Surface& surface = ClientSurface();
-    if (surface.width == golden_.width && surface.height == golden_.height) return true;
-    RunToEnd({"xdotool", "windowsize", std::to_string(Toplevel()), std::to_string(golden_.width),
-              std::to_string(dy + golden_.height)});
-    return false;
-  }
+  bool SizedToGolden() { return ClientAreaSizedTo(golden_.width, golden_.height); }
 
   Surface golden_;
 };
@@ -138,17 +127,7 @@ TEST_F(KorvelTitledWindows, ShowTheHeadlessGoldenAndControlYRedrawsOnlyTheHistog
               for (int32_t palette = 0; palette < kPaletteCount; ++palette) {
                 ResetPaletteToDefault(palette);
               }
-              if (!ReadClientArea(&shown)) return false;
-              // The headless window counts as maximised and shows the desktop's corner
-              // box; the sized window is not maximised and shows none.
-              Surface expected = golden_;
-              for (int v = expected.height - 7; v < expected.height && v < shown.height; ++v) {
-                for (int h = expected.width - 7; h < expected.width && h < shown.width; ++h) {
-                  expected.pixels[static_cast<size_t>(v * expected.width + h)] =
-                      shown.pixels[static_cast<size_t>(v * shown.width + h)];
-                }
-              }
-              difference = FirstDifference(expected, shown);
+              difference = DifferenceFromGolden(golden_, &shown);
               titled = shown;
               return difference.empty();
             })

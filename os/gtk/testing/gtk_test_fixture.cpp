@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <sstream>
+#include <string>
 
+#include "os/gtk/testing/child_process.h"
 #include "os/gtk/testing/private_desktop.h"
 #include "os/headless/png_writer.h"
 #include "os/headless/headless.h"
@@ -128,6 +130,30 @@ bool GtkBackendTest::ScreenShowsSurface() {
   Surface shown;
   return ClientSurface().width > 0 && ReadClientArea(&shown) &&
          shown.pixels == ClientSurface().pixels;
+}
+
+bool GtkBackendTest::ClientAreaSizedTo(int width, int height) {
+  int dx = 0;
+  int dy = 0;
+  if (!gtk().ClientAreaOrigin(&dx, &dy)) return false;
+  const Surface& surface = ClientSurface();
+  if (surface.width == width && surface.height == height) return true;
+  RunToEnd({"xdotool", "windowsize", std::to_string(Toplevel()), std::to_string(width),
+            std::to_string(dy + height)});
+  return false;
+}
+
+std::string GtkBackendTest::DifferenceFromGolden(const Surface& golden, Surface* shown) {
+  if (!ReadClientArea(shown)) return "the client area could not be read";
+  constexpr int kCornerBox = 7;
+  Surface expected = golden;
+  for (int v = expected.height - kCornerBox; v < expected.height && v < shown->height; ++v) {
+    for (int h = expected.width - kCornerBox; h < expected.width && h < shown->width; ++h) {
+      expected.pixels[static_cast<size_t>(v * expected.width + h)] =
+          shown->pixels[static_cast<size_t>(v * shown->width + h)];
+    }
+  }
+  return FirstDifference(expected, *shown);
 }
 
 void GtkBackendTest::WriteScreenshot(const Surface& surface, const std::string& name) {

@@ -49,6 +49,13 @@ class GtkBackendTest : public testing::Test {
   void PresentAndSync();
   // Whether the server shows exactly the client surface.
   bool ScreenShowsSurface();
+  // Whether the client area has the size; if not, the window is asked for it. (The menu bar
+  // may change its height as the program fills it.)
+  bool ClientAreaSizedTo(int width, int height);
+  // Where what the server shows of the client area first differs from a headless golden,
+  // empty when nowhere. The headless window counts as maximised and shows the desktop's
+  // corner box; the sized window is not maximised and shows none, so that corner is left out.
+  std::string DifferenceFromGolden(const Surface& golden, Surface* shown);
   void WriteScreenshot(const Surface& surface, const std::string& name);
 
  private:
