@@ -312,6 +312,7 @@ std::span<const DrawingScene> DrawingScenes() {
     }
     for (const DrawingScene& scene : SortRankProgramDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : ReshapeProgramDrawingScenes()) scenes.push_back(scene);
+    for (const DrawingScene& scene : SampleProgramDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : TypingProgramDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : PalettesProgramDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : TextImportDrawingScenes()) scenes.push_back(scene);

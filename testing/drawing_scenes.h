@@ -96,6 +96,9 @@ std::span<const DrawingScene> SortRankProgramDrawingScenes();
 // Repeat, Replicate, both Appends, Split and Transpose chosen from the Manip menu on a
 // datafile (testing/drawing_scenes_program_runs.cpp), listed after those.
 std::span<const DrawingScene> ReshapeProgramDrawingScenes();
+// A systematic sample drawn three times from the Manip menu on a datafile, and a sample opened
+// (testing/drawing_scenes_program_runs.cpp), listed after those.
+std::span<const DrawingScene> SampleProgramDrawingScenes();
 // Layouts in the running program (testing/drawing_scenes_layouts.cpp), listed last.
 std::span<const DrawingScene> LayoutDrawingScenes();
 // A layout made, filled from the keyboard and a folder, locked and clicked on a datafile

@@ -1,8 +1,8 @@
 // The scenes of whole runs of the program on a datafile that a run of its own made first, one
 // scene after each step of a user's: the trash and the selector role, a variable window
 // clicked, scrolled and sent to a case, a variable table made from two icons and scrolled,
-// two variables sorted and ranked, the reshaping commands chosen one after another, and a
-// layout made, filled, locked and clicked.
+// two variables sorted and ranked, the reshaping commands chosen one after another, a
+// systematic sample drawn and opened, and a layout made, filled, locked and clicked.
 
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "testing/drawing_scenes.h"
 #include "testing/layout_program_scenario.h"
 #include "testing/reshape_program_scenario.h"
+#include "testing/sample_program_scenario.h"
 #include "testing/sort_rank_program_scenario.h"
 #include "testing/trash_scenario.h"
 #include "testing/variable_table_program_scenario.h"
@@ -34,6 +35,9 @@ os::Surface RunSortRank(const std::string& datafile, size_t steps) {
 }
 os::Surface RunReshape(const std::string& datafile, size_t steps) {
   return RunReshapeProgramScenario(datafile, steps);
+}
+os::Surface RunSample(const std::string& datafile, size_t steps) {
+  return RunSampleProgramScenario(datafile, steps);
 }
 os::Surface RunLayout(const std::string& datafile, size_t steps) {
   return RunLayoutProgramScenario(datafile, steps);
@@ -77,6 +81,14 @@ std::span<const DrawingScene> ReshapeProgramDrawingScenes() {
       StepScenes<WriteReshapeDatafile, RunReshape>(
           ReshapeProgramSteps(), kReshapeProgramWidth, kReshapeProgramHeight,
           std::make_index_sequence<kReshapeProgramStepCount>());
+  return all;
+}
+
+std::span<const DrawingScene> SampleProgramDrawingScenes() {
+  static const std::vector<DrawingScene> all =
+      StepScenes<WriteSampleDatafile, RunSample>(
+          SampleProgramSteps(), kSampleProgramWidth, kSampleProgramHeight,
+          std::make_index_sequence<kSampleProgramStepCount>());
   return all;
 }
 

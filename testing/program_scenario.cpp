@@ -1,5 +1,6 @@
 #include "testing/program_scenario.h"
 
+#include "desktop/icon_windows.h"
 #include "os/headless/headless.h"
 #include "os/system.h"
 #include "os/window.h"
@@ -142,6 +143,13 @@ void QueueMenuCommand(uint16_t command) {
   event.kind = os::EventKind::Command;
   event.command = command;
   os::Headless().QueueHandEvent(event);
+}
+
+PixelPoint ShownIconMiddle(CellId object) {
+  PixelRect icon;
+  if (object == kNoCell || !ShownIconRect(object, &icon)) return PixelPoint{};
+  return PixelPoint{static_cast<int16_t>((icon.top + icon.bottom) / 2),
+                    static_cast<int16_t>((icon.left + icon.right) / 2)};
 }
 
 void QueueNudge() { QueueMouse(os::EventKind::MouseMove, 1, 1, false); }

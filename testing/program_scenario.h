@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/pixel_geometry.h"
 #include "os/surface.h"
+#include "store/cell_space.h"
 
 namespace korvel {
 
@@ -56,6 +58,9 @@ void QueueTypedKey(char32_t code);
 // With Shift held; and with the right button, which opens a window frame's popups.
 void QueueShiftClick(int32_t h, int32_t v);
 void QueueRightClick(int32_t h, int32_t v);
+// The middle of the object's icon where its window shows it, in main-window coordinates, for
+// a step's click; {0, 0} when no window shows it.
+PixelPoint ShownIconMiddle(CellId object);
 // A menu command as the menu bar or a shortcut sends it (menu * 32 + item), by the same hand.
 void QueueMenuCommand(uint16_t command);
 // A pointer move with no button held, out of every window, so that the loop runs one more turn.

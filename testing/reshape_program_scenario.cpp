@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/document_objects.h"
@@ -9,6 +10,7 @@
 #include "desktop/icon_windows.h"
 #include "desktop/variable_relations.h"
 #include "os/headless/headless.h"
+#include "os/menu.h"
 #include "platform/dialog_templates.h"
 #include "platform/window_closing.h"
 #include "platform/window_geometry.h"
@@ -17,7 +19,6 @@
 #include "store/front_window.h"
 #include "store/object_names.h"
 #include "store/role_slots.h"
-#include "store/text_vectors.h"
 #include "testing/counted_text.h"
 #include "testing/object_store.h"
 #include "testing/program_scenario.h"
@@ -30,6 +31,7 @@ constexpr PixelRect kFolderRect{40, 20, 150, 250};
 const std::vector<std::string> kXs = {"3", "1", "4", "1", "5", "9"};
 const std::vector<std::string> kCounts = {"1", "0", "2", "1", "0", "1"};
 const std::vector<std::string> kGroups = {"m", "f", "m", "f", "f", "m"};
+const std::vector<std::string> kWeights = {"2", "7", "1", "8", "2", "8"};
 constexpr uint16_t kRepeatCommand = 201;
 constexpr uint16_t kReplicateCommand = 202;
 constexpr uint16_t kAppendCommand = 203;
@@ -42,22 +44,6 @@ std::string writtenPath;
 ReshapeGestures* noted = nullptr;
 CellId data = kNoCell;
 
-CellId Variable(CellId relation, const char* name, const std::vector<std::string>& items) {
-  std::vector<uint8_t> characters;
-  std::vector<int32_t> ends;
-  for (const std::string& item : items) {
-    characters.insert(characters.end(), item.begin(), item.end());
-    ends.push_back(static_cast<int32_t>(characters.size()));
-  }
-  TextVector text;
-  CellId variable = kNoCell;
-  if (!NewTextVectorFromParts(characters, ends, &text) ||
-      !MakeVariableFromText(relation, text, fixtures::Counted(name), &variable)) {
-    return kNoCell;
-  }
-  return variable;
-}
-
 void MakeAndSave() {
   CloseAllWindows();
   const CellId relation = RelationObjectForTest(static_cast<int32_t>(kXs.size()));
@@ -65,9 +51,9 @@ void MakeAndSave() {
   if (!GetRoleObject(kRootFolderRole, &desktop)) return;
   NameNewObject(relation, fixtures::Counted("data"));
   MoveObjectToFolder(relation, desktop);
-  if (Variable(relation, "x", kXs) == kNoCell || Variable(relation, "n", kCounts) == kNoCell ||
-      Variable(relation, "g", kGroups) == kNoCell) {
-    return;
+  for (const auto& [name, items] : {std::pair{"x", &kXs}, std::pair{"n", &kCounts},
+                                     std::pair{"g", &kGroups}, std::pair{"w", &kWeights}}) {
+    if (MemberOfItemsForTest(relation, name, *items) == kNoCell) return;
   }
   SetSavedObjectViewRect(relation, kFolderRect);
   OpenOrSelectObjectWindow(relation, true);
@@ -91,19 +77,12 @@ CellId Member(const std::string& name) {
   return kNoCell;
 }
 
-PixelPoint IconPoint(CellId object) {
-  PixelRect icon;
-  if (object == kNoCell || !ShownIconRect(object, &icon)) return PixelPoint{};
-  return PixelPoint{static_cast<int16_t>((icon.top + icon.bottom) / 2),
-                    static_cast<int16_t>((icon.left + icon.right) / 2)};
-}
-
 void Note(const ReshapeGesture& gesture) {
   if (noted != nullptr && !noted->empty()) noted->back().push_back(gesture);
 }
 
 void Gesture(ReshapeGesture::Kind kind, const char* name) {
-  const PixelPoint at = IconPoint(Member(name));
+  const PixelPoint at = ShownIconMiddle(Member(name));
   Note(ReshapeGesture{kind, at});
   if (at.h == 0) return;
   switch (kind) {
@@ -114,8 +93,26 @@ void Gesture(ReshapeGesture::Kind kind, const char* name) {
   }
 }
 
+// The place of the command's item in its menu of the bar counted from the menu's last item
+// (1 for the last), separators left out; 0 when no menu of the bar holds it.
+int32_t PlaceFromEnd(uint16_t command) {
+  const os::MenuBar& bar = os::CurrentMenuBar();
+  for (const os::MenuBarEntry& entry : bar.bar) {
+    if (entry.menu < 0 || static_cast<size_t>(entry.menu) >= bar.menus.size()) continue;
+    const std::vector<os::MenuItem>& items = bar.menus[static_cast<size_t>(entry.menu)].items;
+    int32_t place = 0;
+    for (auto item = items.rbegin(); item != items.rend(); ++item) {
+      if (item->kind == os::MenuItemKind::Separator) continue;
+      ++place;
+      if (item->kind == os::MenuItemKind::Command && item->id == command) return place;
+    }
+  }
+  return 0;
+}
+
 void Manip(uint16_t command, const char* mnemonic) {
-  Note(ReshapeGesture{ReshapeGesture::Kind::Manip, {}, mnemonic});
+  const int32_t ups = *mnemonic == '\0' ? PlaceFromEnd(command) : 0;
+  Note(ReshapeGesture{ReshapeGesture::Kind::Manip, {}, mnemonic, nullptr, ups});
   QueueMenuCommand(command);
 }
 
@@ -147,17 +144,20 @@ void Replicate() {
   Gesture(ReshapeGesture::Kind::ShiftClick, "n");
   Manip(kReplicateCommand, "a");
 }
+// Two Ys and as many Xs: the lists pair up.
 void ParallelAppend() {
   StartStep();
   Gesture(ReshapeGesture::Kind::Click, "x");
+  Gesture(ReshapeGesture::Kind::ControlClick, "n");
   Gesture(ReshapeGesture::Kind::ShiftClick, "g");
-  Manip(kAppendCommand, "n");
+  Gesture(ReshapeGesture::Kind::ShiftClick, "w");
+  Manip(kAppendCommand, "");
 }
 void AppendAndMakeGroup() {
   StartStep();
   Gesture(ReshapeGesture::Kind::Click, "x");
   Gesture(ReshapeGesture::Kind::ControlClick, "n");
-  Manip(kAppendCommand, "n");
+  Manip(kAppendCommand, "");
 }
 void Split() {
   StartStep();
@@ -175,14 +175,14 @@ void Transpose() {
 constexpr ReshapeProgramStep kSteps[] = {
     {"reshape_program_01_reopened",
      "Korvel started on a datafile that reopens the folder of the relation data with its "
-     "variables x, n and g"},
+     "variables x, n, g and w"},
     {"reshape_program_02_repeat",
      "a click on x, Manip > Repeat Variables..., 2 typed for the entire sequence and OK"},
     {"reshape_program_03_replicate",
      "a click on x, a Shift-click on n (X), Manip > Replicate Y by X"},
     {"reshape_program_04_parallel_append",
-     "a click on x, a Shift-click on g (X), Manip > Append and Make Group Variable: the "
-     "parallel append of x and g"},
+     "a click on x, a Control-click on n (a second Y), Shift-clicks on g and w (two Xs), "
+     "Manip > Parallel Append: x followed by g, n followed by w"},
     {"reshape_program_05_append",
      "a click on x, a Control-click on n (a second Y), Manip > Append and Make Group Variable"},
     {"reshape_program_06_split",

@@ -17,7 +17,6 @@
 #include "store/front_window.h"
 #include "store/object_names.h"
 #include "store/role_slots.h"
-#include "store/text_vectors.h"
 #include "testing/counted_text.h"
 #include "testing/object_store.h"
 #include "testing/program_scenario.h"
@@ -37,22 +36,6 @@ bool written = false;
 std::string writtenPath;
 SortRankProgramPoints* pressed = nullptr;
 
-CellId Variable(CellId relation, const char* name, const std::vector<std::string>& items) {
-  std::vector<uint8_t> characters;
-  std::vector<int32_t> ends;
-  for (const std::string& item : items) {
-    characters.insert(characters.end(), item.begin(), item.end());
-    ends.push_back(static_cast<int32_t>(characters.size()));
-  }
-  TextVector text;
-  CellId variable = kNoCell;
-  if (!NewTextVectorFromParts(characters, ends, &text) ||
-      !MakeVariableFromText(relation, text, fixtures::Counted(name), &variable)) {
-    return kNoCell;
-  }
-  return variable;
-}
-
 void MakeAndSave() {
   CloseAllWindows();
   const CellId relation = RelationObjectForTest(static_cast<int32_t>(kHeights.size()));
@@ -60,8 +43,8 @@ void MakeAndSave() {
   if (!GetRoleObject(kRootFolderRole, &desktop)) return;
   NameNewObject(relation, fixtures::Counted("data"));
   MoveObjectToFolder(relation, desktop);
-  if (Variable(relation, "height", kHeights) == kNoCell ||
-      Variable(relation, "weight", kWeights) == kNoCell) {
+  if (MemberOfItemsForTest(relation, "height", kHeights) == kNoCell ||
+      MemberOfItemsForTest(relation, "weight", kWeights) == kNoCell) {
     return;
   }
   SetSavedObjectViewRect(relation, kFolderRect);
@@ -93,19 +76,12 @@ CellId MemberNamed(CellId relation, const std::string& name) {
   return kNoCell;
 }
 
-PixelPoint IconPoint(CellId object) {
-  PixelRect icon;
-  if (object == kNoCell || !ShownIconRect(object, &icon)) return PixelPoint{};
-  return PixelPoint{static_cast<int16_t>((icon.top + icon.bottom) / 2),
-                    static_cast<int16_t>((icon.left + icon.right) / 2)};
-}
-
 void Note(PixelPoint SortRankProgramPoints::*point, const PixelPoint& at) {
   if (pressed != nullptr) pressed->*point = at;
 }
 
 void Click(PixelPoint SortRankProgramPoints::*point, CellId object, bool control) {
-  const PixelPoint at = IconPoint(object);
+  const PixelPoint at = ShownIconMiddle(object);
   Note(point, at);
   if (at.h == 0) return;
   if (control) {
@@ -116,7 +92,7 @@ void Click(PixelPoint SortRankProgramPoints::*point, CellId object, bool control
 }
 
 void DoubleClick(PixelPoint SortRankProgramPoints::*point, CellId object) {
-  const PixelPoint at = IconPoint(object);
+  const PixelPoint at = ShownIconMiddle(object);
   Note(point, at);
   if (at.h == 0) return;
   QueueLeftClick(at.h, at.v);

@@ -1,7 +1,8 @@
 // The reshaping commands worked by a user's hand on the whole program: each step selects its
 // variables by clicks with Control or Shift held and chooses its command from the Manip menu
-// by the keyboard, Repeat Variables' dialog answered by typing into the GTK dialog; after
-// each step the server shows the headless golden of that step.
+// by the keyboard (its mnemonic, or Up presses for Append's item, which shows none), Repeat
+// Variables' dialog answered by typing into the GTK dialog; after each step the server shows
+// the headless golden of that step.
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,6 @@
 
 namespace korvel::os {
 namespace {
-
-// FIXME: from the parallel append on, Manip's "n" leaves the menu open on the screen (Append's
-// two rows, for lists that pair up and for lists that do not, share the mnemonic), so the
-// twin works the steps up to Replicate only.
-constexpr size_t kStepsWorked = 3;
 
 class KorvelReshaping : public KorvelProgram {
  protected:
@@ -71,8 +67,8 @@ class KorvelReshaping : public KorvelProgram {
       case ReshapeGesture::Kind::ControlClick: ClickWith("ctrl", gesture.at); break;
       case ReshapeGesture::Kind::ShiftClick: ClickWith("shift", gesture.at); break;
       case ReshapeGesture::Kind::Manip:
-        KeysOneByOne({"alt+m", gesture.mnemonic});
-        if (gesture.typed != nullptr) AnswerDialog(gesture.typed);
+        ChooseFromMenu("alt+m", gesture.mnemonic, gesture.ups);
+        if (gesture.typed != nullptr && !HasFatalFailure()) AnswerDialog(gesture.typed);
         break;
     }
   }
@@ -85,7 +81,7 @@ class KorvelReshaping : public KorvelProgram {
   int top_ = -1;
 };
 
-TEST_F(KorvelReshaping, RepeatByItsDialogAndReplicateShowEachStepsHeadlessGolden) {
+TEST_F(KorvelReshaping, EachCommandByItsMenuItemShowsEachStepsHeadlessGolden) {
   ASSERT_EQ(gestures_.size(), kReshapeProgramStepCount);
   for (const std::vector<ReshapeGesture>& step : gestures_) {
     for (const ReshapeGesture& gesture : step) {
@@ -102,7 +98,7 @@ TEST_F(KorvelReshaping, RepeatByItsDialogAndReplicateShowEachStepsHeadlessGolden
   Surface shown;
   x().FocusWindow(window_);
   ASSERT_TRUE(ShowsStep(0, &shown)) << Difference(0, shown);
-  for (size_t step = 1; step < kStepsWorked; ++step) {
+  for (size_t step = 1; step < gestures_.size(); ++step) {
     for (const ReshapeGesture& gesture : gestures_[step]) {
       Act(gesture);
       if (HasFatalFailure()) return;

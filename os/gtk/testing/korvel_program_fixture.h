@@ -125,6 +125,11 @@ class KorvelProgram : public GtkBackendTest {
     return korvel;
   }
 
+  // The menu opened by its key and, once it shows, an item chosen by its mnemonic or, for an
+  // item that shows none, by Up presses from the menu's last item upward and Return; the menu
+  // gone before what the command opens is waited for.
+  void ChooseFromMenu(const char* opener, const char* mnemonic, int32_t ups);
+
   bool WindowHasSize(unsigned long window, int width, int height) {
     int w = 0;
     int h = 0;
@@ -236,6 +241,23 @@ struct ChildEndedOnExit {
     waitpid(pid, nullptr, 0);
   }
 };
+
+inline void KorvelProgram::ChooseFromMenu(const char* opener, const char* mnemonic,
+                                          int32_t ups) {
+  const int before = x().ViewablePopupCount();
+  Keys(opener);
+  ASSERT_TRUE(WaitUntil([&] { return x().ViewablePopupCount() > before; }))
+      << opener << " opened no menu";
+  if (*mnemonic != '\0') {
+    Keys(mnemonic);
+  } else {
+    ASSERT_GT(ups, 0) << "no item to reach";
+    for (int32_t up = 0; up < ups; ++up) Keys("Up");
+    Keys("Return");
+  }
+  ASSERT_TRUE(WaitUntil([&] { return x().ViewablePopupCount() == before; }))
+      << "the menu of " << opener << " stayed open";
+}
 
 inline void KorvelProgram::ExpectEndsAnsweringDontSave(unsigned long window,
                                                       ChildEndedOnExit* running) {

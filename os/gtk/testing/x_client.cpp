@@ -145,26 +145,30 @@ unsigned long XClient::FindWindowNameStarting(const std::string& prefix) {
   return FindWindowByName(prefix, true);
 }
 
-unsigned long XClient::FindWindowByName(const std::string& name, bool prefix) {
+std::vector<unsigned long> XClient::TopLevelWindows() {
+  std::vector<unsigned long> windows;
   Window root = 0;
   Window parent = 0;
   Window* children = nullptr;
   unsigned count = 0;
   if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) == 0) {
-    return 0;
+    return windows;
   }
-  unsigned long found = 0;
-  for (unsigned i = 0; i < count && found == 0; ++i) {
-    char* title = nullptr;
-    if (XFetchName(display_, children[i], &title) != 0 && title != nullptr) {
-      const std::string shown = title;
-      const bool matches = prefix ? shown.starts_with(name) : shown == name;
-      if (matches && IsWindowViewable(children[i])) found = children[i];
-      XFree(title);
-    }
-  }
+  windows.assign(children, children + count);
   if (children != nullptr) XFree(children);
-  return found;
+  return windows;
+}
+
+unsigned long XClient::FindWindowByName(const std::string& name, bool prefix) {
+  for (const unsigned long window : TopLevelWindows()) {
+    char* title = nullptr;
+    if (XFetchName(display_, window, &title) == 0 || title == nullptr) continue;
+    const std::string shown = title;
+    XFree(title);
+    const bool matches = prefix ? shown.starts_with(name) : shown == name;
+    if (matches && IsWindowViewable(window)) return window;
+  }
+  return 0;
 }
 
 std::vector<unsigned long> XClient::LongProperty(unsigned long window,
@@ -209,22 +213,25 @@ XClient::SizeHints XClient::NormalHints(unsigned long window) {
 
 std::vector<std::string> XClient::ViewableWindowNames() {
   std::vector<std::string> names;
-  Window root = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) == 0) {
-    return names;
-  }
-  for (unsigned i = 0; i < count; ++i) {
+  for (const unsigned long window : TopLevelWindows()) {
     char* title = nullptr;
-    if (XFetchName(display_, children[i], &title) != 0 && title != nullptr) {
-      if (IsWindowViewable(children[i])) names.emplace_back(title);
-      XFree(title);
+    if (XFetchName(display_, window, &title) == 0 || title == nullptr) continue;
+    if (IsWindowViewable(window)) names.emplace_back(title);
+    XFree(title);
+  }
+  return names;
+}
+
+int XClient::ViewablePopupCount() {
+  int popups = 0;
+  for (const unsigned long window : TopLevelWindows()) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, window, &attributes) != 0 &&
+        attributes.override_redirect == True && attributes.map_state == IsViewable) {
+      ++popups;
     }
   }
-  if (children != nullptr) XFree(children);
-  return names;
+  return popups;
 }
 
 bool XClient::WindowOrigin(unsigned long window, int* rootX, int* rootY) {

@@ -57,6 +57,8 @@ class XClient {
   unsigned long FindWindowNameStarting(const std::string& prefix);
   // The names of the viewable top-level windows that have one.
   std::vector<std::string> ViewableWindowNames();
+  // How many viewable top-level windows pass the window manager by (menus open on the screen).
+  int ViewablePopupCount();
   // The window's place on the root window; false when it is not viewable.
   bool WindowOrigin(unsigned long window, int* rootX, int* rootY);
   bool WindowSize(unsigned long window, int* width, int* height);
@@ -89,6 +91,8 @@ class XClient {
 
  private:
   unsigned long FindWindowByName(const std::string& name, bool prefix);
+  // The root window's children, bottom first.
+  std::vector<unsigned long> TopLevelWindows();
   unsigned KeycodeFor(unsigned long keysym);
 
   _XDisplay* display_ = nullptr;
