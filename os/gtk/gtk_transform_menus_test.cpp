@@ -18,6 +18,7 @@
 #include "foundation/scratch_file.h"
 #include "os/gtk/testing/generated_data_typing.h"
 #include "os/gtk/testing/gtk_test_fixture.h"
+#include "os/gtk/testing/dialog_buttons.h"
 #include "os/gtk/testing/idle_steps.h"
 #include "os/gtk/testing/korvel_program_fixture.h"
 #include "os/gtk/testing/menu_bar_reading.h"
@@ -173,18 +174,11 @@ class GtkTransformsInTheMainLoop : public FreshProgramOnGtkTest {
   }
 
  private:
+  // Answered through GTK, whatever has the focus: the question is not what this run tests,
+  // and a key that went astray would leave it open for ever.
   static gboolean AnswerDontSave(gpointer self) {
     auto& test = *static_cast<GtkTransformsInTheMainLoop*>(self);
-    const unsigned long question = test.x().FindWindowNamed("Closing Datafile");
-    if (question == 0 || !test.x().IsWindowViewable(question)) return G_SOURCE_CONTINUE;
-    test.x().FocusWindow(question);
-    // Don't Save, two buttons before the default Save.
-    test.x().PressKey(GDK_KEY_Shift_L);
-    test.x().TapKey(GDK_KEY_Tab);
-    test.x().TapKey(GDK_KEY_Tab);
-    test.x().ReleaseKey(GDK_KEY_Shift_L);
-    test.x().TapKey(GDK_KEY_space);
-    test.x().Sync();
+    if (!ClickButtonOfShownWindow("Closing Datafile", "Don't Save")) return G_SOURCE_CONTINUE;
     test.answer_ = 0;
     return G_SOURCE_REMOVE;
   }

@@ -14,7 +14,9 @@ namespace korvel::os {
 
 // Each step runs from a timeout of the GLib loop, which the program runs inside its event
 // fetches, only when no task level is running or pending, again at each tick until it
-// answers done. A step that is not done within a bound ends the program with a close request.
+// answers done. A step that is not done within a bound ends the program with a close request;
+// a program still running a further bound after the steps ran out (a question nobody
+// answers) ends the process, naming the stuck step, so that no run can hang.
 class IdleSteps {
  public:
   using Step = std::function<bool()>;
@@ -37,6 +39,7 @@ class IdleSteps {
   std::deque<std::pair<std::string, Step>> steps_;
   guint source_ = 0;
   int64_t startedAt_ = 0;
+  int64_t endedAt_ = 0;
   std::string stuck_;
 };
 

@@ -63,8 +63,18 @@ bool ReadDisplayNumber(int fd, std::string* number) {
 PrivateDesktop::~PrivateDesktop() {
   if (server_ > 0) {
     kill(server_, SIGTERM);
+    // A server that does not go within the bound is killed: the process must end.
     int status = 0;
-    while (waitpid(server_, &status, 0) < 0 && errno == EINTR) {
+    bool gone = false;
+    for (int waited = 0; waited < 500 && !gone; ++waited) {
+      const pid_t done = waitpid(server_, &status, WNOHANG);
+      gone = done == server_ || (done < 0 && errno != EINTR);
+      if (!gone) usleep(10000);
+    }
+    if (!gone) {
+      kill(server_, SIGKILL);
+      while (waitpid(server_, &status, 0) < 0 && errno == EINTR) {
+      }
     }
   }
   if (!folder_.empty()) {
