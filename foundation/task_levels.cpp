@@ -65,6 +65,7 @@ void PostTask(TaskLevel level) { PostTaskTo(state, level); }
 void ClearTask(TaskLevel level) { ClearTaskFrom(state, level); }
 
 void MainLoop() {
+  state.looping = true;
   for (;;) {
     state.runningLevel = state.highestPending;
     state.preemptionFlag = false;
@@ -77,6 +78,7 @@ void MainLoop() {
   }
   // Nothing runs once the loop has ended: a level posted afterwards is above it.
   state.runningLevel = kNoTaskLevel;
+  state.looping = false;
 }
 
 void HandTaskTable(TaskRoutine (*taskForLevel)(TaskLevel level)) { taskTable = taskForLevel; }

@@ -21,6 +21,7 @@ struct TaskState {
   TaskLevel runningLevel = kNoTaskLevel;
   TaskLevel highestPending = kNoTaskLevel;
   bool preemptionFlag = false;    // a level above the running one was posted
+  bool looping = false;           // MainLoop runs: start-up is over and shut-down not begun
 };
 
 const TaskState& GetTaskState();

@@ -38,8 +38,11 @@ gboolean IdleSteps::Tick(gpointer self) {
     PostEvent(close);
     return G_SOURCE_CONTINUE;
   }
+  // Start-up pumps the loop too (while the main window opens), before the document exists.
   const TaskState& tasks = GetTaskState();
-  if (tasks.runningLevel != kNoTaskLevel || !NoTaskPending()) return G_SOURCE_CONTINUE;
+  if (!tasks.looping || tasks.runningLevel != kNoTaskLevel || !NoTaskPending()) {
+    return G_SOURCE_CONTINUE;
+  }
   if (steps.steps_.front().second()) {
     steps.steps_.pop_front();
     steps.startedAt_ = 0;

@@ -13,7 +13,7 @@
 namespace korvel::os {
 
 // Each step runs from a timeout of the GLib loop, which the program runs inside its event
-// fetches, only when no task level is running or pending, again at each tick until it
+// fetches, only once its main loop runs and no task level is running or pending, again at each tick until it
 // answers done. A step that is not done within a bound ends the program with a close request;
 // a program still running a further bound after the steps ran out (a question nobody
 // answers) ends the process, naming the stuck step, so that no run can hang.
