@@ -1,6 +1,8 @@
 #include "desktop/layout_drops.h"
 
 #include <algorithm>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "desktop/drop_hilite.h"
@@ -14,7 +16,6 @@
 #include "desktop/layout_windows.h"
 #include "desktop/window_snapshots.h"
 #include "foundation/list_messages.h"
-#include "foundation/text_encoding.h"
 #include "platform/message_boxes.h"
 #include "platform/mouse_down_dispatch.h"
 #include "platform/pictures.h"
@@ -201,7 +202,9 @@ void UpdateWindowPicture() {
     ObjectNameText(record.object, &name);
     CountedString message;
     ComposeListMessage(kSnapshotFailedList, kSnapshotFailedItem, name, &message);
-    ShowStopMessage(MacRomanToUtf8(CountedText(message)));
+    // The alert takes Mac Roman text, as the string lists hold it.
+    const std::span<const uint8_t> text = CountedText(message);
+    ShowStopMessage(std::string(text.begin(), text.end()));
     return;
   }
   InvalidateItem(item, state);
