@@ -24,6 +24,7 @@
 #include "platform/window_walks.h"
 #include "store/block_store.h"
 #include "store/current_window.h"
+#include "store/document.h"
 #include "store/object_accessors.h"
 #include "store/object_kinds.h"
 #include "store/object_names.h"
@@ -193,6 +194,8 @@ void UpdateWindowPicture() {
   LayoutItem item;
   WindowPictureRecord record;
   if (!PopupWindowPicture(&state, &item, &record)) return;
+  // Every change of a layout's stored items marks the document, so that closing asks to save.
+  if (record.flags != kSnapshotFlags) MarkDocumentDirty();
   record.flags = kSnapshotFlags;
   WriteWindowPictureRecord(item, record);
   BlockId picture = kNoBlock;
@@ -209,6 +212,7 @@ void UpdateWindowPicture() {
   }
   InvalidateItem(item, state);
   ReplaceItemPicture(state, GetLayoutViewState().popupItem, picture);
+  MarkDocumentDirty();
   WriteCurrentLayout(state);
   if (ReadLayoutItem(state, GetLayoutViewState().popupItem, &item)) InvalidateItem(item, state);
   RecomputeCurrentLayoutExtent();
@@ -239,6 +243,7 @@ void ToggleWindowPictureFlag(uint8_t bit) {
   }
   record.flags = static_cast<uint8_t>(record.flags ^ mask);
   WriteWindowPictureRecord(item, record);
+  MarkDocumentDirty();
   InvalidateItem(item, state);
   RecomputeCurrentLayoutExtent();
 }

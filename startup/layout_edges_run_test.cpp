@@ -34,6 +34,7 @@
 #include "platform/window_walks.h"
 #include "store/block_store.h"
 #include "store/current_window.h"
+#include "store/document.h"
 #include "store/id_lists.h"
 #include "store/object_types.h"
 #include "store/property_keys.h"
@@ -235,10 +236,13 @@ void LookScrolledToPicture() {
   Check(state.scrollV == kPictureTop - 16 - viewHeight / 3,
         "a third of the view above the caption, " + std::to_string(state.scrollV));
 }
+// The locked byte is saved: locking marks the document changed.
 void LockAndScrollBack() {
   InLayout([] {
     ScrollLayoutTo(0, 0);
+    MutableDocumentState().changed = false;
     ToggleLayoutLock();
+    Check(GetDocumentState().changed, "locking marks the document changed");
   });
 }
 void ClickText() {

@@ -3,7 +3,8 @@
 // layout of 30 items, each given by the user's hand in a whole run of the program: after each
 // one the items, their links, the selection, the objects the layout lists in -47, each text
 // item's text and rendered size, and the open field's text, selection and rectangle equal what
-// a model of the rules below predicts.
+// a model of the rules below predicts; a step that changes what the layout saves marks the
+// document changed.
 //
 // The model, written from the rules of a press and not from the code:
 // - A press outside an open field first closes it (below); a press inside one goes to its text
@@ -70,6 +71,7 @@
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/current_window.h"
+#include "store/document.h"
 #include "store/id_lists.h"
 #include "store/object_types.h"
 #include "store/property_keys.h"
@@ -524,6 +526,33 @@ struct Model {
 
 CellId layout = kNoCell;
 Model model;
+// The model as the last action found it, and whether there was one.
+Model before;
+bool acting = false;
+
+// Whether what the layout saves changed: its items but for their selection, their links and
+// texts, the listed objects, or the text an open field would leave.
+bool StoredChanged(const Model& a, const Model& b) {
+  // An open field's text that closing it would keep, or none.
+  auto pending = [](const Model& m) {
+    const ModelField& f = m.field;
+    const bool kept = f.open && (f.item >= 0 ? f.text != m.items[static_cast<size_t>(f.item)].text
+                                             : !f.text.empty());
+    return kept ? "+" + f.text : std::string();
+  };
+  if (a.items.size() != b.items.size() || a.listed != b.listed || pending(a) != pending(b)) {
+    return true;
+  }
+  for (size_t i = 0; i < a.items.size(); ++i) {
+    const ModelItem& x = a.items[i];
+    const ModelItem& y = b.items[i];
+    if (x.kind != y.kind || x.left != y.left || x.top != y.top || x.width != y.width ||
+        x.height != y.height || x.link != y.link || x.object != y.object || x.text != y.text) {
+      return true;
+    }
+  }
+  return false;
+}
 std::mt19937 random(5501);
 int32_t originH = 0;
 int32_t originV = 0;
@@ -687,6 +716,10 @@ void Compare() {
     }
   }
   CompareField(state, out);
+  // A change the layout saves marks the document, so that closing it asks to save.
+  if (acting && StoredChanged(before, model) && !GetDocumentState().changed) {
+    out << " the document not marked changed";
+  }
   if (IdsInProperty(layout, kFirstListKey) != model.listed) out << " -47 differs";
   if (!out.str().empty()) failures.push_back(lastAction + ":" + out.str());
 }
@@ -815,6 +848,10 @@ void Act() {
   if (!failures.empty()) return;
   // Far apart in time from the last press: no press is taken for a double click.
   os::Headless().AdvanceClock(5000);
+  before = model;
+  acting = true;
+  // As a save leaves it.
+  MutableDocumentState().changed = false;
   int32_t h = 0, v = 0;
   PointFor(&h, &v);
   std::ostringstream what;
@@ -911,6 +948,7 @@ TEST(LayoutModelRun, SeededPressesDragsLinksTypingClearAndUndoFollowTheModel) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     layout = kNoCell;
     model = Model{};
+    acting = false;
     random.seed(seed);
     failures.clear();
     acted = 0;

@@ -33,6 +33,7 @@
 #include "platform/window_records.h"
 #include "store/block_store.h"
 #include "store/current_window.h"
+#include "store/document.h"
 #include "store/id_lists.h"
 #include "store/object_names.h"
 #include "store/object_types.h"
@@ -230,6 +231,7 @@ struct PopupCase {
   void (*before)();
   std::vector<std::string> items;  // what the popup offered
   void (*look)();
+  bool changes = true;  // the document marked changed, so that closing it asks to save
 };
 
 void Nothing() {}
@@ -317,7 +319,8 @@ const std::vector<PopupCase>& PopupCases() {
       {"Discard Picture", 5, Nothing, kSnapshotItems, LookDiscarded},
       {"Discard Picture again", 5, Nothing, kSnapshotItems, LookFreshSnapshot},
       {"Update Picture", 1, Nothing, kSnapshotItems, LookFreshSnapshot},
-      {"Update Picture, the window closed", 1, CloseVariable, kSnapshotItems, LookUpdateRefused},
+      {"Update Picture, the window closed", 1, CloseVariable, kSnapshotItems, LookUpdateRefused,
+       false},
       {"Remove Link", 2, Nothing, kSnapshotItems, LookLinkRemoved},
   };
   return cases;
@@ -331,6 +334,8 @@ void ChooseNext() {
   os::Headless().SetCalendarClock(kCalendarStart + 60 * static_cast<int64_t>(popupCase + 1));
   c.before();
   NoteSeen();
+  // As a save leaves it.
+  MutableDocumentState().changed = false;
   PressPopupBox(c.answer);
 }
 
@@ -339,6 +344,7 @@ void LookNext() {
   const size_t before = failures.size();
   Check(os::Headless().PopupLog().size() == seen.popups + 1, "a popup shown");
   Check(LastPopupTexts() == c.items, "the popup's items");
+  Check(GetDocumentState().changed == c.changes, "the document marked changed or not");
   c.look();
   for (size_t i = before; i < failures.size(); ++i) {
     failures[i] = std::string(c.name) + ": " + failures[i];
@@ -429,6 +435,7 @@ std::vector<int32_t> inks;  // the first ink of each case's picture
 void ChooseJustification() {
   const LayoutItem item = Item(0);
   textSeen = TextSeen{TextRecord().picture, item.width, item.height};
+  MutableDocumentState().changed = false;
   seen.popups = os::Headless().PopupLog().size();
   PressPopupBox(kJustifications[justification].answer);
 }
@@ -444,6 +451,7 @@ void LookJustification() {
   const LayoutTextRecord record = TextRecord();
   const LayoutItem item = Item(0);
   Check(record.justification == c.code, name + "stored");
+  Check(GetDocumentState().changed == c.rerendered, name + "the document marked changed or not");
   Check((record.picture != textSeen.picture) == c.rerendered, name + "rendered again or not");
   Check(!c.rerendered || !HoldsBlock(textSeen.picture), name + "the old picture freed");
   Check(item.width == textSeen.width && item.height == textSeen.height, name + "the size kept");
