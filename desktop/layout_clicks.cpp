@@ -155,6 +155,7 @@ void ResizeTextItem(LayoutState& state, int32_t index, PixelPoint anchor) {
   // Narrower than its margins and a glyph, a text has nowhere to wrap to.
   if (rect == before || rect.right - rect.left < kSmallestTextWidth) return;
   InvalidateItem(item, state);
+  MarkDocumentDirty();
   item.left = ClampToCanvas(state.scrollH + rect.left);
   item.top = ClampToCanvas(state.scrollV + rect.top);
   item.width = ClampToCanvas(rect.right - rect.left);

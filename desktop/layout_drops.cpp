@@ -1,6 +1,8 @@
 #include "desktop/layout_drops.h"
 
 #include <algorithm>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "desktop/drop_hilite.h"
@@ -14,7 +16,6 @@
 #include "desktop/layout_windows.h"
 #include "desktop/window_snapshots.h"
 #include "foundation/list_messages.h"
-#include "foundation/text_encoding.h"
 #include "platform/message_boxes.h"
 #include "platform/mouse_down_dispatch.h"
 #include "platform/pictures.h"
@@ -23,6 +24,7 @@
 #include "platform/window_walks.h"
 #include "store/block_store.h"
 #include "store/current_window.h"
+#include "store/document.h"
 #include "store/object_accessors.h"
 #include "store/object_kinds.h"
 #include "store/object_names.h"
@@ -192,6 +194,8 @@ void UpdateWindowPicture() {
   LayoutItem item;
   WindowPictureRecord record;
   if (!PopupWindowPicture(&state, &item, &record)) return;
+  // Every change of a layout's stored items marks the document, so that closing asks to save.
+  if (record.flags != kSnapshotFlags) MarkDocumentDirty();
   record.flags = kSnapshotFlags;
   WriteWindowPictureRecord(item, record);
   BlockId picture = kNoBlock;
@@ -201,11 +205,14 @@ void UpdateWindowPicture() {
     ObjectNameText(record.object, &name);
     CountedString message;
     ComposeListMessage(kSnapshotFailedList, kSnapshotFailedItem, name, &message);
-    ShowStopMessage(MacRomanToUtf8(CountedText(message)));
+    // The alert takes Mac Roman text, as the string lists hold it.
+    const std::span<const uint8_t> text = CountedText(message);
+    ShowStopMessage(std::string(text.begin(), text.end()));
     return;
   }
   InvalidateItem(item, state);
   ReplaceItemPicture(state, GetLayoutViewState().popupItem, picture);
+  MarkDocumentDirty();
   WriteCurrentLayout(state);
   if (ReadLayoutItem(state, GetLayoutViewState().popupItem, &item)) InvalidateItem(item, state);
   RecomputeCurrentLayoutExtent();
@@ -236,6 +243,7 @@ void ToggleWindowPictureFlag(uint8_t bit) {
   }
   record.flags = static_cast<uint8_t>(record.flags ^ mask);
   WriteWindowPictureRecord(item, record);
+  MarkDocumentDirty();
   InvalidateItem(item, state);
   RecomputeCurrentLayoutExtent();
 }

@@ -123,6 +123,7 @@ void ToggleLayoutLock() {
   // A field whose text cannot become its item keeps the layout unlocked, the text in it.
   if (state.locked == 0 && (!EndLayoutTextEditing() || !ReadCurrentLayout(&state))) return;
   state.locked = state.locked != 0 ? 0 : 1;
+  MarkDocumentDirty();
   WriteCurrentLayout(state);
   if (state.locked != 0) DeselectAllItems(state);
   InvalidateLayoutContent(state);

@@ -9,6 +9,7 @@
 #include "store/block_content.h"
 #include "store/block_store.h"
 #include "store/cell_space.h"
+#include "store/document.h"
 #include "store/id_lists.h"
 #include "store/object_references.h"
 #include "store/property_keys.h"
@@ -165,8 +166,11 @@ void ResetItemSize(LayoutState& state, int32_t index) {
   }
   PixelRect bounds;
   if (picture < 0 || !GetPictureBounds(picture, &bounds)) return;
+  const LayoutItem before = item;
   item.width = static_cast<int16_t>(std::clamp(bounds.right - bounds.left, 0, kLargestResetSide));
   item.height = static_cast<int16_t>(std::clamp(bounds.bottom - bounds.top, 0, kLargestResetSide));
+  if (item.width == before.width && item.height == before.height) return;
+  MarkDocumentDirty();
   WriteLayoutItem(state, index, item);
 }
 
@@ -177,6 +181,7 @@ void RemoveWindowLink(CellId layout, LayoutState& state, int32_t index) {
       !ReadWindowPictureRecord(item, &record)) {
     return;
   }
+  MarkDocumentDirty();
   UnlinkItem(state, index);
   DropReference(layout, record.object);
   FreeBlock(item.data);
@@ -205,7 +210,10 @@ bool ClearSelectedItems(CellId layout, LayoutState& state) {
     WriteLayoutItem(state, i, item);
     cleared = true;
   }
-  if (cleared) RecomputeLayoutExtent(state, PageSize());
+  if (cleared) {
+    MarkDocumentDirty();
+    RecomputeLayoutExtent(state, PageSize());
+  }
   return cleared;
 }
 
@@ -226,6 +234,7 @@ void UndoLayoutClear(CellId layout, LayoutState& state) {
     }
     item.kind = kind;
     WriteLayoutItem(state, i, item);
+    MarkDocumentDirty();
   }
   PurgeClearedItems(state);
   RecomputeLayoutExtent(state, PageSize());

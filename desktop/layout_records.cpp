@@ -111,6 +111,8 @@ bool ReadLink(const LayoutItem& item, int32_t* out) {
 bool WriteLink(const LayoutItem& item, int32_t link) {
   int32_t old = 0;
   if (!ReadLink(item, &old)) return false;
+  if (old == link) return true;
+  MarkDocumentDirty();
   return WriteBlockBytes(BytesOf(link), item.data, 12, 4);
 }
 
