@@ -105,6 +105,9 @@ std::span<const DrawingScene> DesktopProgramDrawingScenes();
 // last.
 std::span<const DrawingScene> TypingProgramDrawingScenes();
 std::span<const DrawingScene> PalettesProgramDrawingScenes();
+// Corkboards, pictures and the slide show worked step by step as their GTK twin works them
+// (testing/drawing_scenes_hand_runs.cpp), listed last.
+std::span<const DrawingScene> SmallWindowsProgramDrawingScenes();
 // Split's group folder in the running program (testing/drawing_scenes_reshape.cpp), listed
 // after those.
 std::span<const DrawingScene> ReshapeDrawingScenes();

@@ -1,5 +1,5 @@
-// The scenes of typing, the clipboard, the palettes and a slider worked by a user's hand in the
-// running program on a datafile of its own making: each scene the client area once the step's
+// The scenes of typing, the clipboard, the palettes and a slider, and the corkboards, pictures
+// and slide show, worked by a user's hand in the running program on a datafile of its own making: each scene the client area once the step's
 // acts have run, as the GTK twin must show it.
 
 #include <unistd.h>
@@ -15,7 +15,9 @@
 #include "testing/drawing_scenes.h"
 #include "testing/palettes_program_scenario.h"
 #include "testing/program_scenario.h"
+#include "testing/button_scenario.h"
 #include "testing/slider_scenario.h"
+#include "testing/small_windows_program_scenario.h"
 #include "testing/test_support.h"
 #include "testing/typing_program_scenario.h"
 
@@ -52,6 +54,9 @@ os::Surface RunTyping(const std::string& datafile, size_t acts) {
 os::Surface RunPalettes(const std::string& datafile, size_t acts) {
   return RunPalettesProgramScenario(datafile, acts);
 }
+os::Surface RunSmallWindows(const std::string& datafile, size_t acts) {
+  return RunSmallWindowsProgramScenario(datafile, acts);
+}
 
 }  // namespace
 
@@ -68,6 +73,14 @@ std::span<const DrawingScene> PalettesProgramDrawingScenes() {
       Scenes<WriteSliderDatafile, RunPalettes, PalettesProgramSteps>(
           kPalettesProgramWidth, kPalettesProgramHeight,
           std::make_index_sequence<kPalettesProgramStepCount>());
+  return all;
+}
+
+std::span<const DrawingScene> SmallWindowsProgramDrawingScenes() {
+  static const std::vector<DrawingScene> all =
+      Scenes<WriteButtonDatafile, RunSmallWindows, SmallWindowsProgramSteps>(
+          kSmallWindowsProgramWidth, kSmallWindowsProgramHeight,
+          std::make_index_sequence<kSmallWindowsProgramStepCount>());
   return all;
 }
 
