@@ -322,6 +322,7 @@ std::span<const DrawingScene> DrawingScenes() {
     for (const DrawingScene& scene : SmallWindowsProgramDrawingScenes()) {
       scenes.push_back(scene);
     }
+    for (const DrawingScene& scene : SocketProgramDrawingScenes()) scenes.push_back(scene);
     return scenes;
   }();
   return all;

@@ -1,6 +1,7 @@
-// The scenes of typing, the clipboard, the palettes and a slider, and the corkboards, pictures
-// and slide show, worked by a user's hand in the running program on a datafile of its own making: each scene the client area once the step's
-// acts have run, as the GTK twin must show it.
+// The scenes of typing, the clipboard, the palettes and a slider, the corkboards, pictures, the
+// slide show and a socket, worked by a user's hand in the running program on a datafile of its
+// own making: each scene the client area once the step's acts have run, as the GTK twin must
+// show it.
 
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "testing/button_scenario.h"
 #include "testing/slider_scenario.h"
 #include "testing/small_windows_program_scenario.h"
+#include "testing/socket_program_scenario.h"
 #include "testing/test_support.h"
 #include "testing/typing_program_scenario.h"
 
@@ -57,6 +59,9 @@ os::Surface RunPalettes(const std::string& datafile, size_t acts) {
 os::Surface RunSmallWindows(const std::string& datafile, size_t acts) {
   return RunSmallWindowsProgramScenario(datafile, acts);
 }
+os::Surface RunSocket(const std::string& datafile, size_t acts) {
+  return RunSocketProgramScenario(datafile, acts);
+}
 
 }  // namespace
 
@@ -81,6 +86,14 @@ std::span<const DrawingScene> SmallWindowsProgramDrawingScenes() {
       Scenes<WriteButtonDatafile, RunSmallWindows, SmallWindowsProgramSteps>(
           kSmallWindowsProgramWidth, kSmallWindowsProgramHeight,
           std::make_index_sequence<kSmallWindowsProgramStepCount>());
+  return all;
+}
+
+std::span<const DrawingScene> SocketProgramDrawingScenes() {
+  static const std::vector<DrawingScene> all =
+      Scenes<WriteSocketProgramDatafile, RunSocket, SocketProgramSteps>(
+          kSocketProgramWidth, kSocketProgramHeight,
+          std::make_index_sequence<kSocketProgramStepCount>());
   return all;
 }
 
