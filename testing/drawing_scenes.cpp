@@ -323,6 +323,7 @@ std::span<const DrawingScene> DrawingScenes() {
       scenes.push_back(scene);
     }
     for (const DrawingScene& scene : SocketProgramDrawingScenes()) scenes.push_back(scene);
+    for (const DrawingScene& scene : LinkProgramDrawingScenes()) scenes.push_back(scene);
     return scenes;
   }();
   return all;

@@ -1,7 +1,7 @@
 // The scenes of typing, the clipboard, the palettes and a slider, the corkboards, pictures, the
-// slide show and a socket, worked by a user's hand in the running program on a datafile of its
-// own making: each scene the client area once the step's acts have run, as the GTK twin must
-// show it.
+// slide show, a socket and a link, worked by a user's hand in the running program on a
+// datafile of its own making: each scene the client area once the step's acts have run, as the
+// GTK twin must show it.
 
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include "os/client_surface.h"
 #include "os/headless/headless.h"
 #include "testing/drawing_scenes.h"
+#include "testing/link_program_scenario.h"
 #include "testing/palettes_program_scenario.h"
 #include "testing/program_scenario.h"
 #include "testing/button_scenario.h"
@@ -62,6 +63,9 @@ os::Surface RunSmallWindows(const std::string& datafile, size_t acts) {
 os::Surface RunSocket(const std::string& datafile, size_t acts) {
   return RunSocketProgramScenario(datafile, acts);
 }
+os::Surface RunLink(const std::string& datafile, size_t acts) {
+  return RunLinkProgramScenario(datafile, acts);
+}
 
 }  // namespace
 
@@ -94,6 +98,14 @@ std::span<const DrawingScene> SocketProgramDrawingScenes() {
       Scenes<WriteSocketProgramDatafile, RunSocket, SocketProgramSteps>(
           kSocketProgramWidth, kSocketProgramHeight,
           std::make_index_sequence<kSocketProgramStepCount>());
+  return all;
+}
+
+std::span<const DrawingScene> LinkProgramDrawingScenes() {
+  static const std::vector<DrawingScene> all =
+      Scenes<WriteLinkProgramDatafile, RunLink, LinkProgramSteps>(
+          kLinkProgramWidth, kLinkProgramHeight,
+          std::make_index_sequence<kLinkProgramStepCount>());
   return all;
 }
 
