@@ -1,6 +1,6 @@
 // A 1920 x 1080 corkboard drawn (DrawCorkboard: the desktop pattern and the seven layers of
-// cork through the off-screen buffer), against its seven TileGlyph calls alone, straight
-// into the window's port. Goal: at most 1.2 times the calls.
+// cork through the off-screen buffer), against its seven TileGlyph calls alone, drawn
+// into the render the corkboard draws in. Goal: at most 1.2 times the calls.
 // A slide change among 1,000 windows on 10 slides (SetCurrentSlide and task level 20: the
 // open slide's windows closed, the next slide's queued to open), against closing the same
 // windows and queueing the next ones in a plain loop. Goal: at most 1.2 times the loop. The
@@ -17,6 +17,7 @@
 #include "desktop/corkboards.h"
 #include "desktop/slide_show.h"
 #include "platform/colours.h"
+#include "platform/frame_buffer.h"
 #include "platform/graphics_state.h"
 #include "platform/small_icons.h"
 #include "platform/window_closing.h"
@@ -68,15 +69,14 @@ void BM_CorkboardDrawn(benchmark::State& state) {
   CloseBench();
 }
 
-void BM_SevenTileGlyphCalls(benchmark::State& state) {
-  CellId board = kNoCell;
-  if (!OpenBoard(&board)) {
-    state.SkipWithError("the corkboard could not be opened");
-    return;
-  }
+// The timing runs inside the corkboard's own render, so that the calls draw into the same
+// buffer, port and clip as the corkboard's drawing does.
+benchmark::State* tiledState = nullptr;
+
+void TileSevenLayersWhileTimed() {
   PixelRect content;
   GetCurrentWindowLocalRect(&content);
-  for (auto _ : state) {
+  for (auto _ : *tiledState) {
     const SavedFillColour saved;
     for (int32_t layer = 0; layer < kCorkLayers; ++layer) {
       SetFillColour(static_cast<ColourIndex>(kFirstCorkColour + layer));
@@ -85,6 +85,19 @@ void BM_SevenTileGlyphCalls(benchmark::State& state) {
     }
     benchmark::ClobberMemory();
   }
+}
+
+void BM_SevenTileGlyphCalls(benchmark::State& state) {
+  CellId board = kNoCell;
+  if (!OpenBoard(&board)) {
+    state.SkipWithError("the corkboard could not be opened");
+    return;
+  }
+  PixelRect content;
+  GetCurrentWindowLocalRect(&content);
+  tiledState = &state;
+  DrawViaOffscreenBuffer(content, TileSevenLayersWhileTimed);
+  tiledState = nullptr;
   state.SetItemsProcessed(state.iterations() * kBoardRect.right * kBoardRect.bottom);
   CloseBench();
 }

@@ -148,7 +148,8 @@ void TrackSlideStripButtons() {
     const int16_t item = ButtonUnder(point);
     if (item != strip.trackedItem) {
       strip.trackedItem = item;
-      RedrawSlideStrip();
+      // Drawn now, in the strip's port: no update pass runs while the hand holds the button.
+      DrawSlideStrip();
     }
   } while (MouseStillDownLocal(&point));
   const int16_t last = strip.trackedItem;

@@ -321,6 +321,11 @@ std::span<const DrawingScene> DrawingScenes() {
     for (const DrawingScene& scene : LayoutProgramDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : ButtonDrawingScenes()) scenes.push_back(scene);
     for (const DrawingScene& scene : SmallWindowDrawingScenes()) scenes.push_back(scene);
+    for (const DrawingScene& scene : SmallWindowsProgramDrawingScenes()) {
+      scenes.push_back(scene);
+    }
+    for (const DrawingScene& scene : SocketProgramDrawingScenes()) scenes.push_back(scene);
+    for (const DrawingScene& scene : LinkProgramDrawingScenes()) scenes.push_back(scene);
     return scenes;
   }();
   return all;

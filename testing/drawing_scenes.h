@@ -112,6 +112,11 @@ std::span<const DrawingScene> DesktopProgramDrawingScenes();
 // last.
 std::span<const DrawingScene> TypingProgramDrawingScenes();
 std::span<const DrawingScene> PalettesProgramDrawingScenes();
+// Corkboards, pictures and the slide show, a socket and a link, worked step by step as their
+// GTK twins work them (testing/drawing_scenes_hand_runs.cpp), listed last.
+std::span<const DrawingScene> SmallWindowsProgramDrawingScenes();
+std::span<const DrawingScene> SocketProgramDrawingScenes();
+std::span<const DrawingScene> LinkProgramDrawingScenes();
 // Split's group folder in the running program (testing/drawing_scenes_reshape.cpp), listed
 // after those.
 std::span<const DrawingScene> ReshapeDrawingScenes();

@@ -1,6 +1,7 @@
-// The scenes of typing, the clipboard, the palettes and a slider worked by a user's hand in the
-// running program on a datafile of its own making: each scene the client area once the step's
-// acts have run, as the GTK twin must show it.
+// The scenes of typing, the clipboard, the palettes and a slider, the corkboards, pictures, the
+// slide show, a socket and a link, worked by a user's hand in the running program on a
+// datafile of its own making: each scene the client area once the step's acts have run, as the
+// GTK twin must show it.
 
 #include <unistd.h>
 
@@ -13,9 +14,13 @@
 #include "os/client_surface.h"
 #include "os/headless/headless.h"
 #include "testing/drawing_scenes.h"
+#include "testing/link_program_scenario.h"
 #include "testing/palettes_program_scenario.h"
 #include "testing/program_scenario.h"
+#include "testing/button_scenario.h"
 #include "testing/slider_scenario.h"
+#include "testing/small_windows_program_scenario.h"
+#include "testing/socket_program_scenario.h"
 #include "testing/test_support.h"
 #include "testing/typing_program_scenario.h"
 
@@ -52,6 +57,15 @@ os::Surface RunTyping(const std::string& datafile, size_t acts) {
 os::Surface RunPalettes(const std::string& datafile, size_t acts) {
   return RunPalettesProgramScenario(datafile, acts);
 }
+os::Surface RunSmallWindows(const std::string& datafile, size_t acts) {
+  return RunSmallWindowsProgramScenario(datafile, acts);
+}
+os::Surface RunSocket(const std::string& datafile, size_t acts) {
+  return RunSocketProgramScenario(datafile, acts);
+}
+os::Surface RunLink(const std::string& datafile, size_t acts) {
+  return RunLinkProgramScenario(datafile, acts);
+}
 
 }  // namespace
 
@@ -68,6 +82,30 @@ std::span<const DrawingScene> PalettesProgramDrawingScenes() {
       Scenes<WriteSliderDatafile, RunPalettes, PalettesProgramSteps>(
           kPalettesProgramWidth, kPalettesProgramHeight,
           std::make_index_sequence<kPalettesProgramStepCount>());
+  return all;
+}
+
+std::span<const DrawingScene> SmallWindowsProgramDrawingScenes() {
+  static const std::vector<DrawingScene> all =
+      Scenes<WriteButtonDatafile, RunSmallWindows, SmallWindowsProgramSteps>(
+          kSmallWindowsProgramWidth, kSmallWindowsProgramHeight,
+          std::make_index_sequence<kSmallWindowsProgramStepCount>());
+  return all;
+}
+
+std::span<const DrawingScene> SocketProgramDrawingScenes() {
+  static const std::vector<DrawingScene> all =
+      Scenes<WriteSocketProgramDatafile, RunSocket, SocketProgramSteps>(
+          kSocketProgramWidth, kSocketProgramHeight,
+          std::make_index_sequence<kSocketProgramStepCount>());
+  return all;
+}
+
+std::span<const DrawingScene> LinkProgramDrawingScenes() {
+  static const std::vector<DrawingScene> all =
+      Scenes<WriteLinkProgramDatafile, RunLink, LinkProgramSteps>(
+          kLinkProgramWidth, kLinkProgramHeight,
+          std::make_index_sequence<kLinkProgramStepCount>());
   return all;
 }
 

@@ -3,8 +3,8 @@
 // socket and one holding a variable, and two links to that variable, the last one made
 // active; in colour and on a screen without colour; and the blink of the active link's
 // target caught mid-way. And the slide-show strip as it reads with no show, with five
-// slides and none current, and on the second slide marked, then with its popup open; and a
-// band dragged over the cork around the two links.
+// slides and none current, and on the second slide marked, then with its popup open, and
+// with a button held; and a band dragged over the cork around the two links.
 
 #include <cstdint>
 #include <iterator>
@@ -243,17 +243,23 @@ void OpenStrip() {
   TogglePalettes();
   OpenSlideStrip();
 }
-void FiveSlides() {
-  TakeStrip(0);
+void MakeFiveSlides() {
   for (int i = 0; i < 5; ++i) NewSlide();
   EndSlideShow();
 }
-void SecondSlideMarked() {
-  TakeStrip(1);
+void MarkSecondSlide() {
   SlideList list;
   if (!GetSlideList(&list) || list.count < 2) return;
   ShowSlideShow(list.ids[1]);
   ToggleSlideMark();
+}
+void FiveSlides() {
+  TakeStrip(0);
+  MakeFiveSlides();
+}
+void SecondSlideMarked() {
+  TakeStrip(1);
+  MarkSecondSlide();
 }
 // A click on the text area: taken while its popup is open, once the paint that reaches the
 // program during a popup has drawn the strip.
@@ -272,6 +278,32 @@ void EndStrip() { os::Headless().SetPopupOpenHook(nullptr); }
 
 constexpr ScenarioStep kStrip[] = {OpenStrip, FiveSlides, SecondSlideMarked, OpenTextPopup,
                                    EndStrip, Wait};
+
+// Button 2 (Next) pressed and held on the second slide marked: taken at the tracker's third
+// wait, then let go, which steps to the third slide.
+constexpr int32_t kStripButtonPitch = 26;
+void TakeStripAlone() { TakeStrip(0); }
+void PressButtonTwo() {
+  const OpenWindowRecord* record = WindowRecordOf(PaletteRecord(kSlideShowPalette));
+  if (record == nullptr) return;
+  const int32_t h = record->rect.left + 2 * kStripButtonPitch + 12;
+  const int32_t v = record->rect.top + 10;
+  TakeHeldThenRelease(h, v, TakeStripAlone);
+  QueueLeftPressAndMoves(h, v, h + 1, v, 1);
+}
+
+constexpr ScenarioStep kStripButton[] = {OpenStrip, MakeFiveSlides, MarkSecondSlide,
+                                         PressButtonTwo, EndHeld, Wait};
+
+constexpr int32_t kStripButtonSceneWidth = kStripSlotWidth + 4;
+
+void DrawStripButtonHeld() {
+  stripComposite = os::Surface{kStripButtonSceneWidth, kStripSceneHeight,
+                               std::vector<uint32_t>(kStripButtonSceneWidth * kStripSceneHeight,
+                                                     0xFFFFFF)};
+  RunProgramScenario(kWidth, kHeight, kStripButton, std::size(kStripButton));
+  Show(stripComposite);
+}
 
 void DrawStrip() {
   stripComposite = os::Surface{kStripSceneWidth, kStripSceneHeight,
@@ -298,6 +330,10 @@ constexpr DrawingScene kSmallWindowScenes[] = {
      "the slide-show strip reading \"No Slide Show\", \"None of 5\" and \"#2 of 5 (m)\", "
      "then with its text area highlighted while its popup is open",
      kStripSceneWidth, kStripSceneHeight, DrawStrip},
+    {"slide_strip_button_held",
+     "the slide-show strip on the second of five slides, marked, with button 2 (Next) pressed "
+     "and held: its face sunk, the text still reading \"#2 of 5 (m)\"",
+     kStripButtonSceneWidth, kStripSceneHeight, DrawStripButtonHeld},
     {"corkboard_rubber_band",
      "a band dragged over the cork of small_windows_corkboard and held, from above the "
      "inactive link to below the active one: the band held around the two links",

@@ -1,0 +1,130 @@
+// Corkboards, pictures and the slide show worked by a user's hand on the whole program: Data >
+// New > CorkBoard and Picture from the keyboard, another program's image pasted from the
+// picture's popup, Slide Show, New Slide from the strip's popup, height's window opened and put
+// on the slide by Ctrl+U, a second slide, and Ctrl+3 back to the first. After each step the
+// server shows the headless golden of that step.
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "os/gtk/testing/child_process.h"
+#include "os/gtk/testing/korvel_program_fixture.h"
+#include "os/system.h"
+#include "testing/button_scenario.h"
+#include "testing/scratch_folder.h"
+#include "testing/small_windows_program_scenario.h"
+#include "testing/test_support.h"
+
+namespace korvel::os {
+namespace {
+
+class KorvelSmallWindows : public KorvelProgram {
+ protected:
+  void SetUp() override {
+    ResetAllModulesForTest();
+    datafile_ = documents_.PathOf("small_windows.kvl");
+    ASSERT_TRUE(WriteButtonDatafile(datafile_));
+    ResetAllModulesForTest();
+    RunSmallWindowsProgramScenario(datafile_, kSmallWindowsProgramStepCount, &points_);
+    ResetAllModulesForTest();
+    ASSERT_EQ(ReadStepGoldens(SmallWindowsProgramSteps(), &goldens_), "") << "a golden is missing";
+    KorvelProgram::SetUp();
+  }
+
+  void Shows(size_t step) {
+    ExpectShowsStep(window_, top_, goldens_[step], SmallWindowsProgramSteps()[step].name);
+  }
+
+  // The button pressed at the point and held, as a user's hand holds it, until the popup shows
+  // (a window of the program's own name, as GTK names its menus); its first item by the keys,
+  // and the button let go after, so that its release reaches no item.
+  void FirstItemOfPopupAt(const PixelPoint& at, const char* button) {
+    PointerTo(window_, top_, at.h, at.v);
+    RunToEnd({"xdotool", "mousedown", button});
+    unsigned long popup = 0;
+    const bool shown = WaitUntil([&] { return (popup = x().FindWindowNamed("korvel")) != 0; });
+    if (shown) {
+      KeysOneByOne({"Down", "Return"});
+      EXPECT_TRUE(WaitUntil([&] { return !x().IsWindowViewable(popup); }));
+    }
+    RunToEnd({"xdotool", "mouseup", button});
+    EXPECT_TRUE(shown) << "no popup showed: " << testing::PrintToString(x().ViewableWindowNames());
+  }
+
+  // Another program, a child, serving its image on the clipboard once it says so.
+  pid_t OtherProgramOffersItsImage() {
+    int output = -1;
+    const pid_t child = Spawn({ExecutablePath(), "--clipboard-put-image"}, {}, &output);
+    if (child <= 0) return child;
+    std::string line;
+    const bool ready = ReadLineWhilePumping(output, [this] { gtk().Pump(); }, 30000, &line);
+    close(output);
+    EXPECT_TRUE(ready && line == "ready") << line;
+    return child;
+  }
+
+  ScratchFolderForTest documents_;
+  std::string datafile_;
+  SmallWindowsProgramPoints points_;
+  std::vector<Surface> goldens_;
+  unsigned long window_ = 0;
+  int top_ = -1;
+};
+
+TEST_F(KorvelSmallWindows, CorkboardPictureAPastedImageAndTheSlideShowShowEachStepsGolden) {
+  ASSERT_NE(points_.picture.h, 0) << "the headless run found no picture";
+  ASSERT_NE(points_.stripText.h, 0) << "the headless run found no slide-show strip";
+  ASSERT_NE(points_.heightIcon.h, 0) << "the headless run found no icon of height";
+  ScratchFolderForTest preferences;
+  const pid_t korvel = StartSizedKorvel(preferences, kSmallWindowsProgramWidth,
+                                        kSmallWindowsProgramHeight, {datafile_}, &window_, &top_);
+  ChildEndedOnExit running{korvel};
+  ASSERT_GT(korvel, 0);
+  // Without a window manager the keys reach the window under the pointer.
+  PointerTo(window_, top_, 400, kSmallWindowsProgramHeight - 20);
+  x().FocusWindow(window_);
+  Shows(0);
+  // Data, its first item New, its submenu, &CorkBoard; then &Picture.
+  KeysOneByOne({"alt+d", "Home", "Right", "c"});
+  Shows(1);
+  KeysOneByOne({"alt+d", "Home", "Right", "p"});
+  Shows(2);
+
+  // Another program serves its image until the picture has taken it (a clipboard whose owner
+  // has ended holds nothing); Paste, the picture popup's first item.
+  {
+    ChildEndedOnExit other{OtherProgramOffersItsImage()};
+    ASSERT_GT(other.pid, 0);
+    FirstItemOfPopupAt(points_.picture, "3");
+    Shows(3);
+  }
+
+  // Special, its first item Windows (whose mnemonic Slide Show shares), then past Empty
+  // Trash, dimmed while the trash is empty, which the keys skip: Slide Show.
+  PointerTo(window_, top_, 400, kSmallWindowsProgramHeight - 20);
+  KeysOneByOne({"alt+s", "Home", "Down", "Return"});
+  Shows(4);
+  FirstItemOfPopupAt(points_.stripText, "1");  // New Slide
+  Shows(5);
+
+  PointerTo(window_, top_, points_.heightIcon.h, points_.heightIcon.v);
+  RunToEnd({"xdotool", "click", "1"});
+  Keys("ctrl+o");
+  Shows(6);
+  Keys("ctrl+u");
+  Shows(7);
+  FirstItemOfPopupAt(points_.stripText, "1");
+  Shows(8);
+  PointerTo(window_, top_, 400, kSmallWindowsProgramHeight - 20);
+  Keys("ctrl+3");
+  Shows(9);
+
+  ExpectEndsAnsweringDontSave(window_, &running);
+}
+
+}  // namespace
+}  // namespace korvel::os
