@@ -10,6 +10,10 @@
 #include <new>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/error_state.h"
 #include "store/block_store.h"
 #include "store/block_views.h"
@@ -27,6 +31,24 @@ constexpr uint8_t kNewLine = 10;
 constexpr size_t kSampleBytes = size_t{256} * 1024;
 
 bool IsLineEnd(uint8_t code) { return code == kReturn || code == kNewLine; }
+
+#if defined(__SSE2__)
+// One bit for each of the 64 bytes that is the delimiter or a line end, the first lowest.
+uint64_t MarksOf(const uint8_t* block, uint8_t delimiter) {
+  const __m128i delimiters = _mm_set1_epi8(static_cast<char>(delimiter));
+  const __m128i returns = _mm_set1_epi8(static_cast<char>(kReturn));
+  const __m128i lineFeeds = _mm_set1_epi8(static_cast<char>(kNewLine));
+  uint64_t marks = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+    const __m128i lineEnds =
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, returns), _mm_cmpeq_epi8(bytes, lineFeeds));
+    const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, delimiters), lineEnds);
+    marks |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(found))} << (16 * part);
+  }
+  return marks;
+}
+#endif
 
 // Counts each column's characters, so that the columns are then filled without regrowing
 // (or, on a text's start, foretells them). Lines before from are not counted.
@@ -294,6 +316,13 @@ class VectorSink {
   bool ok_ = true;
 };
 
+// The delimiters and line ends of one 64-byte block of the text, kept for the fields that
+// follow: a local of the cut, so that the sink's stores need not make it be fetched again.
+struct BlockMarks {
+  size_t block = std::numeric_limits<size_t>::max();
+  uint64_t bits = 0;
+};
+
 template <class Sink>
 class Splitter {
  public:
@@ -306,9 +335,10 @@ class Splitter {
 
   // Answers the line count.
   int32_t Run() {
+    BlockMarks marks;
     size_t at = 0;
     while (at < text_.size()) {
-      at = Line(at);
+      at = Line(at, marks);
       ++lineCount_;
     }
     sink_->Finish(lineCount_);
@@ -318,7 +348,7 @@ class Splitter {
  private:
   // One line from at; answers where the next one starts. What the fields need is held in
   // locals: a byte the sink stores may alias any member.
-  size_t Line(size_t at) {
+  size_t Line(size_t at, BlockMarks& marks) {
     const uint8_t* const data = text_.data();
     const size_t size = text_.size();
     const uint8_t delimiter = settings_.delimiter;
@@ -332,10 +362,10 @@ class Splitter {
       if (at < size && data[at] == kQuote) {
         sink_->Field(column, line);
         at = Quoted(at, column);
-        at = Plain(at, column);
+        at = Plain(at, column, marks);
         sink_->EndField(column);
       } else {
-        const size_t end = FieldEnd(data, size, at, delimiter);
+        const size_t end = FieldEnd(data, size, at, delimiter, marks);
         sink_->PlainField(column, line, std::span<const uint8_t>(data + at, end - at));
         at = end;
       }
@@ -364,19 +394,34 @@ class Splitter {
   }
 
   // The bytes up to the delimiter or the line end.
-  size_t Plain(size_t at, size_t column) const {
-    const size_t end = FieldEnd(text_.data(), text_.size(), at, settings_.delimiter);
+  size_t Plain(size_t at, size_t column, BlockMarks& marks) {
+    const size_t end = FieldEnd(text_.data(), text_.size(), at, settings_.delimiter, marks);
     sink_->Append(column, text_.subspan(at, end - at));
     return end;
   }
 
-  // The first delimiter or line end from at, eight bytes at a time: in a little-endian word
-  // the lowest byte that the zero-byte test marks is always a true match.
-  size_t FieldEnd(const uint8_t* data, size_t size, size_t at, uint8_t delimiter) const {
+  // The first delimiter or line end from at. In the text's whole 64-byte blocks (counted
+  // from its start) the marks of one block are found together and kept for the fields that
+  // follow; the rest eight bytes at a time, where in a little-endian word the lowest byte
+  // that the zero-byte test marks is always a true match, then byte by byte.
+  size_t FieldEnd(const uint8_t* data, size_t size, size_t at, uint8_t delimiter,
+                  [[maybe_unused]] BlockMarks& marks) const {
+#if defined(__SSE2__)
+    while ((at | 63) < size) {
+      const size_t block = at & ~size_t{63};
+      if (block != marks.block) {
+        marks.bits = MarksOf(data + block, delimiter);
+        marks.block = block;
+      }
+      const uint64_t ahead = marks.bits >> (at - block);
+      if (ahead != 0) return at + static_cast<size_t>(std::countr_zero(ahead));
+      at = block + 64;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
       constexpr uint64_t kOnes = 0x0101010101010101u;
       constexpr uint64_t kHighBits = 0x8080808080808080u;
-      const auto marks = [](uint64_t word, uint64_t codes) {
+      const auto matches = [](uint64_t word, uint64_t codes) {
         const uint64_t matched = word ^ codes;
         return (matched - kOnes) & ~matched & kHighBits;
       };
@@ -384,8 +429,8 @@ class Splitter {
       while (at + 8 <= size) {
         uint64_t word = 0;
         std::memcpy(&word, data + at, sizeof word);
-        const uint64_t found =
-            marks(word, delimiters) | marks(word, kOnes * kReturn) | marks(word, kOnes * kNewLine);
+        const uint64_t found = matches(word, delimiters) | matches(word, kOnes * kReturn) |
+                               matches(word, kOnes * kNewLine);
         if (found != 0) return at + static_cast<size_t>(std::countr_zero(found)) / 8;
         at += 8;
       }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,6 +57,73 @@ Columns TwoLoops(const std::string& text, uint8_t delimiter, bool skipSpaces) {
     EXPECT_TRUE(SplitLinesIntoColumns(lines, &columns, Gather));
   }
   FreeTextVector(lines);
+  return columns;
+}
+
+// The cut as the rules read, byte by byte: the reference for the cut's block-at-a-time search.
+Columns DirectCut(const std::string& text, uint8_t delimiter, bool skipSpaces) {
+  const auto lineEnd = [&](size_t at) { return text[at] == '\r' || text[at] == '\n'; };
+  const auto pastLineEnd = [&](size_t at) {
+    return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? at + 2 : at + 1;
+  };
+  // A lone quote after the opening one: quotes pair up from the left.
+  const auto closes = [&](size_t open) {
+    for (size_t at = open + 1; at < text.size(); ++at) {
+      if (text[at] != '"') continue;
+      if (at + 1 >= text.size() || text[at + 1] != '"') return true;
+      ++at;
+    }
+    return false;
+  };
+  std::vector<std::vector<std::string>> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    std::vector<std::string>& fields = lines.emplace_back();
+    for (;;) {
+      while (skipSpaces && at < text.size() && text[at] == ' ') ++at;
+      std::string field;
+      if (at < text.size() && text[at] == '"' && closes(at)) {
+        for (++at;;) {
+          if (text[at] == '"' && at + 1 < text.size() && text[at + 1] == '"') {
+            field += '"';
+            at += 2;
+          } else if (text[at] == '"') {
+            ++at;
+            break;
+          } else if (lineEnd(at)) {
+            field += ' ';
+            at = pastLineEnd(at);
+          } else {
+            field += text[at++];
+          }
+        }
+      }
+      while (at < text.size() && text[at] != static_cast<char>(delimiter) && !lineEnd(at)) {
+        field += text[at++];
+      }
+      fields.push_back(field);
+      if (at >= text.size()) break;
+      if (lineEnd(at)) {
+        at = pastLineEnd(at);
+        break;
+      }
+      ++at;
+      if (delimiter == ' ' && skipSpaces) {
+        size_t next = at;
+        while (next < text.size() && text[next] == ' ') ++next;
+        if (next >= text.size() || lineEnd(next)) {
+          at = next < text.size() ? pastLineEnd(next) : next;
+          break;
+        }
+      }
+    }
+  }
+  size_t width = 0;
+  for (const auto& fields : lines) width = std::max(width, fields.size());
+  Columns columns(width);
+  for (const auto& fields : lines) {
+    for (size_t c = 0; c < width; ++c) columns[c].push_back(c < fields.size() ? fields[c] : "");
+  }
   return columns;
 }
 
@@ -218,6 +286,53 @@ TEST_F(TextColumnSplit, ColumnsOutgrowWhatTheTextsStartForetells) {
       ASSERT_TRUE(TextVectorCharCount(split.columns[c], &characters));
       EXPECT_EQ(BlockSize(split.columns[c].characters), characters);
       EXPECT_EQ(BlockSize(split.columns[c].endOffsets), split.columns[c].count * 4);
+    }
+  }
+}
+
+// Texts long enough for the block-at-a-time search, with delimiters, quotes, each line end
+// and bytes above 127 (among them the delimiters' and line ends' codes plus 128) at every
+// offset of a block: both cuts equal the byte-by-byte reading of the rules.
+TEST_F(TextColumnSplit, TheBlockSearchCutsAsTheRulesRead) {
+  std::mt19937 random(20261230);
+  const std::string dense = "ab1.  \t,;\"\r\n\r\n\x80\x89\x8a\x8d\xa0\xa2\xac\xff";
+  const std::string sparse = "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\xe9\x8d\t,\"\r\n ";
+  const uint8_t delimiters[] = {9, ' ', ',', ';', 0x89};
+  const auto check = [&](const std::string& text, uint8_t delimiter, bool skipSpaces) {
+    const Columns expected = DirectCut(text, delimiter, skipSpaces);
+    EXPECT_EQ(OnePass(text, delimiter, skipSpaces), expected);
+    for (const bool firstLineApart : {false, true}) {
+      SplitVectors split;
+      ASSERT_TRUE(SplitTextIntoVectors(Bytes(text), TextColumnSettings{delimiter, skipSpaces},
+                                       firstLineApart, &split));
+      ASSERT_EQ(split.columns.size(), expected.size());
+      for (size_t c = 0; c < expected.size(); ++c) {
+        std::vector<std::string> items(expected[c].begin() + (firstLineApart ? 1 : 0),
+                                       expected[c].end());
+        EXPECT_EQ(fixtures::ItemsOf(split.columns[c]), items) << c;
+        EXPECT_EQ(std::string(split.firstLine[c].begin(), split.firstLine[c].end()),
+                  expected[c][0]);
+      }
+    }
+  };
+  for (int round = 0; round < 600; ++round) {
+    const uint8_t delimiter = delimiters[random() % 5];
+    const bool skipSpaces = random() % 2 == 0;
+    const std::string& alphabet = round % 3 == 0 ? sparse : dense;
+    std::string text;
+    const size_t length = random() % 520;
+    for (size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+    SCOPED_TRACE(testing::Message() << "round " << round << " delimiter " << int{delimiter});
+    check(text, delimiter, skipSpaces);
+  }
+  const std::string marks[] = {"\t", "\r", "\n", "\r\n", "\x89", "\x8d", "\"x\t\"\"y\"", " "};
+  for (size_t offset = 0; offset < 192; ++offset) {
+    for (const std::string& mark : marks) {
+      std::string text(offset, 'q');
+      text += mark;
+      text += std::string(200 - offset % 64, 'w') + "\tz\r";
+      SCOPED_TRACE(testing::Message() << "offset " << offset << " mark " << int{uint8_t(mark[0])});
+      check(text, 9, true);
     }
   }
 }
