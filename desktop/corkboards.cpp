@@ -48,8 +48,12 @@ constexpr int32_t kGrowCorner = 14;
 void DrawCorkInRender() {
   PixelRect content;
   GetCurrentWindowLocalRect(&content);
-  FillDesktopPattern(content);
-  if (!IsScreenColour()) return;
+  const bool colour = IsScreenColour();
+  // Under a first layer that inks all of its tile the pattern would never show.
+  if (!colour || !GlyphFillsCell(kFirstCorkGlyph, kCorkTileLog2, kCorkTileLog2)) {
+    FillDesktopPattern(content);
+  }
+  if (!colour) return;
   const SavedFillColour saved;
   for (int32_t layer = 0; layer < kCorkLayers; ++layer) {
     SetFillColour(static_cast<ColourIndex>(kFirstCorkColour + layer));

@@ -219,6 +219,21 @@ void TileGlyph(const PixelRect& rect, int32_t glyph, int32_t originH, int32_t or
   MutablePortGeometry().portRect = saved;
 }
 
+bool GlyphFillsCell(int32_t glyph, int32_t log2Width, int32_t log2Height) {
+  if (log2Width < 0 || log2Width > kLargestTileLog2 || log2Height < 0 ||
+      log2Height > kLargestTileLog2) {
+    return false;
+  }
+  const uint8_t* address = GlyphAddress(glyph);
+  if (address == nullptr) return false;
+  for (int32_t v = 0; v < (1 << log2Height); ++v) {
+    for (int32_t h = 0; h < (1 << log2Width); ++h) {
+      if (!GlyphInkAt(address, h, v)) return false;
+    }
+  }
+  return true;
+}
+
 void DrawGridLines(const PixelRect& rect, int32_t cellWidth, int32_t cellHeight) {
   if (cellWidth < 0 || cellHeight < 0) return;
   const SavedFillColour saved;

@@ -62,6 +62,9 @@ void DrawGlyphDither(int32_t glyph, int32_t h, int32_t v, bool dense);
 // draw nothing.
 void TileGlyph(const PixelRect& rect, int32_t glyph, int32_t originH, int32_t originV,
                int32_t log2Width, int32_t log2Height);
+// Whether the glyph inks every pixel of a cell of 2^log2Width by 2^log2Height at its origin,
+// so that what lies under its tiling never shows.
+bool GlyphFillsCell(int32_t glyph, int32_t log2Width, int32_t log2Height);
 // Foreground lines between cells of cellWidth by cellHeight pixels, the first cell at the
 // rect's top left; a negative cell size draws nothing.
 void DrawGridLines(const PixelRect& rect, int32_t cellWidth, int32_t cellHeight);

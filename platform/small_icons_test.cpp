@@ -148,6 +148,33 @@ TEST(SmallIcons, TilesLieOnTheGridOfTheirOrigin) {
   EXPECT_EQ(GetPortGeometry().portRect, (PixelRect{0, 32700, 16, 32767}));
 }
 
+// Answered as the drawn pixels say: every glyph of the table, drawn once at the origin of a
+// cleared cell, inks all of it exactly when it is said to fill it.
+TEST(SmallIcons, AGlyphFillsItsCellExactlyWhenItsDrawingInksEveryPixel) {
+  RasterCanvas canvas(8, PixelRect{0, 0, 32, 32});
+  ASSERT_TRUE(canvas.ok());
+  SetFillColour(4);
+  int32_t filling = 0;
+  for (int32_t glyph = 0; glyph < 256; ++glyph) {
+    for (const int32_t log2 : {3, 4, 5}) {
+      const int32_t side = 1 << log2;
+      canvas.FillBlock(0);
+      TileGlyph(PixelRect{0, 0, static_cast<int16_t>(side), static_cast<int16_t>(side)}, glyph,
+                0, 0, 5, 5);
+      bool inked = true;
+      for (int32_t v = 0; v < side && inked; ++v) {
+        for (int32_t h = 0; h < side && inked; ++h) inked = canvas.Pixel(h, v) == 4u;
+      }
+      EXPECT_EQ(GlyphFillsCell(glyph, log2, log2), inked) << glyph << " at " << side;
+      filling += inked ? 1 : 0;
+    }
+  }
+  EXPECT_GT(filling, 0);
+  EXPECT_TRUE(GlyphFillsCell(kSolidPattern, 3, 3));
+  EXPECT_FALSE(GlyphFillsCell(kSolidPattern, 4, 3));
+  EXPECT_FALSE(GlyphFillsCell(kSolidPattern, 6, 3));
+}
+
 TEST(SmallIcons, GridLinesFollowEveryCell) {
   RasterCanvas canvas(8, PixelRect{0, 0, 10, 12});
   ASSERT_TRUE(canvas.ok());
