@@ -5,7 +5,8 @@
 // - Repeat (each 2, whole 5) of 1e6 items against a loop writing the repeated items
 //   (goal: within 2 times);
 // - Split of 10 number variables of 1e6 cases by 1,000 categories against a counting sort
-//   of the codes plus a gather per variable and category (goal: within 2 times);
+//   of the codes plus a gather per variable and category into a new array, kept as the
+//   command's new variables are (goal: within 2 times);
 // - Transpose of 100 X variables of 10,000 cases against a loop writing the same items
 //   into 10,000 text vectors (goal: within 4 times).
 // The commands make new relations each time, so each runs a fixed few iterations, in a
@@ -16,6 +17,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -250,6 +252,10 @@ void BM_Split(benchmark::State& state) {
 void BM_SplitPlainLoop(benchmark::State& state) {
   const SplitSources sources = MakeSplitSources();
   if (!sources.ok) return state.SkipWithError("set-up failed");
+  // The gathered arrays stay, as the command's new variables do, and start unwritten, as
+  // the command's blocks do.
+  std::vector<std::unique_ptr<double[]>> made;
+  made.reserve(static_cast<size_t>(state.max_iterations) * kVariables * kCategories);
   for (auto _ : state) {
     std::vector<int32_t> starts(kCategories + 1, 0);
     for (const int32_t code : sources.codes) ++starts[static_cast<size_t>(code) + 1];
@@ -262,11 +268,13 @@ void BM_SplitPlainLoop(benchmark::State& state) {
     }
     for (const std::vector<double>& values : sources.values) {
       for (int32_t k = 0; k < kCategories; ++k) {
-        std::vector<double> gathered(static_cast<size_t>(starts[k + 1] - starts[k]));
-        for (size_t j = 0; j < gathered.size(); ++j) {
+        const auto cases = static_cast<size_t>(starts[k + 1] - starts[k]);
+        auto gathered = std::make_unique_for_overwrite<double[]>(cases);
+        for (size_t j = 0; j < cases; ++j) {
           gathered[j] = values[static_cast<size_t>(order[static_cast<size_t>(starts[k]) + j])];
         }
-        benchmark::DoNotOptimize(gathered.data());
+        benchmark::DoNotOptimize(gathered.get());
+        made.push_back(std::move(gathered));
       }
     }
   }

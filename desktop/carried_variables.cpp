@@ -1,8 +1,10 @@
 #include "desktop/carried_variables.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "desktop/variable_objects.h"
 #include "desktop/variable_relations.h"
@@ -56,22 +58,29 @@ bool CarryValues(CellId variable, CellId relationObject, const CountedString& na
   return MakeVariableFromCell(relationObject, chosen.id(), name, &made);
 }
 
-// Case i to positions[i], one element of `size` bytes each; Word, when not void, is an
-// unsigned type of that size, so that each element moves by one load and one store.
+// Case i to place positions[i] of group groups[i], one element of `size` bytes each; Word,
+// when not void, is an unsigned type of that size, so that each element moves by one load and
+// one store.
 template <typename Word>
-void ScatterElements(std::span<const uint8_t> from, std::span<const int32_t> positions,
-                     size_t size, std::span<uint8_t> to) {
+void ScatterElements(std::span<const uint8_t> from, const CasePositions& places, size_t size,
+                     std::span<uint8_t* const> to) {
   if constexpr (!std::is_void_v<Word>) size = sizeof(Word);
-  const size_t m = to.size() / size;
-  for (size_t i = 0; i < positions.size(); ++i) {
+  const size_t n = places.positions.size();
+  const int32_t* positions = places.positions.data();
+  const int32_t* groups = places.groups.data();
+  const int32_t* counts = places.counts.data();
+  for (size_t i = 0; i < n; ++i) {
     const int32_t at = positions[i];
-    if (at < 0 || static_cast<size_t>(at) >= m) continue;
+    if (at < 0) continue;
+    const auto k = static_cast<size_t>(groups[i]);
+    if (k >= to.size() || at >= counts[k]) continue;
+    uint8_t* target = to[k] + static_cast<size_t>(at) * size;
     if constexpr (std::is_void_v<Word>) {
-      std::memcpy(to.data() + static_cast<size_t>(at) * size, from.data() + i * size, size);
+      std::memcpy(target, from.data() + i * size, size);
     } else {
       Word word;
       std::memcpy(&word, from.data() + i * sizeof(Word), sizeof(Word));
-      std::memcpy(to.data() + static_cast<size_t>(at) * sizeof(Word), &word, sizeof(Word));
+      std::memcpy(target, &word, sizeof(Word));
     }
   }
 }
@@ -94,22 +103,29 @@ bool CarryVariableThroughIndex(CellId variable, CellId relationObject, const Cou
   return CarryValues(variable, relationObject, name, indices, m);
 }
 
-bool PositionsOfOrder(std::span<const int32_t> order, int32_t n, CasePositions* out) {
-  if (n < 0 || order.size() > static_cast<size_t>(n)) return false;
-  out->positions.assign(static_cast<size_t>(n), -1);
-  for (size_t j = 0; j < order.size(); ++j) {
-    const int32_t i = order[j];
-    if (i < 0 || i >= n || out->positions[static_cast<size_t>(i)] >= 0) return false;
-    out->positions[static_cast<size_t>(i)] = static_cast<int32_t>(j);
+bool PositionsOfGroups(std::vector<int32_t>&& groups, int32_t count, CasePositions* out) {
+  if (count < 0) return false;
+  out->counts.assign(static_cast<size_t>(count), 0);
+  out->positions.resize(groups.size());
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const int32_t k = groups[i];
+    if (k < -1 || k >= count) return false;
+    out->positions[i] = k < 0 ? -1 : out->counts[static_cast<size_t>(k)]++;
   }
-  out->m = static_cast<int32_t>(order.size());
+  out->groups = std::move(groups);
   return true;
 }
 
-bool GroupVariableValues(CellId variable, const CasePositions& grouping, GroupedValues* out) {
-  const std::span<const int32_t> positions = grouping.positions;
-  const int32_t m = grouping.m;
-  if (m < 0 || VariableCarriesText(variable)) return false;
+GroupedRuns::~GroupedRuns() {
+  for (const MemHandle handle : handles) FreeMemHandleIfAny(handle);
+}
+
+bool GroupVariableValues(CellId variable, const CasePositions& places, GroupedRuns* out) {
+  for (const MemHandle handle : out->handles) FreeMemHandleIfAny(handle);
+  out->handles.clear();
+  out->counts.clear();
+  const std::span<const int32_t> positions = places.positions;
+  if (places.groups.size() != positions.size() || VariableCarriesText(variable)) return false;
   OwnedValue data;
   TypedVectorView view;
   if (!GetObjectData(variable, data.out()) || !ViewTypedVector(data.id(), &view) ||
@@ -120,45 +136,35 @@ bool GroupVariableValues(CellId variable, const CasePositions& grouping, Grouped
   const auto size = static_cast<size_t>(ElementTypeSize(view.elementType()));
   LockedBlock source(view.block, LockedBlock::Access::Read);
   if (size == 0 || !source.ok() || source.bytes().size() < positions.size() * size) return false;
-  const size_t wanted = static_cast<size_t>(m) * size;
-  if (wanted > out->room) {
-    out->bytes.reset(new (std::nothrow) uint8_t[wanted]);
-    out->room = out->bytes != nullptr ? wanted : 0;
-    if (out->bytes == nullptr) return false;
-  }
-  out->size = wanted;
   out->type = view.elementType();
-  out->elementSize = size;
+  out->counts = places.counts;
+  out->handles.assign(places.counts.size(), kNoMemHandle);
+  for (size_t k = 0; k < out->handles.size(); ++k) {
+    const auto bytes = static_cast<int64_t>(places.counts[k]) * static_cast<int64_t>(size);
+    if (bytes > INT32_MAX) return RefuseBadArgument();
+    if (!AllocMemHandle(static_cast<int32_t>(bytes), &out->handles[k])) return false;
+  }
+  std::vector<uint8_t*> to(out->handles.size());
+  for (size_t k = 0; k < to.size(); ++k) to[k] = MemHandleBytes(out->handles[k]).data();
   const std::span<const uint8_t> from = source.bytes();
   switch (size) {
-    case 1: ScatterElements<uint8_t>(from, positions, size, out->span()); break;
-    case 2: ScatterElements<uint16_t>(from, positions, size, out->span()); break;
-    case 4: ScatterElements<uint32_t>(from, positions, size, out->span()); break;
-    case 8: ScatterElements<uint64_t>(from, positions, size, out->span()); break;
-    default: ScatterElements<void>(from, positions, size, out->span()); break;
+    case 1: ScatterElements<uint8_t>(from, places, size, to); break;
+    case 2: ScatterElements<uint16_t>(from, places, size, to); break;
+    case 4: ScatterElements<uint32_t>(from, places, size, to); break;
+    case 8: ScatterElements<uint64_t>(from, places, size, to); break;
+    default: ScatterElements<void>(from, places, size, to); break;
   }
   return true;
 }
 
-bool CarryGroupedValues(const GroupedValues& values, int32_t start, int32_t m,
-                        CellId relationObject, const CountedString& name) {
-  const size_t size = values.elementSize;
-  if (start < 0 || m < 0 ||
-      (static_cast<size_t>(start) + static_cast<size_t>(m)) * size > values.size) {
-    return RefuseBadArgument();
-  }
+bool CarryGroupedRun(GroupedRuns& runs, size_t k, CellId relationObject,
+                     const CountedString& name) {
+  if (k >= runs.handles.size() || runs.handles[k] == kNoMemHandle) return RefuseBadArgument();
   OwnedValue chosen;
-  BlockId block = kNoBlock;
-  if (!NewTypedVector(values.type, m, &block, chosen.out())) return false;
-  {
-    LockedBlock target(block, LockedBlock::Access::Write);
-    if (!target.ok()) return false;
-    if (target.bytes().size() < static_cast<size_t>(m) * size) return RefuseBadArgument();
-    if (m > 0) {
-      std::memcpy(target.bytes().data(), values.bytes.get() + static_cast<size_t>(start) * size,
-                  static_cast<size_t>(m) * size);
-    }
+  if (!NewTypedVectorCellFromHandle(runs.type, runs.handles[k], runs.counts[k], chosen.out())) {
+    return false;
   }
+  runs.handles[k] = kNoMemHandle;
   CellId made = kNoCell;
   return MakeVariableFromCell(relationObject, chosen.id(), name, &made);
 }

@@ -3,7 +3,6 @@
 // sorting, splitting and sampling make their new variables with.
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -21,32 +20,37 @@ bool CarryVariableThroughIndex(CellId variable, CellId relationObject, const Cou
 // Whether CarryVariableThroughIndex copies the variable as text.
 bool VariableCarriesText(CellId variable);
 
-// A number variable's cases laid out in group order by one pass over its cases, so that each
-// group's new variable is a copy of a run of them rather than a gather of scattered cases.
-// Where each case goes: case order[j] to position j, -1 for a case left out.
+// A number variable's cases carried into groups by one pass over its cases, each written
+// straight to its place in its group's new block, rather than a gather of scattered cases
+// per group. Case i goes to place positions[i] of group groups[i] (-1 for a case left out);
+// a group's cases keep their order.
 struct CasePositions {
   std::vector<int32_t> positions;
-  int32_t m = 0;
+  std::vector<int32_t> groups;
+  std::vector<int32_t> counts;
 };
-// False, posting nothing, when an index of the order is outside [0, n) or repeated.
-bool PositionsOfOrder(std::span<const int32_t> order, int32_t n, CasePositions* out);
-// One record serves every variable in turn, its room kept: every position is written, so the
-// room is never cleared.
-struct GroupedValues {
+// The places of the cases whose groups (0 to count - 1, or -1) are given, the vector taken.
+// False, posting nothing, for a group outside those.
+bool PositionsOfGroups(std::vector<int32_t>&& groups, int32_t count, CasePositions* out);
+// The variable's cases grouped, group k's in a handle of its own, all made before any is
+// written. A group's handle not carried is freed with the record.
+struct GroupedRuns {
   ElementType type = ElementType::Double;
-  size_t elementSize = 0;
-  size_t size = 0;
-  size_t room = 0;
-  std::unique_ptr<uint8_t[]> bytes;
-  std::span<uint8_t> span() const { return {bytes.get(), size}; }
+  std::vector<int32_t> counts;
+  std::vector<MemHandle> handles;
+  GroupedRuns() = default;
+  GroupedRuns(const GroupedRuns&) = delete;
+  GroupedRuns& operator=(const GroupedRuns&) = delete;
+  ~GroupedRuns();
 };
-// The cases of the variable's typed vector of n elements, each at its position. False,
-// posting nothing, for a variable that CarryVariableThroughIndex copies otherwise (text, a
-// list, a length other than n), so that the caller carries it through the index as before.
-bool GroupVariableValues(CellId variable, const CasePositions& positions, GroupedValues* out);
-// What CarryVariableThroughIndex makes for the cases at the index block's m indices, when
-// those cases are the grouped values [start, start + m).
-bool CarryGroupedValues(const GroupedValues& values, int32_t start, int32_t m,
-                        CellId relationObject, const CountedString& name);
+// The cases of the variable's typed vector of n elements, each at its place. False, posting
+// nothing, for a variable that CarryVariableThroughIndex copies otherwise (text, a list, a
+// length other than n), so that the caller carries it through the index as before; false,
+// posting, when there is no memory.
+bool GroupVariableValues(CellId variable, const CasePositions& positions, GroupedRuns* out);
+// What CarryVariableThroughIndex makes for the cases at group k's case indices; the group's
+// handle becomes the new variable's values, so each group is carried once.
+bool CarryGroupedRun(GroupedRuns& runs, size_t k, CellId relationObject,
+                     const CountedString& name);
 
 }  // namespace korvel

@@ -67,46 +67,58 @@ TEST_F(CarriedVariables, NumbersIntegersAndTextFollowTheIndicesInTheirOwnKinds) 
   FreeBlock(indices);
 }
 
-// Two groups of cases, {3, 0} and {4, 1}, case 2 left out: a run of the grouped values
-// makes the variable that the run's case indices make.
+// Two groups of cases, {0, 3} and {1, 4}, case 2 left out: a group's values make the
+// variable that the group's case indices make.
 TEST_F(CarriedVariables, GroupedValuesMakeWhatEachGroupsIndicesMake) {
   const CellId source = NewRelationForTest("source", 5);
   const CellId x = fixtures::NumberMemberForTest(source, "x", {1.5, 2.5, 3.5, 4.5, 5.5});
   const CellId k = fixtures::LongMemberForTest(source, "k", {10, 20, 30, 40, 50});
   const CellId t = fixtures::TextMemberForTest(source, "t", {"a", "b", "c", "d", "e"});
-  const std::vector<int32_t> order = {3, 0, 4, 1};
   CasePositions positions;
-  ASSERT_TRUE(PositionsOfOrder(order, 5, &positions));
-  EXPECT_EQ(positions.positions, (std::vector<int32_t>{1, 3, -1, 0, 2}));
-  GroupedValues grouped;
+  ASSERT_TRUE(PositionsOfGroups(std::vector<int32_t>{0, 1, -1, 0, 1}, 2, &positions));
+  EXPECT_EQ(positions.positions, (std::vector<int32_t>{0, 0, -1, 1, 1}));
+  EXPECT_EQ(positions.groups, (std::vector<int32_t>{0, 1, -1, 0, 1}));
+  EXPECT_EQ(positions.counts, (std::vector<int32_t>{2, 2}));
+  GroupedRuns grouped;
   EXPECT_FALSE(GroupVariableValues(t, positions, &grouped));
-  const std::vector<double> xs[] = {{4.5, 1.5}, {5.5, 2.5}};
-  const std::vector<int32_t> ks[] = {{40, 10}, {50, 20}};
+  EXPECT_FALSE(ErrorPending());
+  const std::vector<double> xs[] = {{1.5, 4.5}, {2.5, 5.5}};
+  const std::vector<int32_t> ks[] = {{10, 40}, {20, 50}};
   const CellId target = NewRelationForTest("target", 2);
   ASSERT_TRUE(GroupVariableValues(x, positions, &grouped));
   for (int32_t g = 0; g < 2; ++g) {
-    ASSERT_TRUE(CarryGroupedValues(grouped, 2 * g, 2, target, Counted("x2")));
+    ASSERT_TRUE(CarryGroupedRun(grouped, static_cast<size_t>(g), target, Counted("x2")));
     EXPECT_EQ(fixtures::NumbersOfMember(NewestMember(target)), xs[g]) << g;
   }
-  // The same record serves the next variable.
-  ASSERT_TRUE(GroupVariableValues(k, positions, &grouped));
-  for (int32_t g = 0; g < 2; ++g) {
-    ASSERT_TRUE(CarryGroupedValues(grouped, 2 * g, 2, target, Counted("k2")));
-    EXPECT_EQ(fixtures::LongsOfMember(NewestMember(target)), ks[g]) << g;
+  // The same record serves the next variable; a group left over goes with its record.
+  {
+    GroupedRuns kRuns;
+    ASSERT_TRUE(GroupVariableValues(k, positions, &kRuns));
+    ASSERT_TRUE(CarryGroupedRun(kRuns, 0, target, Counted("k2")));
+    EXPECT_EQ(fixtures::LongsOfMember(NewestMember(target)), ks[0]);
   }
-  EXPECT_FALSE(CarryGroupedValues(grouped, 3, 2, target, Counted("past the end")));
+  ASSERT_TRUE(GroupVariableValues(k, positions, &grouped));
+  ASSERT_TRUE(CarryGroupedRun(grouped, 1, target, Counted("k2")));
+  EXPECT_EQ(fixtures::LongsOfMember(NewestMember(target)), ks[1]);
+  // A group is carried once, and there is none past the last.
+  EXPECT_FALSE(CarryGroupedRun(grouped, 1, target, Counted("twice")));
+  ClearError();
+  EXPECT_FALSE(CarryGroupedRun(grouped, 2, target, Counted("past the end")));
   ClearError();
   EXPECT_EQ(RelationMembers(target).size(), 4u);
 }
 
-TEST_F(CarriedVariables, AnOrderWithACaseTwiceOrOutsideTheCasesHasNoPositions) {
-  const std::vector<int32_t> orders[] = {{0, 2, 0}, {0, 3}, {-1, 1}};
-  for (const std::vector<int32_t>& order : orders) {
+TEST_F(CarriedVariables, AGroupOutsideTheGroupsGivesNoPositions) {
+  struct Case {
+    std::vector<int32_t> groups;
+    int32_t count;
+  };
+  const Case cases[] = {{{0, 2}, 2}, {{0, -2}, 2}, {{0}, 0}, {{}, -1}};
+  for (const Case& c : cases) {
     CasePositions positions;
-    EXPECT_FALSE(PositionsOfOrder(order, 3, &positions)) << order.size();
+    EXPECT_FALSE(PositionsOfGroups(std::vector<int32_t>(c.groups), c.count, &positions))
+        << c.groups.size() << " " << c.count;
   }
-  CasePositions positions;
-  EXPECT_FALSE(PositionsOfOrder(std::vector<int32_t>{0, 1, 2, 0}, 3, &positions));
   EXPECT_FALSE(ErrorPending());
 }
 

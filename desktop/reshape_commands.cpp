@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/carried_variables.h"
@@ -232,9 +233,11 @@ bool AppendList(BlockId list, AppendResult* result) {
 }
 
 // The included cases (mask byte 0, a group in range) ordered by group in one counting sort,
-// case order kept within each: group k's cases are order[starts[k], starts[k + 1]).
+// case order kept within each: group k's cases are order[starts[k], starts[k + 1]). Each
+// case's group, -1 for one left out, is groupOf[i].
 bool SortCasesByGroup(const CaseGroups& groups, BlockId mask, int32_t n,
-                      std::vector<int32_t>* starts, std::vector<int32_t>* order) {
+                      std::vector<int32_t>* starts, std::vector<int32_t>* order,
+                      std::vector<int32_t>* groupOf) {
   LockedBlock codes(groups.groups, LockedBlock::Access::Read);
   LockedBlock excluded(mask, LockedBlock::Access::Read);
   if (!codes.ok() || !excluded.ok()) return false;
@@ -243,20 +246,18 @@ bool SortCasesByGroup(const CaseGroups& groups, BlockId mask, int32_t n,
   if (n < 0 || code.size() < static_cast<size_t>(n) || out.size() < static_cast<size_t>(n)) {
     return RefuseBadArgument();
   }
-  const auto groupOf = [&](size_t i) {
-    const int32_t k = code[i];
-    return out[i] == 0 && k >= 0 && k < groups.count ? k : -1;
-  };
+  groupOf->resize(static_cast<size_t>(n));
   starts->assign(static_cast<size_t>(groups.count) + 1, 0);
   for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
-    const int32_t k = groupOf(i);
-    if (k >= 0) ++(*starts)[static_cast<size_t>(k) + 1];
+    const int32_t k = code[i];
+    (*groupOf)[i] = out[i] == 0 && k >= 0 && k < groups.count ? k : -1;
+    if ((*groupOf)[i] >= 0) ++(*starts)[static_cast<size_t>(k) + 1];
   }
   for (size_t k = 1; k < starts->size(); ++k) (*starts)[k] += (*starts)[k - 1];
   std::vector<int32_t> next(starts->begin(), starts->end() - 1);
   order->resize(static_cast<size_t>(starts->back()));
   for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
-    const int32_t k = groupOf(i);
+    const int32_t k = (*groupOf)[i];
     if (k >= 0)
       (*order)[static_cast<size_t>(next[static_cast<size_t>(k)]++)] = static_cast<int32_t>(i);
   }
@@ -279,9 +280,10 @@ void SplitGroups(const std::vector<int32_t>& ys, CellId group, const CaseGroups&
                  BlockId mask, int32_t n) {
   std::vector<int32_t> starts;
   std::vector<int32_t> order;
+  std::vector<int32_t> groupOf;
   TextVector labels;
   CellId before = kNoCell;
-  if (!SortCasesByGroup(groups, mask, n, &starts, &order) ||
+  if (!SortCasesByGroup(groups, mask, n, &starts, &order, &groupOf) ||
       !GetTextVectorOfCell(groups.labels, &labels) ||
       !MakeResultsFolderCurrent(NameOf(group), &before)) {
     return;
@@ -308,18 +310,18 @@ void SplitGroups(const std::vector<int32_t>& ys, CellId group, const CaseGroups&
   // Where each included case goes among the groups' cases, for carrying a number variable
   // by one pass over its cases.
   CasePositions positions;
-  const bool positioned = PositionsOfOrder(order, n, &positions);
-  GroupedValues grouped;
+  const bool positioned = PositionsOfGroups(std::move(groupOf), groups.count, &positions);
   for (const CellId y : ys) {
     const CountedString yName = NameOf(y);
+    GroupedRuns runs;
     const bool scattered =
-        positioned && !ErrorPending() && GroupVariableValues(y, positions, &grouped);
+        positioned && !ErrorPending() && GroupVariableValues(y, positions, &runs);
     for (size_t k = 0; k < count && !ErrorPending(); ++k) {
       if (relations[k] == kNoCell || indices.blocks[k] == kNoBlock) continue;
       ChangeNewObjectFolder(relations[k]);
       const int32_t cases = starts[k + 1] - starts[k];
       if (scattered) {
-        CarryGroupedValues(grouped, starts[k], cases, relations[k], Joined(names[k], yName));
+        CarryGroupedRun(runs, k, relations[k], Joined(names[k], yName));
       } else {
         CarryVariableThroughIndex(y, relations[k], Joined(names[k], yName), indices.blocks[k],
                                   cases, n);

@@ -197,6 +197,10 @@ bool NewByteVector(int32_t count, BlockId* block, CellId* out) {
   return NewOwnedVector(ElementType::SignedByte, count, block, out);
 }
 
+bool NewTypedVectorCellFromHandle(ElementType type, MemHandle handle, int32_t count, CellId* out) {
+  return NewVectorFromHandle(handle, count, type, out);
+}
+
 bool NewNumberVectorCellFromHandle(MemHandle handle, int32_t count, CellId* out) {
   return NewVectorFromHandle(handle, count, ElementType::Double, out);
 }

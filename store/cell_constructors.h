@@ -46,6 +46,8 @@ bool NewNumberVector(int32_t count, BlockId* block, CellId* out);
 bool NewLongVector(int32_t count, BlockId* block, CellId* out);
 bool NewBooleanVector(int32_t count, BlockId* block, CellId* out);
 bool NewByteVector(int32_t count, BlockId* block, CellId* out);
+// The handle becomes the block of a new vector; a failure leaves it the caller's.
+bool NewTypedVectorCellFromHandle(ElementType type, MemHandle handle, int32_t count, CellId* out);
 bool NewNumberVectorCellFromHandle(MemHandle handle, int32_t count, CellId* out);
 bool NewBooleanVectorCellFromHandle(MemHandle handle, int32_t count, CellId* out);
 bool NewLongVectorCellFromHandle(MemHandle handle, int32_t count, CellId* out);
