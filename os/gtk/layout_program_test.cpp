@@ -20,18 +20,14 @@
 namespace korvel::os {
 namespace {
 
-class KorvelOnALayout : public KorvelProgram {
+class KorvelOnALayout : public KorvelProgramOnSteps<LayoutProgramPoints, LayoutProgramStep> {
  protected:
-  void SetUp() override {
-    ResetAllModulesForTest();
-    datafile_ = documents_.PathOf("layout.kvl");
-    ASSERT_TRUE(WriteVariableTableDatafile(datafile_));
-    ResetAllModulesForTest();
-    RunLayoutProgramScenario(datafile_, kLayoutProgramStepCount, &points_);
-    ResetAllModulesForTest();
-    ASSERT_EQ(ReadStepGoldens(LayoutProgramSteps(), &goldens_), "") << "a golden is missing";
-    KorvelProgram::SetUp();
-  }
+  KorvelOnALayout()
+      : KorvelProgramOnSteps({"layout.kvl", WriteVariableTableDatafile,
+                              [](const std::string& datafile, LayoutProgramPoints* points) {
+                                RunLayoutProgramScenario(datafile, kLayoutProgramStepCount, points);
+                              },
+                              LayoutProgramSteps}) {}
 
   void ClickAt(const PixelPoint& at) {
     PointerTo(window_, top_, at.h, at.v);
@@ -53,13 +49,6 @@ class KorvelOnALayout : public KorvelProgram {
     RunToEnd({"xdotool", "mouseup", "1"});
     EXPECT_TRUE(shown) << "no popup showed: " << testing::PrintToString(x().ViewableWindowNames());
   }
-
-  ScratchFolderForTest documents_;
-  std::string datafile_;
-  LayoutProgramPoints points_;
-  std::vector<Surface> goldens_;
-  unsigned long window_ = 0;
-  int top_ = -1;
 };
 
 TEST_F(KorvelOnALayout, TypedDroppedLockedAndClickedShowsEachStepsHeadlessGolden) {

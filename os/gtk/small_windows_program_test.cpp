@@ -22,22 +22,15 @@
 namespace korvel::os {
 namespace {
 
-class KorvelSmallWindows : public KorvelProgram {
+class KorvelSmallWindows : public KorvelProgramOnSteps<SmallWindowsProgramPoints, ScenarioPicture> {
  protected:
-  void SetUp() override {
-    ResetAllModulesForTest();
-    datafile_ = documents_.PathOf("small_windows.kvl");
-    ASSERT_TRUE(WriteButtonDatafile(datafile_));
-    ResetAllModulesForTest();
-    RunSmallWindowsProgramScenario(datafile_, kSmallWindowsProgramStepCount, &points_);
-    ResetAllModulesForTest();
-    ASSERT_EQ(ReadStepGoldens(SmallWindowsProgramSteps(), &goldens_), "") << "a golden is missing";
-    KorvelProgram::SetUp();
-  }
-
-  void Shows(size_t step) {
-    ExpectShowsStep(window_, top_, goldens_[step], SmallWindowsProgramSteps()[step].name);
-  }
+  KorvelSmallWindows()
+      : KorvelProgramOnSteps({"small_windows.kvl", WriteButtonDatafile,
+                              [](const std::string& datafile, SmallWindowsProgramPoints* points) {
+                                RunSmallWindowsProgramScenario(
+                                    datafile, kSmallWindowsProgramStepCount, points);
+                              },
+                              SmallWindowsProgramSteps}) {}
 
   // The button pressed at the point and held, as a user's hand holds it, until the popup shows
   // (a window of the program's own name, as GTK names its menus); its first item by the keys,
@@ -54,25 +47,6 @@ class KorvelSmallWindows : public KorvelProgram {
     RunToEnd({"xdotool", "mouseup", button});
     EXPECT_TRUE(shown) << "no popup showed: " << testing::PrintToString(x().ViewableWindowNames());
   }
-
-  // Another program, a child, serving its image on the clipboard once it says so.
-  pid_t OtherProgramOffersItsImage() {
-    int output = -1;
-    const pid_t child = Spawn({ExecutablePath(), "--clipboard-put-image"}, {}, &output);
-    if (child <= 0) return child;
-    std::string line;
-    const bool ready = ReadLineWhilePumping(output, [this] { gtk().Pump(); }, 30000, &line);
-    close(output);
-    EXPECT_TRUE(ready && line == "ready") << line;
-    return child;
-  }
-
-  ScratchFolderForTest documents_;
-  std::string datafile_;
-  SmallWindowsProgramPoints points_;
-  std::vector<Surface> goldens_;
-  unsigned long window_ = 0;
-  int top_ = -1;
 };
 
 TEST_F(KorvelSmallWindows, CorkboardPictureAPastedImageAndTheSlideShowShowEachStepsGolden) {

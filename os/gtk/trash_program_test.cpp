@@ -18,18 +18,14 @@
 namespace korvel::os {
 namespace {
 
-class KorvelOnTheTrash : public KorvelProgram {
+class KorvelOnTheTrash : public KorvelProgramOnSteps<TrashScenarioPoints, TrashStep> {
  protected:
-  void SetUp() override {
-    ResetAllModulesForTest();
-    datafile_ = documents_.PathOf("trash.kvl");
-    ASSERT_TRUE(WriteTrashDatafile(datafile_));
-    ResetAllModulesForTest();
-    RunTrashScenario(datafile_, kTrashStepCount, &points_);
-    ResetAllModulesForTest();
-    ASSERT_EQ(ReadStepGoldens(TrashSteps(), &goldens_), "") << "a golden is missing";
-    KorvelProgram::SetUp();
-  }
+  KorvelOnTheTrash()
+      : KorvelProgramOnSteps({"trash.kvl", WriteTrashDatafile,
+                              [](const std::string& datafile, TrashScenarioPoints* points) {
+                                RunTrashScenario(datafile, kTrashStepCount, points);
+                              },
+                              TrashSteps}) {}
 
   // The right button pressed on a close box and held, as a user's hand holds it, then Up to
   // the popup's last item, Throw away, and Return once the popup shows (a window of the
@@ -47,25 +43,6 @@ class KorvelOnTheTrash : public KorvelProgram {
     RunToEnd({"xdotool", "mouseup", "3"});
     EXPECT_TRUE(shown) << "no popup showed: " << testing::PrintToString(x().ViewableWindowNames());
   }
-
-  bool ShowsStep(size_t step, Surface* shown) {
-    const bool showed =
-        WaitUntil([&] { return ShowsGolden(window_, top_, goldens_[step], shown); });
-    WriteScreenshot(*shown, std::string("korvel_") + TrashSteps()[step].name + ".png");
-    return showed;
-  }
-
-  std::string Difference(size_t step, const Surface& shown) {
-    return std::string(TrashSteps()[step].name) + ": " +
-           FirstDifference(goldens_[step], ClientRows(shown, top_, goldens_[step].height));
-  }
-
-  ScratchFolderForTest documents_;
-  std::string datafile_;
-  TrashScenarioPoints points_;
-  std::vector<Surface> goldens_;
-  unsigned long window_ = 0;
-  int top_ = -1;
 };
 
 TEST_F(KorvelOnTheTrash, SelectorThrowAwayAndEmptyTrashShowEachStepsHeadlessGolden) {

@@ -29,27 +29,19 @@ std::optional<std::string> OtherProgramReadsClipboard() {
   return read;
 }
 
-class KorvelTyping : public KorvelProgram {
+class KorvelTyping : public KorvelProgramOnSteps<TypingProgramPoints, ScenarioPicture> {
  protected:
-  void SetUp() override {
-    ResetAllModulesForTest();
-    datafile_ = documents_.PathOf("typing.kvl");
-    ASSERT_TRUE(WriteTypingProgramDatafile(datafile_));
-    ResetAllModulesForTest();
-    RunTypingProgramScenario(datafile_, TypingProgramActCount(), &points_);
-    ResetAllModulesForTest();
-    ASSERT_EQ(ReadStepGoldens(TypingProgramSteps(), &goldens_), "") << "a golden is missing";
-    KorvelProgram::SetUp();
-  }
+  KorvelTyping()
+      : KorvelProgramOnSteps({"typing.kvl", WriteTypingProgramDatafile,
+                              [](const std::string& datafile, TypingProgramPoints* points) {
+                                RunTypingProgramScenario(datafile, TypingProgramActCount(), points);
+                              },
+                              TypingProgramSteps}) {}
 
   void TearDown() override {
     // This process's text leaves the clipboard with the test.
     if (tookClipboard_) gtk_clipboard_clear(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
     KorvelProgram::TearDown();
-  }
-
-  void Shows(size_t step) {
-    ExpectShowsStep(window_, top_, goldens_[step], TypingProgramSteps()[step].name);
   }
 
   void ClickAt(const PixelPoint& at, bool shift = false) {
@@ -63,12 +55,6 @@ class KorvelTyping : public KorvelProgram {
     RunToEnd({"xdotool", "type", "--delay", "30", text});
   }
 
-  ScratchFolderForTest documents_;
-  std::string datafile_;
-  TypingProgramPoints points_;
-  std::vector<Surface> goldens_;
-  unsigned long window_ = 0;
-  int top_ = -1;
   bool tookClipboard_ = false;
 };
 

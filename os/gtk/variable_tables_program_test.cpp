@@ -18,31 +18,16 @@
 namespace korvel::os {
 namespace {
 
-class KorvelMakingAVariableTable : public KorvelProgram {
+class KorvelMakingAVariableTable
+    : public KorvelProgramOnSteps<VariableTableProgramPoints, VariableTableProgramStep> {
  protected:
-  void SetUp() override {
-    ResetAllModulesForTest();
-    datafile_ = documents_.PathOf("two variables.kvl");
-    ASSERT_TRUE(WriteVariableTableDatafile(datafile_));
-    ResetAllModulesForTest();
-    RunVariableTableProgramScenario(datafile_, kVariableTableProgramStepCount, &points_);
-    ResetAllModulesForTest();
-    ASSERT_EQ(ReadStepGoldens(VariableTableProgramSteps(), &goldens_), "") << "a golden is missing";
-    KorvelProgram::SetUp();
-  }
-
-  bool ShowsStep(size_t step, Surface* shown) {
-    const bool showed =
-        WaitUntil([&] { return ShowsGolden(window_, top_, goldens_[step], shown); });
-    WriteScreenshot(*shown,
-                    std::string("korvel_") + VariableTableProgramSteps()[step].name + ".png");
-    return showed;
-  }
-
-  std::string Difference(size_t step, const Surface& shown) {
-    return std::string(VariableTableProgramSteps()[step].name) + ": " +
-           FirstDifference(goldens_[step], ClientRows(shown, top_, goldens_[step].height));
-  }
+  KorvelMakingAVariableTable()
+      : KorvelProgramOnSteps({"two variables.kvl", WriteVariableTableDatafile,
+                              [](const std::string& datafile, VariableTableProgramPoints* points) {
+                                RunVariableTableProgramScenario(
+                                    datafile, kVariableTableProgramStepCount, points);
+                              },
+                              VariableTableProgramSteps}) {}
 
   void ClickAt(const PixelPoint& at, bool control = false) {
     PointerTo(window_, top_, at.h, at.v);
@@ -50,13 +35,6 @@ class KorvelMakingAVariableTable : public KorvelProgram {
     RunToEnd({"xdotool", "click", "1"});
     if (control) RunToEnd({"xdotool", "keyup", "ctrl"});
   }
-
-  ScratchFolderForTest documents_;
-  std::string datafile_;
-  VariableTableProgramPoints points_;
-  std::vector<Surface> goldens_;
-  unsigned long window_ = 0;
-  int top_ = -1;
 };
 
 TEST_F(KorvelMakingAVariableTable, TwoIconsTheMenuAndAnArrowShowEachStepsHeadlessGolden) {
