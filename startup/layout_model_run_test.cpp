@@ -75,6 +75,7 @@
 #include "store/id_lists.h"
 #include "store/object_types.h"
 #include "store/property_keys.h"
+#include "testing/layout_runs.h"
 #include "testing/object_store.h"
 #include "testing/program_scenario.h"
 #include "testing/test_support.h"
@@ -563,10 +564,7 @@ int32_t acted = 0;
 int32_t Below(int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); }
 
 BlockId PictureOf(int32_t width, int32_t height) {
-  std::vector<uint32_t> pixels(static_cast<size_t>(width * height), 0x00336699u);
-  BlockId picture = kNoBlock;
-  BitmapToPicture(ImageView{width, height, pixels, {}}, &picture);
-  return picture;
+  return SolidPictureForTest(width, height, 0x00336699u);
 }
 
 std::string BytesOf(BlockId block) {
@@ -593,9 +591,7 @@ bool AddTextItem(LayoutState& state, int32_t h, int32_t v, int32_t width, int32_
          AppendLayoutItem(state, item);
 }
 
-void MakeLayout() {
-  if (NewObjectOfType(kLayoutTypeCode, &layout)) PlaceAndQueueNewObject(layout);
-}
+void MakeLayout() { layout = NewQueuedLayoutForTest(); }
 
 void Wait() {}
 

@@ -1,0 +1,26 @@
+#pragma once
+// What the runs of the whole program on a layout make before their steps: variables to
+// picture, plain pictures, the layout itself, and where its window lies on the screen.
+
+#include <cstdint>
+
+#include "store/block_table.h"
+#include "store/cell_space.h"
+
+namespace korvel {
+
+// A new variable of the name in a new relation of three cases, its items "1", "2" and "3";
+// kNoCell when it could not be made.
+CellId ThreeCaseVariableForTest(const char* name);
+
+// A new picture, width by height, of the one colour.
+BlockId SolidPictureForTest(int32_t width, int32_t height, uint32_t colour);
+
+// A new layout, placed and queued to open as the New command does; kNoCell when none was made.
+CellId NewQueuedLayoutForTest();
+
+// The top-left corner of the object's window on the screen, left as it was when the object has
+// no window; false when its window record could not be read.
+bool WindowOriginForTest(CellId object, int32_t* h, int32_t* v);
+
+}  // namespace korvel
