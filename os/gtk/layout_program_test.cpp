@@ -29,26 +29,6 @@ class KorvelOnALayout : public KorvelProgramOnSteps<LayoutProgramPoints, LayoutP
                               },
                               LayoutProgramSteps}) {}
 
-  void ClickAt(const PixelPoint& at) {
-    PointerTo(window_, top_, at.h, at.v);
-    RunToEnd({"xdotool", "click", "1"});
-  }
-
-  // The left button pressed on the layout's update box and held, as a user's hand holds it,
-  // then Up to the popup's last item, Lock Layout, and Return once the popup shows; the
-  // button let go after, so that its release reaches no item.
-  void LockFromFramePopup() {
-    PointerTo(window_, top_, points_.updateBox.h, points_.updateBox.v);
-    RunToEnd({"xdotool", "mousedown", "1"});
-    unsigned long popup = 0;
-    const bool shown = WaitUntil([&] { return (popup = x().FindWindowNamed("korvel")) != 0; });
-    if (shown) {
-      KeysOneByOne({"Up", "Return"});
-      EXPECT_TRUE(WaitUntil([&] { return !x().IsWindowViewable(popup); }));
-    }
-    RunToEnd({"xdotool", "mouseup", "1"});
-    EXPECT_TRUE(shown) << "no popup showed: " << testing::PrintToString(x().ViewableWindowNames());
-  }
 };
 
 TEST_F(KorvelOnALayout, TypedDroppedLockedAndClickedShowsEachStepsHeadlessGolden) {
@@ -86,7 +66,7 @@ TEST_F(KorvelOnALayout, TypedDroppedLockedAndClickedShowsEachStepsHeadlessGolden
         Drag(window_, top_, points_.drag);
         break;
       case 6:
-        LockFromFramePopup();
+        ChooseFromPopupAt(points_.updateBox, "1", "Up");  // Lock Layout
         break;
       case 7:
         ClickAt(points_.label);

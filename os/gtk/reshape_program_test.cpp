@@ -29,13 +29,6 @@ class KorvelReshaping : public KorvelProgramOnSteps<ReshapeGestures, ReshapeProg
                               },
                               ReshapeProgramSteps}) {}
 
-  void ClickWith(const char* modifier, const PixelPoint& at) {
-    PointerTo(window_, top_, at.h, at.v);
-    if (modifier != nullptr) RunToEnd({"xdotool", "keydown", modifier});
-    RunToEnd({"xdotool", "click", "1"});
-    if (modifier != nullptr) RunToEnd({"xdotool", "keyup", modifier});
-  }
-
   // The dialog, untitled, answered by typing into its focused field, then Enter.
   void AnswerDialog(const char* typed) {
     unsigned long dialog = 0;
@@ -48,9 +41,9 @@ class KorvelReshaping : public KorvelProgramOnSteps<ReshapeGestures, ReshapeProg
 
   void Act(const ReshapeGesture& gesture) {
     switch (gesture.kind) {
-      case ReshapeGesture::Kind::Click: ClickWith(nullptr, gesture.at); break;
-      case ReshapeGesture::Kind::ControlClick: ClickWith("ctrl", gesture.at); break;
-      case ReshapeGesture::Kind::ShiftClick: ClickWith("shift", gesture.at); break;
+      case ReshapeGesture::Kind::Click: ClickAt(gesture.at); break;
+      case ReshapeGesture::Kind::ControlClick: ClickAt(gesture.at, "ctrl"); break;
+      case ReshapeGesture::Kind::ShiftClick: ClickAt(gesture.at, "shift"); break;
       case ReshapeGesture::Kind::Manip:
         ChooseFromMenu("alt+m", gesture.mnemonic, gesture.ups);
         if (gesture.typed != nullptr && !HasFatalFailure()) AnswerDialog(gesture.typed);

@@ -32,21 +32,6 @@ class KorvelSmallWindows : public KorvelProgramOnSteps<SmallWindowsProgramPoints
                               },
                               SmallWindowsProgramSteps}) {}
 
-  // The button pressed at the point and held, as a user's hand holds it, until the popup shows
-  // (a window of the program's own name, as GTK names its menus); its first item by the keys,
-  // and the button let go after, so that its release reaches no item.
-  void FirstItemOfPopupAt(const PixelPoint& at, const char* button) {
-    PointerTo(window_, top_, at.h, at.v);
-    RunToEnd({"xdotool", "mousedown", button});
-    unsigned long popup = 0;
-    const bool shown = WaitUntil([&] { return (popup = x().FindWindowNamed("korvel")) != 0; });
-    if (shown) {
-      KeysOneByOne({"Down", "Return"});
-      EXPECT_TRUE(WaitUntil([&] { return !x().IsWindowViewable(popup); }));
-    }
-    RunToEnd({"xdotool", "mouseup", button});
-    EXPECT_TRUE(shown) << "no popup showed: " << testing::PrintToString(x().ViewableWindowNames());
-  }
 };
 
 TEST_F(KorvelSmallWindows, CorkboardPictureAPastedImageAndTheSlideShowShowEachStepsGolden) {
@@ -73,7 +58,7 @@ TEST_F(KorvelSmallWindows, CorkboardPictureAPastedImageAndTheSlideShowShowEachSt
   {
     ChildEndedOnExit other{OtherProgramOffersItsImage()};
     ASSERT_GT(other.pid, 0);
-    FirstItemOfPopupAt(points_.picture, "3");
+    ChooseFromPopupAt(points_.picture, "3", "Down");
     Shows(3);
   }
 
@@ -82,7 +67,7 @@ TEST_F(KorvelSmallWindows, CorkboardPictureAPastedImageAndTheSlideShowShowEachSt
   PointerTo(window_, top_, 400, kSmallWindowsProgramHeight - 20);
   KeysOneByOne({"alt+s", "Home", "Down", "Return"});
   Shows(4);
-  FirstItemOfPopupAt(points_.stripText, "1");  // New Slide
+  ChooseFromPopupAt(points_.stripText, "1", "Down");  // New Slide
   Shows(5);
 
   PointerTo(window_, top_, points_.heightIcon.h, points_.heightIcon.v);
@@ -91,7 +76,7 @@ TEST_F(KorvelSmallWindows, CorkboardPictureAPastedImageAndTheSlideShowShowEachSt
   Shows(6);
   Keys("ctrl+u");
   Shows(7);
-  FirstItemOfPopupAt(points_.stripText, "1");
+  ChooseFromPopupAt(points_.stripText, "1", "Down");
   Shows(8);
   PointerTo(window_, top_, 400, kSmallWindowsProgramHeight - 20);
   Keys("ctrl+3");

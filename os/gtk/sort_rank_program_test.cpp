@@ -30,13 +30,6 @@ class KorvelSortingAndRanking
                               },
                               SortRankProgramSteps}) {}
 
-  void ClickAt(const PixelPoint& at, bool control = false) {
-    PointerTo(window_, top_, at.h, at.v);
-    if (control) RunToEnd({"xdotool", "keydown", "ctrl"});
-    RunToEnd({"xdotool", "click", "1"});
-    if (control) RunToEnd({"xdotool", "keyup", "ctrl"});
-  }
-
   void DoubleClickAt(const PixelPoint& at) {
     PointerTo(window_, top_, at.h, at.v);
     RunToEnd({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
@@ -66,7 +59,7 @@ TEST_F(KorvelSortingAndRanking, TheMenusTheIconsAndTheOptionsShowEachStepsHeadle
 
   ClickAt(points_.height);
   EXPECT_TRUE(ShowsStep(1, &shown)) << Difference(1, shown);
-  ClickAt(points_.weight, true);
+  ClickAt(points_.weight, "ctrl");
   EXPECT_TRUE(ShowsStep(2, &shown)) << Difference(2, shown);
   // Manip, then the item's mnemonic.
   KeysOneByOne({"alt+m", "s"});

@@ -27,22 +27,6 @@ class KorvelOnTheTrash : public KorvelProgramOnSteps<TrashScenarioPoints, TrashS
                               },
                               TrashSteps}) {}
 
-  // The right button pressed on a close box and held, as a user's hand holds it, then Up to
-  // the popup's last item, Throw away, and Return once the popup shows (a window of the
-  // program's own name, as GTK names its menus); the button let go after. A quick click's
-  // release could reach a popup that a busy program opened late, and dismiss it.
-  void ThrowAwayAt(const PixelPoint& box) {
-    PointerTo(window_, top_, box.h, box.v);
-    RunToEnd({"xdotool", "mousedown", "3"});
-    unsigned long popup = 0;
-    const bool shown = WaitUntil([&] { return (popup = x().FindWindowNamed("korvel")) != 0; });
-    if (shown) {
-      KeysOneByOne({"Up", "Return"});
-      EXPECT_TRUE(WaitUntil([&] { return !x().IsWindowViewable(popup); }));
-    }
-    RunToEnd({"xdotool", "mouseup", "3"});
-    EXPECT_TRUE(shown) << "no popup showed: " << testing::PrintToString(x().ViewableWindowNames());
-  }
 };
 
 TEST_F(KorvelOnTheTrash, SelectorThrowAwayAndEmptyTrashShowEachStepsHeadlessGolden) {
@@ -66,13 +50,13 @@ TEST_F(KorvelOnTheTrash, SelectorThrowAwayAndEmptyTrashShowEachStepsHeadlessGold
   KeysOneByOne({"alt+s", "End", "Up", "Up", "Right", "Home", "Return"});
   EXPECT_TRUE(ShowsStep(1, &shown)) << Difference(1, shown);
 
-  ThrowAwayAt(points_.boxCloseBox);
+  ChooseFromPopupAt(points_.boxCloseBox, "3", "Up");  // Throw away
   EXPECT_TRUE(ShowsStep(2, &shown)) << Difference(2, shown);
 
   KeysOneByOne({"alt+s", "e"});  // &Empty Trash
   EXPECT_TRUE(ShowsStep(3, &shown)) << Difference(3, shown);
 
-  ThrowAwayAt(points_.usedCloseBox);
+  ChooseFromPopupAt(points_.usedCloseBox, "3", "Up");  // Throw away
   EXPECT_TRUE(ShowsStep(4, &shown)) << Difference(4, shown);
 
   KeysOneByOne({"alt+s", "e"});

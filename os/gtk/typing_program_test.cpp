@@ -44,13 +44,6 @@ class KorvelTyping : public KorvelProgramOnSteps<TypingProgramPoints, ScenarioPi
     KorvelProgram::TearDown();
   }
 
-  void ClickAt(const PixelPoint& at, bool shift = false) {
-    PointerTo(window_, top_, at.h, at.v);
-    if (shift) RunToEnd({"xdotool", "keydown", "shift"});
-    RunToEnd({"xdotool", "click", "1"});
-    if (shift) RunToEnd({"xdotool", "keyup", "shift"});
-  }
-
   static void Type(const char* text) {
     RunToEnd({"xdotool", "type", "--delay", "30", text});
   }
@@ -80,7 +73,7 @@ TEST_F(KorvelTyping, TabReturnCopyAndAnotherProgramsPasteShowEachStepsHeadlessGo
   Keys("Return");
   Shows(3);
   ClickAt(points_.caseFour);
-  ClickAt(points_.caseSix, true);
+  ClickAt(points_.caseSix, "shift");
   Shows(4);
 
   // The copy reaches this process, another program, as UTF-8 with LF ends.

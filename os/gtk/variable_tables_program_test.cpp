@@ -29,12 +29,6 @@ class KorvelMakingAVariableTable
                               },
                               VariableTableProgramSteps}) {}
 
-  void ClickAt(const PixelPoint& at, bool control = false) {
-    PointerTo(window_, top_, at.h, at.v);
-    if (control) RunToEnd({"xdotool", "keydown", "ctrl"});
-    RunToEnd({"xdotool", "click", "1"});
-    if (control) RunToEnd({"xdotool", "keyup", "ctrl"});
-  }
 };
 
 TEST_F(KorvelMakingAVariableTable, TwoIconsTheMenuAndAnArrowShowEachStepsHeadlessGolden) {
@@ -51,7 +45,7 @@ TEST_F(KorvelMakingAVariableTable, TwoIconsTheMenuAndAnArrowShowEachStepsHeadles
 
   ClickAt(points_.firstIcon);
   EXPECT_TRUE(ShowsStep(1, &shown)) << Difference(1, shown);
-  ClickAt(points_.secondIcon, true);
+  ClickAt(points_.secondIcon, "ctrl");
   EXPECT_TRUE(ShowsStep(2, &shown)) << Difference(2, shown);
   // Manip, then its item's mnemonic.
   KeysOneByOne({"alt+m", "v"});

@@ -28,12 +28,6 @@ class KorvelOnAVariableWindow
                               },
                               VariableWindowProgramSteps}) {}
 
-  void ClickAt(const PixelPoint& at, bool shift = false) {
-    PointerTo(window_, top_, at.h, at.v);
-    if (shift) RunToEnd({"xdotool", "keydown", "shift"});
-    RunToEnd({"xdotool", "click", "1"});
-    if (shift) RunToEnd({"xdotool", "keyup", "shift"});
-  }
 };
 
 TEST_F(KorvelOnAVariableWindow, ClicksAnArrowAndGoToCaseShowEachStepsHeadlessGolden) {
@@ -49,7 +43,7 @@ TEST_F(KorvelOnAVariableWindow, ClicksAnArrowAndGoToCaseShowEachStepsHeadlessGol
 
   ClickAt(points_.caseTwo);
   EXPECT_TRUE(ShowsStep(1, &shown)) << Difference(1, shown);
-  ClickAt(points_.caseSix, true);
+  ClickAt(points_.caseSix, "shift");
   EXPECT_TRUE(ShowsStep(2, &shown)) << Difference(2, shown);
   ClickAt(points_.lowerArrow);
   EXPECT_TRUE(ShowsStep(3, &shown)) << Difference(3, shown);

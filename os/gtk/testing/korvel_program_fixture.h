@@ -364,6 +364,32 @@ class KorvelProgramOnSteps : public KorvelProgram {
            FirstDifference(goldens_[step], ClientRows(shown, top_, goldens_[step].height));
   }
 
+  // A click at the point, the modifier's key (none when null) held through it.
+  void ClickAt(const PixelPoint& at, const char* modifier = nullptr) {
+    PointerTo(window_, top_, at.h, at.v);
+    if (modifier != nullptr) RunToEnd({"xdotool", "keydown", modifier});
+    RunToEnd({"xdotool", "click", "1"});
+    if (modifier != nullptr) RunToEnd({"xdotool", "keyup", modifier});
+  }
+
+  // The button pressed at the point and held, as a user's hand holds it, until the popup shows
+  // (a window of the program's own name, as GTK names its menus); the key, Down to the first
+  // item or Up to the last, and Return, and the button let go after, so that its release
+  // reaches no item. A quick click's release could reach a popup that a busy program opened
+  // late, and dismiss it.
+  void ChooseFromPopupAt(const PixelPoint& at, const char* button, const char* key) {
+    PointerTo(window_, top_, at.h, at.v);
+    RunToEnd({"xdotool", "mousedown", button});
+    unsigned long popup = 0;
+    const bool shown = WaitUntil([&] { return (popup = x().FindWindowNamed("korvel")) != 0; });
+    if (shown) {
+      KeysOneByOne({key, "Return"});
+      EXPECT_TRUE(WaitUntil([&] { return !x().IsWindowViewable(popup); }));
+    }
+    RunToEnd({"xdotool", "mouseup", button});
+    EXPECT_TRUE(shown) << "no popup showed: " << testing::PrintToString(x().ViewableWindowNames());
+  }
+
   // Another program, a child, serving its image on the clipboard once it says so.
   pid_t OtherProgramOffersItsImage() {
     int output = -1;
