@@ -567,14 +567,6 @@ BlockId PictureOf(int32_t width, int32_t height) {
   return SolidPictureForTest(width, height, 0x00336699u);
 }
 
-std::string BytesOf(BlockId block) {
-  if (block < 0 || !HoldsBlock(block)) return "<none>";
-  std::string text(static_cast<size_t>(BlockSize(block)), '\0');
-  ReadBlockBytes(std::span(reinterpret_cast<uint8_t*>(text.data()), text.size()), block, 0,
-                 static_cast<int32_t>(text.size()));
-  return text;
-}
-
 bool AddTextItem(LayoutState& state, int32_t h, int32_t v, int32_t width, int32_t height,
                  const std::string& text) {
   LayoutTextRecord record;
@@ -701,9 +693,9 @@ void Compare() {
     LayoutTextRecord text;
     PixelRect bounds;
     if (item.kind == kTextItem && ReadTextRecord(item, &text) &&
-        (BytesOf(text.text) != m.text || !GetPictureBounds(text.picture, &bounds) ||
+        (BlockTextForTest(text.text) != m.text || !GetPictureBounds(text.picture, &bounds) ||
          bounds.right - bounds.left != item.width || bounds.bottom - bounds.top != item.height)) {
-      out << " item " << i << ": text \"" << BytesOf(text.text) << "\"/\"" << m.text
+      out << " item " << i << ": text \"" << BlockTextForTest(text.text) << "\"/\"" << m.text
           << "\" picture " << bounds.right - bounds.left << "x" << bounds.bottom - bounds.top;
     }
     // No link names an item that is gone or cleared.
