@@ -59,9 +59,7 @@ void Check(bool ok, const std::string& what) {
 
 template <typename Body>
 void InLayout(Body body) {
-  const SavedWindowState saved;
-  EnterWindowPort(layout);
-  body();
+  InWindowPortOf(layout, body);
 }
 
 LayoutState State() {
@@ -98,8 +96,7 @@ class LayoutEdgesRun : public testing::Test {
     failures.clear();
   }
   void Run(std::span<const ScenarioStep> steps) {
-    RunProgramScenario(800, 600, steps, steps.size());
-    for (const std::string& failure : failures) ADD_FAILURE() << failure;
+    RunLayoutSteps(steps, failures);
   }
 };
 

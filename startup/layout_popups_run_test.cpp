@@ -63,9 +63,7 @@ void Check(bool ok, const std::string& what) {
 
 template <typename Body>
 void InLayout(Body body) {
-  const SavedWindowState saved;
-  EnterWindowPort(layout);
-  body();
+  InWindowPortOf(layout, body);
 }
 
 LayoutItem Item(int32_t index) {
@@ -354,8 +352,7 @@ class LayoutPopupsRun : public testing::Test {
     popupCase = 0;
   }
   void Run(const std::vector<ScenarioStep>& steps) {
-    RunProgramScenario(800, 600, steps, steps.size());
-    for (const std::string& failure : failures) ADD_FAILURE() << failure;
+    RunLayoutSteps(steps, failures);
   }
 };
 

@@ -76,9 +76,7 @@ void Wait() {}
 // Runs the routine in the layout's window at a turn of the program.
 template <typename Body>
 void InLayout(Body body) {
-  SavedWindowState saved;
-  EnterWindowPort(layout);
-  body();
+  InWindowPortOf(layout, body);
 }
 
 class LayoutRun : public testing::Test {
@@ -89,8 +87,7 @@ class LayoutRun : public testing::Test {
     failures.clear();
   }
   void Run(std::span<const ScenarioStep> steps) {
-    RunProgramScenario(800, 600, steps, steps.size());
-    for (const std::string& failure : failures) ADD_FAILURE() << failure;
+    RunLayoutSteps(steps, failures);
   }
 };
 

@@ -1,5 +1,7 @@
 #include "testing/layout_runs.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -50,6 +52,11 @@ bool WindowOriginForTest(CellId object, int32_t* h, int32_t* v) {
     *v = WindowRecordOf(record)->rect.top;
   }
   return read;
+}
+
+void RunLayoutSteps(std::span<const ScenarioStep> steps, const std::vector<std::string>& failures) {
+  RunProgramScenario(800, 600, steps, steps.size());
+  for (const std::string& failure : failures) ADD_FAILURE() << failure;
 }
 
 }  // namespace korvel

@@ -3,9 +3,14 @@
 // picture, plain pictures, the layout itself, and where its window lies on the screen.
 
 #include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "store/block_table.h"
 #include "store/cell_space.h"
+#include "store/current_window.h"
+#include "testing/program_scenario.h"
 
 namespace korvel {
 
@@ -22,5 +27,17 @@ CellId NewQueuedLayoutForTest();
 // The top-left corner of the object's window on the screen, left as it was when the object has
 // no window; false when its window record could not be read.
 bool WindowOriginForTest(CellId object, int32_t* h, int32_t* v);
+
+// The body run with the object's window as the current port, the port before it restored after.
+template <typename Body>
+void InWindowPortOf(CellId object, Body body) {
+  const SavedWindowState saved;
+  EnterWindowPort(object);
+  body();
+}
+
+// The steps run on an 800 by 600 screen, then each failure they noted reported: they run in
+// the program's turns, where an assertion could not stop them.
+void RunLayoutSteps(std::span<const ScenarioStep> steps, const std::vector<std::string>& failures);
 
 }  // namespace korvel
