@@ -43,6 +43,7 @@
 #include "store/property_table.h"
 #include "testing/counted_text.h"
 #include "testing/document_for_test.h"
+#include "testing/object_store.h"
 #include "testing/scratch_folder.h"
 #include "testing/variable_windows_for_test.h"
 
@@ -51,14 +52,6 @@ namespace {
 
 constexpr uint8_t kReturn = 13;
 constexpr PixelRect kWindow{40, 10, 340, 410};
-
-std::string BytesOf(BlockId block) {
-  if (block < 0 || !HoldsBlock(block)) return "<none>";
-  std::string text(static_cast<size_t>(BlockSize(block)), '\0');
-  ReadBlockBytes(std::span(reinterpret_cast<uint8_t*>(text.data()), text.size()), block, 0,
-                 static_cast<int32_t>(text.size()));
-  return text;
-}
 
 BlockId BlockOf(const std::string& text) {
   BlockId block = kNoBlock;
@@ -95,14 +88,14 @@ class LayoutTextItems : public VariableWindowTest {
   // Every byte of the item array and of each item's record.
   std::vector<std::string> Contents() {
     const LayoutState state = State();
-    std::vector<std::string> contents{BytesOf(state.items)};
+    std::vector<std::string> contents{BlockTextForTest(state.items)};
     for (int32_t i = 0; i < state.itemCount; ++i) {
       const LayoutItem item = Item(i);
-      contents.push_back(BytesOf(item.data));
+      contents.push_back(BlockTextForTest(item.data));
       LayoutTextRecord record;
       if (ReadTextRecord(item, &record)) {
-        contents.push_back(BytesOf(record.text));
-        contents.push_back(BytesOf(record.picture));
+        contents.push_back(BlockTextForTest(record.text));
+        contents.push_back(BlockTextForTest(record.picture));
       }
     }
     return contents;
@@ -174,7 +167,7 @@ TEST_F(LayoutTextItems, TypingStartsAFieldThatBecomesASelectedTextItemWhereItSto
   EXPECT_EQ(item.height, height);
   EXPECT_EQ(item.selected, 1);
   const LayoutTextRecord record = Record(0);
-  EXPECT_EQ(BytesOf(record.text), "Hi");
+  EXPECT_EQ(BlockTextForTest(record.text), "Hi");
   EXPECT_EQ(record.reserved, -1);
   EXPECT_EQ(record.link, -1);
   EXPECT_EQ(record.justification, 0);
@@ -213,7 +206,7 @@ TEST_F(LayoutTextItems, AnOpenedItemEditedKeepsItsPlaceAndAnEmptiedOneGoesWithIt
   Type("first");
   End();
   EXPECT_EQ(State().editedItem, -1);
-  EXPECT_EQ(BytesOf(Record(0).text), "first");
+  EXPECT_EQ(BlockTextForTest(Record(0).text), "first");
   EXPECT_EQ(Item(0).left, before.left);
   EXPECT_EQ(Item(0).top, before.top);
   EXPECT_EQ(Record(0).link, 2);
@@ -224,7 +217,7 @@ TEST_F(LayoutTextItems, AnOpenedItemEditedKeepsItsPlaceAndAnEmptiedOneGoesWithIt
   EXPECT_EQ(Text(), "");
   End();
   ASSERT_EQ(State().itemCount, 2);
-  EXPECT_EQ(BytesOf(Record(1).text), "three");
+  EXPECT_EQ(BlockTextForTest(Record(1).text), "three");
   EXPECT_EQ(Record(0).link, 1);
   EXPECT_EQ(Record(1).link, 0);
 
@@ -254,7 +247,7 @@ TEST_F(LayoutTextItems, ADoubleClickOpensAnItemAndAClickOutsideItsFieldClosesIt)
   DragThrough({PixelPoint{200, 300}});
   EXPECT_FALSE(HasFrontTextRecord());
   EXPECT_EQ(State().editedItem, -1);
-  EXPECT_EQ(BytesOf(Record(0).text), "one two");
+  EXPECT_EQ(BlockTextForTest(Record(0).text), "one two");
 }
 
 TEST_F(LayoutTextItems, TheFieldGrowsWithItsLinesWithoutIndentingAndNeverShrinks) {
@@ -455,7 +448,7 @@ TEST_F(LayoutTextItems, DraggingATextItemsHandleWrapsItsTextAndItsHeightFollowsT
   PixelRect bounds;
   ASSERT_TRUE(GetPictureBounds(Record(0).picture, &bounds));
   EXPECT_EQ(bounds.bottom - bounds.top, item.height);
-  EXPECT_EQ(BytesOf(Record(0).text), "alpha beta gamma delta");
+  EXPECT_EQ(BlockTextForTest(Record(0).text), "alpha beta gamma delta");
 
   // Dragged in to fewer than 20 pixels, the item stays as it was.
   const PixelRect now = ItemViewRect(item, State());
@@ -502,8 +495,8 @@ TEST_F(LayoutTextItems, AFieldThatCannotBecomeItsItemStaysOpenWithTheLayoutAsItW
     EXPECT_FALSE(ErrorPending());
   }
   ASSERT_EQ(State().itemCount, 2);
-  EXPECT_EQ(BytesOf(Record(0).text), "typed");
-  EXPECT_EQ(BytesOf(Record(1).text), "typed");
+  EXPECT_EQ(BlockTextForTest(Record(0).text), "typed");
+  EXPECT_EQ(BlockTextForTest(Record(1).text), "typed");
 }
 
 // The field's close has no step between freeing the item's old picture and storing the new
@@ -561,7 +554,7 @@ TEST_F(LayoutTextItems, AWordTypedIntoAnOpenFieldSurvivesASaveAndReopen) {
   ASSERT_TRUE(ReadLayoutItem(state, 0, &item));
   LayoutTextRecord record;
   ASSERT_TRUE(ReadTextRecord(item, &record));
-  EXPECT_EQ(BytesOf(record.text), "new words");
+  EXPECT_EQ(BlockTextForTest(record.text), "new words");
 }
 
 TEST_F(LayoutTextItems, StoredStatePassesEndTheFieldOfEveryOpenLayout) {
@@ -578,7 +571,7 @@ TEST_F(LayoutTextItems, StoredStatePassesEndTheFieldOfEveryOpenLayout) {
   MutableEventModifiers().keyCharacter = 'z';
   LayoutKeyPressed();
   StoredStateNeededHook().Tell();
-  EXPECT_EQ(BytesOf(Record(0).text), "first");
+  EXPECT_EQ(BlockTextForTest(Record(0).text), "first");
   EnterWindowPort(other);
   LayoutState state;
   ASSERT_TRUE(ReadCurrentLayout(&state));
@@ -586,7 +579,7 @@ TEST_F(LayoutTextItems, StoredStatePassesEndTheFieldOfEveryOpenLayout) {
   LayoutItem item;
   LayoutTextRecord record;
   ASSERT_TRUE(ReadLayoutItem(state, 0, &item) && ReadTextRecord(item, &record));
-  EXPECT_EQ(BytesOf(record.text), "z");
+  EXPECT_EQ(BlockTextForTest(record.text), "z");
   EXPECT_FALSE(HasFrontTextRecord());
 }
 

@@ -40,6 +40,7 @@
 #include "store/property_keys.h"
 #include "store/text_vectors.h"
 #include "testing/counted_text.h"
+#include "testing/layout_runs.h"
 #include "testing/object_store.h"
 #include "testing/program_scenario.h"
 
@@ -58,9 +59,7 @@ void Check(bool ok, const std::string& what) {
 
 template <typename Body>
 void InLayout(Body body) {
-  const SavedWindowState saved;
-  EnterWindowPort(layout);
-  body();
+  InWindowPortOf(layout, body);
 }
 
 LayoutState State() {
@@ -76,37 +75,17 @@ LayoutItem Item(int32_t index) {
 }
 
 BlockId PictureOf(int32_t width, int32_t height) {
-  std::vector<uint32_t> pixels(static_cast<size_t>(width * height), 0x00336699u);
-  BlockId picture = kNoBlock;
-  BitmapToPicture(ImageView{width, height, pixels, {}}, &picture);
-  return picture;
+  return SolidPictureForTest(width, height, 0x00336699u);
 }
 
-CellId NewVariable(const char* name) {
-  const CellId relation = RelationObjectForTest(3);
-  const std::string items = "123";
-  TextVector text;
-  CellId made = kNoCell;
-  const std::vector<int32_t> ends = {1, 2, 3};
-  if (!NewTextVectorFromParts(std::vector<uint8_t>(items.begin(), items.end()), ends, &text) ||
-      !MakeVariableFromText(relation, text, fixtures::Counted(name), &made)) {
-    return kNoCell;
-  }
-  return made;
-}
+CellId NewVariable(const char* name) { return ThreeCaseVariableForTest(name); }
 
-void MakeLayout() {
-  if (NewObjectOfType(kLayoutTypeCode, &layout)) PlaceAndQueueNewObject(layout);
-}
+void MakeLayout() { layout = NewQueuedLayoutForTest(); }
 
 void Wait() {}
 
 void NoteOrigin() {
-  WindowRecordId record = kNoWindowRecord;
-  Check(GetObjectWindowRecord(layout, &record), "the layout's window");
-  if (record == kNoWindowRecord) return;
-  originH = WindowRecordOf(record)->rect.left;
-  originV = WindowRecordOf(record)->rect.top;
+  Check(WindowOriginForTest(layout, &originH, &originV), "the layout's window");
 }
 
 class LayoutEdgesRun : public testing::Test {
@@ -117,8 +96,7 @@ class LayoutEdgesRun : public testing::Test {
     failures.clear();
   }
   void Run(std::span<const ScenarioStep> steps) {
-    RunProgramScenario(800, 600, steps, steps.size());
-    for (const std::string& failure : failures) ADD_FAILURE() << failure;
+    RunLayoutSteps(steps, failures);
   }
 };
 

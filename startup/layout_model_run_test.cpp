@@ -75,6 +75,7 @@
 #include "store/id_lists.h"
 #include "store/object_types.h"
 #include "store/property_keys.h"
+#include "testing/layout_runs.h"
 #include "testing/object_store.h"
 #include "testing/program_scenario.h"
 #include "testing/test_support.h"
@@ -563,18 +564,7 @@ int32_t acted = 0;
 int32_t Below(int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); }
 
 BlockId PictureOf(int32_t width, int32_t height) {
-  std::vector<uint32_t> pixels(static_cast<size_t>(width * height), 0x00336699u);
-  BlockId picture = kNoBlock;
-  BitmapToPicture(ImageView{width, height, pixels, {}}, &picture);
-  return picture;
-}
-
-std::string BytesOf(BlockId block) {
-  if (block < 0 || !HoldsBlock(block)) return "<none>";
-  std::string text(static_cast<size_t>(BlockSize(block)), '\0');
-  ReadBlockBytes(std::span(reinterpret_cast<uint8_t*>(text.data()), text.size()), block, 0,
-                 static_cast<int32_t>(text.size()));
-  return text;
+  return SolidPictureForTest(width, height, 0x00336699u);
 }
 
 bool AddTextItem(LayoutState& state, int32_t h, int32_t v, int32_t width, int32_t height,
@@ -593,9 +583,7 @@ bool AddTextItem(LayoutState& state, int32_t h, int32_t v, int32_t width, int32_
          AppendLayoutItem(state, item);
 }
 
-void MakeLayout() {
-  if (NewObjectOfType(kLayoutTypeCode, &layout)) PlaceAndQueueNewObject(layout);
-}
+void MakeLayout() { layout = NewQueuedLayoutForTest(); }
 
 void Wait() {}
 
@@ -705,9 +693,9 @@ void Compare() {
     LayoutTextRecord text;
     PixelRect bounds;
     if (item.kind == kTextItem && ReadTextRecord(item, &text) &&
-        (BytesOf(text.text) != m.text || !GetPictureBounds(text.picture, &bounds) ||
+        (BlockTextForTest(text.text) != m.text || !GetPictureBounds(text.picture, &bounds) ||
          bounds.right - bounds.left != item.width || bounds.bottom - bounds.top != item.height)) {
-      out << " item " << i << ": text \"" << BytesOf(text.text) << "\"/\"" << m.text
+      out << " item " << i << ": text \"" << BlockTextForTest(text.text) << "\"/\"" << m.text
           << "\" picture " << bounds.right - bounds.left << "x" << bounds.bottom - bounds.top;
     }
     // No link names an item that is gone or cleared.

@@ -40,6 +40,7 @@
 #include "store/property_keys.h"
 #include "store/text_vectors.h"
 #include "testing/counted_text.h"
+#include "testing/layout_runs.h"
 #include "testing/object_store.h"
 #include "testing/program_scenario.h"
 
@@ -62,9 +63,7 @@ void Check(bool ok, const std::string& what) {
 
 template <typename Body>
 void InLayout(Body body) {
-  const SavedWindowState saved;
-  EnterWindowPort(layout);
-  body();
+  InWindowPortOf(layout, body);
 }
 
 LayoutItem Item(int32_t index) {
@@ -102,18 +101,12 @@ PixelRect BoundsOf(BlockId picture) {
   return bounds;
 }
 
-void MakeLayout() {
-  if (NewObjectOfType(kLayoutTypeCode, &layout)) PlaceAndQueueNewObject(layout);
-}
+void MakeLayout() { layout = NewQueuedLayoutForTest(); }
 
 void Wait() {}
 
 void NoteOrigin() {
-  WindowRecordId record = kNoWindowRecord;
-  Check(GetObjectWindowRecord(layout, &record), "the layout's window");
-  if (record == kNoWindowRecord) return;
-  originH = WindowRecordOf(record)->rect.left;
-  originV = WindowRecordOf(record)->rect.top;
+  Check(WindowOriginForTest(layout, &originH, &originV), "the layout's window");
 }
 
 // A press at a point of the layout's content, apart in time from the last one.
@@ -142,18 +135,7 @@ void PressPopupBox(int16_t answer) {
 
 // Window pictures -----------------------------------------------------------------------------
 
-CellId NewVariable(const char* name) {
-  const CellId relation = RelationObjectForTest(3);
-  const std::string items = "123";
-  TextVector text;
-  CellId made = kNoCell;
-  const std::vector<int32_t> ends = {1, 2, 3};
-  if (!NewTextVectorFromParts(std::vector<uint8_t>(items.begin(), items.end()), ends, &text) ||
-      !MakeVariableFromText(relation, text, fixtures::Counted(name), &made)) {
-    return kNoCell;
-  }
-  return made;
-}
+CellId NewVariable(const char* name) { return ThreeCaseVariableForTest(name); }
 
 void OpenVariable() {
   variable = NewVariable("v");
@@ -370,8 +352,7 @@ class LayoutPopupsRun : public testing::Test {
     popupCase = 0;
   }
   void Run(const std::vector<ScenarioStep>& steps) {
-    RunProgramScenario(800, 600, steps, steps.size());
-    for (const std::string& failure : failures) ADD_FAILURE() << failure;
+    RunLayoutSteps(steps, failures);
   }
 };
 

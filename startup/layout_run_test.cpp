@@ -40,6 +40,7 @@
 #include "store/property_keys.h"
 #include "store/text_vectors.h"
 #include "testing/counted_text.h"
+#include "testing/layout_runs.h"
 #include "testing/object_store.h"
 #include "testing/program_scenario.h"
 
@@ -58,25 +59,8 @@ void Check(bool ok, const std::string& what) {
   if (!ok) failures.push_back(what);
 }
 
-BlockId PictureOf(int32_t width, int32_t height, uint32_t colour) {
-  std::vector<uint32_t> pixels(static_cast<size_t>(width * height), colour);
-  BlockId picture = kNoBlock;
-  BitmapToPicture(ImageView{width, height, pixels, {}}, &picture);
-  return picture;
-}
 
-CellId NewVariable(const char* name) {
-  const CellId relation = RelationObjectForTest(3);
-  const std::string items = "123";
-  TextVector text;
-  CellId made = kNoCell;
-  const std::vector<int32_t> ends = {1, 2, 3};
-  if (!NewTextVectorFromParts(std::vector<uint8_t>(items.begin(), items.end()), ends, &text) ||
-      !MakeVariableFromText(relation, text, fixtures::Counted(name), &made)) {
-    return kNoCell;
-  }
-  return made;
-}
+CellId NewVariable(const char* name) { return ThreeCaseVariableForTest(name); }
 
 LayoutState Current() {
   LayoutState state;
@@ -85,18 +69,14 @@ LayoutState Current() {
   return state;
 }
 
-void MakeLayout() {
-  if (NewObjectOfType(kLayoutTypeCode, &layout)) PlaceAndQueueNewObject(layout);
-}
+void MakeLayout() { layout = NewQueuedLayoutForTest(); }
 
 void Wait() {}
 
 // Runs the routine in the layout's window at a turn of the program.
 template <typename Body>
 void InLayout(Body body) {
-  SavedWindowState saved;
-  EnterWindowPort(layout);
-  body();
+  InWindowPortOf(layout, body);
 }
 
 class LayoutRun : public testing::Test {
@@ -107,8 +87,7 @@ class LayoutRun : public testing::Test {
     failures.clear();
   }
   void Run(std::span<const ScenarioStep> steps) {
-    RunProgramScenario(800, 600, steps, steps.size());
-    for (const std::string& failure : failures) ADD_FAILURE() << failure;
+    RunLayoutSteps(steps, failures);
   }
 };
 
@@ -224,9 +203,9 @@ void AddTwoPicturesAndRender() {
   InLayout([] {
     LayoutState state;
     ReadCurrentLayout(&state);
-    AddPictureItem(state, PictureOf(30, 20, kRed), 10, 10, true);
-    AddPictureItem(state, PictureOf(20, 10, kBlue), 60, 40, true);
-    AddPictureItem(state, PictureOf(10, 10, kRed), 200, 200, false);
+    AddPictureItem(state, SolidPictureForTest(30, 20, kRed), 10, 10, true);
+    AddPictureItem(state, SolidPictureForTest(20, 10, kBlue), 60, 40, true);
+    AddPictureItem(state, SolidPictureForTest(10, 10, kRed), 200, 200, false);
     WriteCurrentLayout(state);
     MemHandle picture = kNoMemHandle;
     Check(RenderLayoutToPicture(&picture), "rendered");
@@ -241,7 +220,7 @@ void AddTwoPicturesAndRender() {
     // Each item's colour as its own picture holds it (the nearest of the colour table's).
     auto colourOf = [](uint32_t colour) {
       IndexedBitmap one;
-      const BlockId pixel = PictureOf(1, 1, colour);
+      const BlockId pixel = SolidPictureForTest(1, 1, colour);
       const bool read = PictureToBitmap(pixel, &one);
       FreeBlock(pixel);
       return read ? IndexedBitmapRgb(one).front() : 0u;
@@ -314,9 +293,9 @@ void AddThreeAndClickTheFirst() {
   InLayout([] {
     LayoutState state;
     ReadCurrentLayout(&state);
-    AddPictureItem(state, PictureOf(30, 20, kRed), 10, 10, true);
-    AddPictureItem(state, PictureOf(30, 20, kBlue), 100, 10, true);
-    AddPictureItem(state, PictureOf(30, 20, kRed), 200, 10, true);
+    AddPictureItem(state, SolidPictureForTest(30, 20, kRed), 10, 10, true);
+    AddPictureItem(state, SolidPictureForTest(30, 20, kBlue), 100, 10, true);
+    AddPictureItem(state, SolidPictureForTest(30, 20, kRed), 200, 10, true);
     DeselectAllItems(state);
     WriteCurrentLayout(state);
   });

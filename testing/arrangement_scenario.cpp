@@ -29,8 +29,6 @@ constexpr uint16_t kStackWindows = 1668;
 constexpr int32_t kCases = 40;
 constexpr const char* kPlotNames[] = {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"};
 
-bool written = false;
-std::string writtenPath;
 PixelPoint pressed;
 
 void OnDesktop(CellId object) {
@@ -78,7 +76,7 @@ void MakeAndSave() {
     SetSavedObjectViewRect(windows[i], Overlapping(static_cast<int32_t>(i)));
     OpenOrSelectObjectWindow(windows[i], true);
   }
-  written = SaveDatafileCopy(writtenPath);
+  SaveScenarioDatafile();
 }
 
 bool IsPlotName(const std::string& name) {
@@ -116,11 +114,8 @@ static_assert(std::size(kActs) == kArrangementStepCount);
 }  // namespace
 
 bool WriteArrangementDatafile(const std::string& path) {
-  written = false;
-  writtenPath = path;
   constexpr ScenarioStep kMake[] = {MakeAndSave};
-  RunProgramScenario(kArrangementWidth, kArrangementHeight, kMake, 1);
-  return written;
+  return WriteScenarioDatafile(path, kArrangementWidth, kArrangementHeight, kMake);
 }
 
 std::span<const ArrangementStep> ArrangementSteps() { return kSteps; }

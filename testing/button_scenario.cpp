@@ -61,8 +61,6 @@ void TakeHeld(os::Surface* out, void (*rest)()) {
 
 os::Surface spare;
 
-std::string writtenPath;
-bool written = false;
 
 bool AnyWindow(CellId) { return true; }
 
@@ -74,7 +72,7 @@ void PlaceVariableAndSave() {
   if (variable == kNoCell || !GetRoleObject(kRootFolderRole, &desktop)) return;
   MoveObjectToFolder(variable, desktop);
   SetProperty(variable, kIconPlaceKey, Packed(kIconV, kIconH));
-  written = SaveDatafileCopy(writtenPath);
+  SaveScenarioDatafile();
 }
 
 void Reopened() {}
@@ -168,11 +166,8 @@ CellId VariableOfScenario() {
 }
 
 bool WriteButtonDatafile(const std::string& path) {
-  written = false;
-  writtenPath = path;
   constexpr ScenarioStep kMake[] = {PlaceVariableAndSave};
-  RunProgramScenario(kButtonSceneWidth, kButtonSceneHeight, kMake, 1);
-  return written;
+  return WriteScenarioDatafile(path, kButtonSceneWidth, kButtonSceneHeight, kMake);
 }
 
 os::Surface RunButtonScenario(const std::string& datafile, size_t steps,

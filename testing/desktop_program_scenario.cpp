@@ -37,8 +37,6 @@ constexpr const char* kDraggedName = "Notes";
 constexpr PixelPoint kNotesPlace{60, 40};
 constexpr PixelRect kFileWindowRect{272, 190, 352, 470};
 
-bool written = false;
-std::string writtenPath;
 DesktopProgramPoints* pressed = nullptr;
 
 void MakeAndSave() {
@@ -54,7 +52,7 @@ void MakeAndSave() {
   SetProperty(notes, kDesktopPositionKey, PackDesktopPosition(kNotesPlace));
   SetSavedObjectViewRect(file, kFileWindowRect);
   OpenOrSelectObjectWindow(file, true);
-  written = SaveDatafileCopy(writtenPath);
+  SaveScenarioDatafile();
 }
 
 PixelPoint Middle(const PixelRect& rect) {
@@ -157,11 +155,8 @@ CellId DocumentObjectNamed(const std::string& name) {
 }
 
 bool WriteDesktopProgramDatafile(const std::string& path) {
-  written = false;
-  writtenPath = path;
   constexpr ScenarioStep kMake[] = {MakeAndSave};
-  RunProgramScenario(kDesktopProgramWidth, kDesktopProgramHeight, kMake, 1);
-  return written;
+  return WriteScenarioDatafile(path, kDesktopProgramWidth, kDesktopProgramHeight, kMake);
 }
 
 os::Surface RunDesktopProgramScenario(const std::string& datafile, size_t steps,

@@ -34,8 +34,6 @@ int32_t Packed(int32_t v, int32_t h) {
 }
 
 LinkProgramPoints* pressed = nullptr;
-std::string writtenPath;
-bool written = false;
 
 bool AnyWindow(CellId) { return true; }
 
@@ -55,9 +53,6 @@ void MakeLinkInCorkboard() {
   SetProperty(link, kLinkTargetKey, height);
   PutWindowIntoCorkboard(link);
 }
-
-// Once the corkboard and the link are open.
-void Save() { written = SaveDatafileCopy(writtenPath); }
 
 const OpenWindowRecord* LinkRecord() {
   for (WindowRecordId record : ListRecordsForTest()) {
@@ -98,11 +93,9 @@ static_assert(std::size(kActs) == kLinkProgramStepCount);
 std::span<const ScenarioPicture> LinkProgramSteps() { return kSteps; }
 
 bool WriteLinkProgramDatafile(const std::string& path) {
-  written = false;
-  writtenPath = path;
-  constexpr ScenarioStep kMake[] = {MakeLinkInCorkboard, Save};
-  RunProgramScenario(kLinkProgramWidth, kLinkProgramHeight, kMake, 2);
-  return written;
+  // Saved once the corkboard and the link are open.
+  constexpr ScenarioStep kMake[] = {MakeLinkInCorkboard, SaveScenarioDatafile};
+  return WriteScenarioDatafile(path, kLinkProgramWidth, kLinkProgramHeight, kMake);
 }
 
 os::Surface RunLinkProgramScenario(const std::string& datafile, size_t acts,

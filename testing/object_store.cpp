@@ -182,4 +182,12 @@ std::vector<int32_t> IdsOfChainForTest(CellId object, PropertyKey key) {
   return links;
 }
 
+std::string BlockTextForTest(BlockId block) {
+  if (block < 0 || !HoldsBlock(block)) return "<none>";
+  std::string text(static_cast<size_t>(BlockSize(block)), '\0');
+  ReadBlockBytes(std::span(reinterpret_cast<uint8_t*>(text.data()), text.size()), block, 0,
+                 static_cast<int32_t>(text.size()));
+  return text;
+}
+
 }  // namespace korvel

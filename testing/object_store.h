@@ -51,6 +51,9 @@ uint8_t StoredStateByteForTest(CellId window, int32_t offset);
 CellId CaseMappingForTest(int32_t sourceCases, int32_t targetCases, CellId* source,
                           CellId* target, BlockId* indices);
 
+// The block's bytes as text; "<none>" for a block the store does not hold.
+std::string BlockTextForTest(BlockId block);
+
 // The ids of the live cells, in id order.
 std::vector<CellId> LiveCells();
 // Entries of the property table that are free (key 0).

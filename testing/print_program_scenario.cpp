@@ -22,8 +22,6 @@ constexpr int32_t kCases = 120;
 constexpr uint16_t kPrintCommand = 75;
 constexpr uint16_t kPalettesCommand = 289;  // Palettes, Ctrl+M
 
-bool written = false;
-std::string writtenPath;
 PixelRect content;
 
 void MakeAndSave() {
@@ -34,7 +32,7 @@ void MakeAndSave() {
   if (variable == kNoCell) return;
   OpenOrSelectObjectWindow(variable, true);
   SetObjectWindowContentRect(variable, content);
-  written = SaveDatafileCopy(writtenPath);
+  SaveScenarioDatafile();
 }
 
 // The palettes put away, so that the window shows whole.
@@ -63,12 +61,9 @@ bool WritePrintDatafile(const std::string& path, const os::PrinterPage& defaultP
   const PrintProgramLayout layout = PrintProgramLayoutFor(defaultPrinter);
   ResetAllModulesForTest();
   os::Headless().SetDefaultPrinter(defaultPrinter);
-  written = false;
-  writtenPath = path;
   content = layout.content;
   constexpr ScenarioStep kMake[] = {MakeAndSave};
-  RunProgramScenario(layout.width, layout.height, kMake, 1);
-  return written;
+  return WriteScenarioDatafile(path, layout.width, layout.height, kMake);
 }
 
 std::vector<os::Surface> RunPrintProgramScenario(const std::string& datafile,

@@ -6,6 +6,7 @@
 #include "os/window.h"
 #include "platform/dialog_templates.h"
 #include "startup/startup.h"
+#include "store/document.h"
 #include "testing/test_support.h"
 
 namespace korvel {
@@ -153,5 +154,20 @@ PixelPoint ShownIconMiddle(CellId object) {
 }
 
 void QueueNudge() { QueueMouse(os::EventKind::MouseMove, 1, 1, false); }
+
+namespace {
+bool scenarioDatafileWritten = false;
+std::string scenarioDatafilePath;
+}  // namespace
+
+bool WriteScenarioDatafile(const std::string& path, int32_t width, int32_t height,
+                           std::span<const ScenarioStep> make) {
+  scenarioDatafileWritten = false;
+  scenarioDatafilePath = path;
+  RunProgramScenario(width, height, make, make.size());
+  return scenarioDatafileWritten;
+}
+
+void SaveScenarioDatafile() { scenarioDatafileWritten = SaveDatafileCopy(scenarioDatafilePath); }
 
 }  // namespace korvel

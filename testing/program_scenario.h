@@ -28,6 +28,12 @@ struct ScenarioPicture {
   size_t acts;
 };
 
+// A datafile made by a run of the program: the steps build the document, the last of them
+// calling SaveScenarioDatafile(), which saves a copy of it at the path. Whether it was written.
+bool WriteScenarioDatafile(const std::string& path, int32_t width, int32_t height,
+                           std::span<const ScenarioStep> make);
+void SaveScenarioDatafile();
+
 // The look runs at the taking turn, while the program still runs.
 os::Surface RunProgramScenario(int32_t width, int32_t height, std::span<const ScenarioStep> steps,
                                size_t stepsBeforeTaking,

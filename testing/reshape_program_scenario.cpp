@@ -39,8 +39,6 @@ constexpr uint16_t kSplitCommand = 204;
 constexpr uint16_t kTransposeCommand = 205;
 constexpr int16_t kWholeField = 8;
 
-bool written = false;
-std::string writtenPath;
 ReshapeGestures* noted = nullptr;
 CellId data = kNoCell;
 
@@ -57,7 +55,7 @@ void MakeAndSave() {
   }
   SetSavedObjectViewRect(relation, kFolderRect);
   OpenOrSelectObjectWindow(relation, true);
-  written = SaveDatafileCopy(writtenPath);
+  SaveScenarioDatafile();
 }
 
 // The reopened relation "data" and its member of the name.
@@ -198,11 +196,8 @@ static_assert(std::size(kActs) == kReshapeProgramStepCount);
 }  // namespace
 
 bool WriteReshapeDatafile(const std::string& path) {
-  written = false;
-  writtenPath = path;
   constexpr ScenarioStep kMake[] = {MakeAndSave};
-  RunProgramScenario(kReshapeProgramWidth, kReshapeProgramHeight, kMake, 1);
-  return written;
+  return WriteScenarioDatafile(path, kReshapeProgramWidth, kReshapeProgramHeight, kMake);
 }
 
 std::span<const ReshapeProgramStep> ReshapeProgramSteps() { return kSteps; }

@@ -31,8 +31,6 @@ constexpr uint16_t kSampleCommand = 206;
 constexpr int16_t kStartField = 7;
 constexpr int16_t kCountField = 9;
 
-bool written = false;
-std::string writtenPath;
 SampleProgramPoints* pressed = nullptr;
 
 void MakeAndSave() {
@@ -45,7 +43,7 @@ void MakeAndSave() {
   if (MemberOfItemsForTest(relation, "x", kXs) == kNoCell) return;
   SetSavedObjectViewRect(relation, kFolderRect);
   OpenOrSelectObjectWindow(relation, true);
-  written = SaveDatafileCopy(writtenPath);
+  SaveScenarioDatafile();
 }
 
 // The member of the name of the relation of the name that holds one; kNoCell when none.
@@ -98,11 +96,8 @@ static_assert(std::size(kActs) == kSampleProgramStepCount);
 }  // namespace
 
 bool WriteSampleDatafile(const std::string& path) {
-  written = false;
-  writtenPath = path;
   constexpr ScenarioStep kMake[] = {MakeAndSave};
-  RunProgramScenario(kSampleProgramWidth, kSampleProgramHeight, kMake, 1);
-  return written;
+  return WriteScenarioDatafile(path, kSampleProgramWidth, kSampleProgramHeight, kMake);
 }
 
 std::span<const SampleProgramStep> SampleProgramSteps() { return kSteps; }

@@ -30,8 +30,6 @@ int32_t Packed(int32_t v, int32_t h) {
 }
 
 SocketProgramPoints* pressed = nullptr;
-std::string writtenPath;
-bool written = false;
 
 bool AnyWindow(CellId) { return true; }
 
@@ -52,7 +50,7 @@ void PlaceVariablesAndSave() {
       !PlaceOnDesktop(relation, "weight", {"60", "72", "81"}, 40, 400)) {
     return;
   }
-  written = SaveDatafileCopy(writtenPath);
+  SaveScenarioDatafile();
 }
 
 PixelPoint IconMiddle(const char* name) {
@@ -115,11 +113,8 @@ static_assert(std::size(kActs) == kSocketProgramStepCount);
 std::span<const ScenarioPicture> SocketProgramSteps() { return kSteps; }
 
 bool WriteSocketProgramDatafile(const std::string& path) {
-  written = false;
-  writtenPath = path;
   constexpr ScenarioStep kMake[] = {PlaceVariablesAndSave};
-  RunProgramScenario(kSocketProgramWidth, kSocketProgramHeight, kMake, 1);
-  return written;
+  return WriteScenarioDatafile(path, kSocketProgramWidth, kSocketProgramHeight, kMake);
 }
 
 os::Surface RunSocketProgramScenario(const std::string& datafile, size_t acts,

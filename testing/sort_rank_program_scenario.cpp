@@ -32,8 +32,6 @@ const std::vector<std::string> kHeights = {"64", "70", "58", "70", "66", "61",
 const std::vector<std::string> kWeights = {"140", "172", "118", "165", "151", "125",
                                            "121", "190", "133", "160", "119", "178"};
 
-bool written = false;
-std::string writtenPath;
 SortRankProgramPoints* pressed = nullptr;
 
 void MakeAndSave() {
@@ -49,7 +47,7 @@ void MakeAndSave() {
   }
   SetSavedObjectViewRect(relation, kFolderRect);
   OpenOrSelectObjectWindow(relation, true);
-  written = SaveDatafileCopy(writtenPath);
+  SaveScenarioDatafile();
 }
 
 // The relation named so, and its member named so; kNoCell when there is none.
@@ -163,11 +161,8 @@ static_assert(std::size(kActs) == kSortRankProgramStepCount);
 }  // namespace
 
 bool WriteSortRankDatafile(const std::string& path) {
-  written = false;
-  writtenPath = path;
   constexpr ScenarioStep kMake[] = {MakeAndSave};
-  RunProgramScenario(kSortRankProgramWidth, kSortRankProgramHeight, kMake, 1);
-  return written;
+  return WriteScenarioDatafile(path, kSortRankProgramWidth, kSortRankProgramHeight, kMake);
 }
 
 std::span<const SortRankProgramStep> SortRankProgramSteps() { return kSteps; }

@@ -41,8 +41,6 @@ constexpr PropertyKey kIconPlaceKey = -107;
 constexpr int kThrowAwayItem = 3;
 constexpr int kRenameWindowItem = 1;
 
-bool written = false;
-std::string writtenPath;
 TrashScenarioPoints* pressed = nullptr;
 
 int32_t Packed(int32_t v, int32_t h) {
@@ -100,7 +98,7 @@ void MakeAndSave() {
   MoveObjectToFolder(derived, used);
   OpenOrSelectObjectWindow(box, true);
   OpenOrSelectObjectWindow(used, true);
-  written = SaveDatafileCopy(writtenPath);
+  SaveScenarioDatafile();
 }
 
 CellId OpenFolderNamed(const char* name) {
@@ -201,11 +199,8 @@ constexpr ScenarioStep kPopupActs[] = {ReopenedPalettesPutAway, ClickHeightAndAs
 }  // namespace
 
 bool WriteTrashDatafile(const std::string& path) {
-  written = false;
-  writtenPath = path;
   constexpr ScenarioStep kMake[] = {MakeAndSave};
-  RunProgramScenario(kTrashScenarioWidth, kTrashScenarioHeight, kMake, 1);
-  return written;
+  return WriteScenarioDatafile(path, kTrashScenarioWidth, kTrashScenarioHeight, kMake);
 }
 
 std::span<const TrashStep> TrashSteps() { return kSteps; }

@@ -28,8 +28,6 @@ constexpr PixelRect kYContent{40, 190, 180, 330};
 constexpr int32_t kRowTop = 3;
 constexpr int32_t kRowHeight = 13;
 
-bool written = false;
-std::string writtenPath;
 TypingProgramPoints* pressed = nullptr;
 
 void MakeAndSave() {
@@ -45,7 +43,7 @@ void MakeAndSave() {
   SetObjectWindowContentRect(x, kXContent);
   OpenOrSelectObjectWindow(y, true);
   SetObjectWindowContentRect(y, kYContent);
-  written = SaveDatafileCopy(writtenPath);
+  SaveScenarioDatafile();
 }
 
 // The middle of the line's row in x's open window; {0, 0} when it is not open.
@@ -125,11 +123,8 @@ static_assert(std::size(kSteps) == kTypingProgramStepCount);
 }  // namespace
 
 bool WriteTypingProgramDatafile(const std::string& path) {
-  written = false;
-  writtenPath = path;
   constexpr ScenarioStep kMake[] = {MakeAndSave};
-  RunProgramScenario(kTypingProgramWidth, kTypingProgramHeight, kMake, 1);
-  return written;
+  return WriteScenarioDatafile(path, kTypingProgramWidth, kTypingProgramHeight, kMake);
 }
 
 std::span<const ScenarioPicture> TypingProgramSteps() { return kSteps; }

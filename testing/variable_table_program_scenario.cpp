@@ -35,8 +35,6 @@ constexpr PixelRect kFolderRect{40, 20, 140, 260};
 constexpr int32_t kArrowFromRight = 14 + 6;
 constexpr int32_t kArrowFromBottom = 6;
 
-bool written = false;
-std::string writtenPath;
 VariableTableProgramPoints* pressed = nullptr;
 
 CellId Variable(CellId relation, const char* name, int32_t scale) {
@@ -68,7 +66,7 @@ void MakeAndSave() {
   }
   SetSavedObjectViewRect(relation, kFolderRect);
   OpenOrSelectObjectWindow(relation, true);
-  written = SaveDatafileCopy(writtenPath);
+  SaveScenarioDatafile();
 }
 
 CellId Named(const std::string& name) {
@@ -146,11 +144,8 @@ static_assert(std::size(kActs) == kVariableTableProgramStepCount);
 }  // namespace
 
 bool WriteVariableTableDatafile(const std::string& path) {
-  written = false;
-  writtenPath = path;
   constexpr ScenarioStep kMake[] = {MakeAndSave};
-  RunProgramScenario(kVariableTableProgramWidth, kVariableTableProgramHeight, kMake, 1);
-  return written;
+  return WriteScenarioDatafile(path, kVariableTableProgramWidth, kVariableTableProgramHeight, kMake);
 }
 
 std::span<const VariableTableProgramStep> VariableTableProgramSteps() { return kSteps; }

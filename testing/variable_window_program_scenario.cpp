@@ -30,8 +30,6 @@ constexpr int32_t kRowHeight = 13;
 constexpr int32_t kArrowFromRight = 7;
 constexpr int32_t kArrowFromBottom = 19;
 
-bool written = false;
-std::string writtenPath;
 VariableWindowProgramPoints* pressed = nullptr;
 
 void MakeAndSave() {
@@ -42,7 +40,7 @@ void MakeAndSave() {
   if (variable == kNoCell) return;
   OpenOrSelectObjectWindow(variable, true);
   SetObjectWindowContentRect(variable, kContent);
-  written = SaveDatafileCopy(writtenPath);
+  SaveScenarioDatafile();
 }
 
 // The open variable window's content rect in the main window; empty when none is open.
@@ -117,11 +115,8 @@ static_assert(std::size(kActs) == kVariableWindowProgramStepCount);
 }  // namespace
 
 bool WriteVariableWindowDatafile(const std::string& path) {
-  written = false;
-  writtenPath = path;
   constexpr ScenarioStep kMake[] = {MakeAndSave};
-  RunProgramScenario(kVariableWindowProgramWidth, kVariableWindowProgramHeight, kMake, 1);
-  return written;
+  return WriteScenarioDatafile(path, kVariableWindowProgramWidth, kVariableWindowProgramHeight, kMake);
 }
 
 std::span<const VariableWindowProgramStep> VariableWindowProgramSteps() { return kSteps; }

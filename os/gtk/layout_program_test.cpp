@@ -20,46 +20,15 @@
 namespace korvel::os {
 namespace {
 
-class KorvelOnALayout : public KorvelProgram {
+class KorvelOnALayout : public KorvelProgramOnSteps<LayoutProgramPoints, LayoutProgramStep> {
  protected:
-  void SetUp() override {
-    ResetAllModulesForTest();
-    datafile_ = documents_.PathOf("layout.kvl");
-    ASSERT_TRUE(WriteVariableTableDatafile(datafile_));
-    ResetAllModulesForTest();
-    RunLayoutProgramScenario(datafile_, kLayoutProgramStepCount, &points_);
-    ResetAllModulesForTest();
-    ASSERT_EQ(ReadStepGoldens(LayoutProgramSteps(), &goldens_), "") << "a golden is missing";
-    KorvelProgram::SetUp();
-  }
+  KorvelOnALayout()
+      : KorvelProgramOnSteps({"layout.kvl", WriteVariableTableDatafile,
+                              [](const std::string& datafile, LayoutProgramPoints* points) {
+                                RunLayoutProgramScenario(datafile, kLayoutProgramStepCount, points);
+                              },
+                              LayoutProgramSteps}) {}
 
-  void ClickAt(const PixelPoint& at) {
-    PointerTo(window_, top_, at.h, at.v);
-    RunToEnd({"xdotool", "click", "1"});
-  }
-
-  // The left button pressed on the layout's update box and held, as a user's hand holds it,
-  // then Up to the popup's last item, Lock Layout, and Return once the popup shows; the
-  // button let go after, so that its release reaches no item.
-  void LockFromFramePopup() {
-    PointerTo(window_, top_, points_.updateBox.h, points_.updateBox.v);
-    RunToEnd({"xdotool", "mousedown", "1"});
-    unsigned long popup = 0;
-    const bool shown = WaitUntil([&] { return (popup = x().FindWindowNamed("korvel")) != 0; });
-    if (shown) {
-      KeysOneByOne({"Up", "Return"});
-      EXPECT_TRUE(WaitUntil([&] { return !x().IsWindowViewable(popup); }));
-    }
-    RunToEnd({"xdotool", "mouseup", "1"});
-    EXPECT_TRUE(shown) << "no popup showed: " << testing::PrintToString(x().ViewableWindowNames());
-  }
-
-  ScratchFolderForTest documents_;
-  std::string datafile_;
-  LayoutProgramPoints points_;
-  std::vector<Surface> goldens_;
-  unsigned long window_ = 0;
-  int top_ = -1;
 };
 
 TEST_F(KorvelOnALayout, TypedDroppedLockedAndClickedShowsEachStepsHeadlessGolden) {
@@ -97,7 +66,7 @@ TEST_F(KorvelOnALayout, TypedDroppedLockedAndClickedShowsEachStepsHeadlessGolden
         Drag(window_, top_, points_.drag);
         break;
       case 6:
-        LockFromFramePopup();
+        ChooseFromPopupAt(points_.updateBox, "1", "Up");  // Lock Layout
         break;
       case 7:
         ClickAt(points_.label);

@@ -17,29 +17,14 @@
 namespace korvel::os {
 namespace {
 
-class KorvelLink : public KorvelProgram {
+class KorvelLink : public KorvelProgramOnSteps<LinkProgramPoints, ScenarioPicture> {
  protected:
-  void SetUp() override {
-    ResetAllModulesForTest();
-    datafile_ = documents_.PathOf("links.kvl");
-    ASSERT_TRUE(WriteLinkProgramDatafile(datafile_));
-    ResetAllModulesForTest();
-    RunLinkProgramScenario(datafile_, kLinkProgramStepCount, &points_);
-    ResetAllModulesForTest();
-    ASSERT_EQ(ReadStepGoldens(LinkProgramSteps(), &goldens_), "") << "a golden is missing";
-    KorvelProgram::SetUp();
-  }
-
-  void Shows(size_t step) {
-    ExpectShowsStep(window_, top_, goldens_[step], LinkProgramSteps()[step].name);
-  }
-
-  ScratchFolderForTest documents_;
-  std::string datafile_;
-  LinkProgramPoints points_;
-  std::vector<Surface> goldens_;
-  unsigned long window_ = 0;
-  int top_ = -1;
+  KorvelLink()
+      : KorvelProgramOnSteps({"links.kvl", WriteLinkProgramDatafile,
+                              [](const std::string& datafile, LinkProgramPoints* points) {
+                                RunLinkProgramScenario(datafile, kLinkProgramStepCount, points);
+                              },
+                              LinkProgramSteps}) {}
 };
 
 TEST_F(KorvelLink, AClickedLinkOpensItsTargetShowingEachStepsHeadlessGolden) {

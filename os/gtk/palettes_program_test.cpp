@@ -22,41 +22,15 @@
 namespace korvel::os {
 namespace {
 
-class KorvelPalettes : public KorvelProgram {
+class KorvelPalettes : public KorvelProgramOnSteps<PalettesProgramPoints, ScenarioPicture> {
  protected:
-  void SetUp() override {
-    ResetAllModulesForTest();
-    datafile_ = documents_.PathOf("slider.kvl");
-    ASSERT_TRUE(WriteSliderDatafile(datafile_));
-    ResetAllModulesForTest();
-    RunPalettesProgramScenario(datafile_, PalettesProgramActCount(), &points_);
-    ResetAllModulesForTest();
-    ASSERT_EQ(ReadStepGoldens(PalettesProgramSteps(), &goldens_), "") << "a golden is missing";
-    KorvelProgram::SetUp();
-  }
-
-  void Shows(size_t step) {
-    ExpectShowsStep(window_, top_, goldens_[step], PalettesProgramSteps()[step].name);
-  }
-
-  // Another program, a child, serving its image on the clipboard once it says so.
-  pid_t OtherProgramOffersItsImage() {
-    int output = -1;
-    const pid_t child = Spawn({ExecutablePath(), "--clipboard-put-image"}, {}, &output);
-    if (child <= 0) return child;
-    std::string line;
-    const bool ready = ReadLineWhilePumping(output, [this] { gtk().Pump(); }, 30000, &line);
-    close(output);
-    EXPECT_TRUE(ready && line == "ready") << line;
-    return child;
-  }
-
-  ScratchFolderForTest documents_;
-  std::string datafile_;
-  PalettesProgramPoints points_;
-  std::vector<Surface> goldens_;
-  unsigned long window_ = 0;
-  int top_ = -1;
+  KorvelPalettes()
+      : KorvelProgramOnSteps({"slider.kvl", WriteSliderDatafile,
+                              [](const std::string& datafile, PalettesProgramPoints* points) {
+                                RunPalettesProgramScenario(datafile, PalettesProgramActCount(),
+                                                           points);
+                              },
+                              PalettesProgramSteps}) {}
 };
 
 TEST_F(KorvelPalettes, ControlMAToolSetValueAndAnImageShowEachStepsHeadlessGolden) {

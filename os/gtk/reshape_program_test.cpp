@@ -19,37 +19,15 @@
 namespace korvel::os {
 namespace {
 
-class KorvelReshaping : public KorvelProgram {
+class KorvelReshaping : public KorvelProgramOnSteps<ReshapeGestures, ReshapeProgramStep> {
  protected:
-  void SetUp() override {
-    ResetAllModulesForTest();
-    datafile_ = documents_.PathOf("three variables.kvl");
-    ASSERT_TRUE(WriteReshapeDatafile(datafile_));
-    ResetAllModulesForTest();
-    RunReshapeProgramScenario(datafile_, kReshapeProgramStepCount, &gestures_);
-    ResetAllModulesForTest();
-    ASSERT_EQ(ReadStepGoldens(ReshapeProgramSteps(), &goldens_), "") << "a golden is missing";
-    KorvelProgram::SetUp();
-  }
-
-  bool ShowsStep(size_t step, Surface* shown) {
-    const bool showed =
-        WaitUntil([&] { return ShowsGolden(window_, top_, goldens_[step], shown); });
-    WriteScreenshot(*shown, std::string("korvel_") + ReshapeProgramSteps()[step].name + ".png");
-    return showed;
-  }
-
-  std::string Difference(size_t step, const Surface& shown) {
-    return std::string(ReshapeProgramSteps()[step].name) + ": " +
-           FirstDifference(goldens_[step], ClientRows(shown, top_, goldens_[step].height));
-  }
-
-  void ClickWith(const char* modifier, const PixelPoint& at) {
-    PointerTo(window_, top_, at.h, at.v);
-    if (modifier != nullptr) RunToEnd({"xdotool", "keydown", modifier});
-    RunToEnd({"xdotool", "click", "1"});
-    if (modifier != nullptr) RunToEnd({"xdotool", "keyup", modifier});
-  }
+  KorvelReshaping()
+      : KorvelProgramOnSteps({"three variables.kvl", WriteReshapeDatafile,
+                              [](const std::string& datafile, ReshapeGestures* points) {
+                                RunReshapeProgramScenario(datafile, kReshapeProgramStepCount,
+                                                          points);
+                              },
+                              ReshapeProgramSteps}) {}
 
   // The dialog, untitled, answered by typing into its focused field, then Enter.
   void AnswerDialog(const char* typed) {
@@ -63,27 +41,20 @@ class KorvelReshaping : public KorvelProgram {
 
   void Act(const ReshapeGesture& gesture) {
     switch (gesture.kind) {
-      case ReshapeGesture::Kind::Click: ClickWith(nullptr, gesture.at); break;
-      case ReshapeGesture::Kind::ControlClick: ClickWith("ctrl", gesture.at); break;
-      case ReshapeGesture::Kind::ShiftClick: ClickWith("shift", gesture.at); break;
+      case ReshapeGesture::Kind::Click: ClickAt(gesture.at); break;
+      case ReshapeGesture::Kind::ControlClick: ClickAt(gesture.at, "ctrl"); break;
+      case ReshapeGesture::Kind::ShiftClick: ClickAt(gesture.at, "shift"); break;
       case ReshapeGesture::Kind::Manip:
         ChooseFromMenu("alt+m", gesture.mnemonic, gesture.ups);
         if (gesture.typed != nullptr && !HasFatalFailure()) AnswerDialog(gesture.typed);
         break;
     }
   }
-
-  ScratchFolderForTest documents_;
-  std::string datafile_;
-  ReshapeGestures gestures_;
-  std::vector<Surface> goldens_;
-  unsigned long window_ = 0;
-  int top_ = -1;
 };
 
 TEST_F(KorvelReshaping, EachCommandByItsMenuItemShowsEachStepsHeadlessGolden) {
-  ASSERT_EQ(gestures_.size(), kReshapeProgramStepCount);
-  for (const std::vector<ReshapeGesture>& step : gestures_) {
+  ASSERT_EQ(points_.size(), kReshapeProgramStepCount);
+  for (const std::vector<ReshapeGesture>& step : points_) {
     for (const ReshapeGesture& gesture : step) {
       if (gesture.kind != ReshapeGesture::Kind::Manip) {
         ASSERT_NE(gesture.at.h, 0) << "the headless run found no icon";
@@ -98,8 +69,8 @@ TEST_F(KorvelReshaping, EachCommandByItsMenuItemShowsEachStepsHeadlessGolden) {
   Surface shown;
   x().FocusWindow(window_);
   ASSERT_TRUE(ShowsStep(0, &shown)) << Difference(0, shown);
-  for (size_t step = 1; step < gestures_.size(); ++step) {
-    for (const ReshapeGesture& gesture : gestures_[step]) {
+  for (size_t step = 1; step < points_.size(); ++step) {
+    for (const ReshapeGesture& gesture : points_[step]) {
       Act(gesture);
       if (HasFatalFailure()) return;
     }

@@ -19,23 +19,14 @@
 namespace korvel::os {
 namespace {
 
-class KorvelSampling : public KorvelProgram {
+class KorvelSampling : public KorvelProgramOnSteps<SampleProgramPoints, SampleProgramStep> {
  protected:
-  void SetUp() override {
-    ResetAllModulesForTest();
-    datafile_ = documents_.PathOf("one variable.kvl");
-    ASSERT_TRUE(WriteSampleDatafile(datafile_));
-    ResetAllModulesForTest();
-    RunSampleProgramScenario(datafile_, kSampleProgramStepCount, &points_);
-    ResetAllModulesForTest();
-    ASSERT_EQ(ReadStepGoldens(SampleProgramSteps(), &goldens_), "") << "a golden is missing";
-    KorvelProgram::SetUp();
-  }
-
-  void ExpectShowsStep(size_t step) {
-    KorvelProgram::ExpectShowsStep(window_, top_, goldens_[step],
-                                   SampleProgramSteps()[step].name);
-  }
+  KorvelSampling()
+      : KorvelProgramOnSteps({"one variable.kvl", WriteSampleDatafile,
+                              [](const std::string& datafile, SampleProgramPoints* points) {
+                                RunSampleProgramScenario(datafile, kSampleProgramStepCount, points);
+                              },
+                              SampleProgramSteps}) {}
 
   // The dialog opens with the percent focused: two Tabs, past "Sample with replacement",
   // reach "Start at Case:"; the typing switches to the systematic sample, which puts its
@@ -52,13 +43,6 @@ class KorvelSampling : public KorvelProgram {
     KeysOneByOne({"Return"});
     ASSERT_TRUE(WaitUntil([&] { return x().FindWindowNamed("Sampling") == 0; }));
   }
-
-  ScratchFolderForTest documents_;
-  std::string datafile_;
-  SampleProgramPoints points_;
-  std::vector<Surface> goldens_;
-  unsigned long window_ = 0;
-  int top_ = -1;
 };
 
 TEST_F(KorvelSampling, TypingAStartCaseDrawsThreeSystematicSamplesAsTheHeadlessRunShows) {
@@ -70,7 +54,7 @@ TEST_F(KorvelSampling, TypingAStartCaseDrawsThreeSystematicSamplesAsTheHeadlessR
   ChildEndedOnExit running{korvel};
   ASSERT_GT(korvel, 0);
   x().FocusWindow(window_);
-  ExpectShowsStep(0);
+  Shows(0);
   if (HasFailure()) return;
 
   PointerTo(window_, top_, points_.x.h, points_.x.v);
@@ -79,11 +63,11 @@ TEST_F(KorvelSampling, TypingAStartCaseDrawsThreeSystematicSamplesAsTheHeadlessR
   if (HasFatalFailure()) return;
   AnswerSampling();
   if (HasFatalFailure()) return;
-  ExpectShowsStep(1);
+  Shows(1);
 
   PointerTo(window_, top_, points_.thirdSample.h, points_.thirdSample.v);
   RunToEnd({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
-  ExpectShowsStep(2);
+  Shows(2);
 
   ExpectEndsAnsweringDontSave(window_, &running);
 }

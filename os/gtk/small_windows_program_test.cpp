@@ -22,57 +22,16 @@
 namespace korvel::os {
 namespace {
 
-class KorvelSmallWindows : public KorvelProgram {
+class KorvelSmallWindows : public KorvelProgramOnSteps<SmallWindowsProgramPoints, ScenarioPicture> {
  protected:
-  void SetUp() override {
-    ResetAllModulesForTest();
-    datafile_ = documents_.PathOf("small_windows.kvl");
-    ASSERT_TRUE(WriteButtonDatafile(datafile_));
-    ResetAllModulesForTest();
-    RunSmallWindowsProgramScenario(datafile_, kSmallWindowsProgramStepCount, &points_);
-    ResetAllModulesForTest();
-    ASSERT_EQ(ReadStepGoldens(SmallWindowsProgramSteps(), &goldens_), "") << "a golden is missing";
-    KorvelProgram::SetUp();
-  }
+  KorvelSmallWindows()
+      : KorvelProgramOnSteps({"small_windows.kvl", WriteButtonDatafile,
+                              [](const std::string& datafile, SmallWindowsProgramPoints* points) {
+                                RunSmallWindowsProgramScenario(
+                                    datafile, kSmallWindowsProgramStepCount, points);
+                              },
+                              SmallWindowsProgramSteps}) {}
 
-  void Shows(size_t step) {
-    ExpectShowsStep(window_, top_, goldens_[step], SmallWindowsProgramSteps()[step].name);
-  }
-
-  // The button pressed at the point and held, as a user's hand holds it, until the popup shows
-  // (a window of the program's own name, as GTK names its menus); its first item by the keys,
-  // and the button let go after, so that its release reaches no item.
-  void FirstItemOfPopupAt(const PixelPoint& at, const char* button) {
-    PointerTo(window_, top_, at.h, at.v);
-    RunToEnd({"xdotool", "mousedown", button});
-    unsigned long popup = 0;
-    const bool shown = WaitUntil([&] { return (popup = x().FindWindowNamed("korvel")) != 0; });
-    if (shown) {
-      KeysOneByOne({"Down", "Return"});
-      EXPECT_TRUE(WaitUntil([&] { return !x().IsWindowViewable(popup); }));
-    }
-    RunToEnd({"xdotool", "mouseup", button});
-    EXPECT_TRUE(shown) << "no popup showed: " << testing::PrintToString(x().ViewableWindowNames());
-  }
-
-  // Another program, a child, serving its image on the clipboard once it says so.
-  pid_t OtherProgramOffersItsImage() {
-    int output = -1;
-    const pid_t child = Spawn({ExecutablePath(), "--clipboard-put-image"}, {}, &output);
-    if (child <= 0) return child;
-    std::string line;
-    const bool ready = ReadLineWhilePumping(output, [this] { gtk().Pump(); }, 30000, &line);
-    close(output);
-    EXPECT_TRUE(ready && line == "ready") << line;
-    return child;
-  }
-
-  ScratchFolderForTest documents_;
-  std::string datafile_;
-  SmallWindowsProgramPoints points_;
-  std::vector<Surface> goldens_;
-  unsigned long window_ = 0;
-  int top_ = -1;
 };
 
 TEST_F(KorvelSmallWindows, CorkboardPictureAPastedImageAndTheSlideShowShowEachStepsGolden) {
@@ -99,7 +58,7 @@ TEST_F(KorvelSmallWindows, CorkboardPictureAPastedImageAndTheSlideShowShowEachSt
   {
     ChildEndedOnExit other{OtherProgramOffersItsImage()};
     ASSERT_GT(other.pid, 0);
-    FirstItemOfPopupAt(points_.picture, "3");
+    ChooseFromPopupAt(points_.picture, "3", "Down");
     Shows(3);
   }
 
@@ -108,7 +67,7 @@ TEST_F(KorvelSmallWindows, CorkboardPictureAPastedImageAndTheSlideShowShowEachSt
   PointerTo(window_, top_, 400, kSmallWindowsProgramHeight - 20);
   KeysOneByOne({"alt+s", "Home", "Down", "Return"});
   Shows(4);
-  FirstItemOfPopupAt(points_.stripText, "1");  // New Slide
+  ChooseFromPopupAt(points_.stripText, "1", "Down");  // New Slide
   Shows(5);
 
   PointerTo(window_, top_, points_.heightIcon.h, points_.heightIcon.v);
@@ -117,7 +76,7 @@ TEST_F(KorvelSmallWindows, CorkboardPictureAPastedImageAndTheSlideShowShowEachSt
   Shows(6);
   Keys("ctrl+u");
   Shows(7);
-  FirstItemOfPopupAt(points_.stripText, "1");
+  ChooseFromPopupAt(points_.stripText, "1", "Down");
   Shows(8);
   PointerTo(window_, top_, 400, kSmallWindowsProgramHeight - 20);
   Keys("ctrl+3");

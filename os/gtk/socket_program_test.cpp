@@ -16,29 +16,14 @@
 namespace korvel::os {
 namespace {
 
-class KorvelSocket : public KorvelProgram {
+class KorvelSocket : public KorvelProgramOnSteps<SocketProgramPoints, ScenarioPicture> {
  protected:
-  void SetUp() override {
-    ResetAllModulesForTest();
-    datafile_ = documents_.PathOf("sockets.kvl");
-    ASSERT_TRUE(WriteSocketProgramDatafile(datafile_));
-    ResetAllModulesForTest();
-    RunSocketProgramScenario(datafile_, kSocketProgramStepCount, &points_);
-    ResetAllModulesForTest();
-    ASSERT_EQ(ReadStepGoldens(SocketProgramSteps(), &goldens_), "") << "a golden is missing";
-    KorvelProgram::SetUp();
-  }
-
-  void Shows(size_t step) {
-    ExpectShowsStep(window_, top_, goldens_[step], SocketProgramSteps()[step].name);
-  }
-
-  ScratchFolderForTest documents_;
-  std::string datafile_;
-  SocketProgramPoints points_;
-  std::vector<Surface> goldens_;
-  unsigned long window_ = 0;
-  int top_ = -1;
+  KorvelSocket()
+      : KorvelProgramOnSteps({"sockets.kvl", WriteSocketProgramDatafile,
+                              [](const std::string& datafile, SocketProgramPoints* points) {
+                                RunSocketProgramScenario(datafile, kSocketProgramStepCount, points);
+                              },
+                              SocketProgramSteps}) {}
 };
 
 TEST_F(KorvelSocket, SubstituteSocketAndADraggedVariableShowEachStepsHeadlessGolden) {

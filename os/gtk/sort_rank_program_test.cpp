@@ -19,37 +19,16 @@
 namespace korvel::os {
 namespace {
 
-class KorvelSortingAndRanking : public KorvelProgram {
+class KorvelSortingAndRanking
+    : public KorvelProgramOnSteps<SortRankProgramPoints, SortRankProgramStep> {
  protected:
-  void SetUp() override {
-    ResetAllModulesForTest();
-    datafile_ = documents_.PathOf("two variables.kvl");
-    ASSERT_TRUE(WriteSortRankDatafile(datafile_));
-    ResetAllModulesForTest();
-    RunSortRankProgramScenario(datafile_, kSortRankProgramStepCount, &points_);
-    ResetAllModulesForTest();
-    ASSERT_EQ(ReadStepGoldens(SortRankProgramSteps(), &goldens_), "") << "a golden is missing";
-    KorvelProgram::SetUp();
-  }
-
-  bool ShowsStep(size_t step, Surface* shown) {
-    const bool showed =
-        WaitUntil([&] { return ShowsGolden(window_, top_, goldens_[step], shown); });
-    WriteScreenshot(*shown, std::string("korvel_") + SortRankProgramSteps()[step].name + ".png");
-    return showed;
-  }
-
-  std::string Difference(size_t step, const Surface& shown) {
-    return std::string(SortRankProgramSteps()[step].name) + ": " +
-           FirstDifference(goldens_[step], ClientRows(shown, top_, goldens_[step].height));
-  }
-
-  void ClickAt(const PixelPoint& at, bool control = false) {
-    PointerTo(window_, top_, at.h, at.v);
-    if (control) RunToEnd({"xdotool", "keydown", "ctrl"});
-    RunToEnd({"xdotool", "click", "1"});
-    if (control) RunToEnd({"xdotool", "keyup", "ctrl"});
-  }
+  KorvelSortingAndRanking()
+      : KorvelProgramOnSteps({"two variables.kvl", WriteSortRankDatafile,
+                              [](const std::string& datafile, SortRankProgramPoints* points) {
+                                RunSortRankProgramScenario(datafile, kSortRankProgramStepCount,
+                                                           points);
+                              },
+                              SortRankProgramSteps}) {}
 
   void DoubleClickAt(const PixelPoint& at) {
     PointerTo(window_, top_, at.h, at.v);
@@ -64,13 +43,6 @@ class KorvelSortingAndRanking : public KorvelProgram {
     KeysOneByOne({mnemonic, "Return"});
     ASSERT_TRUE(WaitUntil([&] { return x().FindWindowNamed(title) == 0; })) << title;
   }
-
-  ScratchFolderForTest documents_;
-  std::string datafile_;
-  SortRankProgramPoints points_;
-  std::vector<Surface> goldens_;
-  unsigned long window_ = 0;
-  int top_ = -1;
 };
 
 TEST_F(KorvelSortingAndRanking, TheMenusTheIconsAndTheOptionsShowEachStepsHeadlessGolden) {
@@ -87,7 +59,7 @@ TEST_F(KorvelSortingAndRanking, TheMenusTheIconsAndTheOptionsShowEachStepsHeadle
 
   ClickAt(points_.height);
   EXPECT_TRUE(ShowsStep(1, &shown)) << Difference(1, shown);
-  ClickAt(points_.weight, true);
+  ClickAt(points_.weight, "ctrl");
   EXPECT_TRUE(ShowsStep(2, &shown)) << Difference(2, shown);
   // Manip, then the item's mnemonic.
   KeysOneByOne({"alt+m", "s"});

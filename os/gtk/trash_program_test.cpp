@@ -18,54 +18,15 @@
 namespace korvel::os {
 namespace {
 
-class KorvelOnTheTrash : public KorvelProgram {
+class KorvelOnTheTrash : public KorvelProgramOnSteps<TrashScenarioPoints, TrashStep> {
  protected:
-  void SetUp() override {
-    ResetAllModulesForTest();
-    datafile_ = documents_.PathOf("trash.kvl");
-    ASSERT_TRUE(WriteTrashDatafile(datafile_));
-    ResetAllModulesForTest();
-    RunTrashScenario(datafile_, kTrashStepCount, &points_);
-    ResetAllModulesForTest();
-    ASSERT_EQ(ReadStepGoldens(TrashSteps(), &goldens_), "") << "a golden is missing";
-    KorvelProgram::SetUp();
-  }
+  KorvelOnTheTrash()
+      : KorvelProgramOnSteps({"trash.kvl", WriteTrashDatafile,
+                              [](const std::string& datafile, TrashScenarioPoints* points) {
+                                RunTrashScenario(datafile, kTrashStepCount, points);
+                              },
+                              TrashSteps}) {}
 
-  // The right button pressed on a close box and held, as a user's hand holds it, then Up to
-  // the popup's last item, Throw away, and Return once the popup shows (a window of the
-  // program's own name, as GTK names its menus); the button let go after. A quick click's
-  // release could reach a popup that a busy program opened late, and dismiss it.
-  void ThrowAwayAt(const PixelPoint& box) {
-    PointerTo(window_, top_, box.h, box.v);
-    RunToEnd({"xdotool", "mousedown", "3"});
-    unsigned long popup = 0;
-    const bool shown = WaitUntil([&] { return (popup = x().FindWindowNamed("korvel")) != 0; });
-    if (shown) {
-      KeysOneByOne({"Up", "Return"});
-      EXPECT_TRUE(WaitUntil([&] { return !x().IsWindowViewable(popup); }));
-    }
-    RunToEnd({"xdotool", "mouseup", "3"});
-    EXPECT_TRUE(shown) << "no popup showed: " << testing::PrintToString(x().ViewableWindowNames());
-  }
-
-  bool ShowsStep(size_t step, Surface* shown) {
-    const bool showed =
-        WaitUntil([&] { return ShowsGolden(window_, top_, goldens_[step], shown); });
-    WriteScreenshot(*shown, std::string("korvel_") + TrashSteps()[step].name + ".png");
-    return showed;
-  }
-
-  std::string Difference(size_t step, const Surface& shown) {
-    return std::string(TrashSteps()[step].name) + ": " +
-           FirstDifference(goldens_[step], ClientRows(shown, top_, goldens_[step].height));
-  }
-
-  ScratchFolderForTest documents_;
-  std::string datafile_;
-  TrashScenarioPoints points_;
-  std::vector<Surface> goldens_;
-  unsigned long window_ = 0;
-  int top_ = -1;
 };
 
 TEST_F(KorvelOnTheTrash, SelectorThrowAwayAndEmptyTrashShowEachStepsHeadlessGolden) {
@@ -89,13 +50,13 @@ TEST_F(KorvelOnTheTrash, SelectorThrowAwayAndEmptyTrashShowEachStepsHeadlessGold
   KeysOneByOne({"alt+s", "End", "Up", "Up", "Right", "Home", "Return"});
   EXPECT_TRUE(ShowsStep(1, &shown)) << Difference(1, shown);
 
-  ThrowAwayAt(points_.boxCloseBox);
+  ChooseFromPopupAt(points_.boxCloseBox, "3", "Up");  // Throw away
   EXPECT_TRUE(ShowsStep(2, &shown)) << Difference(2, shown);
 
   KeysOneByOne({"alt+s", "e"});  // &Empty Trash
   EXPECT_TRUE(ShowsStep(3, &shown)) << Difference(3, shown);
 
-  ThrowAwayAt(points_.usedCloseBox);
+  ChooseFromPopupAt(points_.usedCloseBox, "3", "Up");  // Throw away
   EXPECT_TRUE(ShowsStep(4, &shown)) << Difference(4, shown);
 
   KeysOneByOne({"alt+s", "e"});

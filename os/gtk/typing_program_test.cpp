@@ -29,18 +29,14 @@ std::optional<std::string> OtherProgramReadsClipboard() {
   return read;
 }
 
-class KorvelTyping : public KorvelProgram {
+class KorvelTyping : public KorvelProgramOnSteps<TypingProgramPoints, ScenarioPicture> {
  protected:
-  void SetUp() override {
-    ResetAllModulesForTest();
-    datafile_ = documents_.PathOf("typing.kvl");
-    ASSERT_TRUE(WriteTypingProgramDatafile(datafile_));
-    ResetAllModulesForTest();
-    RunTypingProgramScenario(datafile_, TypingProgramActCount(), &points_);
-    ResetAllModulesForTest();
-    ASSERT_EQ(ReadStepGoldens(TypingProgramSteps(), &goldens_), "") << "a golden is missing";
-    KorvelProgram::SetUp();
-  }
+  KorvelTyping()
+      : KorvelProgramOnSteps({"typing.kvl", WriteTypingProgramDatafile,
+                              [](const std::string& datafile, TypingProgramPoints* points) {
+                                RunTypingProgramScenario(datafile, TypingProgramActCount(), points);
+                              },
+                              TypingProgramSteps}) {}
 
   void TearDown() override {
     // This process's text leaves the clipboard with the test.
@@ -48,27 +44,10 @@ class KorvelTyping : public KorvelProgram {
     KorvelProgram::TearDown();
   }
 
-  void Shows(size_t step) {
-    ExpectShowsStep(window_, top_, goldens_[step], TypingProgramSteps()[step].name);
-  }
-
-  void ClickAt(const PixelPoint& at, bool shift = false) {
-    PointerTo(window_, top_, at.h, at.v);
-    if (shift) RunToEnd({"xdotool", "keydown", "shift"});
-    RunToEnd({"xdotool", "click", "1"});
-    if (shift) RunToEnd({"xdotool", "keyup", "shift"});
-  }
-
   static void Type(const char* text) {
     RunToEnd({"xdotool", "type", "--delay", "30", text});
   }
 
-  ScratchFolderForTest documents_;
-  std::string datafile_;
-  TypingProgramPoints points_;
-  std::vector<Surface> goldens_;
-  unsigned long window_ = 0;
-  int top_ = -1;
   bool tookClipboard_ = false;
 };
 
@@ -94,7 +73,7 @@ TEST_F(KorvelTyping, TabReturnCopyAndAnotherProgramsPasteShowEachStepsHeadlessGo
   Keys("Return");
   Shows(3);
   ClickAt(points_.caseFour);
-  ClickAt(points_.caseSix, true);
+  ClickAt(points_.caseSix, "shift");
   Shows(4);
 
   // The copy reaches this process, another program, as UTF-8 with LF ends.

@@ -18,45 +18,17 @@
 namespace korvel::os {
 namespace {
 
-class KorvelMakingAVariableTable : public KorvelProgram {
+class KorvelMakingAVariableTable
+    : public KorvelProgramOnSteps<VariableTableProgramPoints, VariableTableProgramStep> {
  protected:
-  void SetUp() override {
-    ResetAllModulesForTest();
-    datafile_ = documents_.PathOf("two variables.kvl");
-    ASSERT_TRUE(WriteVariableTableDatafile(datafile_));
-    ResetAllModulesForTest();
-    RunVariableTableProgramScenario(datafile_, kVariableTableProgramStepCount, &points_);
-    ResetAllModulesForTest();
-    ASSERT_EQ(ReadStepGoldens(VariableTableProgramSteps(), &goldens_), "") << "a golden is missing";
-    KorvelProgram::SetUp();
-  }
+  KorvelMakingAVariableTable()
+      : KorvelProgramOnSteps({"two variables.kvl", WriteVariableTableDatafile,
+                              [](const std::string& datafile, VariableTableProgramPoints* points) {
+                                RunVariableTableProgramScenario(
+                                    datafile, kVariableTableProgramStepCount, points);
+                              },
+                              VariableTableProgramSteps}) {}
 
-  bool ShowsStep(size_t step, Surface* shown) {
-    const bool showed =
-        WaitUntil([&] { return ShowsGolden(window_, top_, goldens_[step], shown); });
-    WriteScreenshot(*shown,
-                    std::string("korvel_") + VariableTableProgramSteps()[step].name + ".png");
-    return showed;
-  }
-
-  std::string Difference(size_t step, const Surface& shown) {
-    return std::string(VariableTableProgramSteps()[step].name) + ": " +
-           FirstDifference(goldens_[step], ClientRows(shown, top_, goldens_[step].height));
-  }
-
-  void ClickAt(const PixelPoint& at, bool control = false) {
-    PointerTo(window_, top_, at.h, at.v);
-    if (control) RunToEnd({"xdotool", "keydown", "ctrl"});
-    RunToEnd({"xdotool", "click", "1"});
-    if (control) RunToEnd({"xdotool", "keyup", "ctrl"});
-  }
-
-  ScratchFolderForTest documents_;
-  std::string datafile_;
-  VariableTableProgramPoints points_;
-  std::vector<Surface> goldens_;
-  unsigned long window_ = 0;
-  int top_ = -1;
 };
 
 TEST_F(KorvelMakingAVariableTable, TwoIconsTheMenuAndAnArrowShowEachStepsHeadlessGolden) {
@@ -73,7 +45,7 @@ TEST_F(KorvelMakingAVariableTable, TwoIconsTheMenuAndAnArrowShowEachStepsHeadles
 
   ClickAt(points_.firstIcon);
   EXPECT_TRUE(ShowsStep(1, &shown)) << Difference(1, shown);
-  ClickAt(points_.secondIcon, true);
+  ClickAt(points_.secondIcon, "ctrl");
   EXPECT_TRUE(ShowsStep(2, &shown)) << Difference(2, shown);
   // Manip, then its item's mnemonic.
   KeysOneByOne({"alt+m", "v"});

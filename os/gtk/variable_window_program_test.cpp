@@ -17,45 +17,17 @@
 namespace korvel::os {
 namespace {
 
-class KorvelOnAVariableWindow : public KorvelProgram {
+class KorvelOnAVariableWindow
+    : public KorvelProgramOnSteps<VariableWindowProgramPoints, VariableWindowProgramStep> {
  protected:
-  void SetUp() override {
-    ResetAllModulesForTest();
-    datafile_ = documents_.PathOf("forty cases.kvl");
-    ASSERT_TRUE(WriteVariableWindowDatafile(datafile_));
-    ResetAllModulesForTest();
-    RunVariableWindowProgramScenario(datafile_, kVariableWindowProgramStepCount, &points_);
-    ResetAllModulesForTest();
-    ASSERT_EQ(ReadStepGoldens(VariableWindowProgramSteps(), &goldens_), "") << "a golden is missing";
-    KorvelProgram::SetUp();
-  }
+  KorvelOnAVariableWindow()
+      : KorvelProgramOnSteps({"forty cases.kvl", WriteVariableWindowDatafile,
+                              [](const std::string& datafile, VariableWindowProgramPoints* points) {
+                                RunVariableWindowProgramScenario(
+                                    datafile, kVariableWindowProgramStepCount, points);
+                              },
+                              VariableWindowProgramSteps}) {}
 
-  bool ShowsStep(size_t step, Surface* shown) {
-    const bool showed =
-        WaitUntil([&] { return ShowsGolden(window_, top_, goldens_[step], shown); });
-    WriteScreenshot(*shown,
-                    std::string("korvel_") + VariableWindowProgramSteps()[step].name + ".png");
-    return showed;
-  }
-
-  std::string Difference(size_t step, const Surface& shown) {
-    return std::string(VariableWindowProgramSteps()[step].name) + ": " +
-           FirstDifference(goldens_[step], ClientRows(shown, top_, goldens_[step].height));
-  }
-
-  void ClickAt(const PixelPoint& at, bool shift = false) {
-    PointerTo(window_, top_, at.h, at.v);
-    if (shift) RunToEnd({"xdotool", "keydown", "shift"});
-    RunToEnd({"xdotool", "click", "1"});
-    if (shift) RunToEnd({"xdotool", "keyup", "shift"});
-  }
-
-  ScratchFolderForTest documents_;
-  std::string datafile_;
-  VariableWindowProgramPoints points_;
-  std::vector<Surface> goldens_;
-  unsigned long window_ = 0;
-  int top_ = -1;
 };
 
 TEST_F(KorvelOnAVariableWindow, ClicksAnArrowAndGoToCaseShowEachStepsHeadlessGolden) {
@@ -71,7 +43,7 @@ TEST_F(KorvelOnAVariableWindow, ClicksAnArrowAndGoToCaseShowEachStepsHeadlessGol
 
   ClickAt(points_.caseTwo);
   EXPECT_TRUE(ShowsStep(1, &shown)) << Difference(1, shown);
-  ClickAt(points_.caseSix, true);
+  ClickAt(points_.caseSix, "shift");
   EXPECT_TRUE(ShowsStep(2, &shown)) << Difference(2, shown);
   ClickAt(points_.lowerArrow);
   EXPECT_TRUE(ShowsStep(3, &shown)) << Difference(3, shown);

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "os/gtk/testing/child_process.h"
 #include "os/gtk/testing/gtk_test_fixture.h"
 #include "os/headless/png_reader.h"
+#include "os/system.h"
 #include "testing/drawing_scenes.h"
 #include "testing/scratch_folder.h"
 #include "testing/test_support.h"
@@ -313,5 +315,100 @@ inline void KeysOneByOne(std::initializer_list<const char*> keys) {
     g_usleep(150000);
   }
 }
+
+// A headless scenario that a GTK test repeats by hand: the datafile it starts on, written under
+// its name in the documents folder; its run, which finds the points the hand will reach; and its
+// steps, whose goldens the server must show.
+template <typename Points, typename Step>
+struct ProgramScenarioOnFile {
+  const char* datafileName;
+  bool (*writeDatafile)(const std::string& path);
+  void (*run)(const std::string& datafile, Points* points);
+  std::span<const Step> (*steps)();
+};
+
+// The whole program worked by hand through the scenario's steps: the headless run, each module
+// reset before and after it, gives the points, and its goldens are read before the X server
+// starts.
+template <typename Points, typename Step>
+class KorvelProgramOnSteps : public KorvelProgram {
+ protected:
+  explicit KorvelProgramOnSteps(const ProgramScenarioOnFile<Points, Step>& scenario)
+      : scenario_(scenario) {}
+
+  void SetUp() override {
+    ResetAllModulesForTest();
+    datafile_ = documents_.PathOf(scenario_.datafileName);
+    ASSERT_TRUE(scenario_.writeDatafile(datafile_));
+    ResetAllModulesForTest();
+    scenario_.run(datafile_, &points_);
+    ResetAllModulesForTest();
+    ASSERT_EQ(ReadStepGoldens(scenario_.steps(), &goldens_), "") << "a golden is missing";
+    KorvelProgram::SetUp();
+  }
+
+  std::string StepName(size_t step) const { return scenario_.steps()[step].name; }
+
+  void Shows(size_t step) { ExpectShowsStep(window_, top_, goldens_[step], StepName(step)); }
+
+  // Whether the step's golden shows; the screen is kept as korvel_<step>.png either way.
+  bool ShowsStep(size_t step, Surface* shown) {
+    const bool showed =
+        WaitUntil([&] { return ShowsGolden(window_, top_, goldens_[step], shown); });
+    WriteScreenshot(*shown, "korvel_" + StepName(step) + ".png");
+    return showed;
+  }
+
+  std::string Difference(size_t step, const Surface& shown) {
+    return StepName(step) + ": " +
+           FirstDifference(goldens_[step], ClientRows(shown, top_, goldens_[step].height));
+  }
+
+  // A click at the point, the modifier's key (none when null) held through it.
+  void ClickAt(const PixelPoint& at, const char* modifier = nullptr) {
+    PointerTo(window_, top_, at.h, at.v);
+    if (modifier != nullptr) RunToEnd({"xdotool", "keydown", modifier});
+    RunToEnd({"xdotool", "click", "1"});
+    if (modifier != nullptr) RunToEnd({"xdotool", "keyup", modifier});
+  }
+
+  // The button pressed at the point and held, as a user's hand holds it, until the popup shows
+  // (a window of the program's own name, as GTK names its menus); the key, Down to the first
+  // item or Up to the last, and Return, and the button let go after, so that its release
+  // reaches no item. A quick click's release could reach a popup that a busy program opened
+  // late, and dismiss it.
+  void ChooseFromPopupAt(const PixelPoint& at, const char* button, const char* key) {
+    PointerTo(window_, top_, at.h, at.v);
+    RunToEnd({"xdotool", "mousedown", button});
+    unsigned long popup = 0;
+    const bool shown = WaitUntil([&] { return (popup = x().FindWindowNamed("korvel")) != 0; });
+    if (shown) {
+      KeysOneByOne({key, "Return"});
+      EXPECT_TRUE(WaitUntil([&] { return !x().IsWindowViewable(popup); }));
+    }
+    RunToEnd({"xdotool", "mouseup", button});
+    EXPECT_TRUE(shown) << "no popup showed: " << testing::PrintToString(x().ViewableWindowNames());
+  }
+
+  // Another program, a child, serving its image on the clipboard once it says so.
+  pid_t OtherProgramOffersItsImage() {
+    int output = -1;
+    const pid_t child = Spawn({ExecutablePath(), "--clipboard-put-image"}, {}, &output);
+    if (child <= 0) return child;
+    std::string line;
+    const bool ready = ReadLineWhilePumping(output, [this] { gtk().Pump(); }, 30000, &line);
+    close(output);
+    EXPECT_TRUE(ready && line == "ready") << line;
+    return child;
+  }
+
+  ProgramScenarioOnFile<Points, Step> scenario_;
+  ScratchFolderForTest documents_;
+  std::string datafile_;
+  Points points_;
+  std::vector<Surface> goldens_;
+  unsigned long window_ = 0;
+  int top_ = -1;
+};
 
 }  // namespace korvel::os
