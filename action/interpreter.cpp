@@ -33,13 +33,15 @@ struct StackBases {
 StackBases bases;
 
 // The list (-105) of the block statement scheduled last, which a loop's body schedules on
-// every turn: read from the node again once the stamps show that a cell or an entry of -105
-// changed. The list's bytes are read afresh every time.
+// every turn, and the handle of its block: looked up again once the stamps show that a cell,
+// an entry of -105 or a block changed. The block's bytes are taken from the handle every
+// time, so that a list changed in place is read as it is now.
 struct ListOfNode {
   CellId node = kNoCell;
   uint64_t cellStamp = 0;
   uint64_t listStamp = 0;
-  BlockId list = kNoBlock;
+  uint64_t blockStamp = 0;
+  MemHandle handle = kNoMemHandle;
 };
 ListOfNode lastList;
 
@@ -156,7 +158,7 @@ void TestAndRunAgain(InterpreterStateCode code, bool again) {
   if (PushNode(condition) && PushNode(body) && PushState(code)) Schedule(body);
 }
 
-void LoopAgain() {
+inline void LoopAgain() {
   CellId body = kNoCell;
   if (!PopNodes(&body, nullptr) || body < 0) return;
   if (state.doneFlag) {
@@ -277,18 +279,24 @@ void SetDoneFlag(bool set) { state.doneFlag = set; }
 void ScheduleNode(CellId node) { Schedule(node); }
 
 void ScheduleStatementList(CellId node) {
-  int32_t list = kNoBlock;
   ListOfNode& last = lastList;
   if (last.node == node && last.cellStamp == CellStamp() &&
-      last.listStamp == PropertyStamp(kSubObjectListKey)) {
-    list = last.list;
-  } else if (GetProperty(node, kSubObjectListKey, &list)) {
-    last = ListOfNode{node, CellStamp(), PropertyStamp(kSubObjectListKey), list};
-  } else {
-    return;
+      last.listStamp == PropertyStamp(kSubObjectListKey) && last.blockStamp == BlockStamp()) {
+    // An empty span is an empty list or a handle gone: the slow way tells which.
+    const std::span<const uint8_t> bytes = MemHandleBytes(last.handle);
+    if (!bytes.empty()) {
+      ScheduleNodesFromLast(bytes);
+      return;
+    }
   }
+  last = ListOfNode{};
+  int32_t list = kNoBlock;
+  if (!GetProperty(node, kSubObjectListKey, &list)) return;
   const LockedBlock block(list, LockedBlock::Access::Read);
-  if (block.ok()) ScheduleNodesFromLast(block.bytes());
+  if (!block.ok()) return;
+  last = ListOfNode{node, CellStamp(), PropertyStamp(kSubObjectListKey), BlockStamp(),
+                    block.handle()};
+  ScheduleNodesFromLast(block.bytes());
 }
 
 void ScheduleStatementPart(PropertyKey key) {
@@ -329,6 +337,10 @@ int64_t RunInterpreterStates(int64_t most) {
     PopState(&code);
     if (code == static_cast<uint16_t>(InterpreterStateCode::Execute)) [[likely]] {
       ExecuteNode(current.current(), kinds, executors);
+    } else if (code == static_cast<uint16_t>(InterpreterStateCode::LoopAgain)) {
+      // A loop's test runs once a turn of its body: inline, as the commonest other state.
+      current.Restore();
+      LoopAgain();
     } else {
       current.Restore();
       RunOtherState(code);

@@ -254,32 +254,49 @@ TEST_F(Interpreter, DoneEndsTheLoopAfterTheRunOfTheBodyInWhichItRan) {
   EXPECT_TRUE(Idle());
 }
 
-// A loop's body reads its block's list afresh on every turn: a list changed in place, or
-// replaced by another, while the loop runs is the one the next turn runs.
+// A loop's body reads its block's list afresh on every turn: a list changed in place,
+// replaced by another, or whose block took another block's memory, while the loop runs is
+// the one the next turn runs.
 TEST_F(Interpreter, ALoopsBlockChangedWhileTheLoopRunsRunsItsNewList) {
+  enum class Change { InPlace, Replaced, MemoryExchanged };
   static CellId block = kNoCell;
   static CellId replacement = kNoCell;
-  static bool inPlace = false;
+  static BlockId other = kNoBlock;
+  static Change change = Change::InPlace;
   static bool changed = false;
-  for (const bool place : {true, false}) {
+  for (const Change how : {Change::InPlace, Change::Replaced, Change::MemoryExchanged}) {
     ran.clear();
-    inPlace = place;
+    change = how;
     changed = false;
     const CellId first = Marker();
     replacement = Marker();
     block = Block({first});
+    // Made before the program runs, so that only the change itself tells of it.
+    other = fixtures::MakeBlock(std::vector<CellId>{replacement});
     onRun = [](CellId) {
       if (ran.size() == 2 && !changed) {
         changed = true;
-        ASSERT_TRUE(inPlace ? ReplaceSubObjectAt(block, replacement, 0, kSubObjectListKey)
-                            : AttachSubObjectList(block, fixtures::MakeBlock(std::vector<CellId>{replacement})));
+        switch (change) {
+          case Change::InPlace:
+            ASSERT_TRUE(ReplaceSubObjectAt(block, replacement, 0, kSubObjectListKey));
+            break;
+          case Change::Replaced:
+            ASSERT_TRUE(AttachSubObjectList(block, other));
+            other = kNoBlock;
+            break;
+          case Change::MemoryExchanged:
+            ASSERT_TRUE(
+                ExchangeBlockMemory(GetPropertyOr(block, kSubObjectListKey, kNoBlock), other));
+            break;
+        }
       }
       if (ran.size() == 4) SetDoneFlag(true);
     };
     RunProgram(With(kLoopStatement, kStatementBodyKey, block));
     EXPECT_EQ(ran, (std::vector<CellId>{first, first, replacement, replacement}))
-        << (place ? "in place" : "replaced");
+        << static_cast<int>(how);
     EXPECT_TRUE(Idle());
+    FreeBlockIfAny(other);
   }
 }
 

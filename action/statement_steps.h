@@ -31,9 +31,11 @@ inline void StepStatementOfKind(CellId node, uint16_t kind,
   const StatementStep step = OwnStepOfKind(kind);
   if (step != nullptr) {
     step(node);
-  } else {
-    CallRoutine(executors.Lookup(kind));
+    return;
   }
+  // A row nobody filled holds the table's empty routine, which need not be called.
+  const StatementExecutor executor = executors.Lookup(kind);
+  if (executor != executors.Fallback()) CallRoutine(executor);
 }
 // The node's computed value tested for truth (the missing value is true) and released;
 // false when the node gives no value.

@@ -580,6 +580,7 @@ bool ExchangeBlockMemory(BlockId a, BlockId b) {
   if (!IsLiveMemHandle(first) || !IsLiveMemHandle(second) || HasDiskCopy(a) || HasDiskCopy(b)) {
     return false;
   }
+  AdvanceBlockStamp();
   SetResidentHandle(a, second);
   SetResidentHandle(b, first);
   return true;

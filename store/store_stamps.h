@@ -31,7 +31,8 @@ extern StoreStamps storeStamps;
 inline void AdvanceCellStamp() { ++storeStamps.cells; }
 inline uint64_t CellStamp() { return storeStamps.cells; }
 
-// A block made, freed, resized or locked for writing, or the table handed out for writing.
+// A block made, freed, resized, locked for writing or its memory exchanged with another's, or
+// the table handed out for writing.
 inline void AdvanceBlockStamp() { ++storeStamps.blocks; }
 inline uint64_t BlockStamp() { return storeStamps.blocks; }
 

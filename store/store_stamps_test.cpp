@@ -63,6 +63,17 @@ TEST_F(StoreStamps, EachWriterAdvancesItsOwnStampAndReadsAdvanceNone) {
          RemoveIdFromProperty(object, kFolderContentsKey, listed);
        },
        "-yny-"},
+      // What was read through either block's handle is now the other's.
+      {"two blocks' memory exchanged",
+       [&] {
+         BlockId a = kNoBlock;
+         BlockId b = kNoBlock;
+         ASSERT_TRUE(NewBlock(4, &a) && NewBlock(8, &b));
+         const uint64_t made = BlockStamp();
+         ASSERT_TRUE(ExchangeBlockMemory(a, b));
+         EXPECT_NE(BlockStamp(), made);
+       },
+       "nynnn"},
       {"a cell released", [&] { ReleaseCell(listed); }, "y----"},
       {"a cell made", [&] { ObjectCellForTest(); }, "y----"},
       {"a subtype changed", [&] { SetCellSubtype(object, 11); }, "ynnnn"},
