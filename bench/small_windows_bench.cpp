@@ -1,6 +1,7 @@
-// A 1920 x 1080 corkboard drawn (DrawCorkboard: the desktop pattern and the seven layers of
-// cork through the off-screen buffer), against its seven TileGlyph calls alone, drawn
-// into the render the corkboard draws in. Goal: at most 1.2 times the calls.
+// A 1920 x 1080 corkboard drawn (DrawCorkboard: the seven layers of cork, over the desktop
+// pattern where they leave it showing, through the off-screen buffer), against its seven
+// TileGlyph calls alone, drawn into the render the corkboard draws in. Goal: at most 1.2
+// times the calls.
 // A slide change among 1,000 windows on 10 slides (SetCurrentSlide and task level 20: the
 // open slide's windows closed, the next slide's queued to open), against closing the same
 // windows and queueing the next ones in a plain loop. Goal: at most 1.2 times the loop. The

@@ -116,14 +116,14 @@ bool PositionsOfGroups(std::vector<int32_t>&& groups, int32_t count, CasePositio
   return true;
 }
 
-GroupedRuns::~GroupedRuns() {
+void GroupedRuns::Release() {
   for (const MemHandle handle : handles) FreeMemHandleIfAny(handle);
+  handles.clear();
+  counts.clear();
 }
 
 bool GroupVariableValues(CellId variable, const CasePositions& places, GroupedRuns* out) {
-  for (const MemHandle handle : out->handles) FreeMemHandleIfAny(handle);
-  out->handles.clear();
-  out->counts.clear();
+  out->Release();
   const std::span<const int32_t> positions = places.positions;
   if (places.groups.size() != positions.size() || VariableCarriesText(variable)) return false;
   OwnedValue data;

@@ -41,7 +41,9 @@ struct GroupedRuns {
   GroupedRuns() = default;
   GroupedRuns(const GroupedRuns&) = delete;
   GroupedRuns& operator=(const GroupedRuns&) = delete;
-  ~GroupedRuns();
+  ~GroupedRuns() { Release(); }
+  // Frees the handles not carried.
+  void Release();
 };
 // The cases of the variable's typed vector of n elements, each at its place. False, posting
 // nothing, for a variable that CarryVariableThroughIndex copies otherwise (text, a list, a

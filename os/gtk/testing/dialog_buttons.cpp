@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "os/gtk/testing/screen_script.h"
+
 namespace korvel::os {
 
 namespace {
@@ -34,18 +36,8 @@ GtkWidget* FindButton(GtkWidget* widget, const std::string& label) {
 }  // namespace
 
 bool ClickButtonOfShownWindow(const char* title, const char* label) {
-  GList* windows = gtk_window_list_toplevels();
-  GtkWidget* button = nullptr;
-  for (GList* at = windows; at != nullptr && button == nullptr; at = at->next) {
-    GtkWindow* window = GTK_WINDOW(at->data);
-    const char* shown = gtk_window_get_title(window);
-    if (shown == nullptr || std::string(shown) != title ||
-        !gtk_widget_get_visible(GTK_WIDGET(window))) {
-      continue;
-    }
-    button = FindButton(GTK_WIDGET(window), label);
-  }
-  g_list_free(windows);
+  GtkWindow* window = ShownWindowTitled(title);
+  GtkWidget* button = window != nullptr ? FindButton(GTK_WIDGET(window), label) : nullptr;
   if (button == nullptr) return false;
   gtk_button_clicked(GTK_BUTTON(button));
   return true;
